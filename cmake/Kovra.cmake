@@ -1,0 +1,94 @@
+# Build helpers shared by every folder.
+#
+# kovra_library(<target> [DELIVERABLE] [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+#   A shared library made of every .cpp below the calling folder, except those
+#   under tests/, fuzz/ and bench/ folders. Headers are included from the
+#   repository root ("platform/datetime/COleDateTime.h"). DELIVERABLE adds the
+#   generated version information of the deliverable.
+#
+# kovra_tests(<target> LIBS <targets...>)
+#   One GoogleTest executable made of every .cpp below tests/ folders of the
+#   calling folder, registered with CTest.
+#
+# kovra_fuzz_targets(LIBS <targets...>)
+#   One executable per .cpp below fuzz/ folders. With KOVRA_FUZZ they link
+#   libFuzzer; otherwise they link a small driver that runs the input over the
+#   files named on the command line (so they always compile, and ctest runs
+#   them over their seed corpus in tests/data/fuzz/<name>/ when it exists).
+
+set(KOVRA_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+set(KOVRA_GENERATED ${CMAKE_BINARY_DIR}/generated)
+
+function(_kovra_sources out dir)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER all EXCLUDE REGEX "/(tests|fuzz|bench)/")
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# The generated source that registers a deliverable's version information.
+function(kovra_version_source name out)
+  set(KOVRA_DELIVERABLE ${name})
+  string(MAKE_C_IDENTIFIER ${name} KOVRA_DELIVERABLE_ID)
+  configure_file(${KOVRA_ROOT}/cmake/version_info.cpp.in
+                 ${KOVRA_GENERATED}/${name}_version_info.cpp @ONLY)
+  set(${out} ${KOVRA_GENERATED}/${name}_version_info.cpp PARENT_SCOPE)
+endfunction()
+
+function(kovra_library target)
+  cmake_parse_arguments(K "DELIVERABLE" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  _kovra_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
+  if(K_DELIVERABLE)
+    kovra_version_source(${target} version_src)
+    list(APPEND srcs ${version_src})
+  endif()
+  if(NOT srcs)
+    set(empty ${KOVRA_GENERATED}/${target}_empty.cpp)
+    file(WRITE ${empty} "// ${target}: no code yet\n")
+    list(APPEND srcs ${empty})
+  endif()
+  add_library(${target} SHARED ${srcs})
+  target_include_directories(${target} PUBLIC ${KOVRA_ROOT})
+  target_link_libraries(${target} PUBLIC ${K_DEPS} Threads::Threads PRIVATE ${K_PRIVATE_DEPS})
+  if(K_DELIVERABLE)
+    target_link_libraries(${target} PUBLIC platform_version)
+  endif()
+endfunction()
+
+function(kovra_tests target)
+  cmake_parse_arguments(K "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs INCLUDE REGEX "/tests/")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE ${K_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
+    KOVRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    KOVRA_SOURCE_ROOT="${KOVRA_ROOT}")
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+  set_tests_properties(${target} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C"
+    TIMEOUT 900)
+endfunction()
+
+function(kovra_fuzz_targets)
+  cmake_parse_arguments(K "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs INCLUDE REGEX "/fuzz/")
+  foreach(src ${srcs})
+    get_filename_component(name ${src} NAME_WE)
+    set(target fuzz_${name})
+    if(KOVRA_FUZZ)
+      add_executable(${target} ${src})
+      target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    else()
+      add_executable(${target} ${src} ${KOVRA_ROOT}/cmake/fuzz_driver.cpp)
+      set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/fuzz/${name})
+      if(EXISTS ${corpus})
+        add_test(NAME ${target}_corpus COMMAND ${target} ${corpus})
+      endif()
+    endif()
+    target_link_libraries(${target} PRIVATE ${K_LIBS})
+  endforeach()
+endfunction()

@@ -1,0 +1,29 @@
+// Kovra: the office side of the vehicle-tracking service.
+//
+// The program starts the user interface over the back end. With --version it
+// prints the version of every deliverable and exits.
+#include "platform/version/VersionInfo.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include <cstring>
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            for (const auto& info : platform::AllVersions()) {
+                std::cout << info.name << ' ' << info.fileVersion << '\n';
+            }
+            return 0;
+        }
+    }
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle("Kovra");
+    window.resize(1024, 768);
+    window.show();
+    return app.exec();
+}
