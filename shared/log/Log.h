@@ -1,0 +1,42 @@
+// The application log: one small text file that every thread appends to.
+//
+// Each entry is one line of five tab-separated fields: local date "%d-%m-%y",
+// local time "%H:%M", level ("INFO", "ERROR", "WARN", "???"), the process's
+// user name and the message (trailing white space removed, cut before its
+// first line feed, at most 1,023 characters). Lines end in CR LF.
+//
+// Invariants:
+// - The file never holds more than 550 lines: adding to a file of 550 or
+//   more lines first drops its 50 oldest.
+// - Every call holds one process-wide lock from open to close, so entries of
+//   concurrent threads neither interleave nor get lost in a rewrite.
+// - No failure escapes: a file that cannot be opened gives false.
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <string>
+
+class CLog {
+public:
+    enum Level { Info = 0, Error = 1, Warning = 2 };
+
+    static constexpr std::size_t s_nMaxLines = 550;
+    static constexpr std::size_t s_nLinesDroppedWhenFull = 50;
+    static constexpr std::size_t s_nMaxMessage = 1023;
+
+    // Formats printf-style and appends one entry; false when the file cannot
+    // be opened.
+    static bool AddToLog(int level, const char* format, ...)
+        __attribute__((format(printf, 2, 3)));
+
+    static void SetLogFileName(std::string name);
+    static std::string GetLogFileName();
+
+    // Appends every line of the file, oldest first, to lines (not emptied
+    // first); false when the file cannot be opened.
+    static bool ReadFromLog(std::list<std::string>& lines);
+
+private:
+    static std::string s_strLogFileName;
+};

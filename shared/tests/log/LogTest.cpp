@@ -1,0 +1,138 @@
+#include "shared/log/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <list>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() / ("kovra-log-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        path_ = (dir_ / "Application.log").string();
+        std::filesystem::remove(path_);
+        CLog::SetLogFileName(path_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    void WriteLines(int count)
+    {
+        std::ofstream out(path_, std::ios::binary);
+        for (int i = 1; i <= count; ++i) {
+            out << "old " << i << "\r\n";
+        }
+    }
+    std::vector<std::string> Lines()
+    {
+        std::list<std::string> lines;
+        EXPECT_TRUE(CLog::ReadFromLog(lines));
+        return {lines.begin(), lines.end()};
+    }
+    static std::string Field(const std::string& line, int index)
+    {
+        size_t start = 0;
+        for (int i = 0; i < index; ++i) {
+            start = line.find('\t', start) + 1;
+        }
+        return line.substr(start, line.find('\t', start) - start);
+    }
+
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+TEST_F(LogTest, CapDropsFiftyOldestLinesWhenFull)
+{
+    WriteLines(549);
+    ASSERT_TRUE(CLog::AddToLog(0, "entry %d", 550));
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 550u);
+    EXPECT_EQ(Field(lines.back(), 4), "entry 550");
+
+    ASSERT_TRUE(CLog::AddToLog(0, "entry %d", 551));
+    lines = Lines();
+    ASSERT_EQ(lines.size(), 501u);
+    EXPECT_EQ(lines.front(), "old 51");
+    EXPECT_EQ(lines[498], "old 549");
+    EXPECT_EQ(Field(lines[499], 4), "entry 550");
+    EXPECT_EQ(Field(lines[500], 4), "entry 551");
+}
+
+TEST_F(LogTest, LineHasFiveFieldsAndCleanedMessage)
+{
+    struct Case {
+        int level;
+        const char* message;
+        const char* levelText;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {0, "plain", "INFO", "plain"},
+        {1, "two\nlines", "ERROR", "two"},
+        {2, "trailing \t ", "WARN", "trailing"},
+        {3, "odd level", "???", "odd level"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(CLog::AddToLog(c.level, "%s", c.message));
+    }
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(Field(lines[i], 0).size(), 8u);  // dd-mm-yy
+        EXPECT_EQ(Field(lines[i], 1).size(), 5u);  // HH:MM
+        EXPECT_EQ(Field(lines[i], 2), cases[i].levelText);
+        EXPECT_FALSE(Field(lines[i], 3).empty());
+        EXPECT_EQ(Field(lines[i], 4), cases[i].logged);
+    }
+    std::ifstream raw(path_, std::ios::binary);
+    std::string first;
+    std::getline(raw, first);
+    EXPECT_EQ(first.back(), '\r');
+}
+
+TEST_F(LogTest, OverlongMessageIsCut)
+{
+    std::string longText(5000, 'x');
+    ASSERT_TRUE(CLog::AddToLog(0, "%s", longText.c_str()));
+    EXPECT_EQ(Field(Lines().at(0), 4).size(), CLog::s_nMaxMessage);
+}
+
+TEST_F(LogTest, UnopenableFileGivesFalse)
+{
+    CLog::SetLogFileName((dir_ / "missing-folder" / "x.log").string());
+    EXPECT_FALSE(CLog::AddToLog(0, "lost"));
+    std::list<std::string> lines;
+    EXPECT_FALSE(CLog::ReadFromLog(lines));
+}
+
+TEST_F(LogTest, ConcurrentThreadsLoseAndInterleaveNothing)
+{
+    constexpr int kThreads = 8;
+    constexpr int kEach = 60;  // 480 entries: below the cap, so all must remain
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i) {
+                CLog::AddToLog(0, "thread %d entry %d", t, i);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    std::set<std::string> messages;
+    for (const auto& line : Lines()) {
+        messages.insert(Field(line, 4));
+    }
+    EXPECT_EQ(messages.size(), static_cast<size_t>(kThreads * kEach));
+}
+
+}  // namespace
