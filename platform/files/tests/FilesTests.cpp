@@ -1,0 +1,187 @@
+#include "platform/files/CrLfTextWriter.h"
+#include "platform/files/ExclusiveFile.h"
+#include "platform/files/WholeFile.h"
+
+#include <filesystem>
+#include <future>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::CrLfTextWriter;
+using platform::ExclusiveFile;
+using platform::ReadWholeFile;
+using platform::WriteFileAtomically;
+using Access = ExclusiveFile::Access;
+using Disposition = ExclusiveFile::Disposition;
+using OpenResult = ExclusiveFile::OpenResult;
+using namespace std::chrono_literals;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "kovra-files-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    fs::path m_dir;
+};
+
+TEST_F(FilesTest, SecondOpenFromAnotherThreadFailsUntilTheFirstCloses)
+{
+    fs::path path = m_dir / "shared.dat";
+    ExclusiveFile first;
+    ASSERT_EQ(first.Open(path, Access::ReadWrite, Disposition::OpenOrCreate), OpenResult::Opened);
+
+    auto openElsewhere = [&](int retries, std::chrono::milliseconds interval) {
+        return std::async(std::launch::async, [=] {
+            ExclusiveFile second;
+            return second.Open(path, Access::Read, Disposition::OpenExisting, retries, interval);
+        });
+    };
+    EXPECT_EQ(openElsewhere(3, 1ms).get(), OpenResult::Locked);
+
+    // Released while the second opener is still retrying.
+    auto waiting = openElsewhere(1000, 5ms);
+    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(first.Close());
+    EXPECT_EQ(waiting.get(), OpenResult::Opened);
+    EXPECT_EQ(openElsewhere(0, 0ms).get(), OpenResult::Opened);
+}
+
+TEST_F(FilesTest, OpenDispositions)
+{
+    fs::path path = m_dir / "d.dat";
+    ExclusiveFile file;
+    EXPECT_EQ(file.Open(path, Access::ReadWrite, Disposition::OpenExisting), OpenResult::NotFound);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.Open(m_dir / "missing" / "x", Access::ReadWrite, Disposition::OpenOrCreate),
+              OpenResult::NotFound);
+
+    ASSERT_EQ(file.Open(path, Access::ReadWrite, Disposition::OpenOrCreate), OpenResult::Opened);
+    ASSERT_TRUE(file.Write("abc"));
+    ASSERT_EQ(file.Open(path, Access::ReadWrite, Disposition::OpenOrCreate), OpenResult::Opened);
+    EXPECT_EQ(file.Size(), 3u);
+    ASSERT_EQ(file.Open(path, Access::ReadWrite, Disposition::CreateAlways), OpenResult::Opened);
+    EXPECT_EQ(file.Size(), 0u);
+    EXPECT_FALSE(ExclusiveFile().Write("x"));
+}
+
+TEST_F(FilesTest, CreateAlwaysDoesNotEmptyAFileSomeoneHolds)
+{
+    fs::path path = m_dir / "held.dat";
+    ExclusiveFile holder;
+    ASSERT_EQ(holder.Open(path, Access::ReadWrite, Disposition::CreateAlways), OpenResult::Opened);
+    ASSERT_TRUE(holder.Write("keep"));
+    ExclusiveFile other;
+    EXPECT_EQ(other.Open(path, Access::ReadWrite, Disposition::CreateAlways), OpenResult::Locked);
+    EXPECT_EQ(holder.Size(), 4u);
+}
+
+TEST_F(FilesTest, ReadWriteSeekTruncate)
+{
+    ExclusiveFile file;
+    ASSERT_EQ(file.Open(m_dir / "rw.dat", Access::ReadWrite, Disposition::CreateAlways), OpenResult::Opened);
+    ASSERT_TRUE(file.Write("0123456789"));
+    EXPECT_EQ(file.Position(), 10u);
+    EXPECT_EQ(file.Seek(-4, ExclusiveFile::Origin::End), 6u);
+    char buffer[8] = {};
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 4u);  // short only at the end
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 0u);
+    EXPECT_FALSE(file.Seek(-1).has_value());
+    ASSERT_TRUE(file.Truncate(3));
+    EXPECT_EQ(file.Size(), 3u);
+    EXPECT_TRUE(file.Sync());
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadWholeFile(m_dir / "rw.dat"), "012");
+}
+
+TEST_F(FilesTest, ReadOnlyFileRefusesWrites)
+{
+    ASSERT_TRUE(WriteFileAtomically(m_dir / "ro.dat", "x"));
+    ExclusiveFile file;
+    ASSERT_EQ(file.Open(m_dir / "ro.dat", Access::Read, Disposition::OpenExisting), OpenResult::Opened);
+    EXPECT_FALSE(file.Write("y"));
+    EXPECT_FALSE(file.Truncate(0));
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesContentAndLeavesNoTemporary)
+{
+    fs::path path = m_dir / "settings.txt";
+    ASSERT_TRUE(WriteFileAtomically(path, "old"));
+    ASSERT_TRUE(WriteFileAtomically(path, std::string("new\0bytes", 9)));
+    EXPECT_EQ(ReadWholeFile(path), std::string("new\0bytes", 9));
+    EXPECT_TRUE(WriteFileAtomically(path, ""));
+    EXPECT_EQ(ReadWholeFile(path), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(FilesTest, FailedAtomicWriteLeavesTheOldFile)
+{
+    EXPECT_FALSE(WriteFileAtomically(m_dir / "missing" / "x.txt", "data"));
+    EXPECT_FALSE(fs::exists(m_dir / "missing"));
+
+    // A folder in the way of the rename.
+    fs::create_directory(m_dir / "folder");
+    EXPECT_FALSE(WriteFileAtomically(m_dir / "folder", "data"));
+    EXPECT_TRUE(fs::is_directory(m_dir / "folder"));
+
+    if (::geteuid() != 0) {
+        fs::path path = m_dir / "kept.txt";
+        ASSERT_TRUE(WriteFileAtomically(path, "old"));
+        fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(WriteFileAtomically(path, "new"));
+        fs::permissions(m_dir, fs::perms::owner_all);
+        EXPECT_EQ(ReadWholeFile(path), "old");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), ::geteuid() != 0 ? 2 : 1);
+}
+
+TEST_F(FilesTest, ReadWholeFileOfMissingOrFolderIsNothing)
+{
+    EXPECT_FALSE(ReadWholeFile(m_dir / "none").has_value());
+    EXPECT_FALSE(ReadWholeFile(m_dir).has_value());
+    std::string big(100000, 'k');
+    ASSERT_TRUE(WriteFileAtomically(m_dir / "big", big));
+    EXPECT_EQ(ReadWholeFile(m_dir / "big"), big);
+}
+
+TEST_F(FilesTest, TextWriterEndsLinesWithCrLf)
+{
+    fs::path path = m_dir / "out.txt";
+    CrLfTextWriter writer;
+    ASSERT_TRUE(writer.Open(path));
+    EXPECT_TRUE(writer.WriteLine("one"));
+    EXPECT_TRUE(writer.Write("two\nthree"));
+    EXPECT_TRUE(writer.WriteLine());
+    EXPECT_TRUE(writer.WriteLine(std::string(70000, 'x')));  // past the buffer
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(ReadWholeFile(path), "one\r\ntwo\r\nthree\r\n" + std::string(70000, 'x') + "\r\n");
+
+    ASSERT_TRUE(writer.Open(path, CrLfTextWriter::Mode::Append));
+    EXPECT_TRUE(writer.WriteLine("four"));
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(ReadWholeFile(path)->substr(ReadWholeFile(path)->size() - 6), "four\r\n");
+}
+
+TEST_F(FilesTest, TextWriterReportsFailures)
+{
+    CrLfTextWriter writer;
+    EXPECT_FALSE(writer.Open(m_dir / "missing" / "out.txt"));
+    EXPECT_FALSE(writer.WriteLine("lost"));
+    EXPECT_FALSE(writer.Close());
+
+    if (fs::exists("/dev/full")) {
+        ASSERT_TRUE(writer.Open("/dev/full", CrLfTextWriter::Mode::Append));
+        writer.WriteLine("lost");  // buffered
+        EXPECT_FALSE(writer.Close());
+    }
+}
+
+}  // namespace
