@@ -1,0 +1,289 @@
+#include "platform/registry/RegistryStore.h"
+
+#include "platform/files/WholeFile.h"
+#include "platform/paths/DataPaths.h"
+#include "platform/registry/RegistryFile.h"
+
+#include <ctime>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+using registry_file::HiveData;
+using registry_file::Key;
+using registry_file::NamedValue;
+
+constexpr std::size_t kHiveCount = 2;
+constexpr std::size_t kDwordSize = 4;
+constexpr const char* kDamagedSuffix = ".damaged-";
+
+const char* HiveFileName(Hive hive)
+{
+    return hive == Hive::CurrentUser ? "user.reg" : "machine.reg";
+}
+
+std::string TimeSuffix()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Renames a damaged file aside; the new name, or empty when it stayed.
+std::filesystem::path MoveAside(const std::filesystem::path& path)
+{
+    std::filesystem::path aside = path;
+    aside += kDamagedSuffix + TimeSuffix();
+    for (int n = 1; std::filesystem::exists(aside); ++n) {
+        aside = path;
+        aside += kDamagedSuffix + TimeSuffix() + "-" + std::to_string(n);
+    }
+    std::error_code error;
+    std::filesystem::rename(path, aside, error);
+    return error ? std::filesystem::path() : aside;
+}
+
+}  // namespace
+
+RegistryValue RegistryValue::Dword(uint32_t value)
+{
+    return {Type::Dword,
+            {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+             static_cast<uint8_t>(value >> 24)}};
+}
+
+RegistryValue RegistryValue::String(const std::string& text)
+{
+    RegistryValue value {Type::String, std::vector<uint8_t>(text.begin(), text.end())};
+    value.data.push_back(0);
+    return value;
+}
+
+RegistryValue RegistryValue::Binary(std::vector<uint8_t> bytes)
+{
+    return {Type::Binary, std::move(bytes)};
+}
+
+struct RegistryStore::State {
+    struct LoadedHive {
+        std::filesystem::path file;  // empty until read
+        HiveData data;
+    };
+
+    std::mutex lock;
+    LoadedHive hives[kHiveCount];
+    std::vector<std::filesystem::path> damaged;
+
+    // The hive as kept in its file under the current config folder.
+    HiveData& Data(Hive hive)
+    {
+        LoadedHive& loaded = hives[static_cast<std::size_t>(hive)];
+        std::filesystem::path file = ConfigDir() / HiveFileName(hive);
+        if (loaded.file != file) {
+            loaded.data = Read(file);
+            loaded.file = file;
+        }
+        return loaded.data;
+    }
+
+    HiveData Read(const std::filesystem::path& file)
+    {
+        std::error_code error;
+        if (!std::filesystem::exists(file, error) && !error) {
+            return {};
+        }
+        std::optional<std::string> text = ReadWholeFile(file);
+        std::optional<HiveData> data = text ? registry_file::ParseHive(*text) : std::nullopt;
+        if (data) {
+            return std::move(*data);
+        }
+        std::filesystem::path aside = MoveAside(file);
+        damaged.push_back(aside.empty() ? file : aside);
+        return {};
+    }
+
+    // Writes a changed copy of a hive to its file and keeps it when written.
+    bool Commit(Hive hive, HiveData changed)
+    {
+        LoadedHive& loaded = hives[static_cast<std::size_t>(hive)];
+        std::error_code error;
+        std::filesystem::create_directories(loaded.file.parent_path(), error);
+        if (error || !WriteFileAtomically(loaded.file, registry_file::SerializeHive(changed))) {
+            return false;
+        }
+        loaded.data = std::move(changed);
+        return true;
+    }
+
+    const NamedValue* FindValue(Hive hive, const std::string& keyPath, const std::string& valueName)
+    {
+        Key* key = Data(hive).Find(keyPath);
+        if (key == nullptr) {
+            return nullptr;
+        }
+        auto found = key->values.find(registry_file::Fold(valueName));
+        return found == key->values.end() ? nullptr : &found->second;
+    }
+};
+
+RegistryStore::RegistryStore() : m_state(std::make_unique<State>()) {}
+
+RegistryStore::~RegistryStore() = default;
+
+RegistryStore& RegistryStore::Instance()
+{
+    static RegistryStore store;
+    return store;
+}
+
+std::optional<RegistryValue> RegistryStore::GetValue(Hive hive, const std::string& keyPath,
+                                                     const std::string& valueName)
+{
+    std::lock_guard guard(m_state->lock);
+    const NamedValue* named = m_state->FindValue(hive, keyPath, valueName);
+    return named ? std::optional(named->value) : std::nullopt;
+}
+
+std::optional<uint32_t> RegistryStore::GetDword(Hive hive, const std::string& keyPath,
+                                                const std::string& valueName)
+{
+    std::optional<RegistryValue> value = GetValue(hive, keyPath, valueName);
+    if (!value || value->type != RegistryValue::Type::Dword || value->data.size() != kDwordSize) {
+        return std::nullopt;
+    }
+    const std::vector<uint8_t>& d = value->data;
+    return d[0] | d[1] << 8 | d[2] << 16 | static_cast<uint32_t>(d[3]) << 24;
+}
+
+std::optional<std::string> RegistryStore::GetString(Hive hive, const std::string& keyPath,
+                                                    const std::string& valueName)
+{
+    std::optional<RegistryValue> value = GetValue(hive, keyPath, valueName);
+    if (!value || value->type != RegistryValue::Type::String) {
+        return std::nullopt;
+    }
+    std::string text(value->data.begin(), value->data.end());
+    return text.substr(0, text.find('\0'));
+}
+
+std::optional<std::vector<uint8_t>> RegistryStore::GetBinary(Hive hive, const std::string& keyPath,
+                                                             const std::string& valueName)
+{
+    std::optional<RegistryValue> value = GetValue(hive, keyPath, valueName);
+    if (!value || value->type != RegistryValue::Type::Binary) {
+        return std::nullopt;
+    }
+    return std::move(value->data);
+}
+
+bool RegistryStore::SetValue(Hive hive, const std::string& keyPath, const std::string& valueName,
+                             RegistryValue value)
+{
+    if (value.type == RegistryValue::Type::Dword && value.data.size() != kDwordSize) {
+        return false;
+    }
+    if (value.type == RegistryValue::Type::String && (value.data.empty() || value.data.back() != 0)) {
+        value.data.push_back(0);
+    }
+    std::lock_guard guard(m_state->lock);
+    HiveData changed = m_state->Data(hive);
+    Key& key = changed.Ensure(keyPath);
+    std::string folded = registry_file::Fold(valueName);
+    auto existing = key.values.find(folded);
+    std::string spelled = existing == key.values.end() ? valueName : existing->second.name;
+    key.values[folded] = NamedValue {spelled, std::move(value)};
+    return m_state->Commit(hive, std::move(changed));
+}
+
+bool RegistryStore::SetDword(Hive hive, const std::string& keyPath, const std::string& valueName, uint32_t value)
+{
+    return SetValue(hive, keyPath, valueName, RegistryValue::Dword(value));
+}
+
+bool RegistryStore::SetString(Hive hive, const std::string& keyPath, const std::string& valueName,
+                              const std::string& value)
+{
+    return SetValue(hive, keyPath, valueName, RegistryValue::String(value));
+}
+
+bool RegistryStore::SetBinary(Hive hive, const std::string& keyPath, const std::string& valueName,
+                              const std::vector<uint8_t>& value)
+{
+    return SetValue(hive, keyPath, valueName, RegistryValue::Binary(value));
+}
+
+bool RegistryStore::KeyExists(Hive hive, const std::string& keyPath)
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->Data(hive).Find(keyPath) != nullptr;
+}
+
+bool RegistryStore::CreateKey(Hive hive, const std::string& keyPath)
+{
+    std::lock_guard guard(m_state->lock);
+    if (m_state->Data(hive).Find(keyPath) != nullptr) {
+        return true;
+    }
+    HiveData changed = m_state->Data(hive);
+    changed.Ensure(keyPath);
+    return m_state->Commit(hive, std::move(changed));
+}
+
+bool RegistryStore::DeleteValue(Hive hive, const std::string& keyPath, const std::string& valueName)
+{
+    std::lock_guard guard(m_state->lock);
+    if (m_state->FindValue(hive, keyPath, valueName) == nullptr) {
+        return false;
+    }
+    HiveData changed = m_state->Data(hive);
+    changed.Find(keyPath)->values.erase(registry_file::Fold(valueName));
+    return m_state->Commit(hive, std::move(changed));
+}
+
+bool RegistryStore::DeleteKey(Hive hive, const std::string& keyPath)
+{
+    std::lock_guard guard(m_state->lock);
+    HiveData changed = m_state->Data(hive);
+    return changed.Erase(keyPath) && m_state->Commit(hive, std::move(changed));
+}
+
+std::vector<std::string> RegistryStore::ValueNames(Hive hive, const std::string& keyPath)
+{
+    std::lock_guard guard(m_state->lock);
+    std::vector<std::string> names;
+    if (const Key* key = m_state->Data(hive).Find(keyPath)) {
+        for (const auto& [folded, named] : key->values) {
+            names.push_back(named.name);
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> RegistryStore::SubKeyNames(Hive hive, const std::string& keyPath)
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->Data(hive).SubKeyNames(keyPath);
+}
+
+void RegistryStore::Reload()
+{
+    std::lock_guard guard(m_state->lock);
+    for (State::LoadedHive& loaded : m_state->hives) {
+        loaded = State::LoadedHive {};
+    }
+}
+
+std::vector<std::filesystem::path> RegistryStore::TakeDamagedFiles()
+{
+    std::lock_guard guard(m_state->lock);
+    return std::exchange(m_state->damaged, {});
+}
+
+}  // namespace platform

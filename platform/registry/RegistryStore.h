@@ -1,0 +1,104 @@
+// The registry replacement: a typed key/value store kept in two text files.
+//
+// The Windows program kept its settings in the current-user and local-machine
+// registry hives. Here each hive is a text file under ConfigDir(): user.reg
+// (Hive::CurrentUser) and machine.reg (Hive::LocalMachine). Keys are paths of
+// backslash-separated names ("Software\Maker\Product\Version 1"); each key
+// holds named values of three types: a DWORD (4 little-endian bytes), a
+// string (its bytes and a terminating zero) or binary bytes. The value name
+// "" is the key's default value; the key path "" is the hive's root.
+//
+// Invariants:
+// - Key paths and value names compare case-insensitively (ASCII letters) as
+//   Windows does; a key or value keeps the spelling it was created with.
+//   Empty parts of a key path are ignored ("A\\\\B\\" is "A\\B").
+// - Creating a key creates its missing parents; deleting one deletes its
+//   subkeys. The root key always exists and cannot be deleted.
+// - Every change is written to the hive file at once with
+//   WriteFileAtomically; when that fails, the call gives false and the store
+//   is unchanged. True means the change is on the disk.
+// - A missing value gives nullopt; so does a value of another type than the
+//   one asked for (and a DWORD that is not 4 bytes).
+// - A hive file is read when first used and again whenever ConfigDir()
+//   names another folder (tests point $KOVRA_CONFIG_DIR at temporary
+//   folders); Reload() re-reads both files. A damaged or unreadable file is
+//   renamed aside ("user.reg.damaged-YYYYMMDD-HHMMSS") and the hive starts
+//   empty; TakeDamagedFiles() lists those so the caller can report them.
+// - Any bytes round-trip through the file: names and strings with '=', '"',
+//   '\', line feeds, zeros or 8-bit bytes.
+// - All members are safe to call from any thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class Hive { CurrentUser, LocalMachine };
+
+struct RegistryValue {
+    enum class Type { Dword, String, Binary };
+
+    Type type = Type::Binary;
+    std::vector<uint8_t> data;
+
+    static RegistryValue Dword(uint32_t value);
+    static RegistryValue String(const std::string& text);  // adds the terminating zero
+    static RegistryValue Binary(std::vector<uint8_t> bytes);
+
+    bool operator==(const RegistryValue&) const = default;
+};
+
+class RegistryStore {
+public:
+    static RegistryStore& Instance();
+
+    std::optional<RegistryValue> GetValue(Hive hive, const std::string& keyPath, const std::string& valueName);
+    std::optional<uint32_t> GetDword(Hive hive, const std::string& keyPath, const std::string& valueName);
+    // The string up to its first zero byte.
+    std::optional<std::string> GetString(Hive hive, const std::string& keyPath, const std::string& valueName);
+    std::optional<std::vector<uint8_t>> GetBinary(Hive hive, const std::string& keyPath,
+                                                  const std::string& valueName);
+
+    // Creates the key (and its parents) when missing. A DWORD value must hold
+    // 4 bytes (false otherwise); a string value without a terminating zero
+    // gets one.
+    bool SetValue(Hive hive, const std::string& keyPath, const std::string& valueName, RegistryValue value);
+    bool SetDword(Hive hive, const std::string& keyPath, const std::string& valueName, uint32_t value);
+    bool SetString(Hive hive, const std::string& keyPath, const std::string& valueName, const std::string& value);
+    bool SetBinary(Hive hive, const std::string& keyPath, const std::string& valueName,
+                   const std::vector<uint8_t>& value);
+
+    bool KeyExists(Hive hive, const std::string& keyPath);
+    // True when the key exists afterwards.
+    bool CreateKey(Hive hive, const std::string& keyPath);
+    // False when the value or key is missing (or the write fails).
+    bool DeleteValue(Hive hive, const std::string& keyPath, const std::string& valueName);
+    bool DeleteKey(Hive hive, const std::string& keyPath);
+
+    // Names as spelled when created, in case-insensitive order; empty for a
+    // missing key.
+    std::vector<std::string> ValueNames(Hive hive, const std::string& keyPath);
+    std::vector<std::string> SubKeyNames(Hive hive, const std::string& keyPath);
+
+    // Forgets what was read and reads both hive files again on next use.
+    void Reload();
+    // The damaged hive files moved aside since the last call.
+    std::vector<std::filesystem::path> TakeDamagedFiles();
+
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+
+private:
+    RegistryStore();
+    ~RegistryStore();
+
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace platform
