@@ -1,0 +1,371 @@
+#include "shared/signals/SigSlot.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace sigslot_detail {
+
+// One connection as the signal sees it. The serial grows with every
+// connection made, so (priority descending, serial ascending) is the list
+// order, and a send can find its place again after the list changed.
+struct CEntry {
+    CBaseSlot* slot;
+    std::uint8_t priority;
+    std::uint64_t serial;
+};
+
+inline bool ComesBefore(const CEntry& a, const CEntry& b)
+{
+    return a.priority != b.priority ? a.priority > b.priority : a.serial < b.serial;
+}
+
+// The list of a signal. Shared with the sends in progress, so that a signal
+// destroyed by one of its own slots ends their walks instead of leaving them
+// on freed memory.
+struct CSignalCore {
+    std::vector<CEntry> entries;  // ordered by ComesBefore
+    std::uint64_t nextSerial = 0;
+    bool destroyed = false;
+
+    std::vector<CEntry>::iterator Find(const CBaseSlot* slot)
+    {
+        return std::find_if(entries.begin(), entries.end(),
+                            [slot](const CEntry& e) { return e.slot == slot; });
+    }
+};
+
+// Guards the calls into one slot: who is inside, how many sends hold the
+// slot, whether it is being destroyed. Shared with the sends in progress, so
+// that a slot destroyed from inside its own call is left cleanly.
+class CSlotGuard {
+public:
+    // A send takes hold of the slot (under the connection lock, while the
+    // slot is surely alive); false when the slot is being destroyed.
+    bool Hold()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_bDying) {
+            return false;
+        }
+        ++m_nHeld;
+        return true;
+    }
+
+    // After Hold: waits as the mode asks and enters; false means skip (the
+    // hold is then given up).
+    bool Enter()
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        switch (m_eMode) {
+        case eSigSlotSerialise:
+            m_cvChanged.wait(lock, [&] { return m_bDying || OnlyInside(self); });
+            break;
+        case eSigSlotSkipReentry:
+            if (IsInside(self)) {
+                return GiveUp();
+            }
+            m_cvChanged.wait(lock, [&] { return m_bDying || m_inside.empty(); });
+            break;
+        default:  // no guard
+            break;
+        }
+        if (m_bDying) {
+            return GiveUp();
+        }
+        m_inside.push_back(self);
+        return true;
+    }
+
+    void Leave()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = std::find(m_inside.begin(), m_inside.end(), std::this_thread::get_id());
+        if (it != m_inside.end()) {
+            m_inside.erase(it);
+        }
+        --m_nHeld;
+        m_cvChanged.notify_all();
+    }
+
+    // Marks the slot dying and waits until every hold left is a call of this
+    // thread (one that destroys the slot from inside its own call).
+    void Retire()
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_bDying = true;
+        m_cvChanged.notify_all();
+        m_cvChanged.wait(lock, [&] {
+            return m_nHeld == std::count(m_inside.begin(), m_inside.end(), self);
+        });
+    }
+
+    void SetMode(E_SigSlotReentrancyMode mode)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_eMode = mode;
+    }
+    E_SigSlotReentrancyMode GetMode()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_eMode;
+    }
+
+private:
+    bool IsInside(std::thread::id id) const
+    {
+        return std::find(m_inside.begin(), m_inside.end(), id) != m_inside.end();
+    }
+    bool OnlyInside(std::thread::id id) const
+    {
+        return std::all_of(m_inside.begin(), m_inside.end(),
+                           [id](std::thread::id other) { return other == id; });
+    }
+    bool GiveUp()  // with m_mutex held
+    {
+        --m_nHeld;
+        m_cvChanged.notify_all();
+        return false;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cvChanged;
+    E_SigSlotReentrancyMode m_eMode = eSigSlotSkipReentry;
+    bool m_bDying = false;
+    std::ptrdiff_t m_nHeld = 0;             // holds taken and not yet given back
+    std::vector<std::thread::id> m_inside;  // one entry per call running
+};
+
+namespace {
+
+// The connection lock: guards every signal's list and every slot's list of
+// signals. Constant-initialised, so signals of static lifetime may use it
+// at any time.
+std::mutex g_connectionLock;
+
+}  // namespace
+}  // namespace sigslot_detail
+
+using sigslot_detail::CEntry;
+using sigslot_detail::CSignalCore;
+using sigslot_detail::g_connectionLock;
+
+namespace {
+
+using Lock = std::lock_guard<std::mutex>;
+
+// Both directions of one connection; with the connection lock held.
+void Link(CSignalCore& signal, CBaseSlot& slot, std::vector<CSignalCore*>& slotSignals,
+          std::uint8_t priority)
+{
+    if (signal.Find(&slot) != signal.entries.end()) {
+        return;
+    }
+    const CEntry entry{&slot, priority, signal.nextSerial++};
+    signal.entries.insert(
+        std::upper_bound(signal.entries.begin(), signal.entries.end(), entry, sigslot_detail::ComesBefore),
+        entry);
+    slotSignals.insert(slotSignals.begin(), &signal);
+}
+
+void Unlink(CSignalCore& signal, CBaseSlot& slot, std::vector<CSignalCore*>& slotSignals)
+{
+    auto entry = signal.Find(&slot);
+    if (entry != signal.entries.end()) {
+        signal.entries.erase(entry);
+    }
+    slotSignals.erase(std::remove(slotSignals.begin(), slotSignals.end(), &signal), slotSignals.end());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- CBaseSignal
+
+CBaseSignal::CBaseSignal() : m_core(std::make_shared<CSignalCore>()) {}
+
+CBaseSignal::CBaseSignal(const CBaseSignal& other) : CBaseSignal()
+{
+    *this = other;
+}
+
+CBaseSignal& CBaseSignal::operator=(const CBaseSignal& other)
+{
+    if (this == &other) {
+        return *this;
+    }
+    Lock lock(g_connectionLock);
+    while (!m_core->entries.empty()) {
+        CBaseSlot& slot = *m_core->entries.front().slot;
+        Unlink(*m_core, slot, slot.m_signals);
+    }
+    for (const CEntry& entry : other.m_core->entries) {
+        Link(*m_core, *entry.slot, entry.slot->m_signals, entry.priority);
+    }
+    return *this;
+}
+
+CBaseSignal::~CBaseSignal()
+{
+    Lock lock(g_connectionLock);
+    while (!m_core->entries.empty()) {
+        CBaseSlot& slot = *m_core->entries.front().slot;
+        Unlink(*m_core, slot, slot.m_signals);
+    }
+    m_core->destroyed = true;
+}
+
+void CBaseSignal::DisconnectAll()
+{
+    Lock lock(g_connectionLock);
+    while (!m_core->entries.empty()) {
+        CBaseSlot& slot = *m_core->entries.front().slot;
+        Unlink(*m_core, slot, slot.m_signals);
+    }
+}
+
+bool CBaseSignal::IsConnected(const CBaseSlot& slot) const
+{
+    Lock lock(g_connectionLock);
+    return m_core->Find(&slot) != m_core->entries.end();
+}
+
+void CBaseSignal::ConnectSlot(CBaseSlot& slot, std::uint8_t priority)
+{
+    Lock lock(g_connectionLock);
+    Link(*m_core, slot, slot.m_signals, priority);
+}
+
+void CBaseSignal::DisconnectSlot(CBaseSlot& slot)
+{
+    Lock lock(g_connectionLock);
+    Unlink(*m_core, slot, slot.m_signals);
+}
+
+std::uint8_t CBaseSignal::GetSlotPriority(const CBaseSlot* slot) const
+{
+    Lock lock(g_connectionLock);
+    auto entry = m_core->Find(slot);
+    return entry == m_core->entries.end() ? s_byDefaultPriority : entry->priority;
+}
+
+bool CBaseSignal::SendToSlots(Invoke invoke, void* context)
+{
+    // Nothing of *this is touched after this line: a slot may destroy the
+    // signal while it runs.
+    const std::shared_ptr<CSignalCore> core = m_core;
+    bool started = false;
+    CEntry reached{nullptr, 0, 0};  // the last entry taken; the walk goes on after it
+
+    auto stillConnected = [&core](const CEntry& entry) {
+        auto it = core->Find(entry.slot);
+        return !core->destroyed && it != core->entries.end() && it->serial == entry.serial;
+    };
+
+    for (;;) {
+        CBaseSlot* slot = nullptr;
+        std::shared_ptr<sigslot_detail::CSlotGuard> guard;
+        {
+            Lock lock(g_connectionLock);
+            if (core->destroyed) {
+                return false;
+            }
+            auto next = started ? std::upper_bound(core->entries.begin(), core->entries.end(), reached,
+                                                   sigslot_detail::ComesBefore)
+                                : core->entries.begin();
+            if (next == core->entries.end()) {
+                return false;
+            }
+            started = true;
+            reached = *next;
+            slot = next->slot;
+            guard = slot->m_guard;
+            if (!guard->Hold()) {
+                continue;  // being destroyed
+            }
+        }
+        if (!guard->Enter()) {
+            continue;  // re-entry on this thread, or destroyed while waiting
+        }
+        bool connected;
+        {
+            // Entering may have waited for another thread's call; a slot
+            // disconnected meanwhile is not called.
+            Lock lock(g_connectionLock);
+            connected = stillConnected(reached);
+        }
+        const bool handled = connected && invoke(*slot, context);
+        guard->Leave();
+        if (handled) {
+            return true;
+        }
+    }
+}
+
+// ------------------------------------------------------------------ CBaseSlot
+
+CBaseSlot::CBaseSlot() : m_guard(std::make_shared<sigslot_detail::CSlotGuard>()) {}
+
+CBaseSlot::CBaseSlot(const CBaseSlot& other) : CBaseSlot()
+{
+    m_guard->SetMode(other.GetReentrancyMode());
+}
+
+CBaseSlot& CBaseSlot::operator=(const CBaseSlot& other)
+{
+    if (this != &other) {
+        m_guard->SetMode(other.GetReentrancyMode());
+    }
+    return *this;
+}
+
+CBaseSlot::~CBaseSlot()
+{
+    Retire();
+}
+
+void CBaseSlot::SetReentrancyMode(E_SigSlotReentrancyMode mode)
+{
+    m_guard->SetMode(mode);
+}
+
+E_SigSlotReentrancyMode CBaseSlot::GetReentrancyMode() const
+{
+    return m_guard->GetMode();
+}
+
+void CBaseSlot::DisconnectAll()
+{
+    Lock lock(g_connectionLock);
+    while (!m_signals.empty()) {
+        Unlink(*m_signals.front(), *this, m_signals);
+    }
+}
+
+void CBaseSlot::ConnectSignal(CBaseSignal& signal, std::uint8_t priority)
+{
+    signal.ConnectSlot(*this, priority);
+}
+
+void CBaseSlot::DisconnectSignal(CBaseSignal& signal)
+{
+    signal.DisconnectSlot(*this);
+}
+
+void CBaseSlot::ConnectLike(const CBaseSlot& other)
+{
+    Lock lock(g_connectionLock);
+    // Oldest connection first, so this slot's list ends in the same order.
+    for (auto it = other.m_signals.rbegin(); it != other.m_signals.rend(); ++it) {
+        CSignalCore& signal = **it;
+        Link(signal, *this, m_signals, signal.Find(&other)->priority);
+    }
+}
+
+void CBaseSlot::Retire()
+{
+    m_guard->Retire();
+    DisconnectAll();
+}
