@@ -1,0 +1,54 @@
+// The identifier of every user-made object the office shares with units or
+// keeps in its files: phonebook entries, user places, sets and their members.
+//
+// A 64-bit value made of a high and a low unsigned 32-bit part.
+//
+// Invariants:
+// - The zero identifier (high 0, low 0) stands for "no identifier".
+// - Identifiers order as unsigned 64-bit values (high part first, both parts
+//   unsigned), although GetNumber hands the value out signed.
+// - The text form is exactly 16 upper-case hexadecimal digits, and parsing
+//   reads it (or any shorter hexadecimal text) back to the same identifier.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+
+class Cint64 {
+public:
+    Cint64() = default;
+    Cint64(std::uint32_t highPart, std::uint32_t lowPart);
+    explicit Cint64(std::int64_t value);
+    // Trimmed text: the last 8 characters are the low part, what stands
+    // before them the high part, each read as hexadecimal up to the first
+    // character that is not a hexadecimal digit (no digit reads 0; more than
+    // 8 digits read 0xFFFFFFFF). Never fails.
+    explicit Cint64(const std::string& text);
+    virtual ~Cint64() = default;
+    Cint64(const Cint64&) = default;
+    Cint64& operator=(const Cint64&) = default;
+
+    // Add one to the 64-bit value (a carry out of the low part goes into the
+    // high part). Neither form returns the identifier.
+    void operator++();
+    void operator++(int);
+
+    std::int64_t GetNumber() const { return static_cast<std::int64_t>(m_value); }
+    std::uint32_t GetHighPart() const { return static_cast<std::uint32_t>(m_value >> 32); }
+    std::uint32_t GetLowPart() const { return static_cast<std::uint32_t>(m_value); }
+    void SetHighPart(std::uint32_t highPart);
+    void SetLowPart(std::uint32_t lowPart);
+
+    // "000000000000001A" for twenty-six.
+    std::string GetFormattedString() const;
+
+    friend bool operator==(const Cint64& a, const Cint64& b) { return a.m_value == b.m_value; }
+    friend std::strong_ordering operator<=>(const Cint64& a, const Cint64& b)
+    {
+        return a.m_value <=> b.m_value;
+    }
+
+private:
+    std::uint64_t m_value = 0;
+};
