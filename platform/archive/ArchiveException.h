@@ -1,0 +1,29 @@
+// The error an archive raises when it cannot write or read what it is asked.
+//
+// Reading a damaged or foreign file ends in one of these, never in a crash:
+// the cause says what was wrong (the numbering is the framework's, so stored
+// or logged causes keep their meaning).
+#pragma once
+
+#include <exception>
+
+class CArchiveException : public std::exception {
+public:
+    enum Cause {
+        none = 0,
+        generic = 1,    // anything else, e.g. objects nested too deeply
+        readOnly = 2,   // writing to a loading archive
+        endOfFile = 3,  // the data ends before what is being read
+        writeOnly = 4,  // reading from a storing archive
+        badIndex = 5,   // a reference to an index that holds no such thing
+        badClass = 6,   // an unknown class, or not the class asked for
+        badSchema = 7,  // a schema the class cannot read
+    };
+
+    explicit CArchiveException(Cause cause) : m_cause(cause) {}
+
+    Cause GetCause() const { return m_cause; }
+    const char* what() const noexcept override;
+
+    Cause m_cause;
+};

@@ -1,0 +1,44 @@
+// Saves an archive to a file and loads one from a file.
+//
+// Saving builds the whole archive in memory first, then writes it to a new
+// temporary file in the target's folder, flushes it to disk and renames it
+// over the target: a failure or a crash at any point leaves either the old
+// file or the complete new one, never a half-written file.
+//
+// Loading reads the whole file into memory and hands a loading archive over
+// it to the caller's function. Errors never escape as exceptions: a file
+// that cannot be read or written, and a CArchiveException or other standard
+// exception raised by the caller's function, come back in the result.
+#pragma once
+
+#include "platform/archive/Archive.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+struct ArchiveFileResult {
+    enum class Status {
+        ok,
+        fileError,     // the file could not be opened, read or written
+        archiveError,  // the caller's function raised a CArchiveException
+        otherError,    // the caller's function raised another std::exception
+    };
+
+    Status status = Status::ok;
+    CArchiveException::Cause cause = CArchiveException::none;  // of an archiveError
+    std::string message;                                       // empty when ok
+
+    bool ok() const { return status == Status::ok; }
+    explicit operator bool() const { return ok(); }
+};
+
+ArchiveFileResult SaveArchiveToFile(const std::filesystem::path& path,
+                                    const std::function<void(CArchive&)>& write);
+
+ArchiveFileResult LoadArchiveFromFile(const std::filesystem::path& path,
+                                      const std::function<void(CArchive&)>& read);
+
+}  // namespace platform

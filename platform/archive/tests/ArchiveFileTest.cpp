@@ -1,0 +1,109 @@
+// Saving and loading archive files: results instead of exceptions, and a
+// failed save that leaves the old file as it was.
+#include "platform/archive/ArchiveFile.h"
+#include "platform/archive/tests/TestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+using platform::ArchiveFileResult;
+using platform::LoadArchiveFromFile;
+using platform::SaveArchiveToFile;
+
+namespace {
+
+class ArchiveFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() /
+                   ("archive_file_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string Contents(const fs::path& path) const
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    size_t FilesInFolder() const
+    {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()));
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(ArchiveFile, SavedObjectsLoadBack)
+{
+    const fs::path path = m_folder / "points.dat";
+    CTestPoint point(3, -4);
+    ASSERT_TRUE(SaveArchiveToFile(path, [&](CArchive& ar) { ar << &point << std::string("end"); }));
+    EXPECT_EQ(FilesInFolder(), 1u);
+
+    std::unique_ptr<CTestPoint> read;
+    std::string end;
+    const ArchiveFileResult result = LoadArchiveFromFile(path, [&](CArchive& ar) { ar >> read >> end; });
+    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->y, -4);
+    EXPECT_EQ(end, "end");
+}
+
+TEST_F(ArchiveFile, AFailedSaveLeavesTheOldFile)
+{
+    const fs::path path = m_folder / "data.dat";
+    ASSERT_TRUE(SaveArchiveToFile(path, [](CArchive& ar) { ar << std::string("old"); }));
+    const std::string before = Contents(path);
+
+    const ArchiveFileResult archiveFailure = SaveArchiveToFile(path, [](CArchive& ar) {
+        ar << std::string("new");
+        throw CArchiveException(CArchiveException::badClass);
+    });
+    EXPECT_EQ(archiveFailure.status, ArchiveFileResult::Status::archiveError);
+    EXPECT_EQ(archiveFailure.cause, CArchiveException::badClass);
+    EXPECT_FALSE(archiveFailure.message.empty());
+
+    const ArchiveFileResult otherFailure =
+        SaveArchiveToFile(path, [](CArchive&) { throw std::runtime_error("no memory"); });
+    EXPECT_EQ(otherFailure.status, ArchiveFileResult::Status::otherError);
+    EXPECT_EQ(otherFailure.message, "no memory");
+
+    EXPECT_EQ(Contents(path), before);
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(ArchiveFile, FileErrorsNameThePath)
+{
+    const fs::path missingFolder = m_folder / "no" / "such.dat";
+    const ArchiveFileResult saved = SaveArchiveToFile(missingFolder, [](CArchive& ar) { ar << 1; });
+    EXPECT_EQ(saved.status, ArchiveFileResult::Status::fileError);
+    EXPECT_NE(saved.message.find("such.dat"), std::string::npos) << saved.message;
+
+    bool called = false;
+    const ArchiveFileResult loaded = LoadArchiveFromFile(m_folder / "absent.dat", [&](CArchive&) { called = true; });
+    EXPECT_EQ(loaded.status, ArchiveFileResult::Status::fileError);
+    EXPECT_NE(loaded.message.find("absent.dat"), std::string::npos) << loaded.message;
+    EXPECT_FALSE(called);
+
+    EXPECT_EQ(LoadArchiveFromFile(m_folder, [](CArchive&) {}).status, ArchiveFileResult::Status::fileError);
+}
+
+TEST_F(ArchiveFile, ADamagedFileIsAnArchiveErrorWithItsCause)
+{
+    const fs::path path = m_folder / "short.dat";
+    ASSERT_TRUE(SaveArchiveToFile(path, [](CArchive& ar) { ar << uint16_t{0xFFFF} << uint16_t{1}; }));
+    const ArchiveFileResult result = LoadArchiveFromFile(path, [](CArchive& ar) { delete ar.ReadObject(nullptr); });
+    EXPECT_EQ(result.status, ArchiveFileResult::Status::archiveError);
+    EXPECT_EQ(result.cause, CArchiveException::endOfFile);
+}
+
+}  // namespace
