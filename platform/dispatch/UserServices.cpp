@@ -1,0 +1,165 @@
+#include "platform/dispatch/UserServices.h"
+
+#include <atomic>
+
+namespace platform {
+
+namespace {
+
+std::atomic<IUserServices*> g_userServices {nullptr};
+
+RecordingUserServices& DefaultServices()
+{
+    static RecordingUserServices recorder;
+    return recorder;
+}
+
+template <typename T>
+std::optional<T> TakeFront(std::deque<T>& queue)
+{
+    if (queue.empty()) {
+        return std::nullopt;
+    }
+    T front = std::move(queue.front());
+    queue.pop_front();
+    return front;
+}
+
+}  // namespace
+
+IUserServices::~IUserServices() = default;
+
+IUserServices& UserServices()
+{
+    IUserServices* services = g_userServices.load();
+    return services != nullptr ? *services : DefaultServices();
+}
+
+void SetUserServices(IUserServices* services)
+{
+    g_userServices.store(services);
+}
+
+void RecordingUserServices::QueueMessageAnswer(MessageAnswer answer)
+{
+    std::lock_guard guard(m_lock);
+    m_messageAnswers.push_back(answer);
+}
+
+void RecordingUserServices::QueuePath(std::optional<std::string> path)
+{
+    std::lock_guard guard(m_lock);
+    m_paths.push_back(std::move(path));
+}
+
+void RecordingUserServices::QueueCancelled(bool cancelled)
+{
+    std::lock_guard guard(m_lock);
+    m_cancelled.push_back(cancelled);
+}
+
+std::vector<RecordingUserServices::Call> RecordingUserServices::Calls() const
+{
+    std::lock_guard guard(m_lock);
+    return {m_calls.begin(), m_calls.end()};
+}
+
+void RecordingUserServices::Clear()
+{
+    std::lock_guard guard(m_lock);
+    m_calls.clear();
+    m_messageAnswers.clear();
+    m_paths.clear();
+    m_cancelled.clear();
+}
+
+void RecordingUserServices::Record(Call call)
+{
+    if (m_calls.size() >= kMaxCalls) {
+        m_calls.pop_front();
+    }
+    m_calls.push_back(std::move(call));
+}
+
+MessageAnswer RecordingUserServices::MessageBox(const std::string& title, const std::string& text, MessageIcon icon,
+                                                MessageButtons buttons)
+{
+    std::lock_guard guard(m_lock);
+    Record({CallKind::MessageBox, {title, text}, {}, icon, buttons});
+    bool yesNo = buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel;
+    return TakeFront(m_messageAnswers).value_or(yesNo ? MessageAnswer::Yes : MessageAnswer::Ok);
+}
+
+void RecordingUserServices::BeginWait(const std::string& text)
+{
+    std::lock_guard guard(m_lock);
+    Record({CallKind::BeginWait, {text}, {}});
+}
+
+void RecordingUserServices::EndWait()
+{
+    std::lock_guard guard(m_lock);
+    Record({CallKind::EndWait, {}, {}});
+}
+
+std::optional<std::string> RecordingUserServices::FileDialog(CallKind kind, const std::string& title,
+                                                             const std::string& defaultName,
+                                                             const std::string& filter)
+{
+    std::lock_guard guard(m_lock);
+    Record({kind, {title, defaultName, filter}, {}});
+    return TakeFront(m_paths).value_or(std::nullopt);
+}
+
+std::optional<std::string> RecordingUserServices::OpenFileDialog(const std::string& title,
+                                                                 const std::string& defaultName,
+                                                                 const std::string& filter)
+{
+    return FileDialog(CallKind::OpenFileDialog, title, defaultName, filter);
+}
+
+std::optional<std::string> RecordingUserServices::SaveFileDialog(const std::string& title,
+                                                                 const std::string& defaultName,
+                                                                 const std::string& filter)
+{
+    return FileDialog(CallKind::SaveFileDialog, title, defaultName, filter);
+}
+
+void RecordingUserServices::BeginProgress(const std::string& title, int minimum, int maximum)
+{
+    std::lock_guard guard(m_lock);
+    Record({CallKind::BeginProgress, {title}, {minimum, maximum}});
+}
+
+void RecordingUserServices::SetProgressPosition(int position)
+{
+    std::lock_guard guard(m_lock);
+    Record({CallKind::SetProgressPosition, {}, {position}});
+}
+
+void RecordingUserServices::SetProgressText(const std::string& text)
+{
+    std::lock_guard guard(m_lock);
+    Record({CallKind::SetProgressText, {text}, {}});
+}
+
+bool RecordingUserServices::IsCancelled()
+{
+    std::lock_guard guard(m_lock);
+    Record({CallKind::IsCancelled, {}, {}});
+    return TakeFront(m_cancelled).value_or(false);
+}
+
+void RecordingUserServices::EndProgress()
+{
+    std::lock_guard guard(m_lock);
+    Record({CallKind::EndProgress, {}, {}});
+}
+
+void RecordingUserServices::PumpMessages()
+{
+    std::lock_guard guard(m_lock);
+    Record({CallKind::PumpMessages, {}, {}});
+}
+
+}  // namespace platform

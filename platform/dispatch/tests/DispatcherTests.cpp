@@ -1,0 +1,140 @@
+#include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/Dispatcher.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using platform::AppMessage;
+using platform::IDispatcher;
+using platform::LoopDispatcher;
+
+// A loop that records which messages it handled, on which thread.
+struct RecordingLoop {
+    std::mutex lock;
+    std::vector<uint32_t> handled;
+    std::thread::id handlerThread;
+    LoopDispatcher loop {[this](const AppMessage& message) -> intptr_t {
+        std::lock_guard guard(lock);
+        handled.push_back(message.id);
+        handlerThread = std::this_thread::get_id();
+        if (message.id == platform::WM_APP_OBTAIN_DRIVER_PRESETS) {
+            return message.wParam * 2 + std::any_cast<int>(message.payload);
+        }
+        return 0;
+    }};
+
+    std::vector<uint32_t> Handled()
+    {
+        std::lock_guard guard(lock);
+        return handled;
+    }
+};
+
+TEST(DispatcherTest, SendReturnsTheHandlersResultFromTheLoopThread)
+{
+    RecordingLoop recording;
+    EXPECT_EQ(recording.loop.Send({platform::WM_APP_OBTAIN_DRIVER_PRESETS, 20, 0, 2}), 42);
+    EXPECT_NE(recording.handlerThread, std::this_thread::get_id());
+    EXPECT_FALSE(recording.loop.IsLoopThread());
+}
+
+TEST(DispatcherTest, PostsAndSendsAreHandledInOrder)
+{
+    RecordingLoop recording;
+    std::vector<uint32_t> expected;
+    for (uint32_t id = 1; id <= 100; ++id) {
+        recording.loop.Post({id});
+        expected.push_back(id);
+    }
+    recording.loop.Send({101});
+    expected.push_back(101);
+    EXPECT_EQ(recording.Handled(), expected);
+}
+
+TEST(DispatcherTest, StopHandlesWhatWasQueuedThenRefuses)
+{
+    RecordingLoop recording;
+    recording.loop.Post({1});
+    recording.loop.Post({2});
+    recording.loop.Stop();
+    EXPECT_EQ(recording.Handled(), (std::vector<uint32_t> {1, 2}));
+
+    recording.loop.Post({3});
+    EXPECT_EQ(recording.loop.Send({platform::WM_APP_OBTAIN_DRIVER_PRESETS, 20, 0, 2}), 0);
+    recording.loop.Stop();
+    EXPECT_EQ(recording.Handled(), (std::vector<uint32_t> {1, 2}));
+}
+
+TEST(DispatcherTest, SendFromTheLoopThreadIsHandledDirectly)
+{
+    std::unique_ptr<LoopDispatcher> loop;
+    loop = std::make_unique<LoopDispatcher>([&](const AppMessage& message) -> intptr_t {
+        if (message.id == 1) {
+            EXPECT_TRUE(loop->IsLoopThread());
+            return loop->Send({2}) + 1;  // would deadlock if queued
+        }
+        return 10;
+    });
+    EXPECT_EQ(loop->Send({1}), 11);
+}
+
+TEST(DispatcherTest, HandlerExceptionsAnswerZeroAndTheLoopGoesOn)
+{
+    LoopDispatcher loop([](const AppMessage& message) -> intptr_t {
+        if (message.id == 1) {
+            throw std::runtime_error("handler failed");
+        }
+        return 5;
+    });
+    EXPECT_EQ(loop.Send({1}), 0);
+    EXPECT_EQ(loop.Send({2}), 5);
+}
+
+TEST(DispatcherTest, StopFromTheHandlerEndsTheLoop)
+{
+    std::unique_ptr<LoopDispatcher> loop;
+    loop = std::make_unique<LoopDispatcher>([&](const AppMessage&) -> intptr_t {
+        loop->Stop();
+        return 7;
+    });
+    EXPECT_EQ(loop->Send({1}), 7);
+    EXPECT_EQ(loop->Send({1}), 0);
+}
+
+TEST(DispatcherTest, SendersOnManyThreadsAllGetTheirAnswers)
+{
+    LoopDispatcher loop([](const AppMessage& message) -> intptr_t { return message.wParam; });
+    std::vector<std::thread> senders;
+    std::atomic<int> right {0};
+    for (int t = 0; t < 8; ++t) {
+        senders.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                right += loop.Send({1, t * 1000 + i}) == t * 1000 + i;
+            }
+        });
+    }
+    for (std::thread& sender : senders) {
+        sender.join();
+    }
+    EXPECT_EQ(right, 400);
+}
+
+TEST(DispatcherTest, MainWindowDispatcherIsSetAndCleared)
+{
+    EXPECT_EQ(platform::MainWindowDispatcher(), nullptr);
+    LoopDispatcher loop([](const AppMessage&) -> intptr_t { return 1; });
+    platform::SetMainWindowDispatcher(&loop);
+    IDispatcher* dispatcher = platform::MainWindowDispatcher();
+    ASSERT_EQ(dispatcher, &loop);
+    EXPECT_EQ(dispatcher->Send({platform::WM_APP_CREATE_NEW_PLACE_SYMBOL}), 1);
+    platform::SetMainWindowDispatcher(nullptr);
+    EXPECT_EQ(platform::MainWindowDispatcher(), nullptr);
+}
+
+}  // namespace
