@@ -389,9 +389,8 @@ CArchive::ClassReference CArchive::ClassAtIndex(uint32_t index) const
 
 CObject* CArchive::ObjectAtIndex(uint32_t index, const CRuntimeClass* expected) const
 {
-    if (index == 0)
-        return nullptr;
-    if (index >= m_loaded.size() || m_loaded[index].kind != LoadedEntry::Kind::object)
+    if (index >= m_loaded.size() || m_loaded[index].kind != LoadedEntry::Kind::object ||
+        !m_loaded[index].shareable)
         Throw(CArchiveException::badIndex);
     CObject* object = m_loaded[index].object;
     if (expected && !object->IsKindOf(expected))
@@ -399,7 +398,8 @@ CObject* CArchive::ObjectAtIndex(uint32_t index, const CRuntimeClass* expected) 
     return object;
 }
 
-CObject* CArchive::ReadNewObject(const ClassReference& classReference, const CRuntimeClass* expected)
+CObject* CArchive::ReadNewObject(const ClassReference& classReference, const CRuntimeClass* expected,
+                                 BackReferences backReferences)
 {
     if (expected && !classReference.runtimeClass->IsDerivedFrom(expected))
         Throw(CArchiveException::badClass);
@@ -411,11 +411,12 @@ CObject* CArchive::ReadNewObject(const ClassReference& classReference, const CRu
 
     const uint32_t index = TakeNextIndex();
     m_loaded.resize(index + 1);
-    m_loaded[index] = LoadedEntry{LoadedEntry::Kind::object, nullptr, 0, object.get()};
+    m_loaded[index] = LoadedEntry{LoadedEntry::Kind::object, nullptr, 0, object.get(), false};
     m_loadedObjects.emplace(object.get(), index);
 
-    // On a throw, the unique_ptr destroys the object, and destroying it
-    // removes it from this archive's map.
+    // Not shareable while it is being read, so nothing read inside can own
+    // and destroy it. On a throw, the unique_ptr destroys the object, and
+    // destroying it removes it from this archive's map.
     const uint32_t outerSchema = m_objectSchema;
     ++m_nesting;
     try {
@@ -428,12 +429,13 @@ CObject* CArchive::ReadNewObject(const ClassReference& classReference, const CRu
     }
     --m_nesting;
     m_objectSchema = outerSchema;
+    m_loaded[index].shareable = backReferences == BackReferences::shared;
     return object.release();
 }
 
 CObject* CArchive::ReadObject(const CRuntimeClass* expected)
 {
-    return ReadObject(expected, BackReferences::allowed);
+    return ReadObject(expected, BackReferences::shared);
 }
 
 std::unique_ptr<CObject> CArchive::ReadOwnedObject(const CRuntimeClass* expected)
@@ -446,7 +448,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, BackReferences back
     RequireLoading();
     const auto tag = ReadLittleEndian<uint16_t>();
     if (tag == kNewClassTag)
-        return ReadNewObject(ReadNewClassRecord(), expected);
+        return ReadNewObject(ReadNewClassRecord(), expected, backReferences);
 
     uint32_t reference = 0;
     bool isClass = false;
@@ -459,8 +461,10 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, BackReferences back
         reference = tag & ~kClassTag;
     }
     if (isClass)
-        return ReadNewObject(ClassAtIndex(reference), expected);
-    if (reference != 0 && backReferences == BackReferences::refused)
+        return ReadNewObject(ClassAtIndex(reference), expected, backReferences);
+    if (reference == 0)
+        return nullptr;
+    if (backReferences == BackReferences::refused)
         Throw(CArchiveException::badIndex);
     return ObjectAtIndex(reference, expected);
 }

@@ -37,14 +37,16 @@
 //   object index (not a live object: badIndex). A class that is not the one
 //   asked for (or derived from it), or has no factory, is badClass.
 //
-// Ownership: ReadObject returns a new object that the caller owns. A
-// back-reference returns the object already read, not a new one; once that
-// object has been destroyed, a back-reference to it is badIndex (an archive
-// listens for the destruction of the objects it maps, on its own thread).
-// ReadOwnedObject (and >> into a unique_ptr) is for callers that own every
-// object they read: there a back-reference to an object is badIndex, since a
-// second owner of one object would destroy it twice. If an object's
-// Serialize throws, the archive destroys that object.
+// Ownership. Every new object read is owned by the caller. A back-reference
+// to an object would give one object a second owner, which then destroys it
+// twice; so the owning reads (ReadOwnedObject, >> into a unique_ptr, >> into
+// a typed pointer) refuse it as badIndex. Only the untyped ReadObject hands
+// out a back-reference as the same pointer again, as the framework does, for
+// callers whose format says the reference is not an owner (a peer pointer);
+// and only to an object that ReadObject itself created, whose reading has
+// finished, and that still exists (the archive listens, on its own thread,
+// for the destruction of the objects it maps). Everything else is badIndex.
+// If an object's Serialize throws, the archive destroys that object.
 //
 // An archive is used on one thread and cannot be copied or moved. After an
 // exception, reading further from the same archive is not meaningful.
@@ -133,7 +135,7 @@ public:
     bool ReadString(std::string& line);
 
     void WriteObject(const CObject* object);
-    // expected may be null (any class).
+    // expected may be null (any class). See Ownership above.
     CObject* ReadObject(const CRuntimeClass* expected);
     std::unique_ptr<CObject> ReadOwnedObject(const CRuntimeClass* expected);
 
@@ -153,6 +155,7 @@ private:
         const CRuntimeClass* runtimeClass = nullptr;
         uint32_t schema = 0;  // of a class: the schema its record gave
         CObject* object = nullptr;
+        bool shareable = false;  // of an object: back-references may return it
     };
     struct ClassReference {
         const CRuntimeClass* runtimeClass;
@@ -178,8 +181,9 @@ private:
     ClassReference ReadNewClassRecord();
     ClassReference ClassAtIndex(uint32_t index) const;
     CObject* ObjectAtIndex(uint32_t index, const CRuntimeClass* expected) const;
-    CObject* ReadNewObject(const ClassReference& classReference, const CRuntimeClass* expected);
-    enum class BackReferences { allowed, refused };
+    enum class BackReferences { shared, refused };
+    CObject* ReadNewObject(const ClassReference& classReference, const CRuntimeClass* expected,
+                           BackReferences backReferences);
     CObject* ReadObject(const CRuntimeClass* expected, BackReferences backReferences);
 
     bool m_storing;
@@ -197,8 +201,8 @@ private:
     std::unordered_map<const CObject*, uint32_t> m_loadedObjects;
 };
 
-// Typed object pointers go through WriteObject / ReadObject; reading checks
-// the object's class against T.
+// Typed object pointers go through WriteObject / ReadOwnedObject; reading
+// checks the object's class against T, and the caller owns what it reads.
 template <class T>
     requires std::derived_from<T, CObject>
 CArchive& operator<<(CArchive& ar, const T* object)
@@ -211,7 +215,7 @@ template <class T>
     requires std::derived_from<T, CObject>
 CArchive& operator>>(CArchive& ar, T*& object)
 {
-    object = static_cast<T*>(ar.ReadObject(RUNTIME_CLASS(T)));
+    object = static_cast<T*>(ar.ReadOwnedObject(RUNTIME_CLASS(T)).release());
     return ar;
 }
 

@@ -92,32 +92,60 @@ TEST(ArchiveObjects, TheSameObjectTwiceIsABackReference)
     EXPECT_EQ(bytes, Bytes().NewClass(1, "CTestPoint").U32(1).U32(2).U16(2).Get());
 
     CArchive ar(bytes);
-    CTestPoint* first = nullptr;
-    CTestPoint* second = nullptr;
-    ar >> first >> second;
-    std::unique_ptr<CTestPoint> owner(first);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first->y, 2);
+    std::unique_ptr<CObject> first(ar.ReadObject(RUNTIME_CLASS(CTestPoint)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ar.ReadObject(RUNTIME_CLASS(CTestPoint)), first.get());
+    EXPECT_EQ(dynamic_cast<CTestPoint*>(first.get())->y, 2);
+
+    CArchive wrongClass(bytes);
+    std::unique_ptr<CObject> again(wrongClass.ReadObject(nullptr));
+    EXPECT_THROW(wrongClass.ReadObject(RUNTIME_CLASS(CTestGroup)), CArchiveException);
 }
 
-TEST(ArchiveObjects, BackReferencesToDestroyedOrOwnedObjectsAreRefused)
+TEST(ArchiveObjects, BackReferencesThatWouldGiveAnObjectASecondOwnerAreRefused)
 {
     CTestPoint point(1, 2);
     const auto bytes = Stored([&](CArchive& ar) { ar << &point << &point; });
     const int live = CTestPoint::s_live;
 
-    // The reader that copies what it reads and deletes it.
-    EXPECT_EQ(CauseOfReading(bytes, [](CArchive& ar) {
-                  delete ar.ReadObject(nullptr);
-                  ar.ReadObject(nullptr);
-              }),
-              CArchiveException::badIndex);
-    // The reader that owns what it reads: a second owner would delete twice.
-    EXPECT_EQ(CauseOfReading(bytes, [](CArchive& ar) {
-                  std::unique_ptr<CTestPoint> first, second;
-                  ar >> first >> second;
-              }),
-              CArchiveException::badIndex);
+    struct Case {
+        const char* what;
+        std::function<void(CArchive&)> read;
+    };
+    const Case cases[] = {
+        {"read, copied and destroyed, then referred to",
+         [](CArchive& ar) {
+             delete ar.ReadObject(nullptr);
+             ar.ReadObject(nullptr);
+         }},
+        {"owned twice",
+         [](CArchive& ar) {
+             std::unique_ptr<CTestPoint> first, second;
+             ar >> first >> second;
+         }},
+        {"owned twice through typed pointers",
+         [](CArchive& ar) {
+             CTestPoint* first = nullptr;
+             CTestPoint* second = nullptr;
+             ar >> first;
+             std::unique_ptr<CTestPoint> owner(first);
+             ar >> second;
+         }},
+        {"shared, then owned",
+         [](CArchive& ar) {
+             std::unique_ptr<CObject> first(ar.ReadObject(nullptr));
+             ar.ReadOwnedObject(nullptr);
+         }},
+        {"owned, then shared",
+         [](CArchive& ar) {
+             std::unique_ptr<CObject> first = ar.ReadOwnedObject(nullptr);
+             ar.ReadObject(nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CauseOfReading(bytes, c.read), CArchiveException::badIndex);
+    }
     EXPECT_EQ(CTestPoint::s_live, live);
 }
 
@@ -211,15 +239,14 @@ TEST(ArchiveObjects, DamagedObjectRecordsAreRefusedWithTheirCause)
         {"object index never given", Bytes(point).U16(0x0009), nullptr, CArchiveException::badIndex},
         {"long object index never given", Bytes(point).U16(0x7FFF).U32(0x10000), nullptr,
          CArchiveException::badIndex},
-        {"object of another class than asked for", Bytes(point).U16(0x0002), RUNTIME_CLASS(CTestGroup),
-         CArchiveException::badClass},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(CauseOfReading(c.bytes,
                                  [&](CArchive& ar) {
+                                     std::vector<std::unique_ptr<CObject>> read;
                                      for (;;)
-                                         delete ar.ReadObject(c.expected);
+                                         read.emplace_back(ar.ReadObject(c.expected));
                                  }),
                   c.cause);
     }
