@@ -87,3 +87,27 @@ std::string Cint64::GetFormattedString() const
     std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(m_value));
     return text;
 }
+
+void Cint64::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << GetHighPart() << GetLowPart();
+        return;
+    }
+    std::uint32_t highPart = 0;
+    std::uint32_t lowPart = 0;
+    ar >> highPart >> lowPart;
+    *this = Cint64(highPart, lowPart);
+}
+
+CArchive& operator<<(CArchive& ar, Cint64& id)
+{
+    id.Serialize(ar);
+    return ar;
+}
+
+CArchive& operator>>(CArchive& ar, Cint64& id)
+{
+    id.Serialize(ar);
+    return ar;
+}

@@ -9,13 +9,20 @@
 //   unsigned), although GetNumber hands the value out signed.
 // - The text form is exactly 16 upper-case hexadecimal digits, and parsing
 //   reads it (or any shorter hexadecimal text) back to the same identifier.
+// - In an archive an identifier is 8 bytes: the high part, then the low
+//   part, each a little-endian DWORD.
 #pragma once
+
+#include "platform/archive/Archive.h"
+#include "platform/archive/Object.h"
 
 #include <compare>
 #include <cstdint>
 #include <string>
 
-class Cint64 {
+// A CObject so that it archives like the framework's objects; it has no
+// run-time class of its own and is never created by name.
+class Cint64 : public CObject {
 public:
     Cint64() = default;
     Cint64(std::uint32_t highPart, std::uint32_t lowPart);
@@ -25,7 +32,7 @@ public:
     // character that is not a hexadecimal digit (no digit reads 0; more than
     // 8 digits read 0xFFFFFFFF). Never fails.
     explicit Cint64(const std::string& text);
-    virtual ~Cint64() = default;
+    ~Cint64() override = default;
     Cint64(const Cint64&) = default;
     Cint64& operator=(const Cint64&) = default;
 
@@ -43,6 +50,11 @@ public:
     // "000000000000001A" for twenty-six.
     std::string GetFormattedString() const;
 
+    // Reads (loading) or writes (storing) the high and then the low part.
+    // A failed read throws CArchiveException and leaves the identifier as it
+    // was.
+    void Serialize(CArchive& ar) override;
+
     friend bool operator==(const Cint64& a, const Cint64& b) { return a.m_value == b.m_value; }
     friend std::strong_ordering operator<=>(const Cint64& a, const Cint64& b)
     {
@@ -52,3 +64,7 @@ public:
 private:
     std::uint64_t m_value = 0;
 };
+
+// Both serialize the identifier in the archive's own direction.
+CArchive& operator<<(CArchive& ar, Cint64& id);
+CArchive& operator>>(CArchive& ar, Cint64& id);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/archive/ArchiveException.h"
+
 #include <map>
+#include <vector>
 #include <string>
 
 namespace {
@@ -99,6 +102,38 @@ TEST(Cint64Test, PartsAndNumberAgree)
     EXPECT_EQ(static_cast<std::uint64_t>(id.GetNumber()), 0x8000000000000009u);
 }
 
+TEST(Cint64Test, ArchivesHighPartThenLowPart)
+{
+    CArchive out;
+    Cint64 id(0x01020304, 0x05060708);
+    Cint64 zero;
+    out << id;
+    zero.Serialize(out);
+    const std::vector<std::uint8_t> expected{4, 3, 2, 1, 8, 7, 6, 5, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(out.GetBytes(), expected);
+
+    CArchive in(out.GetBytes());
+    Cint64 first(std::int64_t{-1});
+    Cint64 second(std::int64_t{-1});
+    in << first;  // the archive's direction, not the operator's
+    in >> second;
+    EXPECT_EQ(first, id);
+    EXPECT_EQ(second, Cint64());
+}
+
+TEST(Cint64Test, TruncatedArchiveThrowsAndLeavesTheIdentifier)
+{
+    CArchive in(std::vector<std::uint8_t>{4, 3, 2, 1, 8, 7, 6});
+    Cint64 id(9, 9);
+    try {
+        in >> id;
+        ADD_FAILURE() << "no exception";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.GetCause(), CArchiveException::endOfFile);
+    }
+    EXPECT_EQ(id, Cint64(9, 9));
+}
+
 TEST(UniqueIdTest, TakesTheFirstFreeIdentifierFromTheSecondsOn)
 {
     constexpr std::uint32_t kCompany = 0x1234;
@@ -127,7 +162,7 @@ TEST(UniqueIdTest, UsesTheSecondsOfNow)
     EXPECT_EQ(id.GetHighPart(), 7u);
     EXPECT_GE(id.GetLowPart(), before);
     EXPECT_LE(id.GetLowPart(), after);
-    EXPECT_GT(before, 1600000000u);
+    EXPECT_GT(before, 1600000000u);  // the clock's UTC seconds, not 0
 }
 
 }  // namespace
