@@ -105,6 +105,15 @@ int CreateTemporaryBeside(const std::filesystem::path& path, std::filesystem::pa
     return -1;
 }
 
+// A replaced file keeps its permissions; a new one gets the usual 0666 less
+// the umask from open.
+void KeepPermissions(const std::filesystem::path& path, int fd)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0)
+        ::fchmod(fd, info.st_mode & 07777);
+}
+
 // Makes the rename itself durable; the file is complete either way.
 void SyncFolder(const std::filesystem::path& path)
 {
@@ -124,6 +133,7 @@ ArchiveFileResult WriteReplacing(const std::filesystem::path& path, const std::v
     FileDescriptor file(CreateTemporaryBeside(path, temporary));
     if (file.Get() < 0)
         return FileError("Error creating a temporary file for", path, errno);
+    KeepPermissions(path, file.Get());
 
     if (!WriteAll(file.Get(), bytes.data(), bytes.size()) || ::fsync(file.Get()) != 0 || !file.Close()) {
         const int error = errno;

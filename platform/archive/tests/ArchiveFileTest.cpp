@@ -81,6 +81,15 @@ TEST_F(ArchiveFile, AFailedSaveLeavesTheOldFile)
     EXPECT_EQ(FilesInFolder(), 1u);
 }
 
+TEST_F(ArchiveFile, AReplacedFileKeepsItsPermissions)
+{
+    const fs::path path = m_folder / "private.dat";
+    ASSERT_TRUE(SaveArchiveToFile(path, [](CArchive& ar) { ar << 1; }));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(SaveArchiveToFile(path, [](CArchive& ar) { ar << 2; }));
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(ArchiveFile, FileErrorsNameThePath)
 {
     const fs::path missingFolder = m_folder / "no" / "such.dat";
