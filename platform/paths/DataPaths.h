@@ -1,9 +1,9 @@
 // Where the system keeps its data and its configuration.
 //
 // The Windows program kept data files in its program and home folders and
-// named them with backslash paths ("Crystal Reports\EventNames.mdb",
-// "Orbel Permanent Log\" for a folder). Here every such file lives under one data root, and
-// the registry store lives in a configuration folder:
+// named them with backslash paths ("Crystal Reports\EventNames.mdb", and
+// "Orbel Permanent Log\" for a folder). Here every such file lives under one
+// data root, and the registry store lives in a configuration folder:
 //
 //   DataRoot()  = $KOVRA_HOME,       else ${XDG_DATA_HOME:-~/.local/share}/Kovra
 //   ConfigDir() = $KOVRA_CONFIG_DIR, else ${XDG_CONFIG_HOME:-~/.config}/Kovra

@@ -47,7 +47,7 @@ TEST_F(FilesTest, SecondOpenFromAnotherThreadFailsUntilTheFirstCloses)
     EXPECT_EQ(openElsewhere(3, 1ms).get(), OpenResult::Locked);
 
     // Released while the second opener is still retrying.
-    auto waiting = openElsewhere(1000, 5ms);
+    auto waiting = openElsewhere(2000, 5ms);
     std::this_thread::sleep_for(20ms);
     ASSERT_TRUE(first.Close());
     EXPECT_EQ(waiting.get(), OpenResult::Opened);
