@@ -1,0 +1,277 @@
+// The position records of a unit's log and of real-time reporting.
+//
+//   CGsmDownloadFix       411, wire type 2, 48 bytes: logged position with
+//                         dilutions of precision, depth and distance
+//   CGsmRealTimeFix       420, wire type 11, 48 bytes: the same layout sent
+//                         at once, outside the log; short distance at 43
+//   CGsmDownloadQuickFix  423, wire type 12, 34 bytes: shorter logged
+//                         position (no dilutions, no depth)
+//   CGsmDownloadNoFix     412, wire type 3, 26 bytes: a logged moment
+//                         without a position
+//
+// Common to all: "$$" and the wire type at 0, the sequence number (uint16)
+// at 6, read with the radix kept in the last byte; the UTC time stamp as
+// day, month, uint16 year, hour, minute, second; checksum, 0x0A and the
+// radix byte at the end. Templates carry 0xFFFF as the sequence number (no
+// number) and zero everywhere else but the framing.
+//
+// The records come from units: every field is read at its fixed offset
+// inside the fixed-size record, and a time stamp whose fields do not make a
+// date reads as an invalid date-time.
+#pragma once
+
+#include "comms/messages/GsmMessage.h"
+#include "comms/messages/PositionedMessage.h"
+#include "comms/messages/RecordImpl.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class CArchive;
+
+#pragma pack(push, 1)
+struct SFixTimeStamp {
+    std::uint8_t day;
+    std::uint8_t month;
+    std::uint16_t year;
+    std::uint8_t hour;
+    std::uint8_t minute;
+    std::uint8_t second;
+};
+
+// Download fix and real-time fix.
+struct SGsmFixRaw {
+    SGsmHead head;
+    std::uint16_t distance;  // km x 100 (download fix only)
+    std::uint16_t sequence;
+    std::int32_t latitude;   // radians x 10^8
+    std::int32_t longitude;
+    std::uint16_t reserved16;
+    std::uint8_t signalQuality;  // modem CSQ
+    std::uint8_t bitError;
+    std::uint8_t reserved20;
+    std::uint8_t reserved21;
+    std::uint32_t reserved22;
+    std::int16_t pdop;  // x 100
+    std::int16_t hdop;
+    std::uint16_t speed;   // m/s x 100
+    std::uint16_t course;  // radians x 1000
+    std::uint16_t depth;   // 0.1 m, 0 = none (download fix only)
+    SFixTimeStamp time;
+    std::uint8_t shortDistance;  // km x 100 (real-time fix only)
+    SGsmTail tail;
+};
+
+struct SGsmQuickFixRaw {
+    SGsmHead head;
+    std::uint16_t distance;
+    std::uint16_t sequence;
+    std::int32_t latitude;
+    std::int32_t longitude;
+    std::uint8_t signalQuality;
+    std::uint8_t bitError;
+    std::uint16_t speed;
+    std::uint16_t course;
+    SFixTimeStamp time;
+    std::uint8_t extra;  // goes to offset 43 of a download fix
+    SGsmTail tail;
+};
+
+struct SGsmNoFixRaw {
+    SGsmHead head;
+    std::uint16_t reserved4;
+    std::uint16_t sequence;
+    std::uint8_t signalQuality;
+    std::uint8_t bitError;
+    std::uint8_t reserved10[4];
+    SFixTimeStamp time;
+    std::uint8_t reserved21;
+    SGsmTail tail;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(SGsmFixRaw) == 48 && offsetof(SGsmFixRaw, time) == 36 && offsetof(SGsmFixRaw, pdop) == 26);
+static_assert(sizeof(SGsmQuickFixRaw) == 34 && offsetof(SGsmQuickFixRaw, time) == 22);
+static_assert(sizeof(SGsmNoFixRaw) == 26 && offsetof(SGsmNoFixRaw, time) == 14);
+
+namespace FixRecordFields {
+// Fields that do not make a date give an invalid date-time.
+COleDateTime ToDateTime(const SFixTimeStamp& time);
+// An invalid date-time is written as all zeros (which reads back invalid).
+void FromDateTime(SFixTimeStamp& time, const COleDateTime& value);
+// The nine tab-separated columns of the ASCII export of a positioned record.
+std::string FormatExportLine(const CGPSFix& fix, const SFixTimeStamp& rawTime, int local);
+// "CSQ=..." text of the modem signal quality and bit error.
+std::string FormatCSQ(std::uint8_t quality, std::uint8_t bitError);
+std::string FormatDebugTime(const SFixTimeStamp& time);
+}  // namespace FixRecordFields
+
+// Sequence number, radix byte and time stamp of every fix record.
+template <class Derived, class Base, class Raw, std::uint16_t ClassId>
+class CFixRecordBase : public CRecordImpl<Derived, Base, Raw, ClassId> {
+public:
+    CFixRecordBase() = default;
+    CFixRecordBase(const CSeqNumber& sequence, const COleDateTime& time)
+    {
+        SetSequenceNumber(sequence);
+        this->SetSequencingRadix(sequence.GetRadix());
+        SetTimeStamp(time);
+    }
+
+    static void SetTemplateFields(Raw& raw) { raw.sequence = CSeqNumber::s_wInvalidValue; }
+
+    std::uint8_t* GetPointerToSequencingRadixByte() override { return this->LastRecordByte(); }
+    CSeqNumber GetSequenceNumber() const override
+    {
+        return CSeqNumber(this->m_raw.sequence, this->GetSequencingRadix());
+    }
+    void SetSequenceNumber(const CSeqNumber& sequence) { this->m_raw.sequence = sequence.Extract(); }
+
+    COleDateTime GetTimeStamp() const override { return FixRecordFields::ToDateTime(this->m_raw.time); }
+    void SetTimeStamp(const COleDateTime& time) { FixRecordFields::FromDateTime(this->m_raw.time, time); }
+    void SetTimeStamp(int year, int month, int day, int hour, int minute, int second)
+    {
+        SFixTimeStamp& t = this->m_raw.time;
+        t.year = static_cast<std::uint16_t>(year);
+        t.month = static_cast<std::uint8_t>(month);
+        t.day = static_cast<std::uint8_t>(day);
+        t.hour = static_cast<std::uint8_t>(hour);
+        t.minute = static_cast<std::uint8_t>(minute);
+        t.second = static_cast<std::uint8_t>(second);
+    }
+
+    std::uint8_t GetSignalQuality() const { return this->m_raw.signalQuality; }
+    std::uint8_t GetBitError() const { return this->m_raw.bitError; }
+    void SetSignalQuality(std::uint8_t quality, std::uint8_t bitError)
+    {
+        this->m_raw.signalQuality = quality;
+        this->m_raw.bitError = bitError;
+    }
+
+protected:
+    // The common head of every debug text: sequence number and time stamp.
+    std::string DebugHead(const char* classColumn) const;
+    std::string DebugTail() const;
+};
+
+// A fix record that carries a position: the raw accessors of CGPSFix over
+// the record's own fields. Quantities the layout lacks read 0 and their
+// setters do nothing.
+template <class Derived, class Base, class Raw, std::uint16_t ClassId>
+class CPositionedFixRecord : public CFixRecordBase<Derived, Base, Raw, ClassId>, public CGPSFix {
+    using FixBase = CFixRecordBase<Derived, Base, Raw, ClassId>;
+    static constexpr bool kHasDOP = requires(Raw r) { r.pdop; };
+
+public:
+    using FixBase::FixBase;
+
+    std::int32_t GetRawLongitude() const override { return this->m_raw.longitude; }
+    std::int32_t GetRawLatitude() const override { return this->m_raw.latitude; }
+    std::int16_t GetRawPDOP() const override
+    {
+        if constexpr (kHasDOP) {
+            return this->m_raw.pdop;
+        }
+        return 0;
+    }
+    std::int16_t GetRawHDOP() const override
+    {
+        if constexpr (kHasDOP) {
+            return this->m_raw.hdop;
+        }
+        return 0;
+    }
+    std::uint16_t GetRawCourse() const override { return this->m_raw.course; }
+    std::uint16_t GetRawSpeed() const override { return this->m_raw.speed; }
+    std::uint16_t GetRawDistance() const override { return this->m_raw.distance; }
+    void SetRawLongitude(std::int32_t raw) override { this->m_raw.longitude = raw; }
+    void SetRawLatitude(std::int32_t raw) override { this->m_raw.latitude = raw; }
+    void SetRawPDOP(std::int16_t raw) override
+    {
+        if constexpr (kHasDOP) {
+            this->m_raw.pdop = raw;
+        }
+        (void)raw;
+    }
+    void SetRawHDOP(std::int16_t raw) override
+    {
+        if constexpr (kHasDOP) {
+            this->m_raw.hdop = raw;
+        }
+        (void)raw;
+    }
+    void SetRawCourse(std::uint16_t raw) override { this->m_raw.course = raw; }
+    void SetRawSpeed(std::uint16_t raw) override { this->m_raw.speed = raw; }
+    virtual void SetRawDistance(std::uint16_t raw) { this->m_raw.distance = raw; }
+
+    // Copies the other fix's position values and its distance.
+    void InitialiseFix(const CGPSFix& other) override
+    {
+        CGPSFix::InitialiseFix(other);
+        SetRawDistance(other.GetRawDistance());
+    }
+
+    COleDateTime GetFixTimeStamp() const override { return this->GetTimeStamp(); }
+    void SetFixTimeStamp(const COleDateTime& time) override { this->SetTimeStamp(time); }
+
+    std::string FormatDataForASCIIExport(int local) const override
+    {
+        return FixRecordFields::FormatExportLine(*this, this->m_raw.time, local);
+    }
+};
+
+class CGsmDownloadFix : public CPositionedFixRecord<CGsmDownloadFix, CGsmCoreMessage, SGsmFixRaw, 411> {
+public:
+    using CPositionedFixRecord::CPositionedFixRecord;
+
+    std::uint32_t GetDepthInMillimetres() const override;
+    double GetDepthInMetres() const override;
+    std::string FormatDebugData() const override;
+
+    // The record field by field in the order archives keep it (not the
+    // record's order). Loading leaves the record unchanged when the archive
+    // runs short (the archive's exception passes on).
+    void Serialize(CArchive& ar);
+};
+
+class CGsmRealTimeFix : public CPositionedFixRecord<CGsmRealTimeFix, CGSMMessage, SGsmFixRaw, 420> {
+public:
+    using CPositionedFixRecord::CPositionedFixRecord;
+
+    // The real-time fix keeps its distance in the short field at 43.
+    std::uint16_t GetRawDistance() const override { return m_raw.shortDistance; }
+    void SetRawDistance(std::uint16_t raw) override;
+    std::string FormatDebugData() const override;
+};
+
+class CGsmDownloadQuickFix
+    : public CPositionedFixRecord<CGsmDownloadQuickFix, CGsmCoreMessage, SGsmQuickFixRaw, 423> {
+public:
+    using CPositionedFixRecord::CPositionedFixRecord;
+
+    std::string FormatDebugData() const override;
+};
+
+class CGsmDownloadNoFix : public CFixRecordBase<CGsmDownloadNoFix, CGsmCoreMessage, SGsmNoFixRaw, 412> {
+public:
+    using CFixRecordBase::CFixRecordBase;
+
+    std::string FormatDebugData() const override;
+};
+
+template <class Derived, class Base, class Raw, std::uint16_t ClassId>
+std::string CFixRecordBase<Derived, Base, Raw, ClassId>::DebugHead(const char* classColumn) const
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s%05hu ", classColumn, this->m_raw.sequence);
+    return buffer + FixRecordFields::FormatDebugTime(this->m_raw.time);
+}
+
+template <class Derived, class Base, class Raw, std::uint16_t ClassId>
+std::string CFixRecordBase<Derived, Base, Raw, ClassId>::DebugTail() const
+{
+    return " CSQ=" + FixRecordFields::FormatCSQ(this->m_raw.signalQuality, this->m_raw.bitError) +
+           " Rx=" + CSeqNumber::FormatRadixForDebugOutput(this->GetSequencingRadix());
+}

@@ -1,0 +1,155 @@
+#include "comms/messages/PositionedMessage.h"
+
+#include "shared/geo/OrbelMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace NOrbelMetrics;
+
+namespace {
+
+template <typename... Args>
+std::string Format(const char* format, Args... args)
+{
+    char buffer[256];
+    const int n = std::snprintf(buffer, sizeof buffer, format, args...);
+    if (n < 0) {
+        return {};
+    }
+    return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+}
+
+int TruncateToInt(double value)
+{
+    if (!(std::fabs(value) < 2147483647.0)) {
+        return 0;
+    }
+    return static_cast<int>(value);
+}
+
+// "DDMM.MM" / "DDDMM.MM": whole degrees and minutes of |degrees|, the
+// minutes rounded to single precision first. Minutes that would print as
+// 60.00 carry into the degrees, so the text is always a real coordinate.
+std::string FormatNMEADegreesMinutes(double degrees, const char* degreesFormat)
+{
+    const double absolute = std::fabs(degrees);
+    int whole = TruncateToInt(absolute);
+    std::string minutes = Format("%05.2f", static_cast<double>(static_cast<float>((absolute - whole) * 60.0)));
+    if (minutes == "60.00") {
+        ++whole;
+        minutes = "00.00";
+    }
+    return Format(degreesFormat, whole) + minutes;
+}
+
+}  // namespace
+
+CVehiclePos CGPSFix::GetVehiclePos() const
+{
+    return CVehiclePos(GetLongitude(), GetLatitude(), GetSpeedMs(), static_cast<std::uint16_t>(GetCourse()),
+                       GetFixTimeStamp());
+}
+
+void CGPSFix::SetVehiclePos(const CVehiclePos& position)
+{
+    SetLongitude(position.GetLongitude());
+    SetLatitude(position.GetLatitude());
+    SetSpeedFromMs(position.GetSpeed());
+    SetCourse(position.GetHeading());
+    SetFixTimeStamp(position.GetUTCDateTimeStamp());
+}
+
+void CGPSFix::InitialiseFix(const CGPSFix& other)
+{
+    SetRawLongitude(other.GetRawLongitude());
+    SetRawLatitude(other.GetRawLatitude());
+    SetRawPDOP(other.GetRawPDOP());
+    SetRawHDOP(other.GetRawHDOP());
+    SetRawCourse(other.GetRawCourse());
+    SetRawSpeed(other.GetRawSpeed());
+}
+
+double CGPSFix::GetLongitude() const { return RadiansToDegrees(CorrectLongLatScale(GetRawLongitude())); }
+double CGPSFix::GetLatitude() const { return RadiansToDegrees(CorrectLongLatScale(GetRawLatitude())); }
+void CGPSFix::SetLongitude(double degrees) { SetRawLongitude(InvertLongLatScale(DegreesToRadians(degrees))); }
+void CGPSFix::SetLatitude(double degrees) { SetRawLatitude(InvertLongLatScale(DegreesToRadians(degrees))); }
+double CGPSFix::GetPDOP() const { return CorrectDOPScale(GetRawPDOP()); }
+double CGPSFix::GetHDOP() const { return CorrectDOPScale(GetRawHDOP()); }
+int CGPSFix::GetCourse() const { return TruncateToInt(RadiansToDegrees(CorrectCourseScale(GetRawCourse()))); }
+void CGPSFix::SetCourse(std::uint16_t degrees) { SetRawCourse(InvertCourseScale(DegreesToRadians(degrees))); }
+double CGPSFix::GetSpeedMs() const { return CorrectSpeedScale(GetRawSpeed()); }
+void CGPSFix::SetSpeedFromMs(double metresPerSecond) { SetRawSpeed(InvertSpeedScale(metresPerSecond)); }
+int CGPSFix::GetSpeedMph() const { return TruncateToInt(MetresPerSecondToMph(GetSpeedMs())); }
+int CGPSFix::GetSpeedKph() const { return TruncateToInt(MetresPerSecondToKph(GetSpeedMs())); }
+int CGPSFix::GetSpeedMphRounded() const { return TruncateToInt(MetresPerSecondToMph(GetSpeedMs()) + 0.5); }
+int CGPSFix::GetSpeedKphRounded() const { return TruncateToInt(MetresPerSecondToKph(GetSpeedMs()) + 0.5); }
+int CGPSFix::GetSpeedKnotsRounded() const { return TruncateToInt(GetSpeedKnots() + 0.5); }
+double CGPSFix::GetSpeedKnots() const { return MetresPerSecondToKnots(GetSpeedMs()); }
+double CGPSFix::GetKmFromPreviousFix() const { return GetRawDistance() * 0.01; }
+double CGPSFix::GetMilesFromPreviousFix() const { return GetKmFromPreviousFix() * 1000.0 / s_dblMetresPerStatuteMile; }
+
+std::string CGPSFix::GetCourseString(bool withCardinal) const
+{
+    const std::string suffix = withCardinal ? "\xB0 " + GetCourseCardinal() : std::string();
+    return Format("%.3i%s", GetCourse(), suffix.c_str());
+}
+
+std::string CGPSFix::GetCourseCardinal() const { return GetCardinalFromCourse(GetCourse()); }
+
+std::string CGPSFix::GetSpeedMphString(bool withUnit) const
+{
+    return Format("%.3i%s", GetSpeedMphRounded(), withUnit ? " mph" : "");
+}
+
+std::string CGPSFix::GetSpeedKphString(bool withUnit) const
+{
+    return Format("%.3i%s", GetSpeedKphRounded(), withUnit ? "kph" : "");
+}
+
+std::string CGPSFix::GetSpeedMsString(bool withUnit) const
+{
+    return Format("%.2f%s", GetSpeedMs(), withUnit ? " m/s" : "");
+}
+
+std::string CGPSFix::GetMilesFromPreviousFixString() const { return Format("%.1fmiles", GetMilesFromPreviousFix()); }
+std::string CGPSFix::GetKmFromPreviousFixString() const { return Format("%.2fkm", GetKmFromPreviousFix()); }
+std::string CGPSFix::GetLongitudeString() const { return LongitudeToString(GetLongitude()); }
+std::string CGPSFix::GetLatitudeString() const { return LatitudeToString(GetLatitude()); }
+
+std::string CGPSFix::GetNMEAForDPSInternational(const std::string& unitId, bool ignitionKnown,
+                                                bool ignitionOn) const
+{
+    const COleDateTime fixTime = GetFixTimeStamp();
+    const double latitude = GetLatitude();
+    const double longitude = GetLongitude();
+    const int kph = GetSpeedKph();
+    const char* status = !ignitionKnown ? s_szIgnitionUnknown
+                         : !ignitionOn  ? s_szIgnitionOff
+                         : kph < 1      ? s_szIgnitionOnStopped
+                                        : s_szIgnitionOnMoving;
+    const std::string fields[] = {
+        "$PDPSA",
+        unitId.substr(0, s_nMaxNMEAUnitIdLength),
+        fixTime.Format("%d%m%y"),
+        fixTime.Format("%H%M%S"),
+        FormatNMEADegreesMinutes(latitude, "%02i"),
+        latitude >= 0 ? "N" : "S",
+        FormatNMEADegreesMinutes(longitude, "%03i"),
+        longitude >= 0 ? "E" : "W",
+        Format("%i", kph),
+        "K",
+        GetCourseString(false),
+        "",
+        status,
+    };
+    std::string sentence;
+    for (const std::string& field : fields) {
+        if (!sentence.empty()) {
+            sentence += ',';
+        }
+        sentence += field;
+    }
+    return sentence;
+}
