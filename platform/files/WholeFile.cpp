@@ -12,6 +12,7 @@ namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 constexpr int kTemporaryNameAttempts = 100;
+constexpr std::size_t kTemporaryNameStem = 100;  // keeps temporary names short enough for long file names
 constexpr std::size_t kReadChunk = 16 * 1024;
 
 // A temporary file beside `path`, created exclusively; -1 on failure.
@@ -19,8 +20,8 @@ int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& te
 {
     static std::atomic<unsigned> counter {0};
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        std::string name = "." + path.filename().string() + "." + std::to_string(::getpid()) + "."
-                           + std::to_string(counter++) + ".tmp";
+        std::string name = "." + path.filename().string().substr(0, kTemporaryNameStem) + "."
+                           + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
         temporary = path.parent_path() / name;
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (fd >= 0 || errno != EEXIST) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +124,29 @@ TEST_F(FilesTest, AtomicWriteReplacesContentAndLeavesNoTemporary)
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
 }
 
+// Lowers the file size limit of the process for one scope; writes past it
+// fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = m_old;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 TEST_F(FilesTest, FailedAtomicWriteLeavesTheOldFile)
 {
     EXPECT_FALSE(WriteFileAtomically(m_dir / "missing" / "x.txt", "data"));
@@ -131,6 +156,16 @@ TEST_F(FilesTest, FailedAtomicWriteLeavesTheOldFile)
     fs::create_directory(m_dir / "folder");
     EXPECT_FALSE(WriteFileAtomically(m_dir / "folder", "data"));
     EXPECT_TRUE(fs::is_directory(m_dir / "folder"));
+
+    // Writing the temporary file fails (a file size limit holds even for root).
+    fs::path path = m_dir / std::string(240, 'n');  // a long name, near the folder-entry limit
+    ASSERT_TRUE(WriteFileAtomically(path, "old"));
+    {
+        FileSizeLimit limit(2);
+        EXPECT_FALSE(WriteFileAtomically(path, "new content"));
+    }
+    EXPECT_EQ(ReadWholeFile(path), "old");
+    fs::remove(path);
 
     if (::geteuid() != 0) {
         fs::path path = m_dir / "kept.txt";
