@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -46,6 +47,16 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
+// Gives the temporary file the permissions of the file it replaces.
+bool KeepMode(const std::filesystem::path& path, int fd)
+{
+    struct stat old {};
+    if (::stat(path.c_str(), &old) != 0) {
+        return errno == ENOENT;
+    }
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
 bool SyncFolder(const std::filesystem::path& folder)
 {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -68,7 +79,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     if (fd < 0) {
         return false;
     }
-    bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool written = KeepMode(path, fd) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     written = (::close(fd) == 0) && written;
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());

@@ -7,6 +7,7 @@
 //
 // Invariants:
 // - A reader sees either the old file or the complete new one, never a mix.
+// - A replaced file keeps its permissions; a new one gets 0666 less the umask.
 // - On any failure before the rename the old file is untouched, no temporary
 //   file is left and the result is false. True means the new content is on
 //   the disk. (Only when flushing the folder fails after the rename is the

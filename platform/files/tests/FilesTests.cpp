@@ -119,8 +119,10 @@ TEST_F(FilesTest, AtomicWriteReplacesContentAndLeavesNoTemporary)
     ASSERT_TRUE(WriteFileAtomically(path, "old"));
     ASSERT_TRUE(WriteFileAtomically(path, std::string("new\0bytes", 9)));
     EXPECT_EQ(ReadWholeFile(path), std::string("new\0bytes", 9));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_TRUE(WriteFileAtomically(path, ""));
     EXPECT_EQ(ReadWholeFile(path), "");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
 }
 
