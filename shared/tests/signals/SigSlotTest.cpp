@@ -1,5 +1,7 @@
 #include "shared/signals/SigSlot.h"
 
+#include "shared/ids/Cint64.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -388,22 +391,24 @@ TEST_F(SigSlotTest, CopiesKeepTheConnectionsAndPriorities)
     EXPECT_EQ(m_relay.IsConnected(low.m_slot), true);
 }
 
+// The change signal of sets: an identifier and a change code.
 TEST_F(SigSlotTest, TwoArgumentSignalPassesItsArguments)
 {
     struct Listener {
-        bool OnChange(const int id, const char code)
+        bool OnChange(const Cint64 id, const char code)
         {
-            seen.emplace_back(id, code);
+            seen.emplace_back(id.GetFormattedString(), code);
             return false;
         }
-        std::vector<std::pair<int, char>> seen;
+        std::vector<std::pair<std::string, char>> seen;
     } listener;
-    CSignal2<const int, const char> changed;
-    CSlot2<Listener, const int, const char> slot(&listener, &Listener::OnChange);
+    CSignal2<const Cint64, const char> changed;
+    CSlot2<Listener, const Cint64, const char> slot(&listener, &Listener::OnChange);
     changed.Connect(slot, 128);
-    changed(7, 'A');
-    changed.Send(8, 'D');
-    EXPECT_EQ(listener.seen, (std::vector<std::pair<int, char>>{{7, 'A'}, {8, 'D'}}));
+    changed(Cint64(0, 0x1A), 'A');
+    changed.Send(Cint64(1, 0), 'D');
+    EXPECT_EQ(listener.seen, (std::vector<std::pair<std::string, char>>{{"000000000000001A", 'A'},
+                                                                         {"0000000100000000", 'D'}}));
 }
 
 TEST_F(SigSlotTest, NoArgumentSignal)
