@@ -1,6 +1,6 @@
 #include "platform/archive/Archive.h"
 
-#include "platform/archive/Windows1252.h"
+#include "platform/text/Cp1252.h"
 
 #include <algorithm>
 #include <bit>
@@ -262,7 +262,7 @@ std::string CArchive::ReadUtf16String()
     std::u16string text(units, u'\0');
     for (char16_t& unit : text)
         unit = ReadLittleEndian<uint16_t>();
-    return Utf16ToWindows1252(text);
+    return platform::Utf16ToCp1252(text);
 }
 
 // ---- counts and text lines ----

@@ -119,4 +119,22 @@ std::string Utf8ToCp1252(const std::string& text, char replacement)
     return out;
 }
 
+std::string Utf16ToCp1252(std::u16string_view text, char replacement)
+{
+    auto isHigh = [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+    auto isLow = [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isHigh(text[i]) && i + 1 < text.size() && isLow(text[i + 1])) {
+            ++i;  // beyond U+FFFF: nothing in Windows-1252
+            result += replacement;
+            continue;
+        }
+        int byte = isHigh(text[i]) || isLow(text[i]) ? -1 : ToByte(text[i]);
+        result += byte < 0 ? replacement : static_cast<char>(byte);
+    }
+    return result;
+}
+
 }  // namespace platform

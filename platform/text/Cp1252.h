@@ -14,10 +14,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 std::string Cp1252ToUtf8(const std::string& text);
 std::string Utf8ToCp1252(const std::string& text, char replacement = '?');
+// UTF-16 text (as archives of Unicode builds hold it): one byte per code
+// point; a surrogate pair or lone surrogate gives one replacement.
+std::string Utf16ToCp1252(std::u16string_view text, char replacement = '?');
 
 }  // namespace platform
