@@ -86,6 +86,8 @@ std::vector<std::string> ReadLines(std::istream& in)
 
 }  // namespace
 
+IMPLEMENT_SERIAL(CLog, CObject, 1)
+
 std::string CLog::s_strLogFileName = kDefaultLogFileName;
 
 void CLog::SetLogFileName(std::string name)
@@ -108,10 +110,10 @@ bool CLog::AddToLog(int level, const char* format, ...)
     std::vsnprintf(formatted, sizeof formatted, format, args);
     va_end(args);
 
+    std::lock_guard<std::mutex> guard(LogLock());
+    // Stamped under the lock, so that the file's lines stay in time order.
     const std::string entry = LocalNow("%d-%m-%y") + "\t" + LocalNow("%H:%M") + "\t" + LevelText(level) + "\t"
         + UserName() + "\t" + CleanMessage(formatted);
-
-    std::lock_guard<std::mutex> guard(LogLock());
     if (s_strLogFileName.empty()) {
         s_strLogFileName = kDefaultLogFileName;
     }

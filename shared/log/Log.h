@@ -13,12 +13,21 @@
 // - No failure escapes: a file that cannot be opened gives false.
 #pragma once
 
+#include "platform/archive/Object.h"
+
 #include <cstddef>
 #include <list>
 #include <string>
 
-class CLog {
+// All members are static; the class is an object only so that it can be
+// created by its run-time class name.
+class CLog : public CObject {
+    DECLARE_SERIAL(CLog)
+
 public:
+    CLog() = default;
+    ~CLog() override = default;
+
     enum Level { Info = 0, Error = 1, Warning = 2 };
 
     static constexpr std::size_t s_nMaxLines = 550;

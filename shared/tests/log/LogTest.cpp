@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <fstream>
 #include <list>
 #include <set>
@@ -133,6 +136,69 @@ TEST_F(LogTest, ConcurrentThreadsLoseAndInterleaveNothing)
         messages.insert(Field(line, 4));
     }
     EXPECT_EQ(messages.size(), static_cast<size_t>(kThreads * kEach));
+}
+
+// Many threads across the cap: every rewrite must keep exactly the latest
+// lines, so the file ends as the tail of one serial order of all entries.
+TEST_F(LogTest, ConcurrentThreadsAcrossTheCapKeepTheLatestEntries)
+{
+    constexpr int kOldLines = 540;
+    constexpr int kThreads = 8;
+    constexpr int kEach = 100;
+    WriteLines(kOldLines);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i) {
+                CLog::AddToLog(0, "thread %d entry %d", t, i);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    std::size_t expectedLines = kOldLines;
+    for (int i = 0; i < kThreads * kEach; ++i) {
+        expectedLines = expectedLines < CLog::s_nMaxLines
+            ? expectedLines + 1
+            : expectedLines - CLog::s_nLinesDroppedWhenFull + 1;
+    }
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), expectedLines);
+    std::map<int, std::vector<int>> entriesOfThread;
+    for (const auto& line : lines) {
+        int t = -1;
+        int i = -1;
+        ASSERT_EQ(std::sscanf(Field(line, 4).c_str(), "thread %d entry %d", &t, &i), 2) << line;
+        entriesOfThread[t].push_back(i);
+    }
+    for (const auto& [t, entries] : entriesOfThread) {
+        // Each thread's entries kept are the newest of its own, in order, none missing.
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            EXPECT_EQ(entries[k], kEach - static_cast<int>(entries.size()) + static_cast<int>(k)) << "thread " << t;
+        }
+    }
+}
+
+TEST_F(LogTest, EmptyNameLogsToApplicationLogInTheCurrentFolder)
+{
+    const auto oldFolder = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    CLog::SetLogFileName("");
+    const bool added = CLog::AddToLog(2, "to the default file");
+    const std::string name = CLog::GetLogFileName();
+    std::filesystem::current_path(oldFolder);
+    EXPECT_TRUE(added);
+    EXPECT_EQ(name, "Application.log");
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "Application.log"));
+}
+
+TEST(Log, IsCreatableByItsClassName)
+{
+    const CRuntimeClass* runtimeClass = CRuntimeClass::FromName("CLog");
+    ASSERT_NE(runtimeClass, nullptr);
+    std::unique_ptr<CObject> log(runtimeClass->CreateObject());
+    EXPECT_NE(dynamic_cast<CLog*>(log.get()), nullptr);
 }
 
 }  // namespace
