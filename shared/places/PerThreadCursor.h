@@ -1,0 +1,76 @@
+// Walk positions kept per thread, for collections that several threads walk.
+//
+// The collections of user data offer the old cursor-style walk (GotoStart,
+// then GetNext until the end). With one shared cursor, a worker walking the
+// collection would move the user interface's place and the reverse. Here
+// each thread has its own position, so walks on different threads never
+// disturb each other, while calls on one thread keep the cursor semantics
+// they always had (a look-up that restarts the cursor moves that thread's
+// walk).
+//
+// A key position (CKeyPosition) names the place of a walk over an ordered
+// map by the last key delivered, not by an iterator, so removing entries
+// while a walk is in progress never leaves it dangling.
+//
+// Invariants:
+// - A thread that has no position is not walking: its position is absent.
+// - The table of positions has its own lock, held only while a position is
+//   read or written; it never nests inside another lock.
+#pragma once
+
+#include "shared/ids/Cint64.h"
+
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+
+template <class Position>
+class CPerThreadCursor {
+public:
+    CPerThreadCursor() = default;
+    // Positions belong to walks of one collection object: copies start empty.
+    CPerThreadCursor(const CPerThreadCursor&) {}
+    CPerThreadCursor& operator=(const CPerThreadCursor&) { return *this; }
+
+    std::optional<Position> Get() const
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_positions.find(std::this_thread::get_id());
+        if (found == m_positions.end()) return std::nullopt;
+        return found->second;
+    }
+
+    void Set(const Position& position)
+    {
+        std::lock_guard lock(m_mutex);
+        m_positions[std::this_thread::get_id()] = position;
+    }
+
+    void Erase()
+    {
+        std::lock_guard lock(m_mutex);
+        m_positions.erase(std::this_thread::get_id());
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::unordered_map<std::thread::id, Position> m_positions;
+};
+
+// A place in a walk over a map keyed by identifiers: before the first key, or
+// after the key last delivered.
+struct CKeyPosition {
+    bool atStart = true;
+    Cint64 after;
+
+    static CKeyPosition Start() { return {}; }
+    static CKeyPosition After(const Cint64& key) { return {false, key}; }
+
+    // The first element of the map not yet delivered.
+    template <class Map>
+    auto NextIn(Map& map) const
+    {
+        return atStart ? map.begin() : map.upper_bound(after);
+    }
+};

@@ -1,0 +1,61 @@
+// What the tests of the user's data files share: a pinned time zone (London
+// rules), a PC clock fixed at a known second, a log and a folder of their own.
+#pragma once
+
+#include "shared/log/Log.h"
+#include "shared/tests/time/ZoneTestSupport.h"
+#include "shared/time/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <list>
+#include <string>
+#include <vector>
+
+namespace kovra_test {
+
+class UserDataTest : public ::testing::Test {
+protected:
+    static constexpr std::time_t kPCNow = 1151755200;  // 2006-07-01 12:00:00 UTC
+
+    UserDataTest() : zone_(kLondonRule), log_("userdata")
+    {
+        CClock::SetPCTimeSource([] { return kPCNow; });
+    }
+    ~UserDataTest() override { CClock::SetPCTimeSource({}); }
+
+    std::filesystem::path Path(const std::string& name) const { return log_.Dir() / name; }
+
+    std::vector<std::string> LogLines() const
+    {
+        std::list<std::string> lines;
+        CLog::ReadFromLog(lines);
+        return {lines.begin(), lines.end()};
+    }
+    // How many log lines hold the text.
+    int LogCount(const std::string& text) const
+    {
+        int count = 0;
+        for (const auto& line : LogLines()) count += line.find(text) != std::string::npos;
+        return count;
+    }
+
+    static std::string ReadFile(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    ScopedZone zone_;
+    ScopedLog log_;
+};
+
+}  // namespace kovra_test
