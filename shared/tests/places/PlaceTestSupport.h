@@ -1,0 +1,94 @@
+// A main window for the place tests: a loop dispatcher that records the map
+// symbol requests it receives and, like the map view, gives a place new map
+// identifiers when asked to draw it. Also a recorder of the user services.
+#pragma once
+
+#include "platform/archive/Archive.h"
+#include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/Dispatcher.h"
+#include "platform/dispatch/UserServices.h"
+#include "shared/places/UserPlace.h"
+#include "shared/tests/places/UserDataTestSupport.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kovra_test {
+
+struct SymbolRequest {
+    uint32_t message;
+    std::string label;
+    long symbolId;
+};
+
+class PlaceTest : public UserDataTest {
+protected:
+    PlaceTest()
+        : map_([this](const platform::AppMessage& m) { return OnMessage(m); })
+    {
+        platform::SetMainWindowDispatcher(&map_);
+        platform::SetUserServices(&services_);
+    }
+    ~PlaceTest() override
+    {
+        platform::SetMainWindowDispatcher(nullptr);
+        platform::SetUserServices(nullptr);
+        map_.Stop();
+    }
+
+    std::vector<SymbolRequest> Requests()
+    {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+    int MessageBoxes() const
+    {
+        int count = 0;
+        for (const auto& call : services_.Calls())
+            count += call.kind == platform::RecordingUserServices::CallKind::MessageBox;
+        return count;
+    }
+
+    static CUserPlace Place(uint32_t low, const std::string& label)
+    {
+        CUserPlace place;
+        place.SetItemId(Cint64(0, low));
+        place.SetMapLabelText(label);
+        place.SetLatitude(51.5);
+        place.SetLongitude(-0.1);
+        return place;
+    }
+
+    // The bytes of a place's fields as Serialize writes them.
+    static std::vector<uint8_t> Fields(CUserPlace place)
+    {
+        CArchive ar;
+        place.Serialize(ar);
+        return ar.GetBytes();
+    }
+
+private:
+    intptr_t OnMessage(const platform::AppMessage& m)
+    {
+        auto* place = reinterpret_cast<CUserPlace*>(m.wParam);
+        const auto* payload = std::any_cast<CUserPlace*>(&m.payload);
+        EXPECT_TRUE(payload != nullptr && *payload == place);
+        std::lock_guard lock(mutex_);
+        if (m.id == platform::WM_APP_CREATE_NEW_PLACE_SYMBOL) {
+            place->SetSymbolId(++nextMapId_);
+            place->SetGeofenceRegionId(++nextMapId_);
+            place->SetAddressRegionId(++nextMapId_);
+        }
+        requests_.push_back({m.id, place->GetMapLabelText(), place->GetSymbolId()});
+        return 0;
+    }
+
+    std::mutex mutex_;
+    std::vector<SymbolRequest> requests_;
+    long nextMapId_ = 100;
+    platform::RecordingUserServices services_;
+    platform::LoopDispatcher map_;
+};
+
+}  // namespace kovra_test
