@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 using namespace NQuirnTime;
 
@@ -128,6 +129,26 @@ TEST(ZoneDefinition, ZoneFileGivesItsRuleLine)
         const auto refusal = ReadZoneFile(bytes);
         EXPECT_FALSE(refusal.zone.has_value()) << refusal.problem;
         EXPECT_FALSE(refusal.problem.empty());
+    }
+}
+
+TEST(ZoneDefinition, RealZoneFilesGiveTheirRules)
+{
+    struct Case {
+        const char* file;
+        const char* rule;
+    };
+    const Case cases[] = {
+        {"London.tzif", "GMT0BST,M3.5.0/1,M10.5.0"},
+        {"Nuuk.tzif", "<-02>2<-01>,M3.5.0/-1,M10.5.0/0"},
+    };
+    for (const auto& c : cases) {
+        std::ifstream in(std::string(KOVRA_TEST_DATA) + "/time/" + c.file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << c.file;
+        const auto reading = ReadZoneFile(bytes);
+        ASSERT_TRUE(reading.zone.has_value()) << c.file << ": " << reading.problem;
+        EXPECT_EQ(reading.zone, ParsePosixZoneRule(c.rule).zone) << c.file;
     }
 }
 
