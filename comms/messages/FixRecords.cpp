@@ -1,6 +1,7 @@
 #include "comms/messages/FixRecords.h"
 
 #include "comms/messages/MessageRegistry.h"
+#include "comms/messages/OrbelGlobals.h"
 #include "platform/archive/Archive.h"
 #include "shared/time/Clock.h"
 
@@ -64,40 +65,27 @@ std::string FormatExportLine(const CGPSFix& fix, const SFixTimeStamp& rawTime, i
 }
 
 
-// The modem signal-quality text of the debug logs.
-std::string FormatCSQ(std::uint8_t quality, std::uint8_t bitError)
-{
-    static const struct {
-        std::uint8_t quality;
-        const char* text;
-    } s_special[] = {
-        {0x00, "CSQ-ModemSleep(0x00)"},
-        {0xF9, "CSQ-ModemIsBeingReset-NoCallsAnsweredInLast24Hours(0xF9)"},
-        {0xFA, "CSQ-OrbelHasJustRestarted(0xFA)"},
-        {0xFB, "CSQ-ModemIsBeingReset-NoNetworkAT+COPSDetection(0xFB)"},
-        {0xFC, "CSQ-ModemIsBeingReset-DueToEchoOn(0xFC)"},
-        {0xFD, "CSQ-Off(<9sGrid)(0xFD)"},
-        {0xFE, "CSQ-NoResponse(0xFE)"},
-        {0xFF, "CSQ-Off-InCall(0xFF)"},
-    };
-    for (const auto& special : s_special) {
-        if (special.quality == quality) {
-            return special.text;
-        }
-    }
-    return Format("%02ddB-%dbit", quality, bitError);
-}
-
 // A valid time stamp as "%x %X"; the fields of an impossible one as the
 // record holds them.
 std::string FormatDebugTime(const SFixTimeStamp& time)
 {
     const COleDateTime value = ToDateTime(time);
     if (value.GetStatus() == COleDateTime::valid) {
-        return value.Format("%x %X");
+        return NOrbelGlobals::FormatDebugDateTime(value);
     }
     return Format("Bad TimeStamp: %i/%i/%i %i:%i:%i (DD/MM/YYYY HH:MM:SS)", time.day, time.month, time.year,
                   time.hour, time.minute, time.second);
+}
+
+std::string FormatDebugHead(const char* className, std::uint16_t sequence, const SFixTimeStamp& time)
+{
+    return NOrbelGlobals::FormatDebugClassName(className) + Format("%05hu ", sequence) + FormatDebugTime(time);
+}
+
+std::string FormatDebugTail(std::uint8_t quality, std::uint8_t bitError, eSeqNumberRadix radix)
+{
+    return " CSQ=" + NOrbelGlobals::FormatDebugCSQ(quality, bitError) +
+           " Rx=" + CSeqNumber::FormatRadixForDebugOutput(radix);
 }
 
 }  // namespace FixRecordFields
@@ -116,7 +104,7 @@ double CGsmDownloadFix::GetDepthInMetres() const
 
 std::string CGsmDownloadFix::FormatDebugData() const
 {
-    return DebugHead("CGsmDownloadFix:          ") +
+    return DebugHead("CGsmDownloadFix") +
            Format(" Speed=%s Distance=%s Course=%s Lat=%.6f Long=%.6f Depth=%lumm", GetSpeedKphString(true).c_str(),
                   GetKmFromPreviousFixString().c_str(), GetCourseString(false).c_str(), GetLatitude(),
                   GetLongitude(), static_cast<unsigned long>(GetDepthInMillimetres())) +
@@ -195,7 +183,7 @@ void CGsmRealTimeFix::SetRawDistance(std::uint16_t raw)
 
 std::string CGsmRealTimeFix::FormatDebugData() const
 {
-    return DebugHead("CGsmRealTimeFix:          ") + Format(" Lat=%.6f Long=%.6f", GetLatitude(), GetLongitude()) +
+    return DebugHead("CGsmRealTimeFix") + Format(" Lat=%.6f Long=%.6f", GetLatitude(), GetLongitude()) +
            DebugTail();
 }
 
@@ -203,7 +191,7 @@ std::string CGsmRealTimeFix::FormatDebugData() const
 
 std::string CGsmDownloadQuickFix::FormatDebugData() const
 {
-    return DebugHead("CGsmDownloadQuickFix:     ") +
+    return DebugHead("CGsmDownloadQuickFix") +
            Format(" Speed=%s Distance=%s Course=%s Lat=%.6f Long=%.6f", GetSpeedKphString(true).c_str(),
                   GetKmFromPreviousFixString().c_str(), GetCourseString(false).c_str(), GetLatitude(),
                   GetLongitude()) +
@@ -214,5 +202,5 @@ std::string CGsmDownloadQuickFix::FormatDebugData() const
 
 std::string CGsmDownloadNoFix::FormatDebugData() const
 {
-    return DebugHead("CGsmDownloadNoFix:        ") + DebugTail();
+    return DebugHead("CGsmDownloadNoFix") + DebugTail();
 }

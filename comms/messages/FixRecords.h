@@ -26,7 +26,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 class CArchive;
@@ -103,9 +102,14 @@ COleDateTime ToDateTime(const SFixTimeStamp& time);
 void FromDateTime(SFixTimeStamp& time, const COleDateTime& value);
 // The nine tab-separated columns of the ASCII export of a positioned record.
 std::string FormatExportLine(const CGPSFix& fix, const SFixTimeStamp& rawTime, int local);
-// "CSQ=..." text of the modem signal quality and bit error.
-std::string FormatCSQ(std::uint8_t quality, std::uint8_t bitError);
+// The debug text of a time stamp: "%x %X" when its fields make a date, else
+// "Bad TimeStamp: ..." with the fields as the record holds them.
 std::string FormatDebugTime(const SFixTimeStamp& time);
+// The head of every fix record's debug text: the class column, the sequence
+// number and the time stamp.
+std::string FormatDebugHead(const char* className, std::uint16_t sequence, const SFixTimeStamp& time);
+// The tail: modem signal quality and the radix.
+std::string FormatDebugTail(std::uint8_t quality, std::uint8_t bitError, eSeqNumberRadix radix);
 }  // namespace FixRecordFields
 
 // Sequence number, radix byte and time stamp of every fix record.
@@ -151,9 +155,15 @@ public:
     }
 
 protected:
-    // The common head of every debug text: sequence number and time stamp.
-    std::string DebugHead(const char* classColumn) const;
-    std::string DebugTail() const;
+    std::string DebugHead(const char* className) const
+    {
+        return FixRecordFields::FormatDebugHead(className, this->m_raw.sequence, this->m_raw.time);
+    }
+    std::string DebugTail() const
+    {
+        return FixRecordFields::FormatDebugTail(this->m_raw.signalQuality, this->m_raw.bitError,
+                                                this->GetSequencingRadix());
+    }
 };
 
 // A fix record that carries a position: the raw accessors of CGPSFix over
@@ -260,18 +270,3 @@ public:
 
     std::string FormatDebugData() const override;
 };
-
-template <class Derived, class Base, class Raw, std::uint16_t ClassId>
-std::string CFixRecordBase<Derived, Base, Raw, ClassId>::DebugHead(const char* classColumn) const
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s%05hu ", classColumn, this->m_raw.sequence);
-    return buffer + FixRecordFields::FormatDebugTime(this->m_raw.time);
-}
-
-template <class Derived, class Base, class Raw, std::uint16_t ClassId>
-std::string CFixRecordBase<Derived, Base, Raw, ClassId>::DebugTail() const
-{
-    return " CSQ=" + FixRecordFields::FormatCSQ(this->m_raw.signalQuality, this->m_raw.bitError) +
-           " Rx=" + CSeqNumber::FormatRadixForDebugOutput(this->GetSequencingRadix());
-}
