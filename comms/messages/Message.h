@@ -35,6 +35,8 @@
 static_assert(std::endian::native == std::endian::little, "raw records are read in place as little-endian");
 
 class CMessage;
+class CArchive;
+class CPersistentStore;
 class Cint64;
 class CVehiclePos;
 namespace platform {
@@ -127,6 +129,10 @@ public:
     // --- stored-record form: uint16 class id, then the record ---
     std::vector<std::uint8_t> GetStoredForm() const;
     bool WriteToFile(platform::ExclusiveFile& file) const;
+    // Archive errors are caught and logged: false.
+    bool WriteToArchive(CArchive& archive) const;
+    // Writes when the direction is the storing one (1); nothing when loading.
+    bool WriteToPersistentStore(CPersistentStore& store, int direction) const;
     // Writes at the cursor and advances it; false without writing when fewer
     // than 2 + GetSize() bytes remain before `end`.
     bool WriteToFileCache(std::uint8_t*& cursor, const std::uint8_t* end) const;
@@ -139,6 +145,13 @@ public:
     static MessagePtr GetNextMessageFromFile(platform::ExclusiveFile& file, CMessagePlacement* placement = nullptr);
     static MessagePtr GetNextMessageFromFile(platform::ExclusiveFile& file, std::uint16_t wantedClassId,
                                              CMessagePlacement* placement = nullptr);
+    static MessagePtr GetNextMessageFromArchive(CArchive& archive, CMessagePlacement* placement = nullptr);
+    static MessagePtr GetNextMessageFromArchive(CArchive& archive, std::uint16_t wantedClassId,
+                                                CMessagePlacement* placement = nullptr);
+    static MessagePtr GetNextMessageFromPersistentStore(CPersistentStore& store,
+                                                        CMessagePlacement* placement = nullptr);
+    static MessagePtr GetNextMessageFromPersistentStore(CPersistentStore& store, std::uint16_t wantedClassId,
+                                                        CMessagePlacement* placement = nullptr);
     // Reads one stored record at the cursor and advances it past the record;
     // for an unknown class id or a record that runs past `end` gives null and
     // leaves the cursor.

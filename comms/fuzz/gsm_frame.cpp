@@ -1,0 +1,51 @@
+// Fuzz target: a line or frame from a unit, as the modem threads hand it on.
+// The input goes through the line decoder and, decoded or as it came,
+// through the frame checks and the GSM and radio frame factories; every
+// record made is formatted and re-encoded.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "comms/messages/GsmMessage.h"
+#include "comms/messages/MsgDiscriminator.h"
+#include "shared/log/Log.h"
+
+namespace {
+
+void Exercise(const std::uint8_t* frame, std::size_t length) {
+    std::uint16_t type = 0;
+    const std::uint16_t size = CMsgDiscriminator::GetGsmMsgSizeFromBuffer(frame, length, type);
+    if (size != 0 && size <= length) {
+        (void)CMsgDiscriminator::IsChecksumInBufferOK(frame, size);
+    }
+    (void)CMsgDiscriminator::IsChecksumInBufferOK(frame, length);
+    bool bad = false;
+    if (MessagePtr message = CMsgDiscriminator::CreateNewGsmMsgFromBuffer(frame, length, bad)) {
+        (void)message->FormatDebugData();
+        (void)message->EncodeMessageForCommOutput();
+        (void)message->GetKey();
+    }
+    (void)CMsgDiscriminator::GetRadioMsgSizeFromBuffer(frame, length);
+    if (MessagePtr radio = CMsgDiscriminator::CreateNewRadioMsgFromBuffer(frame, length)) {
+        (void)radio->FormatDebugData();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = [] {
+        CLog::SetLogFileName("/dev/null");
+        return true;
+    }();
+    (void)quiet;
+    // Copies keep the fuzzer's bounds exact for the sanitizers.
+    const std::vector<std::uint8_t> input(data, data + size);
+    const std::vector<std::uint8_t> frame = CGSMMessage::DecodeMessageFromCommInput(input.data(), input.size());
+    if (!frame.empty()) {
+        Exercise(frame.data(), frame.size());
+    }
+    Exercise(input.data(), input.size());
+    return 0;
+}
