@@ -83,6 +83,29 @@ bool IsLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// The distance in km between two points by one method; any unknown method
+// gives 0.
+double DistanceKm(eDistanceCalcType method, double phi1, double phi2, double dLambda, double dPhi,
+                  double flatAngle)
+{
+    switch (method) {
+    case eDistanceFlat:
+        return s_dblEarthRadiusKm * flatAngle;
+    case eDistanceSphericalLawOfCosines: {
+        double c = std::sin(s_dblPi / 2 - phi2) * std::sin(s_dblPi / 2 - phi1) * std::cos(dLambda) +
+                   std::cos(s_dblPi / 2 - phi2) * std::cos(s_dblPi / 2 - phi1);
+        c = std::clamp(c, -1.0, 1.0);
+        return s_dblEarthRadiusKm * std::acos(c);
+    }
+    case eDistanceHaversine: {
+        const double h = std::pow(std::sin(dLambda / 2), 2) * std::cos(phi1) * std::cos(phi2) +
+                         std::pow(std::sin(dPhi / 2), 2);
+        return s_dblEarthRadiusKm * 2.0 * std::atan2(std::sqrt(h), std::sqrt(1.0 - h));
+    }
+    }
+    return 0.0;
+}
+
 }  // namespace
 
 // Geometry ------------------------------------------------------------------
@@ -103,33 +126,14 @@ double GetDistance(double longitude1, double latitude1, double longitude2, doubl
     const double dPhi = std::fabs(phi1 - phi2);
     const double flatAngle = std::sqrt(std::pow(std::cos(phi2) * dLambda, 2) + dPhi * dPhi);
 
-    double distance = 0.0;
-    switch (method) {
-    case eDistanceFlat:
-        distance = s_dblEarthRadiusKm * flatAngle;
-        break;
-    case eDistanceSphericalLawOfCosines: {
-        double c = std::sin(s_dblPi / 2 - phi2) * std::sin(s_dblPi / 2 - phi1) * std::cos(dLambda) +
-                   std::cos(s_dblPi / 2 - phi2) * std::cos(s_dblPi / 2 - phi1);
-        c = std::clamp(c, -1.0, 1.0);
-        distance = s_dblEarthRadiusKm * std::acos(c);
-        break;
-    }
-    case eDistanceHaversine: {
-        const double h = std::pow(std::sin(dLambda / 2), 2) * std::cos(phi1) * std::cos(phi2) +
-                         std::pow(std::sin(dPhi / 2), 2);
-        distance = s_dblEarthRadiusKm * 2.0 * std::atan2(std::sqrt(h), std::sqrt(1.0 - h));
-        break;
-    }
-    default:
-        distance = 0.0;
-        break;
-    }
+    // One point twice is distance 0 by every method (no rounding left in acos).
+    double distance = flatAngle > 0.0 ? DistanceKm(method, phi1, phi2, dLambda, dPhi, flatAngle) : 0.0;
     if (!metric) {
         distance /= s_dblKmPerStatuteMile;
     }
 
-    // Bearing from the flat triangle; two identical points have none: 0.
+    // Bearing from the flat triangle. Two identical points have no angle
+    // (theta 0), which gives the due-east bearing 90.
     double theta = 0.0;
     if (flatAngle > 0.0) {
         theta = RadiansToDegrees(std::asin(std::min(1.0, dPhi / flatAngle)));

@@ -82,7 +82,8 @@ inline constexpr double s_dblTemperatureError = -1000.0;
 
 // Distance from point 1 to point 2 in km (statute miles unless metric), and
 // the bearing from 1 to 2 in degrees (0 north, 90 east). Longitude before
-// latitude for each point. Identical points give distance 0 and bearing 0.
+// latitude for each point. Identical points give distance 0 and bearing 90
+// (the flat angle is 0: the due-east branch with no angle).
 double GetDistance(double longitude1, double latitude1, double longitude2, double latitude2,
                    double& bearing, eDistanceCalcType method, bool metric);
 

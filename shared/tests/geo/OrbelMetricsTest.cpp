@@ -142,8 +142,10 @@ TEST(MetricsGeometryTest, BearingsAndUnits)
     EXPECT_GT(bearing, 180.0);  // south-west
     EXPECT_LT(bearing, 270.0);
 
-    EXPECT_EQ(GetDistance(5.0, 5.0, 5.0, 5.0, bearing, eDistanceHaversine, true), 0.0);
-    EXPECT_EQ(bearing, 90.0);  // identical points: the east branch with no angle
+    for (eDistanceCalcType method : {eDistanceFlat, eDistanceSphericalLawOfCosines, eDistanceHaversine}) {
+        EXPECT_EQ(GetDistance(-1.2345, 51.4321, -1.2345, 51.4321, bearing, method, true), 0.0) << method;
+        EXPECT_EQ(bearing, 90.0);  // identical points: the east branch with no angle
+    }
     EXPECT_EQ(GetDistance(0.0, 0.0, 1.0, 1.0, bearing, static_cast<eDistanceCalcType>(7), true), 0.0);
 }
 
