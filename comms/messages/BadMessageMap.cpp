@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "comms/messages/MessageRegistry.h"
+#include "comms/messages/MessageText.h"
 #include "comms/messages/OrbelGlobals.h"
 #include "shared/log/Log.h"
 
@@ -174,16 +175,13 @@ std::vector<CSeqNumber> CGsmBadMessageMap::ConvertBitMapToSeqNumMap() const {
 }
 
 std::string CGsmBadMessageMap::FormatDebugData() const {
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "CGsmBadMessageMap:    %s ~ %s, BadMsgCnt=%05hu, FirstSeqNum=%05hu, LastSeqNum=%05hu, BadMsgs: ",
-                  NOrbelGlobals::FormatDebugDateTime(GetFirstTimeStamp()).c_str(),
-                  NOrbelGlobals::FormatDebugDateTime(GetLastTimeStamp()).c_str(), ReportBadMessageCount(),
-                  m_raw.firstSequenceNumber, m_raw.lastSequenceNumber);
-    std::string result = text;
+    std::string text = FormatMessageText(
+        "CGsmBadMessageMap:    %s ~ %s, BadMsgCnt=%05hu, FirstSeqNum=%05hu, LastSeqNum=%05hu, BadMsgs: ",
+        NOrbelGlobals::FormatDebugDateTime(GetFirstTimeStamp()).c_str(),
+        NOrbelGlobals::FormatDebugDateTime(GetLastTimeStamp()).c_str(), ReportBadMessageCount(),
+        m_raw.firstSequenceNumber, m_raw.lastSequenceNumber);
     for (const CSeqNumber& bad : ConvertBitMapToSeqNumMap()) {
-        std::snprintf(text, sizeof text, "%05hu, ", bad.Extract());
-        result += text;
+        text += FormatMessageText("%05hu, ", bad.Extract());
     }
-    return result + CSeqNumber::FormatRadixForDebugOutput(GetSequencingRadix());
+    return text + CSeqNumber::FormatRadixForDebugOutput(GetSequencingRadix());
 }

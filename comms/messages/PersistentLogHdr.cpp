@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "comms/messages/MessageRegistry.h"
+#include "comms/messages/MessageText.h"
 #include "comms/messages/OrbelGlobals.h"
 #include "shared/log/Log.h"
 
@@ -138,12 +139,7 @@ std::uint32_t CPersistentLogHdr::GetIndexOfLastHourWithData() const {
 }
 
 std::string CPersistentLogHdr::FormatDebugData() const {
-    const std::string id = GetVehicleId();
-    const std::string first = NOrbelGlobals::FormatDebugDateTime(GetFirstTimeStamp());
-    const std::string last = NOrbelGlobals::FormatDebugDateTime(GetLastTimeStamp());
-    std::string text(id.size() + first.size() + last.size() + 64, '\0');
-    const int length = std::snprintf(text.data(), text.size(), "CPersistentLogHdr: '%s' %s ~ %s, MsgCnt=%05u",
-                                     id.c_str(), first.c_str(), last.c_str(), m_raw.messageCount);
-    text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-    return text;
+    return FormatMessageText("CPersistentLogHdr: '%s' %s ~ %s, MsgCnt=%05u", GetVehicleId().c_str(),
+                             NOrbelGlobals::FormatDebugDateTime(GetFirstTimeStamp()).c_str(),
+                             NOrbelGlobals::FormatDebugDateTime(GetLastTimeStamp()).c_str(), m_raw.messageCount);
 }
