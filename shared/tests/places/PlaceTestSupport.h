@@ -23,7 +23,7 @@ struct SymbolRequest {
 };
 
 class PlaceTest : public UserDataTest {
-protected:
+public:
     PlaceTest()
         : map_([this](const platform::AppMessage& m) { return OnMessage(m); })
     {
@@ -66,6 +66,22 @@ protected:
         CArchive ar;
         place.Serialize(ar);
         return ar.GetBytes();
+    }
+
+    // The fields of a place as a record of an older schema holds them: the
+    // schema-6 form cut after the fields that schema had.
+    static std::vector<uint8_t> FieldsOfSchema(const CUserPlace& place, uint16_t schema)
+    {
+        std::vector<uint8_t> fields = Fields(place);
+        if (schema >= 6) return fields;
+        size_t size = 4 + 4 + 8 + 8 + 1 + place.GetMapLabelText().size() + 1 +
+                      place.GetReportLabelText().size() + 1 + 4 + 4;  // short labels only
+        if (schema >= 2) size += 12;
+        if (schema >= 3) size += 4;
+        if (schema >= 4) size += 4;
+        if (schema >= 5) size += 8;
+        fields.resize(size);
+        return fields;
     }
 
 private:

@@ -140,21 +140,14 @@ TEST_F(UserPlaceTest, ArchivedFieldsRoundTripOthersComeFromTheReader)
 }
 
 // A place record of an older schema: the class record, then the fields that
-// schema had, cut from the schema-6 form.
-std::vector<uint8_t> OldRecord(uint16_t schema, const std::vector<uint8_t>& fields)
+// schema had.
+std::vector<uint8_t> OldRecord(uint16_t schema, const CUserPlace& place)
 {
-    // Schema 1 for the label "Depot" and an empty report label, then the
-    // bytes each later schema adds.
-    size_t size = 4 + 4 + 8 + 8 + (1 + 5) + (1 + 0) + 1 + 4 + 4;
-    if (schema >= 2) size += 12;
-    if (schema >= 3) size += 4;
-    if (schema >= 4) size += 4;
-    if (schema >= 5) size += 8;
-    if (schema >= 6) size = fields.size();
+    const auto fields = kovra_test::PlaceTest::FieldsOfSchema(place, schema);
     CArchive ar;
     ar << uint16_t{0xFFFF} << schema << uint16_t{10};
     ar.Write("CUserPlace", 10);
-    ar.Write(fields.data(), size);
+    ar.Write(fields.data(), fields.size());
     return ar.GetBytes();
 }
 
@@ -169,12 +162,11 @@ TEST_F(UserPlaceTest, OlderSchemasReadWithDefaults)
     written.SetGeofenceThreshold(60);
     written.SetGeofenceDoMonday(false);
     written.SetGeofenceStartTime(COleDateTime(1899, 12, 30, 8, 0, 0));
-    const auto fields = Fields(written);
     const COleDateTime oldWindow(1999, 12, 31, 0, 0, 0);
 
     for (uint16_t schema = 1; schema <= 6; ++schema) {
         SCOPED_TRACE(schema);
-        CArchive in(OldRecord(schema, fields));
+        CArchive in(OldRecord(schema, written));
         std::unique_ptr<CUserPlace> read(static_cast<CUserPlace*>(in.ReadObject(RUNTIME_CLASS(CUserPlace))));
         ASSERT_TRUE(read);
         EXPECT_EQ(read->GetMapLabelText(), "Depot");
@@ -197,8 +189,7 @@ TEST_F(UserPlaceTest, OlderSchemasReadWithDefaults)
 
 TEST_F(UserPlaceTest, TruncatedRecordRaisesTheArchiveError)
 {
-    const auto fields = Fields(Place(1, "Depot"));
-    auto record = OldRecord(6, fields);
+    auto record = OldRecord(6, Place(1, "Depot"));
     record.resize(record.size() - 3);
     CArchive in(record);
     EXPECT_THROW(in.ReadObject(RUNTIME_CLASS(CUserPlace)), CArchiveException);
