@@ -72,7 +72,9 @@ public:
             ::unsetenv("TZ");
         }
         ::tzset();
-        NQuirnTime::SetTimeZone();
+        // Back to the rules of a process that never built them (UTC), so
+        // that no later test sees the machine's zone by accident.
+        NQuirnTime::SetTimeZone(NQuirnTime::ZoneDefinition {});
     }
     ScopedZone(const ScopedZone&) = delete;
     ScopedZone& operator=(const ScopedZone&) = delete;
