@@ -163,6 +163,11 @@ void CMessage::SetSequencingRadix(eSeqNumberRadix radix) {
     if (radix == eSeqNumberNoRadix || byte == nullptr) {
         return;
     }
+    if (radix < 0 || radix + kRadixByteOffset >= kNoRadixByte) {
+        CLog::AddToLog(CLog::Error, "CMessage::SetSequencingRadix() Radix %d cannot be stored, Class ID=%d",
+                       static_cast<int>(radix), GetThisMessageType());
+        return;
+    }
     *byte = static_cast<std::uint8_t>(radix + kRadixByteOffset);
 }
 

@@ -61,6 +61,11 @@ TEST_F(MessageBase, RadixByte) {
     EXPECT_EQ(logged.GetSequencingRadix(), eSeqNumberRadix3);
     logged.SetSequencingRadix(eSeqNumberNoRadix);
     EXPECT_EQ(logged.GetRaw().tail.radix, 16);
+    // 241 is the largest radix the byte can hold; larger ones change nothing.
+    logged.SetSequencingRadix(static_cast<eSeqNumberRadix>(241));
+    EXPECT_EQ(logged.GetRaw().tail.radix, 254);
+    logged.SetSequencingRadix(static_cast<eSeqNumberRadix>(242));
+    EXPECT_EQ(logged.GetRaw().tail.radix, 254);
 }
 
 TEST_F(MessageBase, RemoteUnitMask) {
