@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "TestSupport.h"
@@ -124,6 +125,27 @@ TEST_F(FrameFactory, FrameSizesByWireType) {
     }
     std::uint16_t type = 0;
     EXPECT_EQ(CMsgDiscriminator::GetGsmMsgSizeFromBuffer(Bytes("$$").data(), 2, type), 0);
+}
+
+// The frame factory reads exactly these wire types; every other one (office
+// records, pads, log-file records, SMS records, uploads only sent) is garbage.
+TEST_F(FrameFactory, ExactlyTheFramedWireTypesHaveASize) {
+    const std::pair<int, int> ranges[] = {{1, 12},    {20, 20},   {30, 34},   {40, 41},   {90, 92},
+                                          {98, 98},   {100, 107}, {300, 302}, {320, 322}, {350, 350},
+                                          {400, 404}, {410, 410}, {420, 422}};
+    std::set<int> framed;
+    for (const auto& [first, last] : ranges) {
+        for (int t = first; t <= last; ++t) {
+            framed.insert(t);
+        }
+    }
+    for (int wireType = 0; wireType <= 0xFFFF; ++wireType) {
+        const std::uint8_t head[] = {'$', '$', static_cast<std::uint8_t>(wireType & 0xFF),
+                                     static_cast<std::uint8_t>(wireType >> 8)};
+        std::uint16_t type = 0;
+        const bool sized = CMsgDiscriminator::GetGsmMsgSizeFromBuffer(head, sizeof head, type) != 0;
+        EXPECT_EQ(sized, framed.count(wireType) == 1) << wireType;
+    }
 }
 
 TEST_F(FrameFactory, BuildsTheRecordOfTheWireType) {
