@@ -40,13 +40,16 @@ inline constexpr double s_dblMetresPerSecondPerKnot = 0.514444;
 inline constexpr double s_dblImpGallonsPerLitre = 0.22;
 inline constexpr double s_dblUSGallonsPerLitre = 0.2642;
 
-enum eDistanceCalcType {
+// The enumerations are int-based: values read from preferences and files can
+// be passed as they are, and a value outside the list takes the function's
+// default.
+enum eDistanceCalcType : int {
     eDistanceFlat = 0,
     eDistanceSphericalLawOfCosines = 1,
     eDistanceHaversine = 2,
 };
 
-enum E_ParseLatLongResult {
+enum E_ParseLatLongResult : int {
     ePLL_Success = 0,
     ePLL_Empty = 1,
     ePLL_BadFirstCharacter = 2,
@@ -64,15 +67,15 @@ enum E_ParseLatLongResult {
     ePLL_NorthSouthInLongitude = 14,
 };
 
-enum E_DistanceUnits { eDistanceKilometres = 52, eDistanceImperialMiles = 53, eDistanceNauticalMiles = 54 };
-enum E_FluidUnits { eFluidLitres = 61, eFluidImperialGallons = 62, eFluidUSGallons = 63 };
-enum E_FuelEconomyUnits {
+enum E_DistanceUnits : int { eDistanceKilometres = 52, eDistanceImperialMiles = 53, eDistanceNauticalMiles = 54 };
+enum E_FluidUnits : int { eFluidLitres = 61, eFluidImperialGallons = 62, eFluidUSGallons = 63 };
+enum E_FuelEconomyUnits : int {
     eFuelEconomyLitresPer100Km = 71,
     eFuelEconomyMilesPerImperialGallon = 72,
     eFuelEconomyMilesPerUSGallon = 73,
 };
-enum E_OdometerUnits { eOdometerKilometres = 81, eOdometerImperialMiles = 82 };
-enum E_TemperatureUnits { eTemperatureKelvin = 91, eTemperatureCelsius = 92, eTemperatureFahrenheit = 93 };
+enum E_OdometerUnits : int { eOdometerKilometres = 81, eOdometerImperialMiles = 82 };
+enum E_TemperatureUnits : int { eTemperatureKelvin = 91, eTemperatureCelsius = 92, eTemperatureFahrenheit = 93 };
 
 // Error markers of a temperature reading (Kelvin).
 inline constexpr double s_dblTemperatureErrorMarkers[] = {-1000.0, -2000.0, -3000.0, -4000.0};

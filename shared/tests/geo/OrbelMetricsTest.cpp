@@ -147,6 +147,7 @@ TEST(MetricsGeometryTest, BearingsAndUnits)
         EXPECT_EQ(bearing, 90.0);  // identical points: the east branch with no angle
     }
     EXPECT_EQ(GetDistance(0.0, 0.0, 1.0, 1.0, bearing, static_cast<eDistanceCalcType>(7), true), 0.0);
+    EXPECT_EQ(ConvertFromKelvin(300.0, static_cast<E_TemperatureUnits>(200)), 300.0);
 }
 
 TEST(MetricsGeometryTest, OffsetPositionWrapsIntoRange)
