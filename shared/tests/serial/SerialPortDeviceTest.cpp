@@ -1,0 +1,330 @@
+// The serial device on a pseudo-terminal: the machine store maps a COM port
+// to the slave side, the test plays the line on the master side.
+#include "platform/registry/RegistryStore.h"
+#include "shared/log/Log.h"
+#include "shared/serial/PortMap.h"
+#include "shared/serial/SerialPortDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Device = CSerialPortDevice;
+
+constexpr int kPort = 7;          // mapped to the pty
+constexpr int kMissingPort = 9;   // mapped to a path that does not exist
+constexpr Device::DWORD kWait = 10000;
+
+// Everything the device reports through its signals.
+class Recorder {
+public:
+    struct Error {
+        int port;
+        int level;
+        unsigned long code;
+        std::string text;
+        bool operator==(const Error&) const = default;
+    };
+
+    explicit Recorder(Device& device)
+    {
+        device.ConnectErrorHandler(m_errorSlot, 128);
+        device.ConnectLineErrorHandler(m_lineErrorSlot, 128);
+        Device::ConnectPortOpenHandler(m_openSlot, 128);
+    }
+
+    std::vector<Error> Errors()
+    {
+        std::lock_guard lock(m_lock);
+        return m_errors;
+    }
+    std::vector<std::pair<int, bool>> Opens()
+    {
+        std::lock_guard lock(m_lock);
+        return m_opens;
+    }
+    std::vector<unsigned long> LineErrors()
+    {
+        std::lock_guard lock(m_lock);
+        return m_lineErrors;
+    }
+
+private:
+    bool OnError(int port, Device::EErrorLevel level, unsigned long code, const char* text)
+    {
+        std::lock_guard lock(m_lock);
+        m_errors.push_back({port, level, code, text});
+        return false;
+    }
+    bool OnPortOpen(const int port, const bool open)
+    {
+        std::lock_guard lock(m_lock);
+        m_opens.emplace_back(port, open);
+        return false;
+    }
+    bool OnLineError(int, Device::EError error)
+    {
+        std::lock_guard lock(m_lock);
+        m_lineErrors.push_back(error);
+        return false;
+    }
+
+    std::mutex m_lock;
+    std::vector<Error> m_errors;
+    std::vector<std::pair<int, bool>> m_opens;
+    std::vector<unsigned long> m_lineErrors;
+    CSlot4<Recorder, int, Device::EErrorLevel, unsigned long, const char*> m_errorSlot{this, &Recorder::OnError};
+    CSlot2<Recorder, const int, const bool> m_openSlot{this, &Recorder::OnPortOpen};
+    CSlot2<Recorder, int, Device::EError> m_lineErrorSlot{this, &Recorder::OnLineError};
+};
+
+class SerialPortDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("kovra-serial-" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+        ::setenv("KOVRA_CONFIG_DIR", m_dir.c_str(), 1);
+        CLog::SetLogFileName((m_dir / "Application.log").string());
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(m_master, 0);
+        ASSERT_EQ(::grantpt(m_master), 0);
+        ASSERT_EQ(::unlockpt(m_master), 0);
+        auto& store = platform::RegistryStore::Instance();
+        ASSERT_TRUE(store.SetString(platform::Hive::LocalMachine, "Ports", "COM7", ::ptsname(m_master)));
+        ASSERT_TRUE(store.SetString(platform::Hive::LocalMachine, "Ports", "COM9", (m_dir / "no-such-tty").string()));
+    }
+
+    void TearDown() override
+    {
+        m_device.Close();
+        ::close(m_master);
+        ::unsetenv("KOVRA_CONFIG_DIR");
+        fs::remove_all(m_dir);
+    }
+
+    Device::DWORD OpenPort(Device& device, int port = kPort, Device::EBaudrate rate = Device::eBaud9600,
+                           Device::DWORD bufferSize = 2048)
+    {
+        return device.Open(port, rate, Device::eDataBits8, Device::eParityNone, Device::eStopBitsOne,
+                           Device::eHandshakeCtsOnly, bufferSize);
+    }
+
+    void LineSends(const std::string& bytes)
+    {
+        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // What the device wrote, as far as it arrives within the wait.
+    std::string LineReceives(std::size_t count)
+    {
+        std::string got;
+        char buffer[4096];
+        while (got.size() < count) {
+            pollfd p{m_master, POLLIN, 0};
+            if (::poll(&p, 1, kWait) <= 0) break;
+            const ssize_t n = ::read(m_master, buffer, std::min(sizeof buffer, count - got.size()));
+            if (n <= 0) break;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+
+    void DrainLine()
+    {
+        char buffer[4096];
+        pollfd p{m_master, POLLIN, 0};
+        while (::poll(&p, 1, 100) > 0 && ::read(m_master, buffer, sizeof buffer) > 0) {
+        }
+    }
+
+    template <class Condition>
+    static bool WaitFor(Condition condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    fs::path m_dir;
+    int m_master = -1;
+    Device m_device;
+};
+
+}  // namespace
+
+TEST_F(SerialPortDeviceTest, BytesOfTheLineAreReadThroughTheQueue)
+{
+    Recorder recorder(m_device);
+    ASSERT_EQ(OpenPort(m_device), 0u);
+    EXPECT_TRUE(m_device.IsOpen());
+
+    Device::BYTE byte = 0;
+    EXPECT_FALSE(m_device.Read(byte, 0));
+    EXPECT_FALSE(m_device.Read(byte, 20));
+    LineSends("hello");
+    char buffer[16] = {};
+    EXPECT_EQ(m_device.Read(buffer, 5, kWait, kWait), 5u);
+    EXPECT_EQ(std::string(buffer, 5), "hello");
+    EXPECT_EQ(m_device.Read(buffer, 5, 20, 20), 0u) << "stops at the first time-out";
+
+    LineSends("xyz");
+    ASSERT_TRUE(WaitFor([&] { return m_device.GetBytesReady() == 3; }));
+    EXPECT_TRUE(m_device.Unread("ABC", 3));
+    EXPECT_EQ(m_device.Read(buffer, 6, kWait, kWait), 6u);
+    EXPECT_EQ(std::string(buffer, 6), "ABCxyz");
+
+    LineSends("12");
+    ASSERT_TRUE(WaitFor([&] { return m_device.GetBytesReady() == 2; }));
+    m_device.PurgeInput();
+    EXPECT_EQ(m_device.GetBytesReady(), 0u);
+    EXPECT_TRUE(recorder.Errors().empty());
+}
+
+TEST_F(SerialPortDeviceTest, WritesReachTheLine)
+{
+    ASSERT_EQ(OpenPort(m_device), 0u);
+    EXPECT_TRUE(m_device.Write("AT\r", 3, 5000));
+    EXPECT_EQ(LineReceives(3), "AT\r");
+    const std::string block(100000, 'b');
+    std::thread reader([&] { EXPECT_EQ(LineReceives(block.size()), block); });
+    EXPECT_TRUE(m_device.Write(block.data(), static_cast<Device::DWORD>(block.size()), kWait));
+    reader.join();
+}
+
+// A full receive queue keeps what it holds and reports the loss.
+TEST_F(SerialPortDeviceTest, FullQueueReportsOverrun)
+{
+    Recorder recorder(m_device);
+    ASSERT_EQ(OpenPort(m_device, kPort, Device::eBaud9600, 0), 0u);
+    std::string sent;
+    for (int i = 0; i < 1500; ++i) sent += static_cast<char>('a' + i % 26);
+    LineSends(sent);
+    ASSERT_TRUE(WaitFor([&] { return !recorder.LineErrors().empty(); }));
+    EXPECT_EQ(recorder.LineErrors()[0], Device::eErrorOverrun);
+    EXPECT_EQ(m_device.GetBytesReady(), 1023u);
+
+    EXPECT_FALSE(m_device.Unread('#'));
+    EXPECT_EQ(recorder.LineErrors().back(), Device::eErrorOverrun);
+    std::string got(1023, '\0');
+    EXPECT_EQ(m_device.Read(got.data(), 1023, kWait, kWait), 1023u);
+    EXPECT_EQ(got, "#" + sent.substr(0, 1022));
+}
+
+TEST_F(SerialPortDeviceTest, WriteThatCannotCompleteTimesOutAndThePortStaysUsable)
+{
+    Recorder recorder(m_device);
+    ASSERT_EQ(OpenPort(m_device), 0u);
+    const std::string block(4 * 1024 * 1024, 'w');   // nobody reads the line
+    EXPECT_FALSE(m_device.Write(block.data(), static_cast<Device::DWORD>(block.size()), 200));
+    ASSERT_EQ(recorder.Errors().size(), 1u);
+    EXPECT_EQ(recorder.Errors()[0], (Recorder::Error{kPort, Device::eLevelWarning, 1460, "Write timeout"}));
+
+    DrainLine();
+    EXPECT_TRUE(m_device.Write("ok", 2, 5000));
+    EXPECT_EQ(LineReceives(2), "ok");
+}
+
+TEST_F(SerialPortDeviceTest, OpenAndCloseAreAnnouncedOnce)
+{
+    Recorder recorder(m_device);
+    Device never;
+    never.Close();
+    EXPECT_EQ(m_device.Open(0, Device::eBaud9600, Device::eDataBits8, Device::eParityNone, Device::eStopBitsOne,
+                            Device::eHandshakeNone, 0),
+              20u);
+    EXPECT_FALSE(m_device.IsOpen());
+    EXPECT_TRUE(recorder.Opens().empty());
+    EXPECT_TRUE(recorder.Errors().empty());
+
+    ASSERT_EQ(OpenPort(m_device), 0u);
+    EXPECT_EQ(m_device.GetPort(), kPort);
+    m_device.Close();
+    m_device.Close();
+    const std::vector<std::pair<int, bool>> expected = {{kPort, true}, {kPort, false}};
+    EXPECT_EQ(recorder.Opens(), expected);
+    EXPECT_EQ(m_device.GetPort(), 0);
+    Device::BYTE byte = 0;
+    EXPECT_FALSE(m_device.Read(byte, 0));
+    EXPECT_FALSE(m_device.Unread('x'));
+}
+
+TEST_F(SerialPortDeviceTest, FailedOpenLeavesTheDeviceClosedAndUnannounced)
+{
+    Device holder;
+    ASSERT_EQ(OpenPort(holder), 0u);
+    const struct {
+        int port;
+        Device::EBaudrate rate;
+        unsigned long code;
+        const char* text;
+    } cases[] = {
+        {kMissingPort, Device::eBaud9600, 2, "Unable to open device"},
+        {kPort, Device::eBaud9600, 5, "Unable to open device"},   // held by another device
+    };
+    for (const auto& c : cases) {
+        Device device;
+        Recorder recorder(device);
+        EXPECT_EQ(OpenPort(device, c.port, c.rate), c.code) << c.port;
+        EXPECT_FALSE(device.IsOpen());
+        EXPECT_EQ(recorder.Errors(), (std::vector<Recorder::Error>{{c.port, 0, c.code, c.text}}));
+        device.Close();
+        EXPECT_TRUE(recorder.Opens().empty());
+    }
+    holder.Close();
+
+    Recorder recorder(m_device);
+    EXPECT_EQ(OpenPort(m_device, kPort, static_cast<Device::EBaudrate>(12345)), 87u);
+    EXPECT_FALSE(m_device.IsOpen());
+    EXPECT_EQ(recorder.Errors(), (std::vector<Recorder::Error>{{kPort, 0, 87, "Unable to set DCB information"}}));
+    EXPECT_TRUE(recorder.Opens().empty());
+}
+
+// A pseudo-terminal has no modem lines: line operations neither fail nor
+// report errors.
+TEST_F(SerialPortDeviceTest, LinesOfAPseudoTerminalAreNotAvailableWithoutErrors)
+{
+    Recorder recorder(m_device);
+    ASSERT_EQ(OpenPort(m_device), 0u);
+    EXPECT_EQ(m_device.SetDTR(false), 0u);
+    EXPECT_EQ(m_device.SetDTR(true), 0u);
+    EXPECT_EQ(m_device.SetRTS(true), 0u);
+    EXPECT_EQ(m_device.SetHandshake(Device::eHandshakeHardware), 0u);
+    for (auto get : {&Device::GetCTS, &Device::GetDSR, &Device::GetRing, &Device::GetRLSD}) {
+        bool on = true;
+        EXPECT_EQ((m_device.*get)(on), 0u);
+        EXPECT_FALSE(on);
+    }
+    EXPECT_EQ(m_device.Break(10), 0u);
+    EXPECT_TRUE(m_device.Write("x", 1, 5000));
+    EXPECT_TRUE(recorder.Errors().empty());
+}
+
+TEST_F(SerialPortDeviceTest, PortMapAndEnumeration)
+{
+    EXPECT_EQ(serial_ports::DevicePath(3), "/dev/ttyS2");
+    EXPECT_EQ(serial_ports::DevicePath(kPort), ::ptsname(m_master));
+    EXPECT_EQ(Device::EnumeratePorts(), std::vector<std::string>{"COM7"});
+
+    EXPECT_EQ(Device::CheckPort(kPort), Device::ePortAvailable);
+    EXPECT_EQ(Device::CheckPort(kMissingPort), Device::ePortNotPresent);
+    ASSERT_EQ(OpenPort(m_device), 0u);
+    EXPECT_EQ(Device::CheckPort(kPort), Device::ePortInUse);
+}
