@@ -1,0 +1,530 @@
+#include "platform/map/MapModel.h"
+
+#include "platform/text/Cp1252.h"
+
+#include <cpl_error.h>
+#include <gdal_priv.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kEarthMeanRadiusMetres = 6371008.8;
+constexpr double kMetresPerDegree = kEarthMeanRadiusMetres * kPi / 180.0;
+// Smallest cosine of latitude used for east-west scaling (keeps the poles finite).
+constexpr double kMinLatitudeCosine = 1e-6;
+
+const char* const kLayerDrivers[] = {"MapInfo File", "ESRI Shapefile", "GeoJSON", nullptr};
+const char* const kLayerExtensions[] = {".tab", ".mif", ".shp", ".geojson", ".json"};
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+void RegisterDrivers()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { GDALAllRegister(); });
+}
+
+// A flat frame in metres centred on one point.
+class LocalFrame {
+public:
+    explicit LocalFrame(const GeoPoint& centre)
+        : m_centre(centre),
+          m_eastScale(kMetresPerDegree * std::max(std::cos(centre.latitude * kPi / 180.0), kMinLatitudeCosine))
+    {
+    }
+
+    void ToMetres(const GeoPoint& p, double& x, double& y) const
+    {
+        double dLon = p.longitude - m_centre.longitude;
+        if (dLon > 180.0) {
+            dLon -= 360.0;
+        } else if (dLon < -180.0) {
+            dLon += 360.0;
+        }
+        x = dLon * m_eastScale;
+        y = (p.latitude - m_centre.latitude) * kMetresPerDegree;
+    }
+
+    // Degrees of longitude and latitude that a distance can span.
+    double LongitudeSpan(double metres) const { return metres / m_eastScale; }
+    static double LatitudeSpan(double metres) { return metres / kMetresPerDegree; }
+
+private:
+    GeoPoint m_centre;
+    double m_eastScale;
+};
+
+// Distance from the frame's origin to the segment a-b.
+double OriginToSegment(double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double lengthSquared = dx * dx + dy * dy;
+    double t = 0.0;
+    if (lengthSquared > 0.0) {
+        t = std::clamp(-(ax * dx + ay * dy) / lengthSquared, 0.0, 1.0);
+    }
+    return std::hypot(ax + t * dx, ay + t * dy);
+}
+
+// Distance from the frame's origin to a chain of points (closed for rings).
+double OriginToChain(const LocalFrame& frame, const std::vector<GeoPoint>& points, bool closed)
+{
+    double best = std::numeric_limits<double>::infinity();
+    if (points.empty()) {
+        return best;
+    }
+    double px = 0, py = 0;
+    frame.ToMetres(points.front(), px, py);
+    if (points.size() == 1) {
+        return std::hypot(px, py);
+    }
+    const size_t segments = closed ? points.size() : points.size() - 1;
+    for (size_t i = 0; i < segments; ++i) {
+        double qx = 0, qy = 0;
+        frame.ToMetres(points[(i + 1) % points.size()], qx, qy);
+        best = std::min(best, OriginToSegment(px, py, qx, qy));
+        px = qx;
+        py = qy;
+    }
+    return best;
+}
+
+// Even-odd crossings of a ray from the origin along +x with a ring.
+bool RingCrossesOddTimes(const LocalFrame& frame, const std::vector<GeoPoint>& ring)
+{
+    bool inside = false;
+    const size_t n = ring.size();
+    for (size_t i = 0, j = n - 1; n >= 3 && i < n; j = i++) {
+        double xi = 0, yi = 0, xj = 0, yj = 0;
+        frame.ToMetres(ring[i], xi, yi);
+        frame.ToMetres(ring[j], xj, yj);
+        if ((yi > 0.0) != (yj > 0.0) && 0.0 < (xj - xi) * (0.0 - yi) / (yj - yi) + xi) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
+void Extend(GeoRect& rect, bool& empty, const GeoPoint& p)
+{
+    if (empty) {
+        rect = {p.longitude, p.latitude, p.longitude, p.latitude};
+        empty = false;
+        return;
+    }
+    rect.west = std::min(rect.west, p.longitude);
+    rect.east = std::max(rect.east, p.longitude);
+    rect.south = std::min(rect.south, p.latitude);
+    rect.north = std::max(rect.north, p.latitude);
+}
+
+bool Overlaps(const GeoRect& a, const GeoRect& b)
+{
+    return a.west <= b.east && b.west <= a.east && a.south <= b.north && b.south <= a.north;
+}
+
+struct GdalDatasetCloser {
+    void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
+};
+
+// Quiet GDAL's own error printing while a file is read; the last error text
+// becomes ours.
+class QuietGdalErrors {
+public:
+    QuietGdalErrors()
+    {
+        CPLPushErrorHandler(CPLQuietErrorHandler);
+        CPLErrorReset();
+    }
+    ~QuietGdalErrors() { CPLPopErrorHandler(); }
+    static std::string LastMessage(const std::string& fallback)
+    {
+        const char* message = CPLGetLastErrorMsg();
+        return (message != nullptr && *message != '\0') ? std::string(message) : fallback;
+    }
+};
+
+}  // namespace
+
+double DistanceMetres(const GeoPoint& a, const GeoPoint& b)
+{
+    const double toRadians = kPi / 180.0;
+    const double dLat = (b.latitude - a.latitude) * toRadians;
+    const double dLon = (b.longitude - a.longitude) * toRadians;
+    const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(a.latitude * toRadians) * std::cos(b.latitude * toRadians) * std::sin(dLon / 2) *
+                         std::sin(dLon / 2);
+    return 2.0 * kEarthMeanRadiusMetres * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
+bool Intersects(const SearchCircle& circle, const GeoRect& rect)
+{
+    const GeoPoint nearest{std::clamp(circle.centre.longitude, rect.west, rect.east),
+                           std::clamp(circle.centre.latitude, rect.south, rect.north)};
+    return DistanceMetres(circle.centre, nearest) <= circle.radiusMetres;
+}
+
+double MapFeature::DistanceFrom(const GeoPoint& point) const
+{
+    const LocalFrame frame(point);
+    double best = std::numeric_limits<double>::infinity();
+    for (const std::vector<GeoPoint>& line : m_lines) {
+        best = std::min(best, OriginToChain(frame, line, false));
+    }
+    for (const Area& area : m_areas) {
+        bool inside = false;
+        for (const Ring& ring : area.rings) {
+            inside = inside != RingCrossesOddTimes(frame, ring.points);
+            best = std::min(best, OriginToChain(frame, ring.points, true));
+        }
+        if (inside) {
+            return 0.0;
+        }
+    }
+    return best;
+}
+
+namespace {
+
+// Converts OGR geometries into the model's WGS84 points.
+class GeometryReader {
+public:
+    explicit GeometryReader(OGRCoordinateTransformation* transform) : m_transform(transform) {}
+
+    bool Read(const OGRGeometry* geometry, std::vector<std::vector<GeoPoint>>& lines,
+              std::vector<std::vector<std::vector<GeoPoint>>>& areas)
+    {
+        if (geometry == nullptr || geometry->IsEmpty()) {
+            return true;
+        }
+        std::unique_ptr<OGRGeometry> linear;
+        if (geometry->hasCurveGeometry()) {
+            linear.reset(geometry->getLinearGeometry());
+            if (!linear) {
+                return false;
+            }
+            geometry = linear.get();
+        }
+        switch (wkbFlatten(geometry->getGeometryType())) {
+        case wkbPoint: {
+            const auto* point = geometry->toPoint();
+            std::vector<GeoPoint> one;
+            return Convert({point->getX()}, {point->getY()}, one) && (lines.push_back(std::move(one)), true);
+        }
+        case wkbLineString:
+        case wkbLinearRing: {
+            std::vector<GeoPoint> chain;
+            return ReadCurve(geometry->toSimpleCurve(), chain) && (lines.push_back(std::move(chain)), true);
+        }
+        case wkbPolygon: {
+            std::vector<std::vector<GeoPoint>> rings;
+            for (const OGRLinearRing* ring : *geometry->toPolygon()) {
+                std::vector<GeoPoint> chain;
+                if (!ReadCurve(ring, chain)) {
+                    return false;
+                }
+                rings.push_back(std::move(chain));
+            }
+            areas.push_back(std::move(rings));
+            return true;
+        }
+        case wkbMultiPoint:
+        case wkbMultiLineString:
+        case wkbMultiPolygon:
+        case wkbGeometryCollection: {
+            for (const OGRGeometry* part : *geometry->toGeometryCollection()) {
+                if (!Read(part, lines, areas)) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool ReadCurve(const OGRSimpleCurve* curve, std::vector<GeoPoint>& chain)
+    {
+        std::vector<double> x(static_cast<size_t>(curve->getNumPoints()));
+        std::vector<double> y(x.size());
+        for (int i = 0; i < curve->getNumPoints(); ++i) {
+            x[static_cast<size_t>(i)] = curve->getX(i);
+            y[static_cast<size_t>(i)] = curve->getY(i);
+        }
+        return Convert(std::move(x), std::move(y), chain);
+    }
+
+    bool Convert(std::vector<double> x, std::vector<double> y, std::vector<GeoPoint>& out)
+    {
+        if (m_transform != nullptr && !x.empty() &&
+            !m_transform->Transform(x.size(), x.data(), y.data())) {
+            return false;
+        }
+        for (size_t i = 0; i < x.size(); ++i) {
+            if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
+                return false;
+            }
+            out.push_back({x[i], y[i]});
+        }
+        return true;
+    }
+
+    OGRCoordinateTransformation* m_transform;
+};
+
+// The conversion from a layer's coordinate system to WGS84 longitude and
+// latitude; null when none is needed. False when it cannot be made.
+bool MakeTransform(const OGRSpatialReference* source, std::unique_ptr<OGRCoordinateTransformation>& transform)
+{
+    if (source == nullptr) {
+        return true;
+    }
+    OGRSpatialReference wgs84;
+    wgs84.SetWellKnownGeogCS("WGS84");
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    std::unique_ptr<OGRSpatialReference> from(source->Clone());
+    from->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    if (from->IsGeographic() && from->IsSameGeogCS(&wgs84)) {
+        return true;
+    }
+    transform.reset(OGRCreateCoordinateTransformation(from.get(), &wgs84));
+    return static_cast<bool>(transform);
+}
+
+}  // namespace
+
+std::unique_ptr<MapLayer> MapLayer::Read(const std::filesystem::path& file, std::string& error)
+{
+    RegisterDrivers();
+    QuietGdalErrors quiet;
+    std::unique_ptr<GDALDataset, GdalDatasetCloser> dataset(GDALDataset::Open(
+        file.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, kLayerDrivers, nullptr, nullptr));
+    if (!dataset || dataset->GetLayerCount() < 1) {
+        error = file.string() + ": " + QuietGdalErrors::LastMessage("not a map layer file");
+        return nullptr;
+    }
+    OGRLayer* source = dataset->GetLayer(0);
+    std::unique_ptr<OGRCoordinateTransformation> transform;
+    if (!MakeTransform(source->GetSpatialRef(), transform)) {
+        error = file.string() + ": " + QuietGdalErrors::LastMessage("unusable coordinate system");
+        return nullptr;
+    }
+    const bool utf8 = source->TestCapability(OLCStringsAsUTF8) != 0;
+    auto text = [utf8](const char* value) {
+        const std::string raw = value != nullptr ? value : "";
+        return utf8 ? Utf8ToCp1252(raw) : raw;
+    };
+
+    auto layer = std::unique_ptr<MapLayer>(new MapLayer());
+    layer->m_name = file.stem().string();
+    layer->m_file = file;
+    OGRFeatureDefn* definition = source->GetLayerDefn();
+    int nameIndex = definition->GetFieldCount() > 0 ? 0 : -1;
+    for (int i = 0; i < definition->GetFieldCount(); ++i) {
+        layer->m_fieldNames.push_back(text(definition->GetFieldDefn(i)->GetNameRef()));
+        if (EqualsIgnoringCase(layer->m_fieldNames.back(), "Name")) {
+            nameIndex = i;
+        }
+    }
+
+    GeometryReader geometryReader(transform.get());
+    bool emptyBounds = true;
+    source->ResetReading();
+    for (OGRFeatureUniquePtr feature(source->GetNextFeature()); feature;
+         feature.reset(source->GetNextFeature())) {
+        MapFeature item;
+        item.m_id = static_cast<long>(feature->GetFID());
+        for (int i = 0; i < definition->GetFieldCount(); ++i) {
+            item.m_values.push_back(feature->IsFieldSetAndNotNull(i) ? text(feature->GetFieldAsString(i)) : "");
+        }
+        if (nameIndex >= 0) {
+            item.m_name = item.m_values[static_cast<size_t>(nameIndex)];
+        }
+        std::vector<std::vector<std::vector<GeoPoint>>> areas;
+        if (!geometryReader.Read(feature->GetGeometryRef(), item.m_lines, areas)) {
+            error = file.string() + ": feature " + std::to_string(item.m_id) + " has an unusable geometry";
+            return nullptr;
+        }
+        for (auto& rings : areas) {
+            MapFeature::Area area;
+            for (auto& ring : rings) {
+                area.rings.push_back({std::move(ring)});
+            }
+            item.m_areas.push_back(std::move(area));
+        }
+        bool emptyFeature = true;
+        auto extend = [&](const GeoPoint& p) {
+            Extend(item.m_bounds, emptyFeature, p);
+            Extend(layer->m_bounds, emptyBounds, p);
+        };
+        for (const auto& line : item.m_lines) {
+            std::for_each(line.begin(), line.end(), extend);
+        }
+        for (const auto& area : item.m_areas) {
+            for (const auto& ring : area.rings) {
+                std::for_each(ring.points.begin(), ring.points.end(), extend);
+            }
+        }
+        layer->m_features.push_back(std::move(item));
+    }
+    if (CPLGetLastErrorType() >= CE_Failure) {
+        error = file.string() + ": " + QuietGdalErrors::LastMessage("read error");
+        return nullptr;
+    }
+    return layer;
+}
+
+int MapLayer::FieldIndex(const std::string& field) const
+{
+    for (size_t i = 0; i < m_fieldNames.size(); ++i) {
+        if (EqualsIgnoringCase(m_fieldNames[i], field)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool MapLayer::SetKeyField(const std::string& field)
+{
+    const int index = FieldIndex(field);
+    if (index < 0) {
+        return false;
+    }
+    m_keyIndex = index;
+    m_keyField = m_fieldNames[static_cast<size_t>(index)];
+    return true;
+}
+
+std::string MapLayer::KeyValue(const MapFeature& feature) const
+{
+    if (m_keyIndex < 0 || static_cast<size_t>(m_keyIndex) >= feature.m_values.size()) {
+        return {};
+    }
+    return feature.m_values[static_cast<size_t>(m_keyIndex)];
+}
+
+std::string MapLayer::Value(const MapFeature& feature, const std::string& field) const
+{
+    const int index = FieldIndex(field);
+    if (index < 0 || static_cast<size_t>(index) >= feature.m_values.size()) {
+        return {};
+    }
+    return feature.m_values[static_cast<size_t>(index)];
+}
+
+std::vector<FoundFeature> MapLayer::SearchWithinDistance(const GeoPoint& point, double metres) const
+{
+    std::vector<FoundFeature> found;
+    if (!std::isfinite(point.latitude) || !std::isfinite(point.longitude) || !(metres >= 0.0)) {
+        return found;
+    }
+    const LocalFrame frame(point);
+    const double dLon = frame.LongitudeSpan(metres);
+    const double dLat = LocalFrame::LatitudeSpan(metres);
+    const GeoRect reach{point.longitude - dLon, point.latitude - dLat, point.longitude + dLon,
+                        point.latitude + dLat};
+    for (const MapFeature& feature : m_features) {
+        if (!Overlaps(feature.m_bounds, reach) && dLon < 180.0) {
+            continue;
+        }
+        const double distance = feature.DistanceFrom(point);
+        if (distance <= metres) {
+            found.push_back({&feature, distance});
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const FoundFeature& a, const FoundFeature& b) {
+        return a.distanceMetres < b.distanceMetres;
+    });
+    return found;
+}
+
+bool MapModel::LoadLayerFile(const std::filesystem::path& file, std::string& error)
+{
+    std::unique_ptr<MapLayer> layer = MapLayer::Read(file, error);
+    if (!layer) {
+        return false;
+    }
+    for (auto& existing : m_layers) {
+        if (EqualsIgnoringCase(existing->Name(), layer->Name())) {
+            existing = std::move(layer);
+            return true;
+        }
+    }
+    m_layers.push_back(std::move(layer));
+    return true;
+}
+
+size_t MapModel::LoadFolder(const std::filesystem::path& folder, std::vector<std::string>& errors)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code code;
+    for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
+        const std::string extension = LowerCase(it->path().extension().string());
+        if (it->is_regular_file(code) &&
+            std::find(std::begin(kLayerExtensions), std::end(kLayerExtensions), extension) !=
+                std::end(kLayerExtensions)) {
+            files.push_back(it->path());
+        }
+    }
+    if (code) {
+        errors.push_back(folder.string() + ": " + code.message());
+    }
+    std::sort(files.begin(), files.end());
+    size_t read = 0;
+    for (const auto& file : files) {
+        std::string error;
+        if (LoadLayerFile(file, error)) {
+            ++read;
+        } else {
+            errors.push_back(error);
+        }
+    }
+    return read;
+}
+
+void MapModel::Clear()
+{
+    m_layers.clear();
+}
+
+MapLayer* MapModel::FindLayer(const std::string& name)
+{
+    for (auto& layer : m_layers) {
+        if (EqualsIgnoringCase(layer->Name(), name)) {
+            return layer.get();
+        }
+    }
+    return nullptr;
+}
+
+const MapLayer* MapModel::FindLayer(const std::string& name) const
+{
+    return const_cast<MapModel*>(this)->FindLayer(name);
+}
+
+}  // namespace platform

@@ -1,0 +1,159 @@
+// The postcode server's conversions and the full postcode from the postcode
+// address database.
+#include "shared/address/PostCode.h"
+
+#include "shared/log/Log.h"
+#include "shared/postcode/PostcodeAddressDatabase.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr long kServerArea = 0;       // Great Britain
+constexpr long kServerDatum = 1;
+constexpr double kServerHeight = 50.0;  // metres, given with every position
+constexpr long kCreateFailed = -1;
+constexpr unsigned kNoDistance = 9999999;
+constexpr size_t kMinMapPostcode = 4;
+constexpr size_t kMaxMapPostcode = 7;
+constexpr size_t kOutwardCodeLength = 4;
+
+// Rounds a grid value half up to whole metres; false when it does not fit.
+bool RoundGridValue(double value, unsigned& metres)
+{
+    if (!std::isfinite(value) || value < 0.0 || value + 0.5 >= 4294967296.0) {
+        return false;
+    }
+    metres = static_cast<unsigned>(value + 0.5);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<IOSTransformation> CPostCode::s_pOSTrans;
+long CPostCode::s_datum = 0;
+double CPostCode::s_dblOrthoHeight = 0.0;
+double CPostCode::s_dblEllipsoidalHeight = 0.0;
+
+bool CPostCode::SetupQuestDLL(const std::string& dataFolder)
+{
+    if (s_pOSTrans) {
+        return false;
+    }
+    std::unique_ptr<IOSTransformation> server = CProjOSTransformation::Create();
+    if (!server) {
+        CLog::AddToLog(CLog::Error,
+                       "CPostCode::SetupQuestDLL() CreateInstance Failed result=%d, probably because COM object moved",
+                       static_cast<int>(kCreateFailed));
+        return false;
+    }
+    // A server that fails any step of its set-up is released: conversions
+    // must not run with a datum and heights that were never set.
+    const long pathStatus = server->SetDataFilesPath(dataFolder);
+    if (pathStatus != 0) {
+        CLog::AddToLog(CLog::Error, "CPostCode::SetupQuestDLL() SetDataFilesPath Failed retval=%ld", pathStatus);
+        return false;
+    }
+    const long areaStatus = server->SetArea(kServerArea);
+    if (areaStatus != 0) {
+        CLog::AddToLog(CLog::Error, "CPostCode::SetupQuestDLL() SetArea Failed retval=%ld", areaStatus);
+        return false;
+    }
+    s_pOSTrans = std::move(server);
+    s_datum = kServerDatum;
+    s_dblOrthoHeight = kServerHeight;
+    s_dblEllipsoidalHeight = kServerHeight;
+    return true;
+}
+
+void CPostCode::RemoveQuestDLL()
+{
+    s_pOSTrans.reset();
+    s_datum = 0;
+    s_dblOrthoHeight = 0.0;
+    s_dblEllipsoidalHeight = 0.0;
+}
+
+bool CPostCode::ConvertETRS89LatandLongToOSGB36EandN(double latitude, double longitude, unsigned int* easting,
+                                                     unsigned int* northing)
+{
+    if (!s_pOSTrans || easting == nullptr || northing == nullptr) {
+        return false;
+    }
+    double e = 0.0;
+    double n = 0.0;
+    if (s_pOSTrans->ToGrid(latitude, longitude, s_dblEllipsoidalHeight, s_datum, e, n) != 0) {
+        return false;
+    }
+    unsigned roundedEasting = 0;
+    unsigned roundedNorthing = 0;
+    if (!RoundGridValue(e, roundedEasting) || !RoundGridValue(n, roundedNorthing)) {
+        return false;
+    }
+    *easting = roundedEasting;
+    *northing = roundedNorthing;
+    return true;
+}
+
+bool CPostCode::ConvertOSGB36EandNtoETRS89LatandLong(unsigned int easting, unsigned int northing,
+                                                     double* latitude, double* longitude)
+{
+    if (!s_pOSTrans || latitude == nullptr || longitude == nullptr) {
+        return false;
+    }
+    return s_pOSTrans->ToETRS89(easting, northing, s_dblOrthoHeight, s_datum, *latitude, *longitude) == 0;
+}
+
+unsigned CPostCode::DistanceDiff(long long easting1, long long northing1, long long easting2, long long northing2)
+{
+    const long double de = static_cast<long double>(easting1) - static_cast<long double>(easting2);
+    const long double dn = static_cast<long double>(northing1) - static_cast<long double>(northing2);
+    const long double distance = std::floor(std::sqrt(de * de + dn * dn));
+    if (distance >= static_cast<long double>(std::numeric_limits<unsigned>::max())) {
+        return std::numeric_limits<unsigned>::max();
+    }
+    return static_cast<unsigned>(distance);
+}
+
+void CPostCode::SetupFullPostcode()
+{
+    const std::string& map = m_strMapPostcode;
+    if (map.size() < kMinMapPostcode || map.size() > kMaxMapPostcode) {
+        m_strPostcode = map;
+        return;
+    }
+    std::string outward = map.substr(0, kOutwardCodeLength);
+    while (!outward.empty() && outward.back() == ' ') {
+        outward.pop_back();
+    }
+    outward = outward.substr(0, outward.find(' '));
+    const size_t blank = map.find(' ');
+    const char sector = (blank != std::string::npos && blank + 1 < map.size()) ? map[blank + 1] : ' ';
+    m_strPostcode = GetPostcodeFromDatabase(outward, sector);
+}
+
+std::string CPostCode::GetPostcodeFromDatabase(const std::string& outwardCode, char sectorCharacter) const
+{
+    unsigned bestDistance = kNoDistance;
+    std::string inward;
+    long rows = 0;
+    CPostcodeAddressDatabase database;
+    std::string error;
+    const bool read = database.Open(s_strPostcodeAddressFilename, error) &&
+                      database.ReadSector(outwardCode, sectorCharacter,
+                                          [&](const CPostcodeAddressDatabase::AddressRow& row) {
+                                              const unsigned d =
+                                                  DistanceDiff(row.easting, row.northing, m_iEasting, m_iNorthing);
+                                              if (d < bestDistance) {
+                                                  bestDistance = d;
+                                                  inward = row.postcodeBack;
+                                              }
+                                              ++rows;
+                                          },
+                                          error);
+    if (!read) {
+        CLog::AddToLog(CLog::Error, "CPostCode::GetPostcodeFromDatabase() Database Exception: %s", error.c_str());
+    }
+    return rows > 0 ? outwardCode + " " + inward : outwardCode;
+}

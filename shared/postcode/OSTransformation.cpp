@@ -1,0 +1,209 @@
+#include "shared/postcode/OSTransformation.h"
+
+#include "shared/log/Log.h"
+
+#include <proj.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr const char* kETRS89 = "EPSG:4258";
+constexpr const char* kBritishNationalGrid = "EPSG:27700";
+constexpr long kGreatBritain = 0;
+
+// Owns one PROJ object.
+struct PjDeleter {
+    void operator()(PJ* pj) const { proj_destroy(pj); }
+};
+using PjPtr = std::unique_ptr<PJ, PjDeleter>;
+
+struct AreaOfUse {
+    double west = 0, south = 0, east = 0, north = 0;
+    bool Contains(double latitude, double longitude) const
+    {
+        return latitude >= south && latitude <= north && longitude >= west && longitude <= east;
+    }
+};
+
+}  // namespace
+
+struct CProjOSTransformation::Impl {
+    PJ_CONTEXT* context = nullptr;
+    PjPtr operation;  // normalised: longitude first, easting first
+    std::string name;
+    bool usesGrid = false;
+    AreaOfUse area;
+    bool folderSet = false;
+
+    ~Impl()
+    {
+        operation.reset();
+        if (context != nullptr) {
+            proj_context_destroy(context);
+        }
+    }
+
+    // The best instantiable, non-ballpark operation from ETRS89 to the grid.
+    bool ChooseOperation()
+    {
+        PjPtr source(proj_create(context, kETRS89));
+        PjPtr target(proj_create(context, kBritishNationalGrid));
+        if (!source || !target) {
+            return false;
+        }
+        PJ_OPERATION_FACTORY_CONTEXT* factory = proj_create_operation_factory_context(context, nullptr);
+        if (factory == nullptr) {
+            return false;
+        }
+        proj_operation_factory_context_set_grid_availability_use(
+            context, factory, PROJ_GRID_AVAILABILITY_DISCARD_OPERATION_IF_MISSING_GRID);
+        PJ_OBJ_LIST* list = proj_create_operations(context, source.get(), target.get(), factory);
+        proj_operation_factory_context_destroy(factory);
+        if (list == nullptr) {
+            return false;
+        }
+        const int count = proj_list_get_count(list);
+        for (int i = 0; i < count && !operation; ++i) {
+            PjPtr candidate(proj_list_get(context, list, i));
+            if (!candidate || !proj_coordoperation_is_instantiable(context, candidate.get()) ||
+                proj_coordoperation_has_ballpark_transformation(context, candidate.get())) {
+                continue;
+            }
+            PjPtr normalised(proj_normalize_for_visualization(context, candidate.get()));
+            if (!normalised) {
+                continue;
+            }
+            const char* text = proj_get_name(candidate.get());
+            name = text != nullptr ? text : "";
+            usesGrid = proj_coordoperation_get_grid_used_count(context, candidate.get()) > 0;
+            if (!proj_get_area_of_use(context, candidate.get(), &area.west, &area.south, &area.east, &area.north,
+                                      nullptr) ||
+                area.west < -180.0) {
+                area = AreaOfUse{-180.0, -90.0, 180.0, 90.0};
+            }
+            operation = std::move(normalised);
+        }
+        proj_list_destroy(list);
+        return static_cast<bool>(operation);
+    }
+};
+
+std::unique_ptr<CProjOSTransformation> CProjOSTransformation::Create()
+{
+    auto impl = std::make_unique<Impl>();
+    impl->context = proj_context_create();
+    if (impl->context == nullptr) {
+        return nullptr;
+    }
+    proj_log_level(impl->context, PJ_LOG_NONE);
+    proj_context_set_enable_network(impl->context, 0);
+    return std::unique_ptr<CProjOSTransformation>(new CProjOSTransformation(std::move(impl)));
+}
+
+CProjOSTransformation::CProjOSTransformation(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+CProjOSTransformation::~CProjOSTransformation() = default;
+
+long CProjOSTransformation::SetDataFilesPath(const std::string& folder)
+{
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
+        return s_NoFolder;
+    }
+    // The server's folder first, then PROJ's own data folders.
+    std::vector<std::string> paths{folder};
+    const PJ_INFO info = proj_info();
+    if (info.searchpath != nullptr) {
+        std::istringstream defaults(info.searchpath);
+        std::string path;
+        while (std::getline(defaults, path, ':')) {
+            if (!path.empty()) {
+                paths.push_back(path);
+            }
+        }
+    }
+    std::vector<const char*> pointers;
+    for (const std::string& path : paths) {
+        pointers.push_back(path.c_str());
+    }
+    proj_context_set_search_paths(m_impl->context, static_cast<int>(pointers.size()), pointers.data());
+    m_impl->folderSet = true;
+    return 0;
+}
+
+long CProjOSTransformation::SetArea(long area)
+{
+    if (area != kGreatBritain) {
+        return s_UnknownArea;
+    }
+    if (!m_impl->folderSet) {
+        return s_NotSetUp;
+    }
+    m_impl->operation.reset();
+    if (!m_impl->ChooseOperation()) {
+        return s_NoTransformation;
+    }
+    if (m_impl->usesGrid) {
+        CLog::AddToLog(CLog::Info, "CProjOSTransformation::SetArea() Grid conversions by %s",
+                       m_impl->name.c_str());
+    } else {
+        CLog::AddToLog(CLog::Warning,
+                       "CProjOSTransformation::SetArea() OSTN15 grid not installed, grid conversions by %s",
+                       m_impl->name.c_str());
+    }
+    return 0;
+}
+
+long CProjOSTransformation::ToGrid(double latitude, double longitude, double ellipsoidalHeight, long /*datum*/,
+                                   double& easting, double& northing)
+{
+    if (!m_impl->operation) {
+        return s_NotSetUp;
+    }
+    if (!m_impl->area.Contains(latitude, longitude)) {
+        return s_OutsideCoverage;
+    }
+    proj_errno_reset(m_impl->operation.get());
+    const PJ_COORD out =
+        proj_trans(m_impl->operation.get(), PJ_FWD, proj_coord(longitude, latitude, ellipsoidalHeight, 0));
+    if (proj_errno(m_impl->operation.get()) != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y)) {
+        return s_ConversionFailed;
+    }
+    easting = out.xy.x;
+    northing = out.xy.y;
+    return 0;
+}
+
+long CProjOSTransformation::ToETRS89(double easting, double northing, double orthometricHeight, long /*datum*/,
+                                     double& latitude, double& longitude)
+{
+    if (!m_impl->operation) {
+        return s_NotSetUp;
+    }
+    proj_errno_reset(m_impl->operation.get());
+    const PJ_COORD out =
+        proj_trans(m_impl->operation.get(), PJ_INV, proj_coord(easting, northing, orthometricHeight, 0));
+    if (proj_errno(m_impl->operation.get()) != 0 || !std::isfinite(out.lp.lam) || !std::isfinite(out.lp.phi)) {
+        return s_ConversionFailed;
+    }
+    if (!m_impl->area.Contains(out.lp.phi, out.lp.lam)) {
+        return s_OutsideCoverage;
+    }
+    longitude = out.lp.lam;
+    latitude = out.lp.phi;
+    return 0;
+}
+
+std::string CProjOSTransformation::GetTransformationName() const
+{
+    return m_impl->name;
+}
+
+bool CProjOSTransformation::UsesGrid() const
+{
+    return m_impl->usesGrid;
+}

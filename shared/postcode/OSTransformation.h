@@ -1,0 +1,69 @@
+// The postcode server: exact conversions between ETRS89 latitude/longitude
+// (taken as equal to the WGS84 positions of the units) and OSGB36 National
+// Grid easting/northing.
+//
+// IOSTransformation is what the address lookup asks of such a server;
+// CProjOSTransformation answers it with PROJ: by the Ordnance Survey's
+// OSTN15 grid when that grid file is installed (in PROJ's data folders or
+// in the server's data folder), else by the Helmert transformation PROJ
+// resolves without the grid. Which one is used is logged once per set-up.
+//
+// Invariants:
+// - Every operation answers a status: 0 for success, non-zero otherwise;
+//   outputs are written only on success.
+// - A server answers conversions only after SetDataFilesPath and SetArea(0)
+//   have both succeeded; before that every conversion fails.
+// - Positions outside the coverage of the transformation in use (its area
+//   of use) are refused, as are results that are not finite.
+// - No network access: grids are only read from the machine.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class IOSTransformation {
+public:
+    virtual ~IOSTransformation() = default;
+
+    // The folder where the server's own data files may be kept.
+    virtual long SetDataFilesPath(const std::string& folder) = 0;
+    // Area 0 is Great Britain, the only area served.
+    virtual long SetArea(long area) = 0;
+    // ETRS89 degrees (with an ellipsoidal height) to OSGB36 metres.
+    virtual long ToGrid(double latitude, double longitude, double ellipsoidalHeight, long datum,
+                        double& easting, double& northing) = 0;
+    // OSGB36 metres (with an orthometric height) to ETRS89 degrees.
+    virtual long ToETRS89(double easting, double northing, double orthometricHeight, long datum,
+                          double& latitude, double& longitude) = 0;
+};
+
+class CProjOSTransformation : public IOSTransformation {
+public:
+    // Status codes of this server (besides 0, success).
+    static constexpr long s_NotSetUp = 1;
+    static constexpr long s_NoFolder = 2;
+    static constexpr long s_UnknownArea = 3;
+    static constexpr long s_NoTransformation = 4;
+    static constexpr long s_OutsideCoverage = 5;
+    static constexpr long s_ConversionFailed = 6;
+
+    // Null when PROJ cannot give a context.
+    static std::unique_ptr<CProjOSTransformation> Create();
+    ~CProjOSTransformation() override;
+
+    long SetDataFilesPath(const std::string& folder) override;
+    long SetArea(long area) override;
+    long ToGrid(double latitude, double longitude, double ellipsoidalHeight, long datum, double& easting,
+                double& northing) override;
+    long ToETRS89(double easting, double northing, double orthometricHeight, long datum, double& latitude,
+                  double& longitude) override;
+
+    // Name of the transformation in use and whether it uses a grid file.
+    std::string GetTransformationName() const;
+    bool UsesGrid() const;
+
+private:
+    struct Impl;
+    explicit CProjOSTransformation(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};

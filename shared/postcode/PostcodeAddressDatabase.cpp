@@ -1,0 +1,368 @@
+#include "shared/postcode/PostcodeAddressDatabase.h"
+
+#include "platform/files/WholeFile.h"
+#include "platform/paths/DataPaths.h"
+
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDatabaseName = "AddressData\\PostcodeAddress.sqlite";
+constexpr const char* kSampleName = "address/PostcodeAddress.sql";
+
+constexpr const char* kSelectSector =
+    "SELECT \"AddressID\", \"PostcodeBack\", \"Road\", \"Easting\", \"Northing\" FROM \"AddressTable\" "
+    "WHERE \"PostcodeFront\" = ?1 AND length(\"PostcodeBack\") = 3 AND substr(\"PostcodeBack\", 1, 1) = ?2 "
+    "ORDER BY rowid";
+
+constexpr const char* kCreateTables =
+    "CREATE TABLE \"AddressTable\" (\"AddressID\" INTEGER PRIMARY KEY, \"PostcodeFront\" TEXT NOT NULL, "
+    "\"PostcodeBack\" TEXT NOT NULL, \"Road\" TEXT, \"Easting\" INTEGER, \"Northing\" INTEGER, "
+    "\"DistrictID\" INTEGER, \"CountyID\" INTEGER);"
+    "CREATE INDEX \"AddressTablePostcode\" ON \"AddressTable\" (\"PostcodeFront\", \"PostcodeBack\");"
+    "CREATE TABLE \"DistrictTable\" (\"DistrictID\" INTEGER PRIMARY KEY, \"District\" TEXT);"
+    "CREATE TABLE \"CountyTable\" (\"CountyID\" INTEGER PRIMARY KEY, \"County\" TEXT);";
+
+constexpr const char* kInsertAddress =
+    "INSERT INTO \"AddressTable\" (\"AddressID\", \"PostcodeFront\", \"PostcodeBack\", \"Road\", \"Easting\", "
+    "\"Northing\", \"DistrictID\", \"CountyID\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+
+constexpr size_t kMinCsvFields = 6;
+constexpr size_t kMaxCsvFields = 8;
+
+std::string ErrorText(sqlite3* db)
+{
+    return db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+}
+
+// Owns one prepared statement.
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// A new database in a temporary file beside the target; renamed into place
+// by Commit, removed otherwise.
+class BuildFile {
+public:
+    explicit BuildFile(const fs::path& target)
+        : m_target(target), m_temporary(target.string() + ".building-" + std::to_string(::getpid()))
+    {
+    }
+    ~BuildFile()
+    {
+        Close();
+        std::error_code ignored;
+        fs::remove(m_temporary, ignored);
+    }
+
+    bool Open(std::string& error)
+    {
+        std::error_code ignored;
+        fs::create_directories(m_target.parent_path(), ignored);
+        fs::remove(m_temporary, ignored);
+        if (sqlite3_open_v2(m_temporary.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
+            error = ErrorText(m_db);
+            return false;
+        }
+        return Exec("BEGIN", error);
+    }
+
+    bool Exec(const char* sql, std::string& error)
+    {
+        char* message = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            error = message != nullptr ? message : ErrorText(m_db);
+            sqlite3_free(message);
+            return false;
+        }
+        return true;
+    }
+
+    bool Commit(std::string& error)
+    {
+        if (!Exec("COMMIT", error)) {
+            return false;
+        }
+        Close();
+        std::error_code code;
+        fs::rename(m_temporary, m_target, code);
+        if (code) {
+            error = code.message();
+            return false;
+        }
+        return true;
+    }
+
+    sqlite3* Db() const { return m_db; }
+
+private:
+    void Close()
+    {
+        if (m_db != nullptr) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+
+    fs::path m_target;
+    fs::path m_temporary;
+    sqlite3* m_db = nullptr;
+};
+
+// Splits one CSV line; fields may be double-quoted with "" for a quote.
+bool SplitCsvLine(const std::string& line, std::vector<std::string>& fields)
+{
+    fields.clear();
+    std::string field;
+    bool quoted = false;
+    bool inQuotes = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inQuotes) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                inQuotes = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"' && field.empty() && !quoted) {
+            inQuotes = quoted = true;
+        } else if (c == ',') {
+            fields.push_back(field);
+            field.clear();
+            quoted = false;
+        } else {
+            field += c;
+        }
+    }
+    if (inQuotes) {
+        return false;
+    }
+    fields.push_back(field);
+    return true;
+}
+
+bool ParseInteger(const std::string& text, long long& value)
+{
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == nullptr || *end != '\0') {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+// Binds one CSV line to the insert statement and runs it.
+bool InsertCsvRow(sqlite3* db, sqlite3_stmt* insert, const std::vector<std::string>& fields, std::string& error)
+{
+    static constexpr size_t kIntegerFields[] = {0, 4, 5, 6, 7};
+    sqlite3_reset(insert);
+    sqlite3_clear_bindings(insert);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        bool integer = false;
+        for (size_t index : kIntegerFields) {
+            integer = integer || index == i;
+        }
+        const int column = static_cast<int>(i) + 1;
+        if (integer) {
+            long long value = 0;
+            if (!ParseInteger(fields[i], value)) {
+                error = "not a whole number: " + fields[i];
+                return false;
+            }
+            sqlite3_bind_int64(insert, column, value);
+        } else {
+            sqlite3_bind_text(insert, column, fields[i].c_str(), static_cast<int>(fields[i].size()), SQLITE_TRANSIENT);
+        }
+    }
+    if (sqlite3_step(insert) != SQLITE_DONE) {
+        error = ErrorText(db);
+        return false;
+    }
+    return true;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column)
+{
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+}  // namespace
+
+CPostcodeAddressDatabase::~CPostcodeAddressDatabase()
+{
+    Close();
+}
+
+bool CPostcodeAddressDatabase::Open(const fs::path& file, std::string& error)
+{
+    Close();
+    std::error_code code;
+    if (!fs::is_regular_file(file, code)) {
+        error = "no database file " + file.string();
+        return false;
+    }
+    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        error = ErrorText(m_db);
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void CPostcodeAddressDatabase::Close()
+{
+    if (m_db != nullptr) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+}
+
+bool CPostcodeAddressDatabase::ReadSector(const std::string& outwardCode, char sectorCharacter,
+                                          const std::function<void(const AddressRow&)>& visit, std::string& error)
+{
+    if (m_db == nullptr) {
+        error = "database not open";
+        return false;
+    }
+    Statement select;
+    if (sqlite3_prepare_v2(m_db, kSelectSector, -1, &select.stmt, nullptr) != SQLITE_OK) {
+        error = ErrorText(m_db);
+        return false;
+    }
+    const std::string sector(1, sectorCharacter);
+    sqlite3_bind_text(select.stmt, 1, outwardCode.c_str(), static_cast<int>(outwardCode.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(select.stmt, 2, sector.c_str(), 1, SQLITE_TRANSIENT);
+    for (;;) {
+        const int step = sqlite3_step(select.stmt);
+        if (step == SQLITE_DONE) {
+            return true;
+        }
+        if (step != SQLITE_ROW) {
+            error = ErrorText(m_db);
+            return false;
+        }
+        AddressRow row;
+        row.addressId = sqlite3_column_int64(select.stmt, 0);
+        row.postcodeBack = ColumnText(select.stmt, 1);
+        row.road = ColumnText(select.stmt, 2);
+        row.easting = sqlite3_column_int64(select.stmt, 3);
+        row.northing = sqlite3_column_int64(select.stmt, 4);
+        visit(row);
+    }
+}
+
+bool CPostcodeAddressDatabase::BuildFromSqlIfMissing(const fs::path& file, const fs::path& sqlText,
+                                                     std::string& error)
+{
+    std::error_code code;
+    if (fs::exists(file, code)) {
+        return true;
+    }
+    const std::optional<std::string> sql = platform::ReadWholeFile(sqlText);
+    if (!sql) {
+        error = "cannot read " + sqlText.string();
+        return false;
+    }
+    BuildFile build(file);
+    return build.Open(error) && build.Exec(sql->c_str(), error) && build.Commit(error);
+}
+
+bool CPostcodeAddressDatabase::ImportCsv(const fs::path& file, const fs::path& csv, std::string& error)
+{
+    std::ifstream in(csv, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + csv.string();
+        return false;
+    }
+    BuildFile build(file);
+    if (!build.Open(error) || !build.Exec(kCreateTables, error)) {
+        return false;
+    }
+    Statement insert;
+    if (sqlite3_prepare_v2(build.Db(), kInsertAddress, -1, &insert.stmt, nullptr) != SQLITE_OK) {
+        error = ErrorText(build.Db());
+        return false;
+    }
+    std::string line;
+    std::vector<std::string> fields;
+    for (long lineNumber = 1; std::getline(in, line); ++lineNumber) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (lineNumber == 1 || line.empty()) {
+            continue;
+        }
+        std::string lineError;
+        if (!SplitCsvLine(line, fields) || fields.size() < kMinCsvFields || fields.size() > kMaxCsvFields) {
+            lineError = "wrong number of fields";
+        } else {
+            InsertCsvRow(build.Db(), insert.stmt, fields, lineError);
+        }
+        if (!lineError.empty()) {
+            error = csv.string() + " line " + std::to_string(lineNumber) + ": " + lineError;
+            return false;
+        }
+    }
+    return build.Commit(error);
+}
+
+fs::path CPostcodeAddressDatabase::DefaultPath()
+{
+    return platform::DataPath(kDatabaseName);
+}
+
+fs::path CPostcodeAddressDatabase::SampleTablePath()
+{
+    const char* configured = std::getenv("KOVRA_RESOURCES");
+    if (configured != nullptr && *configured != '\0') {
+        return fs::path(configured) / kSampleName;
+    }
+    std::error_code code;
+    fs::path folder = fs::read_symlink("/proc/self/exe", code).parent_path();
+    for (; !code && !folder.empty(); folder = folder.parent_path()) {
+        const fs::path candidate = folder / "resources" / kSampleName;
+        if (fs::is_regular_file(candidate, code)) {
+            return candidate;
+        }
+        if (folder == folder.root_path()) {
+            break;
+        }
+    }
+    return {};
+}
+
+fs::path CPostcodeAddressDatabase::PrepareDefault(std::string& error)
+{
+    const fs::path file = DefaultPath();
+    std::error_code code;
+    if (file.empty() || fs::exists(file, code)) {
+        return file;
+    }
+    const fs::path sample = SampleTablePath();
+    if (sample.empty()) {
+        error = "no sample address table found";
+        return {};
+    }
+    return BuildFromSqlIfMissing(file, sample, error) ? file : fs::path();
+}
