@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <list>
+#include <thread>
+#include <vector>
 
 using namespace NQuirnTime;
 using kovra_test::kLondonRule;
@@ -145,6 +148,38 @@ TEST(TimeZoneRules, LocalTimeAgreesWithTheCLibrary)
             }
         }
     }
+}
+
+// Threads converting dates of different years recompute the cached change
+// instants under one another; each must still get its own year's answer.
+TEST(TimeZoneRules, ThreadsConvertingDifferentYearsKeepTheirOwnRules)
+{
+    ScopedZone zone(kLondonRule);
+    const std::uint32_t summer2006 = Seconds({2006, 7, 1, 12, 0, 0}, 0);
+    const std::uint32_t winter2007 = Seconds({2007, 1, 15, 12, 0, 0}, 0);
+    const std::uint32_t summer2009 = Seconds({2009, 7, 1, 12, 0, 0}, 0);
+    std::atomic<int> wrong {0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i) {
+                TIMESTAMP a;
+                TIMESTAMP b;
+                TIMESTAMP c;
+                ConvertToBrokenDownTime(&a, summer2006, 1);
+                ConvertToBrokenDownTime(&b, winter2007, 1);
+                ConvertToBrokenDownTime(&c, summer2009, 1);
+                TIMESTAMP local = Stamp({2009, 7, 1, 13, 0, 0});
+                if (a.hour != 13 || b.hour != 12 || c.hour != 13 || ConvertFromBrokenDownTime(&local, 1) != summer2009) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(TimeZoneRules, UnreadableZoneLeavesUtcAndLogsWhy)
