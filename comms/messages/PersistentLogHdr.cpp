@@ -98,22 +98,34 @@ long CPersistentLogHdr::FirstSetHour(long from, long to) const {
     return -1;
 }
 
+long CPersistentLogHdr::HourOfWeek(const COleDateTime& t) const {
+    // Years a date-time can hold; weeks 0-52.
+    constexpr std::uint16_t kFirstYear = 100, kLastYear = 9999, kLastWeek = 52;
+    if (!IsValid(t) || !std::isfinite(t.m_dt) || m_raw.year < kFirstYear || m_raw.year > kLastYear ||
+        m_raw.week > kLastWeek) {
+        return -1;
+    }
+    return GetYearWeekPeriod().GetHourIndex(t);
+}
+
 long CPersistentLogHdr::GetFirstMessageIndex(const COleDateTime& t) const {
-    const long hour = GetYearWeekPeriod().GetHourIndex(t);
+    const long hour = HourOfWeek(t);
     return hour < 0 ? -1 : FirstSetHour(hour, kHoursInWeek);
 }
 
 long CPersistentLogHdr::GetDateHourStartIndex(const COleDateTime& t) const {
-    const CYearWeekPeriod week = GetYearWeekPeriod();
-    const long hour = week.GetHourIndex(t);
+    const long hour = HourOfWeek(t);
     if (hour < 0) {
         return -1;
     }
-    const long nextMidnight = week.GetHourIndex(COleDateTime(std::floor(t.m_dt) + 1.0));
+    const long nextMidnight = HourOfWeek(COleDateTime(std::floor(t.m_dt) + 1.0));
     return FirstSetHour(hour, nextMidnight < 0 ? kHoursInWeek : nextMidnight);
 }
 
 long CPersistentLogHdr::GetDayStartIndex(const COleDateTime& t) const {
+    if (!IsValid(t) || !std::isfinite(t.m_dt)) {
+        return -1;
+    }
     return GetDateHourStartIndex(COleDateTime(std::floor(t.m_dt)));
 }
 

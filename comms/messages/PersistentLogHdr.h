@@ -85,6 +85,9 @@ protected:
     static void SetTemplateFields(SPersistentLogHdrRaw& raw);
 
 private:
+    // The hour of the week of t; -1 when t lies outside the week, is not a
+    // valid finite date-time, or the stored year and week name no real week.
+    long HourOfWeek(const COleDateTime& t) const;
     // The first set hour in [from, to); -1 when none.
     long FirstSetHour(long from, long to) const;
     std::uint32_t OffsetOf(long h) const { return h < 0 ? kNoOffset : m_raw.hourIndex[h]; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestSupport.h"
 #include "comms/messages/BadMessageMap.h"
 #include "comms/messages/PersistentLogHdr.h"
@@ -157,6 +159,13 @@ TEST_F(LogHeader, HourSearches) {
     EXPECT_EQ(header.GetFirstMessageFileOffset(COleDateTime(2006, 1, 8, 0, 0, 0)), CPersistentLogHdr::kNoOffset);
     EXPECT_EQ(header.GetIndexOfLastHourWithData(), 1218u + 258u);
     EXPECT_EQ(CPersistentLogHdr().GetIndexOfLastHourWithData(), CPersistentLogHdr::kNoOffset);
+
+    // A damaged header (no real week) or a time that is not a number finds nothing.
+    CPersistentLogHdr damaged = Header();
+    damaged.GetRaw().week = 0xFFFF;
+    EXPECT_EQ(damaged.GetFirstMessageIndex(day0hour2), -1);
+    EXPECT_EQ(header.GetDayStartIndex(COleDateTime(std::nan(""))), -1);
+    EXPECT_EQ(header.GetFirstMessageIndex(COleDateTime(std::nan(""))), -1);
 
     CPersistentLogHdr cleared = Header();
     cleared.ClearIndexingStartingAfter(5);
