@@ -39,43 +39,6 @@ CUserPlace::CUserPlace()
 {
 }
 
-CUserPlace& CUserPlace::operator=(const CUserPlace& other)
-{
-    if (this != &other) {
-        CObject::operator=(other);
-        IOrbelCollectionItem::operator=(other);
-        m_id = other.m_id;
-        m_idText = other.m_idText;
-        m_companyId = other.m_companyId;
-        m_symbolId = other.m_symbolId;
-        m_addressRegionId = other.m_addressRegionId;
-        m_geofenceRegionId = other.m_geofenceRegionId;
-        m_symbolColour = other.m_symbolColour;
-        m_latitude = other.m_latitude;
-        m_longitude = other.m_longitude;
-        m_mapLabelText = other.m_mapLabelText;
-        m_reportLabelText = other.m_reportLabelText;
-        m_addressRadius = other.m_addressRadius;
-        m_geofenceRadius = other.m_geofenceRadius;
-        m_geofenceEnterLeave = other.m_geofenceEnterLeave;
-        m_geofenceThreshold = other.m_geofenceThreshold;
-        m_symbolChar = other.m_symbolChar;
-        m_showingAddressRadius = other.m_showingAddressRadius;
-        m_showingGeofenceRadius = other.m_showingGeofenceRadius;
-        m_useAsAddress = other.m_useAsAddress;
-        m_useAsGeofence = other.m_useAsGeofence;
-        std::copy(std::begin(other.m_weekdays), std::end(other.m_weekdays), m_weekdays);
-        m_sendSmsInsidePeriod = other.m_sendSmsInsidePeriod;
-        m_sendSmsOutsidePeriod = other.m_sendSmsOutsidePeriod;
-        m_firstActivation = other.m_firstActivation;
-        m_geofenceStartTime = other.m_geofenceStartTime;
-        m_geofenceEndTime = other.m_geofenceEndTime;
-        m_creationTime = other.m_creationTime;
-        m_deletionTime = other.m_deletionTime;
-    }
-    return *this;
-}
-
 // Fields in stored order, each read only when the schema of the record
 // reaches the schema that added it. A place read without a class record has
 // no schema and reads every field.

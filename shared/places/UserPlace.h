@@ -40,8 +40,9 @@ public:
     static constexpr uint32_t s_schema = 6;
 
     CUserPlace();
+    // Copies every field, map identifiers and times included.
     CUserPlace(const CUserPlace& other) = default;
-    CUserPlace& operator=(const CUserPlace& other);
+    CUserPlace& operator=(const CUserPlace& other) = default;
     ~CUserPlace() override = default;
 
     void Serialize(CArchive& ar) override;

@@ -6,6 +6,7 @@
 #include "platform/files/WholeFile.h"
 #include "shared/ids/UniqueId.h"
 #include "shared/log/Log.h"
+#include "shared/places/DamagedFile.h"
 #include "shared/places/WaitIndicator.h"
 #include "shared/time/Clock.h"
 
@@ -122,7 +123,9 @@ bool CUserPlaceCollection::ReadCollection(const std::filesystem::path& path)
         CLog::AddToLog(CLog::Error, "CUserPlaceCollection::ReadCollection() %s", opening.c_str());
         return false;
     }
-    return ReadCollectionBytes(std::vector<uint8_t>(text->begin(), text->end()));
+    if (ReadCollectionBytes(std::vector<uint8_t>(text->begin(), text->end()))) return true;
+    MoveDamagedFileAside(path, "CUserPlaceCollection::ReadCollection()");
+    return false;
 }
 
 bool CUserPlaceCollection::ReadCollectionBytes(const std::vector<uint8_t>& bytes)

@@ -26,7 +26,8 @@
 // - Each thread has its own walk position (GotoStart/GetNext, the item walk
 //   and the symbol-id look-ups share it on that thread).
 // - Only places that end up in the collection are drawn: a failed reading
-//   attempt draws nothing.
+//   attempt draws nothing. A file that fails both attempts is moved aside
+//   (DamagedFile.h), so the next save cannot overwrite what it held.
 // - The file is replaced whole (temporary file, then rename).
 #pragma once
 

@@ -6,6 +6,7 @@
 #include "platform/files/WholeFile.h"
 #include "shared/ids/UniqueId.h"
 #include "shared/log/Log.h"
+#include "shared/places/DamagedFile.h"
 #include "shared/places/WaitIndicator.h"
 #include "shared/time/Clock.h"
 
@@ -107,7 +108,9 @@ bool CSetCollection::ReadCollection(const std::filesystem::path& path)
                        path.string().c_str());
         return false;
     }
-    return ReadCollectionBytes(std::vector<uint8_t>(text->begin(), text->end()));
+    if (ReadCollectionBytes(std::vector<uint8_t>(text->begin(), text->end()))) return true;
+    MoveDamagedFileAside(path, "CSetCollection::ReadCollection()");
+    return false;
 }
 
 bool CSetCollection::ReadCollectionBytes(const std::vector<uint8_t>& bytes)

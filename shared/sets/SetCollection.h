@@ -70,7 +70,7 @@ public:
     // Replaces the collection by the file's: its sets, last-updated time,
     // high part 0 and no signal connections. False (logged) with the
     // collection unchanged when the file cannot be read or is not a set
-    // collection.
+    // collection; such a file is moved aside (DamagedFile.h).
     bool ReadCollection(const std::filesystem::path& path);
     // ReadCollection over the bytes of a file already read.
     bool ReadCollectionBytes(const std::vector<uint8_t>& bytes);

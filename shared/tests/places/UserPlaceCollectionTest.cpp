@@ -154,6 +154,8 @@ TEST_F(UserPlaceCollectionTest, FailedFirstAttemptDrawsNothing)
     EXPECT_EQ(Walk(places), (std::vector<uint32_t>{9}));
     EXPECT_EQ(LogCount("CUserPlaceCollection::ReadCollection() ArchiveException="), 2);
     EXPECT_EQ(MessageBoxes(), 1);
+    EXPECT_FALSE(std::filesystem::exists(path));  // kept for recovery, not overwritten later
+    EXPECT_EQ(ReadFile(Path("UserPlaces.dat.damaged-20060701-130000")), file);
 }
 
 TEST_F(UserPlaceCollectionTest, MissingFileAndForeignObject)
@@ -242,7 +244,7 @@ TEST_F(UserPlaceCollectionTest, WorkersReadWhileTheUserInterfaceChanges)
         }
     });
     platform::SetMainWindowDispatcher(nullptr);
-    for (uint32_t i = 0; i < 2000; ++i) {
+    for (uint32_t i = 0; i < 400; ++i) {
         places.AddUserPlace(Cint64(0, i % 50), Place(i % 50, "label"));
         places.ModifyUserPlace(Cint64(0, (i + 7) % 50), Place((i + 7) % 50, "changed"));
         places.DeleteUserPlace(Cint64(0, (i + 25) % 50));

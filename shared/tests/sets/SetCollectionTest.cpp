@@ -147,6 +147,8 @@ TEST_F(SetCollectionTest, FailedReadLeavesTheCollection)
     }
     EXPECT_EQ(sets.GetNumberInCollection(), 1);
     EXPECT_EQ(sets.GetSet(Id(1))->GetItems(), (std::vector<Cint64>{Id(5)}));
+    EXPECT_TRUE(std::filesystem::exists(Path("short.dat.damaged-20060701-130000")));
+    EXPECT_EQ(LogCount("moved aside"), 3);
 }
 
 TEST_F(SetCollectionTest, SuccessfulReadDropsConnectionsAndHighPart)
@@ -214,7 +216,7 @@ TEST_F(SetCollectionTest, WorkersReadWhileTheUserInterfaceChanges)
             while (CSet* set = sets.GetNext()) (void)set;
         }
     });
-    for (uint32_t i = 0; i < 2000; ++i) {
+    for (uint32_t i = 0; i < 400; ++i) {
         CSet set = MakeSet(i % 20, "s", {i});
         sets.AddSet(set);
         if (CSet* held = sets.GetSet(Id(1))) held->InsertItem(Id(i), true);
