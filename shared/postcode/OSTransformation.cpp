@@ -61,6 +61,12 @@ struct CProjOSTransformation::Impl {
         }
         proj_operation_factory_context_set_grid_availability_use(
             context, factory, PROJ_GRID_AVAILABILITY_DISCARD_OPERATION_IF_MISSING_GRID);
+        // Without the grid there is no direct transformation: PROJ reaches
+        // the grid's datum through WGS84 (the Helmert of OSGB36 to WGS84).
+        proj_operation_factory_context_set_allow_use_intermediate_crs(context, factory,
+                                                                      PROJ_INTERMEDIATE_CRS_USE_ALWAYS);
+        proj_operation_factory_context_set_spatial_criterion(context, factory,
+                                                             PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
         PJ_OBJ_LIST* list = proj_create_operations(context, source.get(), target.get(), factory);
         proj_operation_factory_context_destroy(factory);
         if (list == nullptr) {

@@ -1,0 +1,117 @@
+#include "shared/postcode/PostcodeAddressDatabase.h"
+
+#include "platform/files/WholeFile.h"
+#include "shared/tests/postcode/PostcodeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Sector(CPostcodeAddressDatabase& database, const std::string& outward, char sector)
+{
+    std::vector<std::string> inward;
+    std::string error;
+    EXPECT_TRUE(database.ReadSector(outward, sector,
+                                    [&](const CPostcodeAddressDatabase::AddressRow& row) {
+                                        inward.push_back(row.postcodeBack);
+                                    },
+                                    error))
+        << error;
+    return inward;
+}
+
+TEST(PostcodeAddressDatabaseTest, DefaultDatabaseIsBuiltFromTheSampleAndReadBySector)
+{
+    CTemporaryDataRoot root("postcode-db");
+    std::string error;
+    const fs::path file = CPostcodeAddressDatabase::PrepareDefault(error);
+    ASSERT_FALSE(file.empty()) << error;
+    EXPECT_EQ(file, root.Folder() / "AddressData" / "PostcodeAddress.sqlite");
+    ASSERT_TRUE(fs::exists(file));
+
+    CPostcodeAddressDatabase database;
+    ASSERT_TRUE(database.Open(file, error)) << error;
+    // Sector 1 of RG1: three-character inward codes only ("1A" is not one), in stored order.
+    EXPECT_EQ(Sector(database, "RG1", '1'), (std::vector<std::string>{"1AA", "1AB", "1AD"}));
+    EXPECT_EQ(Sector(database, "RG7", '5'), (std::vector<std::string>{"5TB", "5TA"}));
+    EXPECT_TRUE(Sector(database, "SW1A", ' ').empty());
+    // Outside text is only ever a bound value.
+    EXPECT_TRUE(Sector(database, "RG1' OR '1'='1", '1').empty());
+    EXPECT_TRUE(Sector(database, "RG1", '%').empty());
+    EXPECT_TRUE(Sector(database, "RG1", '_').empty());
+
+    // A second preparation keeps the existing file.
+    const auto before = fs::last_write_time(file);
+    EXPECT_EQ(CPostcodeAddressDatabase::PrepareDefault(error), file);
+    EXPECT_EQ(fs::last_write_time(file), before);
+}
+
+TEST(PostcodeAddressDatabaseTest, OpenRefusesMissingAndDamagedFiles)
+{
+    CTemporaryDataRoot root("postcode-db-bad");
+    CPostcodeAddressDatabase database;
+    std::string error;
+    EXPECT_FALSE(database.Open(root.Folder() / "none.sqlite", error));
+    EXPECT_FALSE(error.empty());
+
+    const fs::path damaged = root.Folder() / "damaged.sqlite";
+    ASSERT_TRUE(platform::WriteFileAtomically(damaged, std::string(4096, 'x')));
+    error.clear();
+    // The damage shows when it is read, never as rows.
+    const bool opened = database.Open(damaged, error);
+    bool read = opened && database.ReadSector("RG1", '1', [](const auto&) { FAIL(); }, error);
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(PostcodeAddressDatabaseTest, CsvImportReplacesTheTableOrRefusesAMalformedLine)
+{
+    CTemporaryDataRoot root("postcode-csv");
+    const fs::path file = root.Folder() / "PostcodeAddress.sqlite";
+    const fs::path csv = root.Folder() / "table.csv";
+    ASSERT_TRUE(platform::WriteFileAtomically(
+        csv, "AddressID,PostcodeFront,PostcodeBack,Road,Easting,Northing\r\n"
+             "1,RG1,1AA,\"Broad Street, east\",471401,173330\r\n"
+             "2,RG1,1AB,\"The \"\"Oracle\"\"\",471121,173415,1,1\r\n"));
+    std::string error;
+    ASSERT_TRUE(CPostcodeAddressDatabase::ImportCsv(file, csv, error)) << error;
+    {
+        CPostcodeAddressDatabase database;
+        ASSERT_TRUE(database.Open(file, error));
+        std::vector<std::string> roads;
+        ASSERT_TRUE(database.ReadSector("RG1", '1', [&](const auto& row) { roads.push_back(row.road); }, error));
+        EXPECT_EQ(roads, (std::vector<std::string>{"Broad Street, east", "The \"Oracle\""}));
+    }
+
+    const struct {
+        const char* line;
+    } malformed[] = {{"3,RG1,1AD,West Street,470701\r\n"},
+                     {"3,RG1,1AD,West Street,east,173380\r\n"},
+                     {"3,RG1,1AD,\"West Street,470701,173380\r\n"},
+                     {"1,RG1,1AD,West Street,470701,173380\r\n"}};  // duplicate AddressID
+    for (const auto& bad : malformed) {
+        ASSERT_TRUE(platform::WriteFileAtomically(
+            csv, std::string("AddressID,PostcodeFront,PostcodeBack,Road,Easting,Northing\n"
+                             "1,RG1,1AA,Broad Street,471401,173330\n") +
+                     bad.line));
+        error.clear();
+        EXPECT_FALSE(CPostcodeAddressDatabase::ImportCsv(file, csv, error)) << bad.line;
+        EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+        CPostcodeAddressDatabase database;
+        ASSERT_TRUE(database.Open(file, error));
+        int rows = 0;
+        ASSERT_TRUE(database.ReadSector("RG1", '1', [&](const auto&) { ++rows; }, error));
+        EXPECT_EQ(rows, 2) << "the previous table stays";
+    }
+    // No temporary build file is left behind.
+    for (const auto& entry : fs::directory_iterator(root.Folder())) {
+        EXPECT_EQ(entry.path().string().find("building"), std::string::npos) << entry.path();
+    }
+}
+
+}  // namespace
