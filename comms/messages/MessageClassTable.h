@@ -168,20 +168,28 @@ inline constexpr MessageClassInfo kRows[] = {
 };
 // clang-format on
 
-// The row the stored-record factory uses for a class id (for the shared id
-// 420, the real-time fix); null when the table has none.
+// The index of the row the stored-record factory uses for a class id (for
+// the shared id 420, the real-time fix); -1 when the table has none. Indexes,
+// not pointers, so that compile-time checks stay constant expressions under
+// every compiler's instrumentation.
+constexpr int IndexOfClassId(std::uint16_t classId) {
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        if (kRows[i].classId == classId && kRows[i].storedForm) {
+            return static_cast<int>(i);
+        }
+    }
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        if (kRows[i].classId == classId) {
+            return static_cast<int>(i);  // 803-805: sent only, never read back
+        }
+    }
+    return -1;
+}
+
+// The row of IndexOfClassId; null when the table has none.
 constexpr const MessageClassInfo* FindByClassId(std::uint16_t classId) {
-    for (const MessageClassInfo& row : kRows) {
-        if (row.classId == classId && row.storedForm) {
-            return &row;
-        }
-    }
-    for (const MessageClassInfo& row : kRows) {
-        if (row.classId == classId) {
-            return &row;  // 803-805: sent only, never read back
-        }
-    }
-    return nullptr;
+    const int index = IndexOfClassId(classId);
+    return index < 0 ? nullptr : &kRows[index];
 }
 
 // The row with this class name; null when none.
@@ -217,21 +225,23 @@ constexpr const MessageClassInfo* FindRadioFrameClass(std::uint16_t radioType) {
 
 // The size of the raw record of a class id; 0 when the table has none.
 constexpr std::uint16_t SizeOf(std::uint16_t classId) {
-    const MessageClassInfo* row = FindByClassId(classId);
-    return row ? row->size : 0;
+    const int index = IndexOfClassId(classId);
+    return index < 0 ? 0 : kRows[index].size;
 }
 
 namespace detail {
 constexpr bool TableIsConsistent() {
-    for (const MessageClassInfo& a : kRows) {
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        const MessageClassInfo& a = kRows[i];
         if (a.frames == EFrameFactory::Gsm && (a.framing != EMessageFraming::Gsm || a.size > kLongestGsmFrame)) {
             return false;
         }
-        if (a.padClassId != 0 && FindByClassId(a.padClassId) == nullptr) {
+        if (a.padClassId != 0 && IndexOfClassId(a.padClassId) < 0) {
             return false;
         }
-        for (const MessageClassInfo& b : kRows) {
-            if (&a == &b) {
+        for (std::size_t j = 0; j < std::size(kRows); ++j) {
+            const MessageClassInfo& b = kRows[j];
+            if (i == j) {
                 continue;
             }
             if (a.classId == b.classId && a.storedForm && b.storedForm) {

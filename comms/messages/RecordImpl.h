@@ -33,7 +33,7 @@ public:
     static constexpr std::uint16_t kClassId = ClassId;
 
     static_assert(std::is_trivially_copyable_v<Raw>, "a raw record is plain bytes");
-    static_assert(MessageClassTable::FindByClassId(ClassId) != nullptr, "class id missing from the class table");
+    static_assert(MessageClassTable::IndexOfClassId(ClassId) >= 0, "class id missing from the class table");
     static_assert(sizeof(Raw) == MessageClassTable::SizeOf(ClassId), "raw record size differs from the class table");
 
     CRecordImpl() { m_raw = Template(); }
