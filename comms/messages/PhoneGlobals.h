@@ -7,14 +7,14 @@
 
 namespace NPhoneGlobals {
 
-enum E_CallType {
+enum E_CallType : int {
     eSatelliteRegionCall = 1,  // "+87" followed by 1-4
     eOrdinaryCall = 2,
     eShortOrOtherSatelliteCall = 3,
     eNoNumber = 4,
 };
 
-enum E_CallPurposeType {
+enum E_CallPurposeType : int {
     eOutgoingCall = 0,
     eIncomingCall = 1,
     eIncomingEmergencyCall = 2,
