@@ -92,7 +92,7 @@ constexpr int kNextAttempt = -102;
 bool IsDataByte(int c) { return c >= 0 && c <= 0xFF; }
 bool IsFlowControl(int c) { return c == kXon || c == kXoff || c == (kXon | 0x80) || c == (kXoff | 0x80); }
 bool IsControl(int c) { return (c & 0x60) == 0; }
-bool IsFrameEnd(int c) { return c >= kGotCrcE && c <= kGotCrcW; }
+bool IsFrameEnd(int c) { return c == kGotCrcE || c == kGotCrcG || c == kGotCrcQ || c == kGotCrcW; }
 
 // The code a header body reports for a non-data result of the ZDLE decoder.
 int HeaderFault(int c) { return (c == kTimeout || c == kGotCan) ? c : kError; }
