@@ -106,6 +106,11 @@ TEST_F(FixRecords, FramesDecodeIntoTheirClasses)
     EXPECT_DOUBLE_EQ(fix->GetHDOP(), 0.9);
     EXPECT_EQ(fix->GetTimeStamp(), COleDateTime(2006, 6, 1, 0, 5, 9));
 
+    // Line-mode modems hand over the hexadecimal line form of the same frame.
+    const std::vector<std::uint8_t> line = sample.EncodeMessageForCommOutput();
+    EXPECT_EQ(line.size(), 2u * 48 - 4);
+    EXPECT_EQ(CGSMMessage::DecodeMessageFromCommInput(line.data(), line.size()), frame);
+
     // One changed byte: refused as a bad frame.
     frame[20] ^= 1;
     EXPECT_EQ(CMsgDiscriminator::CreateNewGsmMsgFromBuffer(frame.data(), frame.size(), bad), nullptr);
