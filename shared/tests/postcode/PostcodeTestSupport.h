@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -18,6 +20,10 @@ public:
     {
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder / "config");
+        for (const char* name : kVariables) {
+            const char* value = std::getenv(name);
+            m_previous.emplace_back(value != nullptr, value != nullptr ? value : "");
+        }
         ::setenv("KOVRA_HOME", m_folder.c_str(), 1);
         ::setenv("KOVRA_CONFIG_DIR", (m_folder / "config").c_str(), 1);
         ::setenv("KOVRA_RESOURCES", (std::filesystem::path(KOVRA_SOURCE_ROOT) / "resources").c_str(), 1);
@@ -27,6 +33,13 @@ public:
     ~CTemporaryDataRoot()
     {
         CLog::SetLogFileName(m_previousLog);
+        for (size_t i = 0; i < m_previous.size(); ++i) {
+            if (m_previous[i].first) {
+                ::setenv(kVariables[i], m_previous[i].second.c_str(), 1);
+            } else {
+                ::unsetenv(kVariables[i]);
+            }
+        }
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
@@ -46,7 +59,9 @@ public:
     }
 
 private:
+    static constexpr const char* kVariables[] = {"KOVRA_HOME", "KOVRA_CONFIG_DIR", "KOVRA_RESOURCES"};
     static inline int s_counter = 0;
+    std::vector<std::pair<bool, std::string>> m_previous;
     std::filesystem::path m_folder;
     std::string m_previousLog;
 };
