@@ -3,6 +3,7 @@
 #include "shared/time/Clock.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -134,12 +135,17 @@ int CYearWeekPeriod::IsDateTimeInPeriod(const COleDateTime& dt) const
 
 long CYearWeekPeriod::GetHourIndex(const COleDateTime& dt) const
 {
-    if (!IsDateTimeInPeriod(dt)) {
+    // A damaged value (not valid, or not a number) compares as neither
+    // before nor after the period: refuse it before converting.
+    if (dt.GetStatus() != COleDateTime::valid || !std::isfinite(dt.m_dt) || !IsDateTimeInPeriod(dt)) {
         return GetInvalidHourIndex();
     }
     // The allowance keeps a date-time exactly on an hour from falling into
     // the hour before through the rounding of its day fraction.
     const double days = (dt - GetStartOfPeriod()).m_span;
+    if (!std::isfinite(days)) {
+        return GetInvalidHourIndex();
+    }
     return static_cast<long>((days + CClock::GetFloatingPointAllowance()) / CClock::GetHourFraction());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <list>
 #include <vector>
 
@@ -88,6 +90,12 @@ TEST(YearWeekPeriod, HourIndexes)
     EXPECT_EQ(week0.GetStartDayIndex(At(2006, 1, 8)), -1);
     EXPECT_EQ(week0.GetEndDateTimeOfHourIndex(0), At(2006, 1, 1, 1, 0, 0));
     EXPECT_EQ(week0.GetEndDateTimeOfHourIndex(167), At(2006, 1, 8));
+    // Damaged date-times (from a damaged file) are refused, not converted.
+    COleDateTime notANumber(std::nan(""));
+    EXPECT_EQ(week0.GetHourIndex(notANumber), Period::GetInvalidHourIndex());
+    COleDateTime invalid = At(2006, 1, 2);
+    invalid.SetStatus(COleDateTime::invalid);
+    EXPECT_EQ(week0.GetHourIndex(invalid), Period::GetInvalidHourIndex());
     // Every whole hour of a week lands in its own index despite day-fraction rounding.
     const Period week(2006, 30);
     for (long hour = 0; hour < 168; ++hour) {
