@@ -19,6 +19,11 @@ IMPLEMENT_SERIAL(CUserPlaceCollection, CObject,
 
 namespace {
 
+// Logged when a look-up by identifier finds no place in a collection that
+// holds places.
+constexpr const char* kAbsentPlaceWarning =
+    "CUserPlaceCollection::GetUserPlace() Error getting sidUserPlaceId %s";
+
 std::string Truncated(const std::string& text) { return text.substr(0, 255); }
 
 }  // namespace
@@ -251,7 +256,7 @@ CUserPlace* CUserPlaceCollection::GetUserPlace(const Cint64& id)
     const auto found = m_places.find(id);
     if (found != m_places.end()) return &found->second;
     lock.unlock();
-    CLog::AddToLog(CLog::Warning, "CUserPlaceCollection::GetUserPlace() Error getting sidUserPlaceId %s",
+    CLog::AddToLog(CLog::Warning, kAbsentPlaceWarning,
                    id.GetFormattedString().c_str());
     return nullptr;
 }
@@ -267,11 +272,19 @@ bool CUserPlaceCollection::GetUserPlaceCopy(const Cint64& id, CUserPlace& copy) 
 
 CUserPlace* CUserPlaceCollection::GetUserPlaceBySymbolId(long symbolId)
 {
+    return FindBySymbolId(symbolId, nullptr);
+}
+
+// Restarts this thread's walk and leaves it after the place found (or at
+// the end); copies the place's label under the lock when asked.
+CUserPlace* CUserPlaceCollection::FindBySymbolId(long symbolId, std::string* label)
+{
     std::shared_lock lock(m_mutex);
     if (m_places.empty()) return nullptr;
     for (auto& [id, place] : m_places) {
         if (place.GetSymbolId() == symbolId) {
             m_cursor.Set(CKeyPosition::After(id));
+            if (label != nullptr) *label = place.GetMapLabelText();
             return &place;
         }
     }
@@ -391,18 +404,14 @@ std::string CUserPlaceCollection::GetGeofenceName(const Cint64& id)
         const auto found = m_places.find(id);
         if (found != m_places.end()) return found->second.GetMapLabelText();
     }
-    CLog::AddToLog(CLog::Warning, "CUserPlaceCollection::GetUserPlace() Error getting sidUserPlaceId %s",
+    CLog::AddToLog(CLog::Warning, kAbsentPlaceWarning,
                    id.GetFormattedString().c_str());
     return {};
 }
 
 std::string CUserPlaceCollection::GetGeofenceName(long symbolId)
 {
-    const CUserPlace* place = GetUserPlaceBySymbolId(symbolId);
-    if (place == nullptr) return {};
-    std::shared_lock lock(m_mutex);
-    for (const auto& [id, candidate] : m_places) {
-        if (candidate.GetSymbolId() == symbolId) return candidate.GetMapLabelText();
-    }
-    return {};
+    std::string label;
+    FindBySymbolId(symbolId, &label);
+    return label;
 }

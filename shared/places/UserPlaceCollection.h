@@ -108,6 +108,7 @@ private:
 
     bool ReadAsObject(const std::vector<uint8_t>& bytes, std::vector<Cint64>& kept);
     bool ReadAsBareForm(const std::vector<uint8_t>& bytes, std::vector<Cint64>& kept);
+    CUserPlace* FindBySymbolId(long symbolId, std::string* label);
     void DrawPlaces(const std::vector<Cint64>& ids);
     void StoreMapIds(const CUserPlace& drawn);
     void ReadPlaces(CArchive& ar);
