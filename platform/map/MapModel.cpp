@@ -22,6 +22,22 @@ constexpr double kMetresPerDegree = kEarthMeanRadiusMetres * kPi / 180.0;
 // Smallest cosine of latitude used for east-west scaling (keeps the poles finite).
 constexpr double kMinLatitudeCosine = 1e-6;
 
+// Index cells: 0.02 degrees (about 2 km north-south); a feature covering
+// more than kMaxCellsPerFeature cells is kept in the wide list instead.
+constexpr double kCellDegrees = 0.02;
+constexpr std::int64_t kMaxCellsPerFeature = 64;
+constexpr std::int64_t kCellRowSpan = 1 << 20;  // cells per row of the key; more than 360 / kCellDegrees
+
+// Clamped so that wild coordinates (a layer without a coordinate system may
+// hold any numbers) keep every cell count within 64 bits.
+constexpr double kMaxIndexedDegrees = 1.0e6;
+
+std::int64_t CellOf(double degrees)
+{
+    return static_cast<std::int64_t>(
+        std::floor(std::clamp(degrees, -kMaxIndexedDegrees, kMaxIndexedDegrees) / kCellDegrees));
+}
+
 const char* const kLayerDrivers[] = {"MapInfo File", "ESRI Shapefile", "GeoJSON", nullptr};
 const char* const kLayerExtensions[] = {".tab", ".mif", ".shp", ".geojson", ".json"};
 
@@ -396,7 +412,52 @@ std::unique_ptr<MapLayer> MapLayer::Read(const std::filesystem::path& file, std:
         error = file.string() + ": " + QuietGdalErrors::LastMessage("read error");
         return nullptr;
     }
+    layer->BuildIndex();
     return layer;
+}
+
+void MapLayer::BuildIndex()
+{
+    for (size_t i = 0; i < m_features.size(); ++i) {
+        const GeoRect& b = m_features[i].m_bounds;
+        const std::int64_t west = CellOf(b.west), east = CellOf(b.east);
+        const std::int64_t south = CellOf(b.south), north = CellOf(b.north);
+        if ((east - west + 1) * (north - south + 1) > kMaxCellsPerFeature) {
+            m_wideFeatures.push_back(i);
+            continue;
+        }
+        for (std::int64_t y = south; y <= north; ++y) {
+            for (std::int64_t x = west; x <= east; ++x) {
+                m_cells[y * kCellRowSpan + x].push_back(i);
+            }
+        }
+    }
+}
+
+std::vector<size_t> MapLayer::Candidates(const GeoRect& area) const
+{
+    const std::int64_t west = CellOf(area.west), east = CellOf(area.east);
+    const std::int64_t south = CellOf(area.south), north = CellOf(area.north);
+    if ((east - west + 1) * (north - south + 1) > static_cast<std::int64_t>(m_cells.size())) {
+        // Reaching more cells than are filled: every feature is a candidate.
+        std::vector<size_t> all(m_features.size());
+        for (size_t i = 0; i < all.size(); ++i) {
+            all[i] = i;
+        }
+        return all;
+    }
+    std::vector<size_t> found = m_wideFeatures;
+    for (std::int64_t y = south; y <= north; ++y) {
+        for (std::int64_t x = west; x <= east; ++x) {
+            const auto cell = m_cells.find(y * kCellRowSpan + x);
+            if (cell != m_cells.end()) {
+                found.insert(found.end(), cell->second.begin(), cell->second.end());
+            }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
 }
 
 int MapLayer::FieldIndex(const std::string& field) const
@@ -448,7 +509,8 @@ std::vector<FoundFeature> MapLayer::SearchWithinDistance(const GeoPoint& point, 
     const double dLat = LocalFrame::LatitudeSpan(metres);
     const GeoRect reach{point.longitude - dLon, point.latitude - dLat, point.longitude + dLon,
                         point.latitude + dLat};
-    for (const MapFeature& feature : m_features) {
+    for (size_t index : Candidates(reach)) {
+        const MapFeature& feature = m_features[index];
         if (!Overlaps(feature.m_bounds, reach) && dLon < 180.0) {
             continue;
         }

@@ -16,6 +16,9 @@
 // - Distances are metres on a sphere of the earth's mean radius, measured
 //   in a flat frame centred on the search point (exact enough for the few
 //   kilometres a search covers). A point inside a polygon is at distance 0.
+// - Searches look only at the features filed under the index cells that the
+//   search reaches (cells of a fixed size in degrees), so a search costs the
+//   features near the point, not the whole layer.
 // - Searches answer features nearest first; features at equal distance in
 //   the order of the layer file, so the same search always answers the same
 //   order.
@@ -26,9 +29,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -113,6 +118,11 @@ public:
 
 private:
     int FieldIndex(const std::string& field) const;
+    // Files every feature under the index cells its bounds cover; features
+    // covering more cells than a search would visit go to m_wideFeatures.
+    void BuildIndex();
+    // Indexes (ascending) of the features whose bounds may meet the area.
+    std::vector<size_t> Candidates(const GeoRect& area) const;
 
     std::string m_name;
     std::filesystem::path m_file;
@@ -121,6 +131,8 @@ private:
     GeoRect m_bounds;
     std::string m_keyField;
     int m_keyIndex = -1;
+    std::unordered_map<std::int64_t, std::vector<size_t>> m_cells;
+    std::vector<size_t> m_wideFeatures;
 };
 
 class MapModel {

@@ -189,6 +189,44 @@ TEST_F(MapModelTest, FolderLoadReadsLayerFilesAndReportsTheOnesRefused)
     EXPECT_EQ(errors.size(), 1u);
 }
 
+// Many small features and one that covers them all: a search finds exactly
+// the features within reach wherever the point lies among the index cells.
+TEST_F(MapModelTest, SearchesFindEveryFeatureWithinReachAmongManyFeatures)
+{
+    constexpr double kMetresNorth = 111195.08;
+    const double metresEast = kMetresNorth * std::cos(51.0 * M_PI / 180);
+    std::ofstream out(m_folder / "Dense.geojson");
+    out.precision(12);
+    out << "{\"type\":\"FeatureCollection\",\"features\":[";
+    out << "{\"type\":\"Feature\",\"id\":0,\"properties\":{\"Name\":\"ALL\"},\"geometry\":{\"type\":"
+           "\"Polygon\",\"coordinates\":[[[-1.5,50.5],[0.5,50.5],[0.5,51.5],[-1.5,51.5],[-1.5,50.5]]]}}";
+    long id = 1;
+    for (int i = -60; i <= 60; ++i) {
+        for (int j = -40; j <= 40; ++j) {
+            out << ",{\"type\":\"Feature\",\"id\":" << id++ << ",\"properties\":{\"Name\":\"P\"},"
+                << "\"geometry\":{\"type\":\"Point\",\"coordinates\":[" << -1.0 + 500.0 * i / metresEast << ","
+                << 51.0 + 500.0 * j / kMetresNorth << "]}}";
+        }
+    }
+    out << "]}\n";
+    out.close();
+    MapModel map;
+    std::string error;
+    ASSERT_TRUE(map.LoadLayerFile(m_folder / "Dense.geojson", error)) << error;
+    const MapLayer* layer = map.FindLayer("Dense");
+    ASSERT_NE(layer, nullptr);
+    // Points of the row through latitude 51 at several eastings (several cells).
+    for (int i : {-60, -37, -1, 0, 3, 29, 59}) {
+        const GeoPoint point{-1.0 + 500.0 * i / metresEast, 51.0};
+        const auto found = layer->SearchWithinDistance(point, 1100);
+        const size_t expected = i == -60 ? 10u : (i == 59 ? 13u : 14u);  // fewer at the edges of the grid
+        EXPECT_EQ(found.size(), expected) << i;
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found[0].feature->Name(), "ALL") << i;
+        EXPECT_EQ(found[0].distanceMetres, 0.0);
+    }
+}
+
 TEST(MapGeometryTest, CircleMeetsRectangle)
 {
     const platform::GeoRect rect{-1.0, 51.0, -0.9, 51.1};
