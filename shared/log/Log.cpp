@@ -53,16 +53,17 @@ std::string LocalNow(const char* format)
     return text;
 }
 
-// The caller's message: cut before the first line feed, trailing white space removed.
+// The caller's message: trailing white space removed, then cut before the
+// first line feed left (what stood before it is kept as it was).
 std::string CleanMessage(const char* formatted)
 {
     std::string message(formatted);
+    auto last = message.find_last_not_of(" \t\r\n\v\f");
+    message.erase(last == std::string::npos ? 0 : last + 1);
     auto feed = message.find('\n');
     if (feed != std::string::npos) {
         message.erase(feed);
     }
-    auto last = message.find_last_not_of(" \t\r\n\v\f");
-    message.erase(last == std::string::npos ? 0 : last + 1);
     return message;
 }
 

@@ -2,8 +2,8 @@
 //
 // Each entry is one line of five tab-separated fields: local date "%d-%m-%y",
 // local time "%H:%M", level ("INFO", "ERROR", "WARN", "???"), the process's
-// user name and the message (trailing white space removed, cut before its
-// first line feed, at most 1,023 characters). Lines end in CR LF.
+// user name and the message (at most 1,023 characters; its trailing white
+// space removed, then cut before its first line feed). Lines end in CR LF.
 //
 // Invariants:
 // - The file never holds more than 550 lines: adding to a file of 550 or

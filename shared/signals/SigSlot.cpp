@@ -184,6 +184,15 @@ void Unlink(CSignalCore& signal, CBaseSlot& slot, std::vector<CSignalCore*>& slo
 
 // ---------------------------------------------------------------- CBaseSignal
 
+// Every connection of one signal; with the connection lock held.
+void CBaseSignal::UnlinkAll(CSignalCore& signal)
+{
+    while (!signal.entries.empty()) {
+        CBaseSlot& slot = *signal.entries.front().slot;
+        Unlink(signal, slot, slot.m_signals);
+    }
+}
+
 CBaseSignal::CBaseSignal() : m_core(std::make_shared<CSignalCore>()) {}
 
 CBaseSignal::CBaseSignal(const CBaseSignal& other) : CBaseSignal()
@@ -197,10 +206,7 @@ CBaseSignal& CBaseSignal::operator=(const CBaseSignal& other)
         return *this;
     }
     Lock lock(g_connectionLock);
-    while (!m_core->entries.empty()) {
-        CBaseSlot& slot = *m_core->entries.front().slot;
-        Unlink(*m_core, slot, slot.m_signals);
-    }
+    UnlinkAll(*m_core);
     for (const CEntry& entry : other.m_core->entries) {
         Link(*m_core, *entry.slot, entry.slot->m_signals, entry.priority);
     }
@@ -210,20 +216,14 @@ CBaseSignal& CBaseSignal::operator=(const CBaseSignal& other)
 CBaseSignal::~CBaseSignal()
 {
     Lock lock(g_connectionLock);
-    while (!m_core->entries.empty()) {
-        CBaseSlot& slot = *m_core->entries.front().slot;
-        Unlink(*m_core, slot, slot.m_signals);
-    }
+    UnlinkAll(*m_core);
     m_core->destroyed = true;
 }
 
 void CBaseSignal::DisconnectAll()
 {
     Lock lock(g_connectionLock);
-    while (!m_core->entries.empty()) {
-        CBaseSlot& slot = *m_core->entries.front().slot;
-        Unlink(*m_core, slot, slot.m_signals);
-    }
+    UnlinkAll(*m_core);
 }
 
 bool CBaseSignal::IsConnected(const CBaseSlot& slot) const

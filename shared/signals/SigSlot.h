@@ -77,6 +77,8 @@ protected:
 
 private:
     friend class CBaseSlot;
+    static void UnlinkAll(sigslot_detail::CSignalCore& signal);
+
     std::shared_ptr<sigslot_detail::CSignalCore> m_core;
 };
 

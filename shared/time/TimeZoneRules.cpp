@@ -17,7 +17,6 @@ constexpr int kEpochYear = 1970;
 constexpr int kEpochWeekday = 4;  // 1970-01-01 was a Thursday
 constexpr int kTwoDigitYearBase = 1900;
 constexpr std::uint16_t kNoYear = 65535;
-constexpr int kLastWeekOfMonth = 5;
 
 constexpr std::uint16_t kDaysInMonth[2][12] = {
     {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
@@ -160,8 +159,9 @@ void ComputeTimeZoneChange(TIMEZONERULE* rule, std::uint16_t year)
         const std::int64_t firstOfMonth = days + kDaysBeforeMonth[leap][month];
         const std::int64_t firstWeekday = (firstOfMonth + kEpochWeekday) % kDaysInWeek;
         std::int64_t day = (rule->day - firstWeekday + kDaysInWeek) % kDaysInWeek;
-        const int week = rule->week >= 1 && rule->week <= kLastWeekOfMonth ? rule->week : kLastWeekOfMonth;
-        for (int w = 1; w < week && day + kDaysInWeek < kDaysInMonth[leap][month]; ++w) {
+        // Each further week moves on while it stays in the month, so week 5
+        // (or any beyond the last occurrence) is the last one.
+        for (int w = 1; w < rule->week && day + kDaysInWeek < kDaysInMonth[leap][month]; ++w) {
             day += kDaysInWeek;
         }
         days = firstOfMonth + day;

@@ -2,6 +2,7 @@
 
 #include "shared/time/Clock.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -142,11 +143,16 @@ long CYearWeekPeriod::GetHourIndex(const COleDateTime& dt) const
     }
     // The allowance keeps a date-time exactly on an hour from falling into
     // the hour before through the rounding of its day fraction.
-    const double days = (dt - GetStartOfPeriod()).m_span;
+    const COleDateTime start = GetStartOfPeriod();
+    const double days = (dt - start).m_span;
     if (!std::isfinite(days)) {
         return GetInvalidHourIndex();
     }
-    return static_cast<long>((days + CClock::GetFloatingPointAllowance()) / CClock::GetHourFraction());
+    const long hour = static_cast<long>((days + CClock::GetFloatingPointAllowance()) / CClock::GetHourFraction());
+    // Within the allowance before the end the date-time is still in the
+    // period, so it stays in the period's last hour.
+    const long hoursInPeriod = std::lround((GetEndOfPeriod() - start).m_span / CClock::GetHourFraction());
+    return std::min(hour, hoursInPeriod - 1);
 }
 
 long CYearWeekPeriod::GetStartDayIndex(const COleDateTime& dt) const

@@ -81,6 +81,7 @@ TEST_F(LogTest, LineHasFiveFieldsAndCleanedMessage)
         {0, "plain", "INFO", "plain"},
         {1, "two\nlines", "ERROR", "two"},
         {2, "trailing \t ", "WARN", "trailing"},
+        {0, "kept blank \nthen cut\n \t", "INFO", "kept blank "},  // trimmed first, then cut
         {3, "odd level", "???", "odd level"},
     };
     for (const auto& c : cases) {

@@ -209,6 +209,8 @@ TEST(TimeZoneRules, ChangeInstantOfEachRuleKind)
         {rule(2, 0, 1, 4, 0, 0), 2007, {2007, 4, 1, 0, 0, 0}},          // 1 April 2007 is a Sunday
         {rule(2, 6, 5, 2, 0, 0), 2004, {2004, 2, 28, 0, 0, 0}},         // last Saturday of February
         {rule(2, 0, 4, 4, 0, 0), 2007, {2007, 4, 22, 0, 0, 0}},         // fourth Sunday
+        {rule(2, 0, 9, 4, 0, 0), 2007, {2007, 4, 29, 0, 0, 0}},         // a week past the last: the last
+        {rule(2, 0, 0, 4, 0, 0), 2007, {2007, 4, 1, 0, 0, 0}},          // week 0: no further week, the first
         {rule(0, 60, 0, 0, 0, 0), 2004, {2004, 3, 1, 0, 0, 0}},         // J60: 1 March, leap year too
         {rule(0, 59, 0, 0, 0, 0), 2004, {2004, 2, 28, 0, 0, 0}},
         {rule(1, 59, 0, 0, 0, 0), 2004, {2004, 2, 29, 0, 0, 0}},        // zero-based: counts 29 February

@@ -1,5 +1,7 @@
 #include "shared/time/YearWeekPeriod.h"
 
+#include "shared/time/Clock.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,6 +105,16 @@ TEST(YearWeekPeriod, HourIndexes)
         ASSERT_EQ(week.GetHourIndex(dt), hour);
     }
     EXPECT_EQ(Period(2004, 52).GetHourIndex(At(2004, 12, 31, 23, 0, 0)), 47);
+    // A tenth of a second before the end is still the last hour, not one past it.
+    const struct {
+        Period period;
+        long lastHour;
+    } ends[] = {{week0, 167}, {Period(2004, 52), 47}, {Period(2006, 52), 23}};
+    for (const auto& c : ends) {
+        const COleDateTime justBefore(c.period.GetEndOfPeriod().m_dt - CClock::Get100MsFraction());
+        ASSERT_TRUE(c.period.IsDateTimeInPeriod(justBefore));
+        EXPECT_EQ(c.period.GetHourIndex(justBefore), c.lastHour) << c.period.GetFileDescriptor();
+    }
 }
 
 TEST(YearWeekPeriod, InclusiveListAcrossTheNewYear)
