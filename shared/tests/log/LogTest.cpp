@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <fstream>
+#include <iterator>
 #include <list>
 #include <set>
 #include <thread>
@@ -100,6 +101,22 @@ TEST_F(LogTest, LineHasFiveFieldsAndCleanedMessage)
     std::string first;
     std::getline(raw, first);
     EXPECT_EQ(first.back(), '\r');
+}
+
+// Another program left an empty line: reading stops there, but the new
+// entry still goes to the end of the file.
+TEST_F(LogTest, EmptyLineEndsTheReadButNotTheFile)
+{
+    {
+        std::ofstream out(path_, std::ios::binary);
+        out << "first\r\n\r\nafter the gap\r\n";
+    }
+    ASSERT_TRUE(CLog::AddToLog(0, "new entry"));
+    EXPECT_EQ(Lines(), std::vector<std::string> {"first"});
+    std::ifstream raw(path_, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.rfind("first\r\n\r\nafter the gap\r\n", 0), 0u);
+    EXPECT_NE(bytes.find("\tnew entry\r\n", 26), std::string::npos);
 }
 
 TEST_F(LogTest, OverlongMessageIsCut)
