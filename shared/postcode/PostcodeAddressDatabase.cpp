@@ -48,7 +48,13 @@ std::string ErrorText(sqlite3* db)
 // Owns one prepared statement.
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
+    ~Statement() { Finalize(); }
+    // A connection closes only once its statements are finalized.
+    void Finalize()
+    {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
 };
 
 // A new database in a temporary file beside the target; renamed into place
@@ -111,7 +117,7 @@ private:
     void Close()
     {
         if (m_db != nullptr) {
-            sqlite3_close(m_db);
+            sqlite3_close_v2(m_db);
             m_db = nullptr;
         }
     }
@@ -324,6 +330,7 @@ bool CPostcodeAddressDatabase::ImportCsv(const fs::path& file, const fs::path& c
             return false;
         }
     }
+    insert.Finalize();
     return build.Commit(error);
 }
 
