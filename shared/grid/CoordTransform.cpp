@@ -9,6 +9,8 @@
 
 namespace {
 
+using DWORD = CCoordTransform::DWORD;
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kRadiansPerDegree = kPi / 180.0;

@@ -20,8 +20,6 @@
 #include <cstdint>
 #include <string>
 
-using DWORD = std::uint32_t;
-
 // An ellipsoid: semi-major axis (metres) and inverse flattening.
 struct ELLIPSOID {
     double a;
@@ -38,6 +36,9 @@ struct DATUM : ELLIPSOID {
 
 class CCoordTransform {
 public:
+    // Whole metres of eastings and northings.
+    using DWORD = std::uint32_t;
+
     CCoordTransform() = delete;
 
     static const DATUM s_WGS84;

@@ -15,6 +15,8 @@
 
 namespace {
 
+using DWORD = CCoordTransform::DWORD;
+
 constexpr double kMillimetre = 0.001;
 const char* const kNationalGridOnAiry =
     "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +ellps=airy";
