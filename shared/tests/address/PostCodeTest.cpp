@@ -182,6 +182,24 @@ TEST_F(PostCodeTest, PositionsGetTheirAddressFromLayersPlacesAndAddressTable)
     EXPECT_EQ(postcode, "RG1 1AB");
 }
 
+TEST_F(PostCodeTest, PlaceLabelsGiveWayToTheRoadWhenNotToBeUsed)
+{
+    const std::string road = "Oxford Road, Reading, Royal County Of Berkshire";
+    CPostCode::SetupUsePlaceLabels(0);
+    EXPECT_EQ(CPostCode(kLatitude, kLongitudeE).GetAddressNoPostCode(), road);
+    CPostCode::SetupUsePlaceLabels(1);
+
+    CUserPlace depot;
+    ASSERT_TRUE(m_places.GetUserPlaceCopy(Cint64(1, 2), depot));
+    depot.SetUseAsAddress(0);
+    ASSERT_TRUE(m_places.ModifyUserPlace(Cint64(1, 2), depot));
+    EXPECT_EQ(CPostCode(kLatitude, kLongitudeE).GetAddressNoPostCode(), road);
+
+    CPostCode::SetupUserPlaceCollection(nullptr);
+    EXPECT_EQ(CPostCode(kLatitude, kLongitudeE).GetAddressNoPostCode(), road);
+    EXPECT_EQ(m_root.LogLinesWith("CPostCode::SearchLayerForUserPlace() s_pUserPlaceCollection not set"), 4);
+}
+
 TEST_F(PostCodeTest, CountyOfALaterLayerReplacesOneFoundOnlyAtTheWiderRadius)
 {
     std::ofstream(m_maps / "MainMap.counties") << "Counties north\r\nCounties\r\n";
