@@ -68,7 +68,9 @@ void CGsmBadMessageMap::UpdateMap(const COleDateTime& firstTime, const COleDateT
 }
 
 void CGsmBadMessageMap::SetLastSequenceNumber(CSeqNumber n) {
-    if (m_raw.lastSequenceNumber == kNoSequenceNumber || n > GetLastSequenceNumber()) {
+    // Compared round the circle of the map's own radix, whatever radix n carries.
+    const CSeqNumber offered(n.Extract(), GetSequencingRadix());
+    if (m_raw.lastSequenceNumber == kNoSequenceNumber || offered > GetLastSequenceNumber()) {
         m_raw.lastSequenceNumber = n.Extract();
     }
 }

@@ -6,7 +6,9 @@
 
 class CGeofenceEventType {
 public:
-    enum E_GeofenceType {
+    // Int-based: a value read from a record or a file may lie outside the
+    // list and then describes itself as "Invalid".
+    enum E_GeofenceType : int {
         eUnknown = 0,
         eInside = 1,
         eOutside = 2,

@@ -155,7 +155,8 @@ eSeqNumberRadix CMessage::GetSequencingRadix() const {
     if (radix == kNoRadixByte) {
         return eSeqNumberNoRadix;
     }
-    return static_cast<eSeqNumberRadix>(static_cast<std::uint8_t>(radix - kRadixByteOffset));
+    // A byte below the offset reads as a negative radix, never as "none".
+    return static_cast<eSeqNumberRadix>(static_cast<int>(radix) - kRadixByteOffset);
 }
 
 void CMessage::SetSequencingRadix(eSeqNumberRadix radix) {

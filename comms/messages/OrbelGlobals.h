@@ -96,7 +96,8 @@ std::string FormatDebugClassName(const char* className);
 // Lets the user interface handle pending events; 1 when it may go on.
 int PeekAndPump();
 // The serial device can be opened for reading and writing, exclusively; it
-// is closed again at once. "COMn" names map to /dev/ttyS(n-1).
+// is closed again at once. "COMn" names go through the machine store's port
+// map (default /dev/ttyS(n-1)), as the serial-port device finds them.
 bool IsCOMPortAvailable(const std::string& device);
 // Writes a list (headings and rows of cell texts) to a text file the user
 // chooses; false when the list is empty, the user cancels or the file cannot

@@ -13,6 +13,7 @@
 #include "comms/messages/OrbelGlobals.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/files/WholeFile.h"
+#include "shared/serial/PortMap.h"
 #include "shared/log/Log.h"
 
 namespace NOrbelGlobals {
@@ -34,13 +35,16 @@ std::string Reason(int code) {
     return reason;
 }
 
-// "COMn" -> /dev/ttyS(n-1); any other name is taken as the device path.
+// "COMn" -> the device the machine store's port map names for it (by
+// default /dev/ttyS(n-1)); any other name is taken as the device path.
 std::string DevicePath(const std::string& device) {
-    if (device.size() > 3 && device.compare(0, 3, "COM") == 0 &&
-        std::all_of(device.begin() + 3, device.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        const int number = std::atoi(device.c_str() + 3);
+    constexpr std::size_t kPrefix = 3;
+    constexpr std::size_t kMaxDigits = 3;
+    if (device.size() > kPrefix && device.size() <= kPrefix + kMaxDigits && device.compare(0, kPrefix, "COM") == 0 &&
+        std::all_of(device.begin() + kPrefix, device.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const int number = std::atoi(device.c_str() + kPrefix);
         if (number >= 1) {
-            return "/dev/ttyS" + std::to_string(number - 1);
+            return serial_ports::DevicePath(number);
         }
     }
     return device;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -424,7 +425,10 @@ public:
                 return false;
             }
         }
-        fraction = std::strtod(("0" + m_text.substr(start)).c_str(), nullptr);
+        // from_chars reads "." whatever the process's locale says.
+        const std::string digits = "0" + m_text.substr(start);
+        fraction = 0.0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), fraction);
         m_pos = m_text.size();
         return true;
     }

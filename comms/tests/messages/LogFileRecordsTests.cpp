@@ -79,6 +79,10 @@ TEST_F(LogFileRecords, MapWindowAndFlags) {
     EXPECT_EQ(map.GetLastSequenceNumber().Extract(), 100);
     map.SetLastSequenceNumber(N(150, eSeqNumberRadix2));
     EXPECT_EQ(map.GetLastSequenceNumber().Extract(), 150);
+    // An offered number is compared round the map's own circle, whatever
+    // radix it carries: 1200 is later than 150 in a log of radix 2.
+    map.SetLastSequenceNumber(N(1200, eSeqNumberRadix0));
+    EXPECT_EQ(map.GetLastSequenceNumber().Extract(), 1200);
 
     CGsmBadMessageMap fresh;
     fresh.SetLastSequenceNumber(N(63000));

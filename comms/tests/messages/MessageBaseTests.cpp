@@ -66,6 +66,11 @@ TEST_F(MessageBase, RadixByte) {
     EXPECT_EQ(logged.GetRaw().tail.radix, 254);
     logged.SetSequencingRadix(static_cast<eSeqNumberRadix>(242));
     EXPECT_EQ(logged.GetRaw().tail.radix, 254);
+    // Only 255 means no radix; a byte below 13 reads as a negative radix.
+    logged.GetRaw().tail.radix = 12;
+    EXPECT_EQ(logged.GetSequencingRadix(), -1);
+    logged.GetRaw().tail.radix = 0;
+    EXPECT_EQ(logged.GetSequencingRadix(), -13);
 }
 
 TEST_F(MessageBase, RemoteUnitMask) {

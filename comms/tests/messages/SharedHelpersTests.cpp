@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "TestSupport.h"
@@ -9,6 +14,7 @@
 #include "comms/messages/PhoneGlobals.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/files/WholeFile.h"
+#include "platform/registry/RegistryStore.h"
 
 using namespace messages_test;
 
@@ -172,6 +178,33 @@ TEST_F(SharedFiles, ExclusiveOpenReportsAHeldFile) {
                                                       platform::ExclusiveFile::Access::Read,
                                                       platform::ExclusiveFile::Disposition::OpenExisting, 1));
     EXPECT_TRUE(m_services.Calls().empty());  // nothing shown
+}
+
+// "COMn" names go through the machine store's port map, as the serial-port
+// device finds them; a port another opener holds is not available.
+TEST_F(SharedFiles, PortAvailabilityFollowsThePortMap) {
+    ::setenv("KOVRA_CONFIG_DIR", m_folder.Path().c_str(), 1);
+    auto& store = platform::RegistryStore::Instance();
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string device = ::ptsname(master);
+    ASSERT_TRUE(store.SetString(platform::Hive::LocalMachine, "Ports", "COM7", device));
+    ASSERT_TRUE(store.SetString(platform::Hive::LocalMachine, "Ports", "COM9",
+                                (m_folder.Path() / "no-such-tty").string()));
+
+    EXPECT_TRUE(NOrbelGlobals::IsCOMPortAvailable("COM7"));
+    EXPECT_TRUE(NOrbelGlobals::IsCOMPortAvailable(device));
+    EXPECT_FALSE(NOrbelGlobals::IsCOMPortAvailable("COM9"));
+    const int holder = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(NOrbelGlobals::IsCOMPortAvailable("COM7"));
+
+    ::close(holder);
+    ::close(master);
+    ::unsetenv("KOVRA_CONFIG_DIR");
 }
 
 TEST_F(SharedFiles, ListExport) {
