@@ -3,7 +3,7 @@
 #include "platform/files/WholeFile.h"
 #include "shared/log/Log.h"
 #include "shared/phonebook/VCard.h"
-#include "shared/ids/UniqueId.h"
+#include "shared/places/NewIdRun.h"
 
 #include <mutex>
 #include <vector>
@@ -59,7 +59,7 @@ Cint64 CMasterPhonebook::ConvertHexString2ID(const std::string& text)
     return Cint64(static_cast<uint32_t>(value >> 32), static_cast<uint32_t>(value));
 }
 
-Cint64 CMasterPhonebook::CreateNewID() const { return MakeUniqueId(m_entries, m_highPart); }
+Cint64 CMasterPhonebook::CreateNewID() const { return CNewIdRun().Next(m_entries, m_highPart); }
 
 std::unique_ptr<CPhonebookEntry> CMasterPhonebook::MakeEntry(
     const Cint64& id, const std::string& nick, const std::string& voiceNumber,
@@ -139,22 +139,15 @@ void CMasterPhonebook::ForEachEntry(
     }
 }
 
-void CMasterPhonebook::GotoStart() const { m_cursor.Set(CKeyPosition::Start()); }
+void CMasterPhonebook::GotoStart() const { m_walks.Start(); }
 
 CPhonebookEntry* CMasterPhonebook::NextOnThisThread(Which which) const
 {
-    const auto position = m_cursor.Get();
-    if (!position) return nullptr;
     std::shared_lock lock(m_mutex);
-    for (auto it = position->NextIn(m_entries); it != m_entries.end(); ++it) {
-        const bool flagged = it->second->IsFlagged();
-        if (which == Which::any || flagged == (which == Which::flagged)) {
-            m_cursor.Set(CKeyPosition::After(it->first));
-            return it->second.get();
-        }
-    }
-    m_cursor.Erase();
-    return nullptr;
+    const auto next = m_walks.Next(m_entries, [which](const std::unique_ptr<CPhonebookEntry>& entry) {
+        return which == Which::any || entry->IsFlagged() == (which == Which::flagged);
+    });
+    return next == m_entries.end() ? nullptr : next->second.get();
 }
 
 bool CMasterPhonebook::GetNext(CPhonebookEntry*& entry)
@@ -281,8 +274,9 @@ bool CMasterPhonebook::ReadFromVCardsText(std::string_view text)
     }
 
     std::unique_lock lock(m_mutex);
+    CNewIdRun newIds;
     for (const CVCard* card : withoutId) {
-        const Cint64 id = MakeUniqueId(entries, m_highPart);
+        const Cint64 id = newIds.Next(entries, m_highPart);
         entries[id] = MakeEntry(id, card->GetNickName(), card->GetVoiceNumber(),
                                 card->GetFormattedName(), card->GetAttributes());
         CLog::AddToLog(CLog::Warning,

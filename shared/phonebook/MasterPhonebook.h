@@ -145,7 +145,7 @@ private:
                                                       const CPhonebookEntryAttributes& attributes);
 
     mutable std::shared_mutex m_mutex;
-    mutable CPerThreadCursor<CKeyPosition> m_cursor;
+    CKeyedWalks m_walks;
     uint32_t m_highPart = 0;
     EntryMap m_entries;
     COleDateTime m_lastUpdated;

@@ -139,8 +139,10 @@ void CVCFAttributeProperty::ParsePiece(std::string_view piece)
     else if (m_falseClears && EndsWith(piece, s_sFalse)) (m_flags.*flag->set)(false);
 }
 
+// Default flags, but no value text until one is built or parsed.
 CVCFTrovexAttributes::CVCFTrovexAttributes() : CVCFTrovexAttributes(true, false, false, false, false)
 {
+    m_value.clear();
 }
 
 CVCFTrovexAttributes::CVCFTrovexAttributes(bool allowVoice, bool allowSpot, bool allowTrack,
@@ -149,6 +151,8 @@ CVCFTrovexAttributes::CVCFTrovexAttributes(bool allowVoice, bool allowSpot, bool
                             TrovexFlags(allowVoice, allowSpot, allowTrack, sendSOS, sendGeofence))
 {
 }
+
+CVCFOrbelAttributes::CVCFOrbelAttributes() : CVCFOrbelAttributes(false) { m_value.clear(); }
 
 // Nothing in the stored format clears the warnings flag: only "True" counts.
 CVCFOrbelAttributes::CVCFOrbelAttributes(bool orbelWarnings)

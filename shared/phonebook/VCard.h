@@ -143,7 +143,7 @@ private:
 
 class CVCFTrovexAttributes : public CVCFAttributeProperty {
 public:
-    CVCFTrovexAttributes();  // allow voice only
+    CVCFTrovexAttributes();  // allow voice only, no value text
     // Note the order: SOS before geofence.
     CVCFTrovexAttributes(bool allowVoice, bool allowSpot, bool allowTrack, bool sendSOS,
                          bool sendGeofence);
@@ -158,7 +158,8 @@ public:
 
 class CVCFOrbelAttributes : public CVCFAttributeProperty {
 public:
-    explicit CVCFOrbelAttributes(bool orbelWarnings = false);
+    CVCFOrbelAttributes();  // warnings clear, no value text
+    explicit CVCFOrbelAttributes(bool orbelWarnings);
     std::string GetName() const override { return "X-MIRAVEL-ATTRIBUTES;ORBEL"; }
 
     bool GetOrbelWarnings() const { return GetFlags().GetOrbelWarnings(); }

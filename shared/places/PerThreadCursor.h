@@ -10,7 +10,9 @@
 //
 // A key position (CKeyPosition) names the place of a walk over an ordered
 // map by the last key delivered, not by an iterator, so removing entries
-// while a walk is in progress never leaves it dangling.
+// while a walk is in progress never leaves it dangling. CKeyedWalks is the
+// walk itself as the identifier-keyed collections offer it: start, step to
+// the next element (of those a test accepts), or restart and find the first.
 //
 // Invariants:
 // - A thread that has no position is not walking: its position is absent.
@@ -73,4 +75,48 @@ struct CKeyPosition {
     {
         return atStart ? map.begin() : map.upper_bound(after);
     }
+};
+
+// The walks of every thread over one identifier-keyed map. The caller holds
+// the map's lock (shared is enough) across each call.
+class CKeyedWalks {
+public:
+    // Puts this thread's walk before the first element.
+    void Start() const { m_cursor.Set(CKeyPosition::Start()); }
+
+    // Moves this thread's walk to the next element whose value match accepts
+    // and returns it. At the end the walk ends and map.end() is returned; a
+    // thread that has not started a walk gets map.end() at once.
+    template <class Map, class Match>
+    auto Next(Map& map, Match match) const
+    {
+        const auto position = m_cursor.Get();
+        if (!position) return map.end();
+        for (auto it = position->NextIn(map); it != map.end(); ++it) {
+            if (match(it->second)) {
+                m_cursor.Set(CKeyPosition::After(it->first));
+                return it;
+            }
+        }
+        m_cursor.Erase();
+        return map.end();
+    }
+
+    template <class Map>
+    auto Next(Map& map) const
+    {
+        return Next(map, [](const auto&) { return true; });
+    }
+
+    // Restarts this thread's walk and moves it to the first element whose
+    // value match accepts (or to the end).
+    template <class Map, class Match>
+    auto FindFirst(Map& map, Match match) const
+    {
+        Start();
+        return Next(map, match);
+    }
+
+private:
+    mutable CPerThreadCursor<CKeyPosition> m_cursor;
 };

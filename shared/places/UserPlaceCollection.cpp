@@ -1,12 +1,10 @@
 #include "shared/places/UserPlaceCollection.h"
 
 #include "platform/archive/Archive.h"
-#include "platform/archive/ArchiveFile.h"
 #include "platform/dispatch/UserServices.h"
-#include "platform/files/WholeFile.h"
-#include "shared/ids/UniqueId.h"
 #include "shared/log/Log.h"
-#include "shared/places/DamagedFile.h"
+#include "shared/places/NewIdRun.h"
+#include "shared/places/UserDataFile.h"
 #include "shared/places/WaitIndicator.h"
 #include "shared/time/Clock.h"
 
@@ -84,6 +82,7 @@ void CUserPlaceCollection::ReadPlaces(CArchive& ar)
 {
     uint32_t count = 0;
     ar >> count;
+    CNewIdRun newIds;
     for (uint32_t i = 0; i < count; ++i) {
         CUserPlace* read = nullptr;
         ar >> read;
@@ -97,7 +96,7 @@ void CUserPlaceCollection::ReadPlaces(CArchive& ar)
         CUserPlace place(*owned);
         Cint64 id = place.GetId();
         if (id == Cint64()) {
-            id = CreateNewUserPlaceId();
+            id = NewId(newIds);
             place.SetItemId(id);
         }
         AddUserPlace(id, place);
@@ -106,9 +105,7 @@ void CUserPlaceCollection::ReadPlaces(CArchive& ar)
 
 bool CUserPlaceCollection::SaveCollection(const std::filesystem::path& path) const
 {
-    CWaitIndicator wait;
-    const auto result = platform::SaveArchiveToFile(
-        path, [this](CArchive& ar) { ar.WriteObject(static_cast<const CObject*>(this)); });
+    const auto result = SaveUserDataFile(path, *this);
     if (result.ok()) return true;
     const char* kind = result.status == platform::ArchiveFileResult::Status::fileError
                            ? "FileException"
@@ -120,17 +117,8 @@ bool CUserPlaceCollection::SaveCollection(const std::filesystem::path& path) con
 
 bool CUserPlaceCollection::ReadCollection(const std::filesystem::path& path)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    const auto text = (!error && size <= kMaxFileBytes) ? platform::ReadWholeFile(path) : std::nullopt;
-    if (!text) {
-        const std::string opening = "Error Opening " + path.string();
-        CLog::AddToLog(CLog::Error, "CUserPlaceCollection::ReadCollection() %s", opening.c_str());
-        return false;
-    }
-    if (ReadCollectionBytes(std::vector<uint8_t>(text->begin(), text->end()))) return true;
-    MoveDamagedFileAside(path, "CUserPlaceCollection::ReadCollection()");
-    return false;
+    return ReadUserDataFile(path, kMaxFileBytes, "CUserPlaceCollection::ReadCollection()",
+                            [this](const std::vector<uint8_t>& bytes) { return ReadCollectionBytes(bytes); });
 }
 
 bool CUserPlaceCollection::ReadCollectionBytes(const std::vector<uint8_t>& bytes)
@@ -216,14 +204,16 @@ void CUserPlaceCollection::DrawPlaces(const std::vector<Cint64>& ids)
         CUserPlace copy;
         if (!GetUserPlaceCopy(id, copy)) continue;
         copy.CreateNewPlaceSymbol();
-        StoreMapIds(copy);
+        StoreMapIds(id, copy);
     }
 }
 
-void CUserPlaceCollection::StoreMapIds(const CUserPlace& drawn)
+// The map identifiers go to the place held under the key, whatever id the
+// place itself carries.
+void CUserPlaceCollection::StoreMapIds(const Cint64& key, const CUserPlace& drawn)
 {
     std::unique_lock lock(m_mutex);
-    const auto found = m_places.find(drawn.GetId());
+    const auto found = m_places.find(key);
     if (found == m_places.end()) return;
     found->second.SetSymbolId(drawn.GetSymbolId());
     found->second.SetGeofenceRegionId(drawn.GetGeofenceRegionId());
@@ -232,8 +222,14 @@ void CUserPlaceCollection::StoreMapIds(const CUserPlace& drawn)
 
 Cint64 CUserPlaceCollection::CreateNewUserPlaceId() const
 {
+    CNewIdRun newIds;
+    return NewId(newIds);
+}
+
+Cint64 CUserPlaceCollection::NewId(CNewIdRun& run) const
+{
     std::shared_lock lock(m_mutex);
-    return MakeUniqueId(m_places, m_highPart);
+    return run.Next(m_places, m_highPart);
 }
 
 bool CUserPlaceCollection::AddUserPlace(const Cint64& id, const CUserPlace& place)
@@ -276,20 +272,17 @@ CUserPlace* CUserPlaceCollection::GetUserPlaceBySymbolId(long symbolId)
 }
 
 // Restarts this thread's walk and leaves it after the place found (or at
-// the end); copies the place's label under the lock when asked.
+// the end); copies the place's label under the lock when asked. An empty
+// collection leaves the walk alone.
 CUserPlace* CUserPlaceCollection::FindBySymbolId(long symbolId, std::string* label)
 {
     std::shared_lock lock(m_mutex);
     if (m_places.empty()) return nullptr;
-    for (auto& [id, place] : m_places) {
-        if (place.GetSymbolId() == symbolId) {
-            m_cursor.Set(CKeyPosition::After(id));
-            if (label != nullptr) *label = place.GetMapLabelText();
-            return &place;
-        }
-    }
-    m_cursor.Erase();
-    return nullptr;
+    const auto found = m_walks.FindFirst(
+        m_places, [symbolId](const CUserPlace& place) { return place.GetSymbolId() == symbolId; });
+    if (found == m_places.end()) return nullptr;
+    if (label != nullptr) *label = found->second.GetMapLabelText();
+    return &found->second;
 }
 
 bool CUserPlaceCollection::ModifyUserPlace(const Cint64& id, const CUserPlace& place)
@@ -309,7 +302,7 @@ bool CUserPlaceCollection::ModifyUserPlace(const Cint64& id, const CUserPlace& p
         redraw = found->second;
     }
     redraw.ModifyPlaceSymbol();
-    StoreMapIds(redraw);
+    StoreMapIds(id, redraw);
     SetLastUpdatedTime(CClock::GetUTCCurrentDateTime());
     return true;
 }
@@ -344,20 +337,13 @@ void CUserPlaceCollection::ForEachUserPlace(
     }
 }
 
-void CUserPlaceCollection::GotoStart() { m_cursor.Set(CKeyPosition::Start()); }
+void CUserPlaceCollection::GotoStart() { m_walks.Start(); }
 
 CUserPlace* CUserPlaceCollection::GetNext()
 {
-    const auto position = m_cursor.Get();
-    if (!position) return nullptr;
     std::shared_lock lock(m_mutex);
-    const auto next = position->NextIn(m_places);
-    if (next == m_places.end()) {
-        m_cursor.Erase();
-        return nullptr;
-    }
-    m_cursor.Set(CKeyPosition::After(next->first));
-    return &next->second;
+    const auto next = m_walks.Next(m_places);
+    return next == m_places.end() ? nullptr : &next->second;
 }
 
 bool CUserPlaceCollection::GetNextItem(IOrbelCollectionItem*& item)

@@ -27,7 +27,7 @@
 //   and the symbol-id look-ups share it on that thread).
 // - Only places that end up in the collection are drawn: a failed reading
 //   attempt draws nothing. A file that fails both attempts is moved aside
-//   (DamagedFile.h), so the next save cannot overwrite what it held.
+//   (UserDataFile.h), so the next save cannot overwrite what it held.
 // - The file is replaced whole (temporary file, then rename).
 #pragma once
 
@@ -45,6 +45,8 @@
 #include <shared_mutex>
 #include <string>
 #include <vector>
+
+class CNewIdRun;
 
 class CUserPlaceCollection : public IOrbelCollection, public CObject {
     DECLARE_SERIAL(CUserPlaceCollection)
@@ -110,12 +112,13 @@ private:
     bool ReadAsBareForm(const std::vector<uint8_t>& bytes, std::vector<Cint64>& kept);
     CUserPlace* FindBySymbolId(long symbolId, std::string* label);
     void DrawPlaces(const std::vector<Cint64>& ids);
-    void StoreMapIds(const CUserPlace& drawn);
+    void StoreMapIds(const Cint64& key, const CUserPlace& drawn);
+    Cint64 NewId(CNewIdRun& run) const;
     void ReadPlaces(CArchive& ar);
     void WritePlaces(CArchive& ar) const;
 
     mutable std::shared_mutex m_mutex;
-    mutable CPerThreadCursor<CKeyPosition> m_cursor;
+    CKeyedWalks m_walks;
     PlaceMap m_places;
     COleDateTime m_lastUpdated;
     uint32_t m_highPart = 0;

@@ -4,13 +4,22 @@
 #include "shared/time/Clock.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
+#include <unordered_set>
 
 IMPLEMENT_SERIAL(CSet, CObject, CSet::s_schema | VERSIONABLE_SCHEMA)
 
 namespace {
 
 void WriteId(CArchive& ar, const Cint64& id) { ar << id.GetHighPart() << id.GetLowPart(); }
+
+struct CIdHash {
+    size_t operator()(const Cint64& id) const
+    {
+        return std::hash<uint64_t>()((uint64_t{id.GetHighPart()} << 32) | id.GetLowPart());
+    }
+};
 
 Cint64 ReadId(CArchive& ar)
 {
@@ -71,7 +80,22 @@ void CSet::Serialize(CArchive& ar)
         m_name = name;
         m_lastUpdated = lastUpdated;
     }
-    for (uint32_t i = 0; i < count; ++i) InsertItem(ReadId(ar), false);
+    // As InsertItem(item, false) for each item read, with the items held
+    // looked up in a hash set: a long list in a file must not take a
+    // search of the whole list for each of its items.
+    std::unordered_set<Cint64, CIdHash> held;
+    {
+        std::shared_lock lock(m_mutex);
+        held.insert(m_items.begin(), m_items.end());
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const Cint64 item = ReadId(ar);
+        if (held.insert(item).second) {
+            std::unique_lock lock(m_mutex);
+            m_items.push_back(item);
+        }
+        SendSignal(item, s_cItemAdded);
+    }
 }
 
 Cint64 CSet::GetSetId() const

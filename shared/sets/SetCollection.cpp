@@ -1,12 +1,9 @@
 #include "shared/sets/SetCollection.h"
 
 #include "platform/archive/Archive.h"
-#include "platform/archive/ArchiveFile.h"
-#include "platform/dispatch/UserServices.h"
-#include "platform/files/WholeFile.h"
-#include "shared/ids/UniqueId.h"
 #include "shared/log/Log.h"
-#include "shared/places/DamagedFile.h"
+#include "shared/places/NewIdRun.h"
+#include "shared/places/UserDataFile.h"
 #include "shared/places/WaitIndicator.h"
 #include "shared/time/Clock.h"
 
@@ -71,6 +68,7 @@ void CSetCollection::Serialize(CArchive& ar)
     COleDateTime lastUpdated;
     ar >> count >> reservedHigh >> reservedLow >> lastUpdated;
     SetLastUpdatedTime(lastUpdated);
+    CNewIdRun newIds;
     for (uint32_t i = 0; i < count; ++i) {
         CSet* read = nullptr;
         ar >> read;
@@ -82,16 +80,14 @@ void CSetCollection::Serialize(CArchive& ar)
         }
         CSet copy(*owned);
         owned.reset();
-        AddSet(copy);
+        AddSet(copy, newIds);
     }
     SetLastUpdatedTime(lastUpdated);  // adding stamped it
 }
 
 bool CSetCollection::SaveCollection(const std::filesystem::path& path) const
 {
-    CWaitIndicator wait;
-    const auto result = platform::SaveArchiveToFile(
-        path, [this](CArchive& ar) { ar.WriteObject(static_cast<const CObject*>(this)); });
+    const auto result = SaveUserDataFile(path, *this);
     if (result.ok()) return true;
     CLog::AddToLog(CLog::Error, "CSetCollection::SaveCollection() %s: %.255s",
                    path.string().c_str(), result.message.c_str());
@@ -100,17 +96,8 @@ bool CSetCollection::SaveCollection(const std::filesystem::path& path) const
 
 bool CSetCollection::ReadCollection(const std::filesystem::path& path)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    const auto text = (!error && size <= kMaxFileBytes) ? platform::ReadWholeFile(path) : std::nullopt;
-    if (!text) {
-        CLog::AddToLog(CLog::Error, "CSetCollection::ReadCollection() Error Opening %s",
-                       path.string().c_str());
-        return false;
-    }
-    if (ReadCollectionBytes(std::vector<uint8_t>(text->begin(), text->end()))) return true;
-    MoveDamagedFileAside(path, "CSetCollection::ReadCollection()");
-    return false;
+    return ReadUserDataFile(path, kMaxFileBytes, "CSetCollection::ReadCollection()",
+                            [this](const std::vector<uint8_t>& bytes) { return ReadCollectionBytes(bytes); });
 }
 
 bool CSetCollection::ReadCollectionBytes(const std::vector<uint8_t>& bytes)
@@ -141,16 +128,22 @@ bool CSetCollection::ReadCollectionBytes(const std::vector<uint8_t>& bytes)
 Cint64 CSetCollection::CreateNewSetId() const
 {
     std::shared_lock lock(m_mutex);
-    return MakeUniqueId(m_sets, m_highPart);
+    return CNewIdRun().Next(m_sets, m_highPart);
 }
 
 Cint64 CSetCollection::AddSet(CSet& set)
+{
+    CNewIdRun newIds;
+    return AddSet(set, newIds);
+}
+
+Cint64 CSetCollection::AddSet(CSet& set, CNewIdRun& newIds)
 {
     Cint64 id = set.GetSetId();
     {
         std::unique_lock lock(m_mutex);
         if (id == Cint64()) {
-            id = MakeUniqueId(m_sets, m_highPart);
+            id = newIds.Next(m_sets, m_highPart);
             set.SetSetId(id);
         }
         if (m_sets.emplace(id, set).second) m_lastUpdated = LocalNow();
@@ -178,14 +171,9 @@ bool CSetCollection::GetSetSnapshot(const Cint64& id, CSetSnapshot& snapshot) co
 CSet* CSetCollection::GetSetByName(const std::string& name)
 {
     std::shared_lock lock(m_mutex);
-    for (auto& [id, set] : m_sets) {
-        if (set.GetSetName() == name) {
-            m_cursor.Set(CKeyPosition::After(id));
-            return &set;
-        }
-    }
-    m_cursor.Erase();
-    return nullptr;
+    const auto found =
+        m_walks.FindFirst(m_sets, [&name](const CSet& set) { return set.GetSetName() == name; });
+    return found == m_sets.end() ? nullptr : &found->second;
 }
 
 void CSetCollection::RemoveSet(const Cint64& id)
@@ -207,20 +195,13 @@ void CSetCollection::ForEachSet(const std::function<bool(const CSet&)>& visit) c
     }
 }
 
-void CSetCollection::GotoStart() { m_cursor.Set(CKeyPosition::Start()); }
+void CSetCollection::GotoStart() { m_walks.Start(); }
 
 CSet* CSetCollection::GetNext()
 {
-    const auto position = m_cursor.Get();
-    if (!position) return nullptr;
     std::shared_lock lock(m_mutex);
-    const auto next = position->NextIn(m_sets);
-    if (next == m_sets.end()) {
-        m_cursor.Erase();
-        return nullptr;
-    }
-    m_cursor.Set(CKeyPosition::After(next->first));
-    return &next->second;
+    const auto next = m_walks.Next(m_sets);
+    return next == m_sets.end() ? nullptr : &next->second;
 }
 
 int CSetCollection::GetNumberInCollection() const

@@ -46,6 +46,8 @@
 #include <string>
 #include <vector>
 
+class CNewIdRun;
+
 class CSetCollection : public CObject {
     DECLARE_SERIAL(CSetCollection)
 
@@ -70,7 +72,7 @@ public:
     // Replaces the collection by the file's: its sets, last-updated time,
     // high part 0 and no signal connections. False (logged) with the
     // collection unchanged when the file cannot be read or is not a set
-    // collection; such a file is moved aside (DamagedFile.h).
+    // collection; such a file is moved aside (UserDataFile.h).
     bool ReadCollection(const std::filesystem::path& path);
     // ReadCollection over the bytes of a file already read.
     bool ReadCollectionBytes(const std::vector<uint8_t>& bytes);
@@ -107,9 +109,11 @@ private:
     using SetMap = std::map<Cint64, CSet>;
 
     static COleDateTime LocalNow();
+    // AddSet with new identifiers taken from the run (a file read).
+    Cint64 AddSet(CSet& set, CNewIdRun& newIds);
 
     mutable std::shared_mutex m_mutex;
-    CPerThreadCursor<CKeyPosition> m_cursor;
+    CKeyedWalks m_walks;
     SetMap m_sets;
     COleDateTime m_lastUpdated;
     uint32_t m_highPart = 0;

@@ -126,6 +126,17 @@ TEST_F(VCardTest, AttributeFlags)
     }
 }
 
+TEST_F(VCardTest, AttributeLinesOfAnEmptyCard)
+{
+    // Default flags, but no value text until a card is built or read.
+    EXPECT_EQ(CVCFTrovexAttributes().GetTextLine(), "X-MIRAVEL-ATTRIBUTES;TROVEX:");
+    EXPECT_EQ(CVCFOrbelAttributes().GetTextLine(), "X-MIRAVEL-ATTRIBUTES;ORBEL:");
+    EXPECT_TRUE(CVCFTrovexAttributes().GetAllowVoice());
+    EXPECT_EQ(CVCFTrovexAttributes(false, true, false, true, false).GetTextLine(),
+              "X-MIRAVEL-ATTRIBUTES;TROVEX:AllowVoice=False;Spot=True;Track=False;SOS=True;Geofence=False");
+    EXPECT_EQ(CVCFOrbelAttributes(true).GetTextLine(), "X-MIRAVEL-ATTRIBUTES;ORBEL:OrbelWarnings=True");
+}
+
 TEST_F(VCardTest, CardBoundaries)
 {
     bool complete = true;

@@ -199,6 +199,22 @@ TEST_F(UserPlaceCollectionTest, AddModifyDelete)
     EXPECT_EQ(requests[1].label, "A2");
 }
 
+TEST_F(UserPlaceCollectionTest, ModifyRedrawsThePlaceUnderTheKeyOnly)
+{
+    CUserPlaceCollection places;
+    CUserPlace other = Place(2, "B");
+    other.SetSymbolId(200);
+    ASSERT_TRUE(places.AddUserPlace(Cint64(0, 1), Place(1, "A")));
+    ASSERT_TRUE(places.AddUserPlace(Cint64(0, 2), other));
+
+    CUserPlace changed = Place(2, "A2");  // carries another place's id
+    changed.SetSymbolId(100);
+    ASSERT_TRUE(places.ModifyUserPlace(Cint64(0, 1), changed));
+    EXPECT_EQ(places.GetUserPlace(Cint64(0, 1))->GetSymbolId(), 100);
+    EXPECT_EQ(places.GetUserPlace(Cint64(0, 2))->GetSymbolId(), 200);
+    EXPECT_EQ(places.GetUserPlace(Cint64(0, 2))->GetMapLabelText(), "B");
+}
+
 TEST_F(UserPlaceCollectionTest, NoLimitInTheCollectionItself)
 {
     CUserPlaceCollection places;

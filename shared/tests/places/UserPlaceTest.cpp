@@ -139,6 +139,49 @@ TEST_F(UserPlaceTest, ArchivedFieldsRoundTripOthersComeFromTheReader)
     EXPECT_TRUE(read->GetGeofenceFirstActivation());
 }
 
+TEST_F(UserPlaceTest, FieldsAreStoredByteForByte)
+{
+    CUserPlace place = Place(0x1234, "Depot");
+    place.SetUserPlaceIdHigh(9);
+    place.SetSymbolId(77);
+    place.SetSymbolColour(Rgb(1, 2, 3));
+    place.SetReportLabelText("Main");
+    place.SetSymbolChar('X');
+    place.SetAddressRadius(250);
+    place.SetShowingAddressRadius(true);
+    place.SetGeofenceRadius(1000);
+    place.SetUseAsGeofence(1);
+    place.SetGeofenceEnterLeave(3);
+    place.SetGeofenceStartTime(COleDateTime(1899, 12, 30, 6, 0, 0));
+    place.SetGeofenceEndTime(COleDateTime(1899, 12, 30, 18, 0, 0));
+    place.SetGeofenceDoTuesday(false);
+    place.SetGeofenceSendSmsInsidePeriod(false);
+    place.SetGeofenceFirstActivation(true);
+    place.SetGeofenceThreshold(30);
+
+    std::string expected;
+    const auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) expected += static_cast<char>(v >> (8 * i));
+    };
+    const auto f64 = [&](double d) {
+        uint64_t v = 0;
+        std::memcpy(&v, &d, sizeof v);
+        for (int i = 0; i < 8; ++i) expected += static_cast<char>(v >> (8 * i));
+    };
+    u32(77);
+    u32(0x030201);
+    f64(51.5);
+    f64(-0.1);
+    expected += "\x05" "Depot" "\x04" "Main" "X";
+    for (uint32_t v : {250u, 1u, 1000u, 1u, 1u, 3u, 0u, 9u, 0x1234u}) u32(v);
+    u32(0), f64(0.25);  // 06:00, valid
+    u32(0), f64(0.75);  // 18:00, valid
+    for (uint32_t v : {1u, 1u, 0u, 1u, 1u, 1u, 1u, 0u, 1u, 1u, 30u}) u32(v);
+
+    const auto bytes = Fields(place);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+}
+
 // A place record of an older schema: the class record, then the fields that
 // schema had.
 std::vector<uint8_t> OldRecord(uint16_t schema, const CUserPlace& place)

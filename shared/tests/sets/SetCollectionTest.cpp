@@ -104,6 +104,65 @@ TEST_F(SetCollectionTest, AddSet)
     EXPECT_EQ(sets.CreateNewSetId(), Cint64(4, kNowSeconds + 1));
 }
 
+// A set file holding sets with the given identifiers (0: none).
+std::string SetFile(const std::vector<uint32_t>& ids, const COleDateTime& stamp)
+{
+    CArchive file;
+    file << uint16_t{0xFFFF} << uint16_t{1} << uint16_t{14};
+    file.Write("CSetCollection", 14);
+    file << static_cast<uint32_t>(ids.size()) << uint32_t{0} << uint32_t{0} << stamp;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i == 0) {
+            file << uint16_t{0xFFFF} << uint16_t{1} << uint16_t{4};
+            file.Write("CSet", 4);
+        } else {
+            file << uint16_t{0x8003};
+        }
+        file << uint32_t{0} << ids[i] << std::string("s") << uint32_t{0} << stamp;
+    }
+    const auto bytes = file.GetBytes();
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(SetCollectionTest, SetsReadWithoutIdentifiersGetFreeOnesInTurn)
+{
+    struct Case {
+        std::vector<uint32_t> inFile;
+        std::vector<uint32_t> held;
+    };
+    // The new identifiers count up from now, passing over those the file gave.
+    const Case cases[] = {
+        {{0, kNowSeconds + 1, 0, 0}, {kNowSeconds, kNowSeconds + 1, kNowSeconds + 2, kNowSeconds + 3}},
+        {{7, 0, 0}, {7, kNowSeconds, kNowSeconds + 1}},
+    };
+    const COleDateTime stamp(2005, 6, 7, 8, 9, 10);
+    for (const auto& c : cases) {
+        WriteFile(Path("sets.dat"), SetFile(c.inFile, stamp));
+        CSetCollection sets;
+        ASSERT_TRUE(sets.ReadCollection(Path("sets.dat")));
+        std::vector<uint32_t> ids;
+        sets.ForEachSet([&](const CSet& set) {
+            ids.push_back(set.GetSetId().GetLowPart());
+            return true;
+        });
+        EXPECT_EQ(ids, c.held);
+        EXPECT_EQ(sets.GetLastUpdatedTime(), stamp);
+    }
+}
+
+TEST_F(SetCollectionTest, ManySetsWithoutIdentifiersReadInOnePass)
+{
+    // Each new identifier is searched from the one made before it, not from
+    // the current second again: tens of thousands of such sets read at once.
+    constexpr uint32_t kSets = 30000;
+    WriteFile(Path("sets.dat"), SetFile(std::vector<uint32_t>(kSets, 0), COleDateTime(2005, 6, 7, 8, 9, 10)));
+    CSetCollection sets;
+    ASSERT_TRUE(sets.ReadCollection(Path("sets.dat")));
+    ASSERT_EQ(sets.GetNumberInCollection(), static_cast<int>(kSets));
+    EXPECT_NE(sets.GetSet(Id(kNowSeconds)), nullptr);
+    EXPECT_NE(sets.GetSet(Id(kNowSeconds + kSets - 1)), nullptr);
+}
+
 TEST_F(SetCollectionTest, RemoveAndLookUps)
 {
     CSetCollection sets;

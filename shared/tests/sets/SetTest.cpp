@@ -99,6 +99,23 @@ TEST_F(SetTest, DuplicatesInARecordCollapse)
     EXPECT_EQ(read->GetSetName(), "S");
 }
 
+TEST_F(SetTest, ReadingIntoASetAddsAndSignalsEveryItemRead)
+{
+    const COleDateTime stamp(2004, 2, 3, 4, 5, 6);
+    CArchive record;
+    record << uint32_t{0} << uint32_t{77} << std::string("S") << uint32_t{4} << stamp;
+    for (uint32_t i : {7u, 9u, 7u, 8u}) record << uint32_t{0} << i;
+
+    CSet set;
+    set.InsertItem(Id(9), false);
+    Listen(set);
+    CArchive in(record.GetBytes());
+    set.Serialize(in);
+    EXPECT_EQ(set.GetItems(), (std::vector<Cint64>{Id(9), Id(7), Id(8)}));
+    EXPECT_EQ(set.GetLastUpdatedTime(), stamp);
+    EXPECT_EQ(Heard(), (Signals{{7, 'A'}, {9, 'A'}, {7, 'A'}, {8, 'A'}}));
+}
+
 TEST_F(SetTest, AssignmentReplacesItemsAndConnections)
 {
     CSet source, target;
