@@ -28,6 +28,11 @@ endfunction()
 # The generated source that registers a deliverable's version information.
 function(kovra_version_source name out)
   set(KOVRA_DELIVERABLE ${name})
+  if(name STREQUAL "kovra")
+    set(KOVRA_FILE_NAME ${name})
+  else()
+    set(KOVRA_FILE_NAME lib${name}.so)
+  endif()
   string(MAKE_C_IDENTIFIER ${name} KOVRA_DELIVERABLE_ID)
   configure_file(${KOVRA_ROOT}/cmake/version_info.cpp.in
                  ${KOVRA_GENERATED}/${name}_version_info.cpp @ONLY)

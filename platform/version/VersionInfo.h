@@ -21,6 +21,10 @@ struct VersionInfo {
     std::string productName;     // "Kovra"
     std::string productVersion;  // "1.0.0.0"
     std::string fileDescription;
+    std::string internalName = {};      // the deliverable's name
+    std::string companyName = {};       // "Kovra"
+    std::string legalCopyright = {};    // the notice the about box shows
+    std::string originalFilename = {};  // the file the deliverable is built as
 };
 
 // Registers a deliverable's version information; used by generated code.

@@ -120,6 +120,10 @@ std::string CFileVersion::QueryValue(const char* name, std::uint32_t translation
         {"FileVersion", &platform::VersionInfo::fileVersion},
         {"ProductName", &platform::VersionInfo::productName},
         {"ProductVersion", &platform::VersionInfo::productVersion},
+        {"InternalName", &platform::VersionInfo::internalName},
+        {"CompanyName", &platform::VersionInfo::companyName},
+        {"LegalCopyright", &platform::VersionInfo::legalCopyright},
+        {"OriginalFilename", &platform::VersionInfo::originalFilename},
     };
     for (const Field& field : kFields) {
         if (std::string(field.name) == name) {

@@ -38,7 +38,17 @@ TEST(FileVersionTest, StringValuesByName)
     EXPECT_EQ(version.GetProductVersion(), "5.3.7.2");
     EXPECT_EQ(version.QueryValue("ProductName", CFileVersion::s_dwTranslation), "Kovra");
     EXPECT_EQ(version.QueryValue("ProductName", 0x04070000), "");  // no such translation
-    EXPECT_EQ(version.GetCompanyName(), "");
+    EXPECT_EQ(version.GetCompanyName(), "");  // not registered for this deliverable
+}
+
+TEST(FileVersionTest, GeneratedInformationOfTheLibraryItself)
+{
+    CFileVersion version;
+    ASSERT_TRUE(version.Open("Shared"));
+    EXPECT_EQ(version.GetInternalName(), "Shared");
+    EXPECT_EQ(version.GetCompanyName(), "Kovra");
+    EXPECT_EQ(version.GetOriginalFilename(), "libShared.so");
+    EXPECT_FALSE(version.GetLegalCopyright().empty());
 }
 
 TEST(FileVersionTest, FixedVersionTexts)
