@@ -1,29 +1,17 @@
 #include "comms/messages/FixRecords.h"
 
 #include "comms/messages/MessageRegistry.h"
+#include "comms/messages/MessageText.h"
 #include "comms/messages/OrbelGlobals.h"
 #include "platform/archive/Archive.h"
 #include "shared/time/Clock.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
 const CMessageClassRegistrations<CGsmDownloadFix, CGsmDownloadNoFix, CGsmRealTimeFix, CGsmDownloadQuickFix>
     s_registrations;
-
-template <typename... Args>
-std::string Format(const char* format, Args... args)
-{
-    char buffer[512];
-    const int n = std::snprintf(buffer, sizeof buffer, format, args...);
-    if (n < 0) {
-        return {};
-    }
-    return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
-}
 
 }  // namespace
 
@@ -57,11 +45,12 @@ std::string FormatExportLine(const CGPSFix& fix, const SFixTimeStamp& rawTime, i
         FromDateTime(shown, CClock::ConvertSmartlyFromUTCToLocal(utc));
     }
     const std::string dateTime =
-        Format("%02u/%02u/%04hu\t%02u:%02u:%02u", shown.day, shown.month, shown.year, shown.hour, shown.minute,
-               shown.second);
-    return Format("%s\t%.16f\t%.16f\t%s\t%s\t%s\t%.2f\t%.2f", dateTime.c_str(), fix.GetLatitude(),
-                  fix.GetLongitude(), fix.GetSpeedMphString(false).c_str(), fix.GetSpeedMsString(false).c_str(),
-                  fix.GetCourseString(false).c_str(), fix.GetPDOP(), fix.GetHDOP());
+        FormatMessageText("%02u/%02u/%04hu\t%02u:%02u:%02u", shown.day, shown.month, shown.year, shown.hour,
+                          shown.minute, shown.second);
+    return FormatMessageText("%s\t%.16f\t%.16f\t%s\t%s\t%s\t%.2f\t%.2f", dateTime.c_str(), fix.GetLatitude(),
+                             fix.GetLongitude(), fix.GetSpeedMphString(false).c_str(),
+                             fix.GetSpeedMsString(false).c_str(), fix.GetCourseString(false).c_str(), fix.GetPDOP(),
+                             fix.GetHDOP());
 }
 
 
@@ -73,13 +62,14 @@ std::string FormatDebugTime(const SFixTimeStamp& time)
     if (value.GetStatus() == COleDateTime::valid) {
         return NOrbelGlobals::FormatDebugDateTime(value);
     }
-    return Format("Bad TimeStamp: %i/%i/%i %i:%i:%i (DD/MM/YYYY HH:MM:SS)", time.day, time.month, time.year,
-                  time.hour, time.minute, time.second);
+    return FormatMessageText("Bad TimeStamp: %i/%i/%i %i:%i:%i (DD/MM/YYYY HH:MM:SS)", time.day, time.month,
+                             time.year, time.hour, time.minute, time.second);
 }
 
 std::string FormatDebugHead(const char* className, std::uint16_t sequence, const SFixTimeStamp& time)
 {
-    return NOrbelGlobals::FormatDebugClassName(className) + Format("%05hu ", sequence) + FormatDebugTime(time);
+    return NOrbelGlobals::FormatDebugClassName(className) + FormatMessageText("%05hu ", sequence) +
+           FormatDebugTime(time);
 }
 
 std::string FormatDebugTail(std::uint8_t quality, std::uint8_t bitError, eSeqNumberRadix radix)
@@ -105,9 +95,10 @@ double CGsmDownloadFix::GetDepthInMetres() const
 std::string CGsmDownloadFix::FormatDebugData() const
 {
     return DebugHead("CGsmDownloadFix") +
-           Format(" Speed=%s Distance=%s Course=%s Lat=%.6f Long=%.6f Depth=%lumm", GetSpeedKphString(true).c_str(),
-                  GetKmFromPreviousFixString().c_str(), GetCourseString(false).c_str(), GetLatitude(),
-                  GetLongitude(), static_cast<unsigned long>(GetDepthInMillimetres())) +
+           FormatMessageText(" Speed=%s Distance=%s Course=%s Lat=%.6f Long=%.6f Depth=%lumm",
+                             GetSpeedKphString(true).c_str(), GetKmFromPreviousFixString().c_str(),
+                             GetCourseString(false).c_str(), GetLatitude(), GetLongitude(),
+                             static_cast<unsigned long>(GetDepthInMillimetres())) +
            DebugTail();
 }
 
@@ -183,7 +174,7 @@ void CGsmRealTimeFix::SetRawDistance(std::uint16_t raw)
 
 std::string CGsmRealTimeFix::FormatDebugData() const
 {
-    return DebugHead("CGsmRealTimeFix") + Format(" Lat=%.6f Long=%.6f", GetLatitude(), GetLongitude()) +
+    return DebugHead("CGsmRealTimeFix") + FormatMessageText(" Lat=%.6f Long=%.6f", GetLatitude(), GetLongitude()) +
            DebugTail();
 }
 
@@ -192,9 +183,9 @@ std::string CGsmRealTimeFix::FormatDebugData() const
 std::string CGsmDownloadQuickFix::FormatDebugData() const
 {
     return DebugHead("CGsmDownloadQuickFix") +
-           Format(" Speed=%s Distance=%s Course=%s Lat=%.6f Long=%.6f", GetSpeedKphString(true).c_str(),
-                  GetKmFromPreviousFixString().c_str(), GetCourseString(false).c_str(), GetLatitude(),
-                  GetLongitude()) +
+           FormatMessageText(" Speed=%s Distance=%s Course=%s Lat=%.6f Long=%.6f", GetSpeedKphString(true).c_str(),
+                             GetKmFromPreviousFixString().c_str(), GetCourseString(false).c_str(), GetLatitude(),
+                             GetLongitude()) +
            DebugTail();
 }
 

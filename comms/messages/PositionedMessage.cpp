@@ -1,25 +1,13 @@
 #include "comms/messages/PositionedMessage.h"
 
+#include "comms/messages/MessageText.h"
 #include "shared/geo/OrbelMetrics.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 using namespace NOrbelMetrics;
 
 namespace {
-
-template <typename... Args>
-std::string Format(const char* format, Args... args)
-{
-    char buffer[256];
-    const int n = std::snprintf(buffer, sizeof buffer, format, args...);
-    if (n < 0) {
-        return {};
-    }
-    return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
-}
 
 int TruncateToInt(double value)
 {
@@ -36,12 +24,13 @@ std::string FormatNMEADegreesMinutes(double degrees, const char* degreesFormat)
 {
     const double absolute = std::fabs(degrees);
     int whole = TruncateToInt(absolute);
-    std::string minutes = Format("%05.2f", static_cast<double>(static_cast<float>((absolute - whole) * 60.0)));
+    const double minutesValue = static_cast<float>((absolute - whole) * 60.0);
+    std::string minutes = FormatMessageText("%05.2f", minutesValue);
     if (minutes == "60.00") {
         ++whole;
         minutes = "00.00";
     }
-    return Format(degreesFormat, whole) + minutes;
+    return FormatMessageText(degreesFormat, whole) + minutes;
 }
 
 }  // namespace
@@ -93,28 +82,34 @@ double CGPSFix::GetMilesFromPreviousFix() const { return GetKmFromPreviousFix() 
 std::string CGPSFix::GetCourseString(bool withCardinal) const
 {
     const std::string suffix = withCardinal ? "\xB0 " + GetCourseCardinal() : std::string();
-    return Format("%.3i%s", GetCourse(), suffix.c_str());
+    return FormatMessageText("%.3i%s", GetCourse(), suffix.c_str());
 }
 
 std::string CGPSFix::GetCourseCardinal() const { return GetCardinalFromCourse(GetCourse()); }
 
 std::string CGPSFix::GetSpeedMphString(bool withUnit) const
 {
-    return Format("%.3i%s", GetSpeedMphRounded(), withUnit ? " mph" : "");
+    return FormatMessageText("%.3i%s", GetSpeedMphRounded(), withUnit ? " mph" : "");
 }
 
 std::string CGPSFix::GetSpeedKphString(bool withUnit) const
 {
-    return Format("%.3i%s", GetSpeedKphRounded(), withUnit ? "kph" : "");
+    return FormatMessageText("%.3i%s", GetSpeedKphRounded(), withUnit ? "kph" : "");
 }
 
 std::string CGPSFix::GetSpeedMsString(bool withUnit) const
 {
-    return Format("%.2f%s", GetSpeedMs(), withUnit ? " m/s" : "");
+    return FormatMessageText("%.2f%s", GetSpeedMs(), withUnit ? " m/s" : "");
 }
 
-std::string CGPSFix::GetMilesFromPreviousFixString() const { return Format("%.1fmiles", GetMilesFromPreviousFix()); }
-std::string CGPSFix::GetKmFromPreviousFixString() const { return Format("%.2fkm", GetKmFromPreviousFix()); }
+std::string CGPSFix::GetMilesFromPreviousFixString() const
+{
+    return FormatMessageText("%.1fmiles", GetMilesFromPreviousFix());
+}
+std::string CGPSFix::GetKmFromPreviousFixString() const
+{
+    return FormatMessageText("%.2fkm", GetKmFromPreviousFix());
+}
 std::string CGPSFix::GetLongitudeString() const { return LongitudeToString(GetLongitude()); }
 std::string CGPSFix::GetLatitudeString() const { return LatitudeToString(GetLatitude()); }
 
@@ -138,7 +133,7 @@ std::string CGPSFix::GetNMEAForDPSInternational(const std::string& unitId, bool 
         latitude >= 0 ? "N" : "S",
         FormatNMEADegreesMinutes(longitude, "%03i"),
         longitude >= 0 ? "E" : "W",
-        Format("%i", kph),
+        FormatMessageText("%i", kph),
         "K",
         GetCourseString(false),
         "",
