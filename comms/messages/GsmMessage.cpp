@@ -5,17 +5,13 @@
 #include "comms/messages/MessageClassTable.h"
 #include "comms/messages/MessageRegistry.h"
 #include "comms/messages/RecordImpl.h"
+#include "comms/messages/RecordWords.h"
 #include "shared/log/Log.h"
 
 namespace {
 
 constexpr std::uint16_t kRadioSync = 0x5555;
 constexpr std::uint16_t kPlaceholderWord = 0xFFFF;
-
-void PutWord(std::uint8_t* p, std::uint16_t value) {
-    p[0] = static_cast<std::uint8_t>(value & 0xFF);
-    p[1] = static_cast<std::uint8_t>(value >> 8);
-}
 
 }  // namespace
 
@@ -25,17 +21,17 @@ void FillFramingTemplate(std::uint8_t* record, std::size_t size, const MessageCl
             if (size >= 8) {
                 record[0] = '$';
                 record[1] = '$';
-                PutWord(record + 2, info.wireType);
-                PutWord(record + size - 4, kPlaceholderWord);
+                RecordWords::Write(record + 2, info.wireType);
+                RecordWords::Write(record + size - 4, kPlaceholderWord);
                 record[size - 2] = 0x0A;
                 record[size - 1] = 0x0D;
             }
             break;
         case EMessageFraming::Radio:
             if (size >= 6) {
-                PutWord(record, kRadioSync);
-                PutWord(record + 2, info.wireType);
-                PutWord(record + size - 2, kPlaceholderWord);
+                RecordWords::Write(record, kRadioSync);
+                RecordWords::Write(record + 2, info.wireType);
+                RecordWords::Write(record + size - 2, kPlaceholderWord);
             }
             break;
         case EMessageFraming::None:
@@ -48,8 +44,7 @@ std::vector<std::uint8_t> CGSMMessage::EncodeMessageForCommOutput() const {
 }
 
 std::uint16_t CGSMMessage::GetWireType() const {
-    const std::uint8_t* record = GetMessagePointer();
-    return static_cast<std::uint16_t>(record[2] | (record[3] << 8));
+    return RecordWords::Read(GetMessagePointer() + 2);
 }
 
 MessagePtr CGsmCoreMessage::CreatePadMessage() const { return CreatePadMessageFor(*this); }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "comms/messages/RecordWords.h"
 #include "shared/log/Log.h"
 
 void MessageDeleter::operator()(CMessage* message) const {
@@ -79,44 +80,32 @@ std::size_t CheckSumWordIndex(const CMessage& message) {
     return message.GetSize() / 2 - message.GetCheckSumOffset();
 }
 
-std::uint16_t ReadWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-void WriteWord(std::uint8_t* p, std::uint16_t value) {
-    p[0] = static_cast<std::uint8_t>(value & 0xFF);
-    p[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 }  // namespace
 
 std::uint16_t CMessage::ComputeCheckSum() const {
     if (!HasCheckSumWord()) {
         return 0;
     }
-    const std::uint8_t* record = GetMessagePointer();
-    std::uint16_t sum = 0;
-    for (std::size_t i = 0, n = CheckSumWordIndex(*this); i < n; ++i) {
-        sum = static_cast<std::uint16_t>(sum + ReadWord(record + 2 * i));
-    }
-    return sum;
+    return RecordWords::Sum(GetMessagePointer(), CheckSumWordIndex(*this));
 }
 
 bool CMessage::VerifyCheckSum() const {
     if (!HasCheckSumWord()) {
         return false;
     }
-    return ReadWord(GetMessagePointer() + 2 * CheckSumWordIndex(*this)) == ComputeCheckSum();
+    return RecordWords::Read(GetMessagePointer() + 2 * CheckSumWordIndex(*this)) == ComputeCheckSum();
 }
 
 void CMessage::UpdateCheckSum() {
     if (HasCheckSumWord()) {
-        WriteWord(GetMessagePointer() + 2 * CheckSumWordIndex(*this), ComputeCheckSum());
+        RecordWords::Write(GetMessagePointer() + 2 * CheckSumWordIndex(*this), ComputeCheckSum());
     }
 }
 
 void CMessage::CorruptCheckSum() {
     if (HasCheckSumWord()) {
-        WriteWord(GetMessagePointer() + 2 * CheckSumWordIndex(*this),
-                  static_cast<std::uint16_t>(ComputeCheckSum() + 1));
+        RecordWords::Write(GetMessagePointer() + 2 * CheckSumWordIndex(*this),
+                           static_cast<std::uint16_t>(ComputeCheckSum() + 1));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "comms/messages/GsmMessage.h"
 #include "comms/messages/MessageClassTable.h"
 #include "comms/messages/MessageRegistry.h"
+#include "comms/messages/RecordWords.h"
 #include "shared/log/Log.h"
 
 namespace {
@@ -13,8 +14,6 @@ constexpr std::size_t kTypeOffset = 2;
 constexpr std::size_t kHeadSize = 4;
 
 std::atomic<CMsgDiscriminator::InvalidTimeStampPlaceholderMaker> s_placeholderMaker{nullptr};
-
-std::uint16_t ReadWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
 
@@ -27,11 +26,7 @@ bool CMsgDiscriminator::IsChecksumInBufferOK(const std::uint8_t* frame, std::siz
         return false;
     }
     const std::size_t checksumOffset = length - 4;
-    std::uint16_t sum = 0;
-    for (std::size_t i = 0; i + 2 <= checksumOffset; i += 2) {
-        sum = static_cast<std::uint16_t>(sum + ReadWord(frame + i));
-    }
-    return sum == ReadWord(frame + checksumOffset);
+    return RecordWords::Sum(frame, checksumOffset / 2) == RecordWords::Read(frame + checksumOffset);
 }
 
 std::uint16_t CMsgDiscriminator::GetGsmMsgSizeFromBuffer(const std::uint8_t* frame, std::size_t length,
@@ -39,7 +34,7 @@ std::uint16_t CMsgDiscriminator::GetGsmMsgSizeFromBuffer(const std::uint8_t* fra
     if (frame == nullptr || length < kHeadSize) {
         return 0;
     }
-    type = ReadWord(frame + kTypeOffset);
+    type = RecordWords::Read(frame + kTypeOffset);
     const MessageClassInfo* info = MessageClassTable::FindGsmFrameClass(type);
     return info != nullptr ? info->size : 0;
 }
@@ -52,7 +47,7 @@ MessagePtr CMsgDiscriminator::CreateNewGsmMsgFromBuffer(const std::uint8_t* fram
         bad = true;
         return nullptr;
     }
-    const std::uint16_t wireType = ReadWord(frame + kTypeOffset);
+    const std::uint16_t wireType = RecordWords::Read(frame + kTypeOffset);
     const MessageClassInfo* info = MessageClassTable::FindGsmFrameClass(wireType);
     MessagePtr message = info != nullptr ? MessageRegistry::Create(info->classId, nullptr) : nullptr;
     if (!message) {
@@ -91,7 +86,7 @@ std::uint16_t CMsgDiscriminator::GetRadioMsgSizeFromBuffer(const std::uint8_t* f
     if (frame == nullptr || length < kHeadSize) {
         return 0;
     }
-    const MessageClassInfo* info = MessageClassTable::FindRadioFrameClass(ReadWord(frame + kTypeOffset));
+    const MessageClassInfo* info = MessageClassTable::FindRadioFrameClass(RecordWords::Read(frame + kTypeOffset));
     return info != nullptr ? info->size : 0;
 }
 
@@ -99,7 +94,7 @@ MessagePtr CMsgDiscriminator::CreateNewRadioMsgFromBuffer(const std::uint8_t* fr
     if (frame == nullptr || length < kHeadSize) {
         return nullptr;
     }
-    const MessageClassInfo* info = MessageClassTable::FindRadioFrameClass(ReadWord(frame + kTypeOffset));
+    const MessageClassInfo* info = MessageClassTable::FindRadioFrameClass(RecordWords::Read(frame + kTypeOffset));
     MessagePtr message = info != nullptr ? MessageRegistry::Create(info->classId, nullptr) : nullptr;
     if (!message || length < message->GetSize() || !message->StoreBytesFromBufferAndVerifyCheckSum(frame, length)) {
         return nullptr;

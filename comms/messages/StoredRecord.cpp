@@ -6,14 +6,13 @@
 
 #include "comms/messages/Message.h"
 #include "comms/messages/MsgDiscriminator.h"
+#include "comms/messages/RecordWords.h"
 #include "platform/files/ExclusiveFile.h"
 #include "shared/log/Log.h"
 
 std::vector<std::uint8_t> CMessage::GetStoredForm() const {
     std::vector<std::uint8_t> bytes(kStoredClassIdSize + GetSize());
-    const std::uint16_t classId = GetThisMessageType();
-    bytes[0] = static_cast<std::uint8_t>(classId & 0xFF);
-    bytes[1] = static_cast<std::uint8_t>(classId >> 8);
+    RecordWords::Write(bytes.data(), GetThisMessageType());
     std::memcpy(bytes.data() + kStoredClassIdSize, GetMessagePointer(), GetSize());
     return bytes;
 }
@@ -45,7 +44,7 @@ MessagePtr CMessage::GetNextMessageFromStream(const StoredRecordSource& source, 
     if (!got || *got != sizeof id) {
         return nullptr;
     }
-    const std::uint16_t classId = static_cast<std::uint16_t>(id[0] | (id[1] << 8));
+    const std::uint16_t classId = RecordWords::Read(id);
     MessagePtr message = CMsgDiscriminator::CreateNewMsgFromClassId(classId, placement);
     if (!message) {
         return nullptr;
@@ -89,7 +88,7 @@ MessagePtr CMessage::CreateMessageFromBuffer(const std::uint8_t*& cursor, const 
     if (cursor == nullptr || end < cursor || end - cursor < static_cast<std::ptrdiff_t>(kStoredClassIdSize)) {
         return nullptr;
     }
-    const std::uint16_t classId = static_cast<std::uint16_t>(cursor[0] | (cursor[1] << 8));
+    const std::uint16_t classId = RecordWords::Read(cursor);
     MessagePtr message = CMsgDiscriminator::CreateNewMsgFromClassId(classId, placement);
     if (!message) {
         return nullptr;
