@@ -1,7 +1,9 @@
 // What the tests of the user's data files share: a pinned time zone (London
-// rules), a PC clock fixed at a known second, a log and a folder of their own.
+// rules), a PC clock fixed at a known second, a log and a folder of their own,
+// and the pieces of archive files written by hand.
 #pragma once
 
+#include "platform/archive/Archive.h"
 #include "shared/log/Log.h"
 #include "shared/tests/time/ZoneTestSupport.h"
 #include "shared/time/Clock.h"
@@ -17,6 +19,16 @@
 #include <vector>
 
 namespace kovra_test {
+
+inline std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// The record of a class written for the first time in an archive: the
+// new-class tag, the schema, the name's length and the name.
+inline void ClassRecord(CArchive& ar, uint16_t schema, const std::string& name)
+{
+    ar << uint16_t{0xFFFF} << schema << static_cast<uint16_t>(name.size());
+    ar.Write(name.data(), name.size());
+}
 
 class UserDataTest : public ::testing::Test {
 protected:

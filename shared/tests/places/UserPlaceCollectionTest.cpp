@@ -6,22 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <thread>
 
 namespace {
+
+using kovra_test::ClassRecord;
+using kovra_test::Text;
 
 constexpr uint32_t kNowSeconds = 1151755200;
 
 class UserPlaceCollectionTest : public kovra_test::PlaceTest {
 protected:
-    static void ClassRecord(CArchive& ar, uint16_t schema, const char* name)
-    {
-        ar << uint16_t{0xFFFF} << schema << static_cast<uint16_t>(std::strlen(name));
-        ar.Write(name, std::strlen(name));
-    }
     static void Append(CArchive& ar, const std::vector<uint8_t>& bytes) { ar.Write(bytes.data(), bytes.size()); }
-    static std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
     // A place file: collection record (unless bare), count, the places given
     // as (class record or 0x8003, fields), then the stamp (unless bare).

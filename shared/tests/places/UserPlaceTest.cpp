@@ -188,8 +188,7 @@ std::vector<uint8_t> OldRecord(uint16_t schema, const CUserPlace& place)
 {
     const auto fields = kovra_test::PlaceTest::FieldsOfSchema(place, schema);
     CArchive ar;
-    ar << uint16_t{0xFFFF} << schema << uint16_t{10};
-    ar.Write("CUserPlace", 10);
+    kovra_test::ClassRecord(ar, schema, "CUserPlace");
     ar.Write(fields.data(), fields.size());
     return ar.GetBytes();
 }

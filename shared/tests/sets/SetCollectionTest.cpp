@@ -11,6 +11,9 @@
 
 namespace {
 
+using kovra_test::ClassRecord;
+using kovra_test::Text;
+
 using kovra_test::Signals;
 constexpr uint32_t kNowSeconds = 1151755200;
 
@@ -24,12 +27,6 @@ protected:
         for (uint32_t item : items) set.InsertItem(Id(item), false);
         set.SetLastUpdatedTime(COleDateTime(2005, 1, 1, 0, 0, 0));
         return set;
-    }
-    static std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
-    static void ClassRecord(CArchive& ar, uint16_t schema, const std::string& name)
-    {
-        ar << uint16_t{0xFFFF} << schema << static_cast<uint16_t>(name.size());
-        ar.Write(name.data(), name.size());
     }
 };
 
@@ -104,24 +101,18 @@ TEST_F(SetCollectionTest, AddSet)
     EXPECT_EQ(sets.CreateNewSetId(), Cint64(4, kNowSeconds + 1));
 }
 
-// A set file holding sets with the given identifiers (0: none).
+// A set file holding empty sets with the given identifiers (0: none).
 std::string SetFile(const std::vector<uint32_t>& ids, const COleDateTime& stamp)
 {
     CArchive file;
-    file << uint16_t{0xFFFF} << uint16_t{1} << uint16_t{14};
-    file.Write("CSetCollection", 14);
+    kovra_test::ClassRecord(file, 1, "CSetCollection");
     file << static_cast<uint32_t>(ids.size()) << uint32_t{0} << uint32_t{0} << stamp;
     for (size_t i = 0; i < ids.size(); ++i) {
-        if (i == 0) {
-            file << uint16_t{0xFFFF} << uint16_t{1} << uint16_t{4};
-            file.Write("CSet", 4);
-        } else {
-            file << uint16_t{0x8003};
-        }
+        if (i == 0) kovra_test::ClassRecord(file, 1, "CSet");
+        else file << uint16_t{0x8003};
         file << uint32_t{0} << ids[i] << std::string("s") << uint32_t{0} << stamp;
     }
-    const auto bytes = file.GetBytes();
-    return {bytes.begin(), bytes.end()};
+    return kovra_test::Text(file.GetBytes());
 }
 
 TEST_F(SetCollectionTest, SetsReadWithoutIdentifiersGetFreeOnesInTurn)

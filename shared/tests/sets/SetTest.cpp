@@ -9,6 +9,8 @@
 
 namespace {
 
+using kovra_test::ClassRecord;
+
 using SetTest = kovra_test::SetTestBase;
 using kovra_test::Signals;
 
@@ -85,8 +87,7 @@ TEST_F(SetTest, DuplicatesInARecordCollapse)
 {
     const COleDateTime stamp(2004, 2, 3, 4, 5, 6);
     CArchive record;
-    record << uint16_t{0xFFFF} << uint16_t{1} << uint16_t{4};
-    record.Write("CSet", 4);
+    ClassRecord(record, 1, "CSet");
     record << uint32_t{0} << uint32_t{77} << std::string("S") << uint32_t{3} << stamp;
     for (uint32_t i : {7u, 7u, 9u}) record << uint32_t{0} << i;
 
