@@ -153,12 +153,15 @@ void CMessage::SetSequencingRadix(eSeqNumberRadix radix) {
     if (radix == eSeqNumberNoRadix || byte == nullptr) {
         return;
     }
-    if (radix < 0 || radix + kRadixByteOffset >= kNoRadixByte) {
+    // Every radix a byte can read back (-13 to 241) is stored; others are
+    // refused rather than wrapped round.
+    const int stored = static_cast<int>(radix) + kRadixByteOffset;
+    if (stored < 0 || stored >= kNoRadixByte) {
         CLog::AddToLog(CLog::Error, "CMessage::SetSequencingRadix() Radix %d cannot be stored, Class ID=%d",
                        static_cast<int>(radix), GetThisMessageType());
         return;
     }
-    *byte = static_cast<std::uint8_t>(radix + kRadixByteOffset);
+    *byte = static_cast<std::uint8_t>(stored);
 }
 
 bool CMessage::AddToRemoteUnitMask(int unit, std::uint32_t& low, std::uint16_t& high) {

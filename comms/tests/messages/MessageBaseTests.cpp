@@ -71,6 +71,12 @@ TEST_F(MessageBase, RadixByte) {
     EXPECT_EQ(logged.GetSequencingRadix(), -1);
     logged.GetRaw().tail.radix = 0;
     EXPECT_EQ(logged.GetSequencingRadix(), -13);
+    // Whatever radix a byte reads as is stored back as that byte.
+    CCoreRecord copy;
+    copy.SetSequencingRadix(logged.GetSequencingRadix());
+    EXPECT_EQ(copy.GetRaw().tail.radix, 0);
+    copy.SetSequencingRadix(static_cast<eSeqNumberRadix>(-14));
+    EXPECT_EQ(copy.GetRaw().tail.radix, 0);
 }
 
 TEST_F(MessageBase, RemoteUnitMask) {
