@@ -17,7 +17,8 @@
 // Invariants:
 // - A thread that has no position is not walking: its position is absent.
 // - The table of positions has its own lock, held only while a position is
-//   read or written; it never nests inside another lock.
+//   read or written. It is the innermost lock: the collection's lock may be
+//   held around it, but nothing is locked while it is held.
 #pragma once
 
 #include "shared/ids/Cint64.h"
