@@ -79,3 +79,9 @@ CByteFifo::DWORD CByteFifo::GetBytesReady() const
     std::lock_guard lock(m_lock);
     return m_dwCount;
 }
+
+CByteFifo::DWORD CByteFifo::GetFreeSpace() const
+{
+    std::lock_guard lock(m_lock);
+    return m_dwSize - 1 - m_dwCount;
+}

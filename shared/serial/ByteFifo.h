@@ -37,6 +37,7 @@ public:
     bool GetByte(BYTE& out, DWORD timeoutMs);
     bool UngetByte(BYTE byte);
     DWORD GetBytesReady() const;
+    DWORD GetFreeSpace() const;   // bytes that can still be put
     DWORD GetSize() const { return m_dwSize; }
 
 private:

@@ -455,7 +455,11 @@ std::shared_ptr<CByteFifo> CSerialPortDevice::Queue() const
 bool CSerialPortDevice::Read(BYTE& out, DWORD timeoutMs)
 {
     const auto queue = Queue();
-    return queue && queue->GetByte(out, timeoutMs);
+    if (!queue || !queue->GetByte(out, timeoutMs)) {
+        return false;
+    }
+    MadeRoom(*queue);
+    return true;
 }
 
 CSerialPortDevice::DWORD CSerialPortDevice::Read(void* buffer, DWORD count, DWORD firstTimeoutMs,
@@ -466,6 +470,7 @@ CSerialPortDevice::DWORD CSerialPortDevice::Read(void* buffer, DWORD count, DWOR
     DWORD read = 0;
     while (queue && read < count && queue->GetByte(bytes[read], read == 0 ? firstTimeoutMs : nextTimeoutMs)) {
         ++read;
+        MadeRoom(*queue);
     }
     return read;
 }
@@ -491,8 +496,16 @@ bool CSerialPortDevice::Unread(const void* bytes, DWORD count)
 
 void CSerialPortDevice::PurgeInput()
 {
+    {
+        // Bytes left in the driver while the queue was full are forgotten too.
+        std::shared_lock handle(m_handleLock);
+        if (m_fd >= 0) {
+            ::tcflush(m_fd, TCIFLUSH);
+        }
+    }
     if (const auto queue = Queue()) {
         queue->Empty();
+        MadeRoom(*queue);
     }
 }
 
@@ -569,8 +582,7 @@ void CSerialPortDevice::StopReceiveThread()
         return;
     }
     m_bStop = true;
-    const BYTE wake = 1;
-    [[maybe_unused]] const ssize_t n = ::write(m_wakePipe[1], &wake, 1);
+    WakeReceiveThread();
     m_receiveThread.join();
 }
 
@@ -583,9 +595,23 @@ void CSerialPortDevice::DrainWakePipe()
 
 void CSerialPortDevice::ReceiveThreadProc()
 {
+    const auto queue = Queue();
+    bool waitingForRoom = false;
+    bool overrunReported = false;
     while (!m_bStop) {
+        // While the queue is full the port is left unread: its bytes wait in
+        // the driver, whose flow control holds the line back. The reader
+        // wakes this thread once it has emptied half of the queue.
+        if (waitingForRoom) {
+            m_bWaitingForRoom = true;
+            if (HasRoomToResume(*queue)) {
+                m_bWaitingForRoom = false;
+                waitingForRoom = false;
+                overrunReported = false;
+            }
+        }
         const bool sampling = m_bModemLines || m_bErrorCounters;
-        pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+        pollfd fds[2] = {{m_fd, static_cast<short>(waitingForRoom ? 0 : POLLIN), 0}, {m_wakePipe[0], POLLIN, 0}};
         const int ready = ::poll(fds, 2, sampling ? kSampleIntervalMs : -1);
         if (ready < 0) {
             if (errno != EINTR) {
@@ -596,48 +622,79 @@ void CSerialPortDevice::ReceiveThreadProc()
         }
         if (fds[1].revents != 0) {
             DrainWakePipe();
-            continue;   // the loop condition sees a stop
+            continue;   // a stop, or room in the queue
         }
         if (sampling) {
             SampleModemLines();
         }
-        if (fds[0].revents != 0 && !ReadIntoQueue()) {
-            PauseAfterFailure();
+        if (waitingForRoom || fds[0].revents == 0) {
+            continue;
         }
+        switch (ReadIntoQueue(*queue)) {
+        case ReadResult::Drained:
+            break;
+        case ReadResult::QueueFull:
+            waitingForRoom = true;
+            if (!overrunReported) {
+                overrunReported = true;
+                m_sigLineError.Send(m_iPort, eErrorOverrun);
+            }
+            break;
+        case ReadResult::Failed:
+            PauseAfterFailure();
+            break;
+        }
+    }
+    m_bWaitingForRoom = false;
+}
+
+bool CSerialPortDevice::HasRoomToResume(const CByteFifo& queue)
+{
+    return queue.GetFreeSpace() >= queue.GetSize() / 2;
+}
+
+// Called by readers after they took bytes: wakes a receive thread that waits
+// for room once there is enough.
+void CSerialPortDevice::MadeRoom(const CByteFifo& queue)
+{
+    if (m_bWaitingForRoom && HasRoomToResume(queue) && m_bWaitingForRoom.exchange(false)) {
+        WakeReceiveThread();
     }
 }
 
-// Moves what the port holds into the queue; false after a read failure.
-bool CSerialPortDevice::ReadIntoQueue()
+void CSerialPortDevice::WakeReceiveThread()
 {
-    const auto queue = Queue();
+    const BYTE wake = 1;
+    [[maybe_unused]] const ssize_t n = ::write(m_wakePipe[1], &wake, 1);
+}
+
+// Moves what the port holds into the queue, never more than fits.
+CSerialPortDevice::ReadResult CSerialPortDevice::ReadIntoQueue(CByteFifo& queue)
+{
     BYTE chunk[kReadChunk];
     for (;;) {
-        const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+        const std::size_t room = std::min<std::size_t>(queue.GetFreeSpace(), sizeof chunk);
+        if (room == 0) {
+            return ReadResult::QueueFull;
+        }
+        const ssize_t n = ::read(m_fd, chunk, room);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
             if (errno == EAGAIN) {
-                return true;
+                return ReadResult::Drained;
             }
             ReportThreadFailure(kUnableToRead, errno);
-            return false;
+            return ReadResult::Failed;
         }
         if (n == 0) {   // end of file: the other side hung up
             ReportThreadFailure(kUnableToRead, EIO);
-            return false;
+            return ReadResult::Failed;
         }
         m_pLastThreadFailure = nullptr;
-        bool lost = false;
         for (ssize_t i = 0; i < n; ++i) {
-            lost = !queue->PutByte(chunk[i]) || lost;
-        }
-        if (lost) {
-            m_sigLineError.Send(m_iPort, eErrorOverrun);
-        }
-        if (static_cast<std::size_t>(n) < sizeof chunk) {
-            return true;
+            queue.PutByte(chunk[i]);   // fits: only this thread fills the queue
         }
     }
 }

@@ -17,8 +17,11 @@
 //   closed with nothing announced. Close stops the thread, closes the port
 //   and announces (port, false) exactly once per successful Open.
 // - The receive thread blocks in poll on the port and a wake pipe. It moves
-//   up to 1024 bytes at a time into the queue; bytes that do not fit are lost
-//   and reported as 0x0002 on the line-error signal, once per chunk. While
+//   up to 1024 bytes at a time into the queue, never more than fits: while
+//   the queue is full the bytes wait in the driver (whose flow control holds
+//   the line back) and nothing is lost; the full queue is reported as 0x0002
+//   on the line-error signal, once until the reader has emptied half of it
+//   and woken the thread. While
 //   the port has modem lines it samples them (and the driver's error
 //   counters) every 100 ms and reports changes through the event signal. It
 //   never ends on an error: it reports the first of a run of equal failures
@@ -122,7 +125,7 @@ public:
     bool Unread(BYTE byte);
     bool Unread(const void* bytes, DWORD count);
     bool Write(const void* data, DWORD length, DWORD timeoutMs);
-    void PurgeInput();   // the receive queue only
+    void PurgeInput();   // the receive queue and what the driver still holds
     DWORD GetBytesReady() const;
 
     static void ConnectPortOpenHandler(CBaseSlot2<const int, const bool>& slot, BYTE priority);
@@ -152,7 +155,11 @@ private:
     DWORD StartReceiveThread();
     void StopReceiveThread();
     void ReceiveThreadProc();
-    bool ReadIntoQueue();
+    enum class ReadResult { Drained, QueueFull, Failed };
+    static bool HasRoomToResume(const CByteFifo& queue);
+    void MadeRoom(const CByteFifo& queue);
+    void WakeReceiveThread();
+    ReadResult ReadIntoQueue(CByteFifo& queue);
     void SampleModemLines();
     void ReportThreadFailure(const char* text, int error);
     void PauseAfterFailure();
@@ -167,6 +174,7 @@ private:
     std::thread m_receiveThread;
     int m_wakePipe[2] = {-1, -1};
     std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bWaitingForRoom{false};   // the receive thread waits for a reader
 
     std::recursive_mutex m_openLock;      // Open and Close (a port-open slot may close)
     std::mutex m_writerLock;              // writers and line operations, one at a time

@@ -209,8 +209,9 @@ TEST_F(SerialPortDeviceTest, WritesReachTheLine)
     reader.join();
 }
 
-// A full receive queue keeps what it holds and reports the loss.
-TEST_F(SerialPortDeviceTest, FullQueueReportsOverrun)
+// A full receive queue is reported; the bytes that do not fit wait in the
+// driver and arrive once the reader has made room.
+TEST_F(SerialPortDeviceTest, FullQueueIsReportedAndLosesNothing)
 {
     Recorder recorder(m_device);
     ASSERT_EQ(OpenPort(m_device, kPort, Device::eBaud9600, 0), 0u);
@@ -218,14 +219,26 @@ TEST_F(SerialPortDeviceTest, FullQueueReportsOverrun)
     for (int i = 0; i < 1500; ++i) sent += static_cast<char>('a' + i % 26);
     LineSends(sent);
     ASSERT_TRUE(WaitFor([&] { return !recorder.LineErrors().empty(); }));
-    EXPECT_EQ(recorder.LineErrors()[0], Device::eErrorOverrun);
+    EXPECT_EQ(recorder.LineErrors(), std::vector<unsigned long>{Device::eErrorOverrun});
     EXPECT_EQ(m_device.GetBytesReady(), 1023u);
+    std::string got(sent.size(), '\0');
+    EXPECT_EQ(m_device.Read(got.data(), static_cast<Device::DWORD>(got.size()), kWait, kWait), sent.size());
+    EXPECT_EQ(got, sent);
 
+    // Pushing back into a full queue drops the newest byte and says so.
+    LineSends(sent);
+    ASSERT_TRUE(WaitFor([&] { return m_device.GetBytesReady() == 1023; }));
     EXPECT_FALSE(m_device.Unread('#'));
     EXPECT_EQ(recorder.LineErrors().back(), Device::eErrorOverrun);
-    std::string got(1023, '\0');
+    got.assign(1023, '\0');
     EXPECT_EQ(m_device.Read(got.data(), 1023, kWait, kWait), 1023u);
     EXPECT_EQ(got, "#" + sent.substr(0, 1022));
+
+    // A purge forgets the queue and what still waits in the driver.
+    LineSends(sent);
+    ASSERT_TRUE(WaitFor([&] { return m_device.GetBytesReady() == 1023; }));
+    m_device.PurgeInput();
+    EXPECT_EQ(m_device.Read(got.data(), 1, 200, 200), 0u);
 }
 
 TEST_F(SerialPortDeviceTest, WriteThatCannotCompleteTimesOutAndThePortStaysUsable)
