@@ -4,6 +4,7 @@
 #include "shared/log/Log.h"
 #include "shared/serial/PortMap.h"
 #include "shared/serial/SerialPortDevice.h"
+#include "shared/tests/serial/SerialTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -98,8 +100,8 @@ protected:
     {
         m_dir = fs::temp_directory_path() / ("kovra-serial-" + std::to_string(::getpid()));
         fs::create_directories(m_dir);
-        ::setenv("KOVRA_CONFIG_DIR", m_dir.c_str(), 1);
-        CLog::SetLogFileName((m_dir / "Application.log").string());
+        m_configDir.emplace("KOVRA_CONFIG_DIR", m_dir.string());
+        m_logFile.emplace((m_dir / "Application.log").string());
         m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_GE(m_master, 0);
         ASSERT_EQ(::grantpt(m_master), 0);
@@ -113,7 +115,8 @@ protected:
     {
         m_device.Close();
         ::close(m_master);
-        ::unsetenv("KOVRA_CONFIG_DIR");
+        m_configDir.reset();
+        m_logFile.reset();
         fs::remove_all(m_dir);
     }
 
@@ -164,6 +167,8 @@ protected:
     }
 
     fs::path m_dir;
+    std::optional<serial_test::ScopedEnvironment> m_configDir;
+    std::optional<serial_test::ScopedLogFile> m_logFile;
     int m_master = -1;
     Device m_device;
 };

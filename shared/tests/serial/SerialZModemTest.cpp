@@ -6,6 +6,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "shared/log/Log.h"
 #include "shared/serial/SerialPortDevice.h"
+#include "shared/tests/serial/SerialTestSupport.h"
 #include "shared/zmodem/ZModem.h"
 
 #include <gtest/gtest.h>
@@ -137,8 +138,8 @@ TEST(SerialZModem, LogArrivesThroughTheSerialDevice)
     if (::access("/usr/bin/sz", X_OK) != 0) GTEST_SKIP() << "sz (lrzsz) is not installed";
     const fs::path dir = fs::temp_directory_path() / ("kovra-serial-zmodem-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    ::setenv("KOVRA_CONFIG_DIR", dir.c_str(), 1);
-    CLog::SetLogFileName((dir / "Application.log").string());
+    const serial_test::ScopedEnvironment configDir("KOVRA_CONFIG_DIR", dir.string());
+    const serial_test::ScopedLogFile logFile((dir / "Application.log").string());
 
     std::string content(300 * 1024, '\0');
     std::mt19937 random(42);
@@ -189,6 +190,5 @@ TEST(SerialZModem, LogArrivesThroughTheSerialDevice)
     ::close(senderTty);
     ::close(deviceSide);
     ::close(senderSide);
-    ::unsetenv("KOVRA_CONFIG_DIR");
     fs::remove_all(dir);
 }

@@ -46,10 +46,17 @@ class ZModemReceiver : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_oldLog = CLog::GetLogFileName();
         CLog::SetLogFileName((std::filesystem::temp_directory_path() /
                               ("kovra-zmodem-" + std::to_string(::getpid()) + ".log")).string());
     }
-    void TearDown() override { std::filesystem::remove(CLog::GetLogFileName()); }
+    void TearDown() override
+    {
+        std::filesystem::remove(CLog::GetLogFileName());
+        CLog::SetLogFileName(m_oldLog);
+    }
+
+    std::string m_oldLog;
 };
 
 }  // namespace

@@ -117,6 +117,7 @@ protected:
         if (!SzInstalled()) GTEST_SKIP() << "sz (lrzsz) is not installed";
         m_dir = fs::temp_directory_path() / ("kovra-zmodem-" + std::to_string(::getpid()));
         fs::create_directories(m_dir);
+        m_oldLog = CLog::GetLogFileName();
         CLog::SetLogFileName((m_dir / "Application.log").string());
         ASSERT_EQ(::openpty(&m_master, &m_slave, nullptr, nullptr, nullptr), 0);
         termios tio{};
@@ -133,7 +134,11 @@ protected:
         }
         if (m_master >= 0) ::close(m_master);
         if (m_slave >= 0) ::close(m_slave);
-        if (!m_dir.empty()) fs::remove_all(m_dir);
+        m_master = m_slave = -1;
+        if (!m_dir.empty()) {
+            CLog::SetLogFileName(m_oldLog);
+            fs::remove_all(m_dir);
+        }
     }
 
     std::string WriteFile(const std::string& name, std::size_t size)
@@ -177,6 +182,7 @@ protected:
     }
 
     fs::path m_dir;
+    std::string m_oldLog;
     int m_master = -1;
     int m_slave = -1;
     pid_t m_pid = -1;
