@@ -76,7 +76,7 @@ std::string PositionText(double value, char positive, char negative, int mode, c
     case 1: {
         double d = 0, m = 0;
         NGpsToOSGrid::degtohm(value, d, m);
-        long long degrees = static_cast<long long>(std::fabs(d));
+        long long degrees = RoundedUnits(d, 0);
         long long minutes = RoundedUnits(m, kMinuteFractionDigits);
         if (minutes >= kSixty * PowerOfTen(kMinuteFractionDigits)) {
             minutes -= kSixty * PowerOfTen(kMinuteFractionDigits);
@@ -88,8 +88,8 @@ std::string PositionText(double value, char positive, char negative, int mode, c
     case 2: {
         double d = 0, m = 0, s = 0;
         NGpsToOSGrid::degtohms(value, d, m, s);
-        long long degrees = static_cast<long long>(std::fabs(d));
-        long long minutes = static_cast<long long>(std::fabs(m));
+        long long degrees = RoundedUnits(d, 0);
+        long long minutes = RoundedUnits(m, 0);
         long long seconds = RoundedUnits(s, kSecondFractionDigits);
         if (seconds >= kSixty * PowerOfTen(kSecondFractionDigits)) {
             seconds -= kSixty * PowerOfTen(kSecondFractionDigits);

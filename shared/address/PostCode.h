@@ -174,6 +174,16 @@ private:
     bool SearchLayerForUserPlace(const platform::GeoPoint& point, const platform::MapLayer& layer, double radius);
     static bool SearchLayerForRoad(const platform::GeoPoint& point, platform::MapLayer& layer, double radius,
                                    RoadFind& find);
+    // The road search of one layer without the capitalising, writing the
+    // road, district and map postcode of this object; the lookup does not
+    // use it.
+    bool SetRoadAndDistrictFromLayer(const platform::GeoPoint& point, platform::MapLayer& layer, double radius);
+    // The first feature within the radius that has a name, with its district
+    // and map postcode; a feature whose layer lacks either column is logged
+    // under the caller's name and passed over.
+    static bool FindRoadInLayer(const platform::GeoPoint& point, platform::MapLayer& layer, double radius,
+                                bool capitalise, const char* caller, RoadFind& find);
+    void TakeRoad(const RoadFind& find);
     bool SearchLayerForCounty(const platform::GeoPoint& point, const platform::MapLayer& layer, double radius);
     // The layer to search, or null (logged) when the map has none of that name.
     static platform::MapLayer* SearchableLayer(const std::string& name, const platform::SearchCircle& circle,

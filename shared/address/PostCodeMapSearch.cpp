@@ -58,6 +58,20 @@ void ReadLayerList(const std::string& file, const std::string& defaultName, std:
     }
 }
 
+// The feature's value in a key column of its layer; false, logged as a map
+// error of the caller, when the layer has no such column.
+bool ReadKeyValue(platform::MapLayer& layer, const platform::MapFeature& feature, const char* field,
+                  const char* caller, std::string& value)
+{
+    if (!layer.SetKeyField(field)) {
+        CLog::AddToLog(CLog::Error, "CPostCode::%s() Map error: no column %s in layer %s", caller, field,
+                       layer.Name().c_str());
+        return false;
+    }
+    value = layer.KeyValue(feature);
+    return true;
+}
+
 }  // namespace
 
 platform::MapModel* CPostCode::s_pctrlMapX = nullptr;
@@ -199,23 +213,54 @@ bool CPostCode::GetRoadAddress(const platform::GeoPoint& point, const platform::
     if (!found) {
         return false;
     }
-    m_strRoad = kRoadRadii[best] > kMaxRoadNameRadius ? std::string() : bestFind.road;
-    m_strDistrict = bestFind.district;
-    m_strMapPostcode = bestFind.mapPostcode;
+    if (kRoadRadii[best] > kMaxRoadNameRadius) {
+        bestFind.road.clear();
+    }
+    TakeRoad(bestFind);
     return true;
+}
+
+void CPostCode::TakeRoad(const RoadFind& find)
+{
+    m_strRoad = find.road;
+    m_strDistrict = find.district;
+    m_strMapPostcode = find.mapPostcode;
 }
 
 bool CPostCode::SearchLayerForRoad(const platform::GeoPoint& point, platform::MapLayer& layer, double radius,
                                    RoadFind& find)
+{
+    return FindRoadInLayer(point, layer, radius, true, "SearchLayerForRoad", find);
+}
+
+bool CPostCode::SetRoadAndDistrictFromLayer(const platform::GeoPoint& point, platform::MapLayer& layer,
+                                            double radius)
+{
+    RoadFind find;
+    if (!FindRoadInLayer(point, layer, radius, false, "SetRoadAndDistrictFromLayer", find)) {
+        return false;
+    }
+    TakeRoad(find);
+    return true;
+}
+
+bool CPostCode::FindRoadInLayer(const platform::GeoPoint& point, platform::MapLayer& layer, double radius,
+                                bool capitalise, const char* caller, RoadFind& find)
 {
     for (const platform::FoundFeature& found : layer.SearchWithinDistance(point, radius)) {
         const std::string& name = found.feature->Name();
         if (name.empty()) {
             continue;
         }
-        find.road = CapitaliseString(name);
-        find.district = layer.SetKeyField(kDistrictField) ? CapitaliseString(layer.KeyValue(*found.feature)) : "";
-        find.mapPostcode = layer.SetKeyField(kPostcodeField) ? layer.KeyValue(*found.feature) : "";
+        std::string district;
+        std::string mapPostcode;
+        if (!ReadKeyValue(layer, *found.feature, kDistrictField, caller, district) ||
+            !ReadKeyValue(layer, *found.feature, kPostcodeField, caller, mapPostcode)) {
+            continue;
+        }
+        find.road = capitalise ? CapitaliseString(name) : name;
+        find.district = capitalise ? CapitaliseString(district) : district;
+        find.mapPostcode = mapPostcode;
         return true;
     }
     return false;

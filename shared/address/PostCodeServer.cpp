@@ -2,6 +2,7 @@
 // address database.
 #include "shared/address/PostCode.h"
 
+#include "shared/grid/WholeMetres.h"
 #include "shared/log/Log.h"
 #include "shared/postcode/PostcodeAddressDatabase.h"
 
@@ -18,16 +19,6 @@ constexpr unsigned kNoDistance = 9999999;
 constexpr size_t kMinMapPostcode = 4;
 constexpr size_t kMaxMapPostcode = 7;
 constexpr size_t kOutwardCodeLength = 4;
-
-// Rounds a grid value half up to whole metres; false when it does not fit.
-bool RoundGridValue(double value, unsigned& metres)
-{
-    if (!std::isfinite(value) || value < 0.0 || value + 0.5 >= 4294967296.0) {
-        return false;
-    }
-    metres = static_cast<unsigned>(value + 0.5);
-    return true;
-}
 
 }  // namespace
 
@@ -88,7 +79,7 @@ bool CPostCode::ConvertETRS89LatandLongToOSGB36EandN(double latitude, double lon
     }
     unsigned roundedEasting = 0;
     unsigned roundedNorthing = 0;
-    if (!RoundGridValue(e, roundedEasting) || !RoundGridValue(n, roundedNorthing)) {
+    if (!NWholeMetres::RoundToWholeMetres(e, roundedEasting) || !NWholeMetres::RoundToWholeMetres(n, roundedNorthing)) {
         return false;
     }
     *easting = roundedEasting;

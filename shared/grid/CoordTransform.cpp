@@ -1,6 +1,7 @@
 #include "shared/grid/CoordTransform.h"
 
 #include "shared/address/PostCode.h"
+#include "shared/grid/WholeMetres.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,6 +24,7 @@ constexpr DWORD kGridNorthingMaximum = 1299999;
 constexpr DWORD kReferenceEastingMaximum = 700000;   // largest easting a reference may name
 constexpr DWORD kReferenceNorthingMaximum = 1300000;
 constexpr int kMaxDigits = 5;
+constexpr const char* kWhiteSpace = " \t\r\n\v\f";
 
 // Backward projection: the latitude estimate is refined until the arc
 // agrees to this many metres (bounded, so a wild input cannot spin).
@@ -30,17 +32,6 @@ constexpr double kArcTolerance = 1e-6;
 constexpr int kMaxArcIterations = 100;
 constexpr double kGeocentricTolerance = 1e-11;
 constexpr int kMaxGeocentricIterations = 100;
-
-// Rounds a projected value to whole metres (half up); false when it does
-// not fit an unsigned 32-bit value.
-bool RoundToMetres(double value, DWORD& metres)
-{
-    if (!std::isfinite(value) || value < 0.0 || value + 0.5 >= 4294967296.0) {
-        return false;
-    }
-    metres = static_cast<DWORD>(value + 0.5);
-    return true;
-}
 
 // Index of a major letter in "STNOHJ", or -1.
 int MajorIndex(char letter)
@@ -76,6 +67,27 @@ bool ParseDigits(const std::string& text, DWORD& value)
     return true;
 }
 
+// The National Grid projection (Airy 1830), forward and backward.
+void ProjectToNationalGrid(double latitude, double longitude, double& easting, double& northing)
+{
+    CCoordTransform::LatLon_To_NorthEast(northing, easting, latitude, longitude, CCoordTransform::s_dblFalseNorthing,
+                                         CCoordTransform::s_dblFalseEasting,
+                                         CCoordTransform::s_dblTrueOriginLatitude,
+                                         CCoordTransform::s_dblTrueOriginLongitude,
+                                         CCoordTransform::s_dblCentralScale, CCoordTransform::s_OSGB36);
+}
+
+void ProjectFromNationalGrid(double easting, double northing, double& latitude, double& longitude)
+{
+    CCoordTransform::NorthEast_To_LatLon(latitude, longitude, northing, easting, CCoordTransform::s_dblFalseNorthing,
+                                         CCoordTransform::s_dblFalseEasting,
+                                         CCoordTransform::s_dblTrueOriginLatitude,
+                                         CCoordTransform::s_dblTrueOriginLongitude,
+                                         CCoordTransform::s_dblCentralScale, CCoordTransform::s_OSGB36);
+}
+
+// WGS84 to the full easting and northing: the postcode server, else the
+// datum shift and the projection.
 bool ToGrid(double latitude, double longitude, DWORD& easting, DWORD& northing)
 {
     unsigned serverEasting = 0;
@@ -88,16 +100,12 @@ bool ToGrid(double latitude, double longitude, DWORD& easting, DWORD& northing)
     double lat = latitude;
     double lon = longitude;
     CCoordTransform::DatumShift(lat, lon, CCoordTransform::s_WGS84, CCoordTransform::s_OSGB36);
-    double n = 0.0;
     double e = 0.0;
-    CCoordTransform::LatLon_To_NorthEast(n, e, lat, lon, CCoordTransform::s_dblFalseNorthing,
-                                         CCoordTransform::s_dblFalseEasting,
-                                         CCoordTransform::s_dblTrueOriginLatitude,
-                                         CCoordTransform::s_dblTrueOriginLongitude,
-                                         CCoordTransform::s_dblCentralScale, CCoordTransform::s_OSGB36);
+    double n = 0.0;
+    ProjectToNationalGrid(lat, lon, e, n);
     DWORD roundedEasting = 0;
     DWORD roundedNorthing = 0;
-    if (!RoundToMetres(e, roundedEasting) || !RoundToMetres(n, roundedNorthing)) {
+    if (!NWholeMetres::RoundToWholeMetres(e, roundedEasting) || !NWholeMetres::RoundToWholeMetres(n, roundedNorthing)) {
         return false;
     }
     easting = roundedEasting;
@@ -105,21 +113,16 @@ bool ToGrid(double latitude, double longitude, DWORD& easting, DWORD& northing)
     return true;
 }
 
+// The full easting and northing to WGS84: the postcode server, else the
+// projection back and the datum shift.
 void ToLatLong(DWORD easting, DWORD northing, double& latitude, double& longitude)
 {
     double lat = 0.0;
     double lon = 0.0;
-    if (CPostCode::ConvertOSGB36EandNtoETRS89LatandLong(easting, northing, &lat, &lon)) {
-        latitude = lat;
-        longitude = lon;
-        return;
+    if (!CPostCode::ConvertOSGB36EandNtoETRS89LatandLong(easting, northing, &lat, &lon)) {
+        ProjectFromNationalGrid(easting, northing, lat, lon);
+        CCoordTransform::DatumShift(lat, lon, CCoordTransform::s_OSGB36, CCoordTransform::s_WGS84);
     }
-    CCoordTransform::NorthEast_To_LatLon(lat, lon, northing, easting, CCoordTransform::s_dblFalseNorthing,
-                                         CCoordTransform::s_dblFalseEasting,
-                                         CCoordTransform::s_dblTrueOriginLatitude,
-                                         CCoordTransform::s_dblTrueOriginLongitude,
-                                         CCoordTransform::s_dblCentralScale, CCoordTransform::s_OSGB36);
-    CCoordTransform::DatumShift(lat, lon, CCoordTransform::s_OSGB36, CCoordTransform::s_WGS84);
     latitude = lat;
     longitude = lon;
 }
@@ -232,9 +235,13 @@ bool CCoordTransform::BNG_To_LatLong(const std::string& letters, DWORD squareEas
 
 bool CCoordTransform::GridRef_To_EastingNorthing(const std::string& reference, DWORD& easting, DWORD& northing)
 {
+    // White space trimmed at both ends, then every blank and "-" removed.
+    const size_t first = reference.find_first_not_of(kWhiteSpace);
+    const size_t last = reference.find_last_not_of(kWhiteSpace);
     std::string text;
-    for (char c : reference) {
-        if (c != ' ' && c != '\t' && c != '-') {
+    for (size_t i = first; first != std::string::npos && i <= last; ++i) {
+        const char c = reference[i];
+        if (c != ' ' && c != '-') {
             text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
     }

@@ -133,6 +133,20 @@ void PrintHms(const char* format, double radians)
     std::printf(format, d, m, s);
 }
 
+// The easting and northing lines of the console routines.
+void PrintGrid(const char* eastingFormat, const char* northingFormat, double easting, double northing)
+{
+    std::printf(eastingFormat, easting);
+    std::printf(northingFormat, northing);
+}
+
+constexpr const char* kEastingLine = "Eastings (E)    %lf\n";
+constexpr const char* kNorthingLine = "Northings (N)   %lf\n";
+constexpr const char* kUkngEastingLine = "UKNG Eastings (E)    %lf\n";
+constexpr const char* kUkngNorthingLine = "UKNG Northings (N)   %lf\n";
+constexpr const char* kLatitudeHmsLine = "Latitude (K)        %lg %lg %lg\n";
+constexpr const char* kLongitudeHmsLine = "Longitude (L)       %lg %lg %lg\n";
+
 constexpr uint32_t kTeaDelta = 0x9E3779B9u;
 constexpr int kTeaRounds = 32;
 constexpr int kCeaOffset = 7;
@@ -349,14 +363,12 @@ void DoENtoLK()
     double lambda = 0, phi = 0;
     ProjectGridtoLK(e, n, lambda, phi);
     std::printf("Ellipsoid = %s\n", g_current.name.c_str());
-    std::printf("Eastings (E)    %lf\n", e);
-    std::printf("Northings (N)   %lf\n", n);
-    PrintHms("Latitude (K)        %lg %lg %lg\n", phi);
-    PrintHms("Longitude (L)       %lg %lg %lg\n", lambda);
+    PrintGrid(kEastingLine, kNorthingLine, e, n);
+    PrintHms(kLatitudeHmsLine, phi);
+    PrintHms(kLongitudeHmsLine, lambda);
     std::printf("Converting back...\n");
     ProjectLKtoGrid(lambda, phi, e, n);
-    std::printf("Eastings (E)    %lf\n", e);
-    std::printf("Northings (N)   %lf\n", n);
+    PrintGrid(kEastingLine, kNorthingLine, e, n);
 }
 
 namespace {
@@ -395,8 +407,8 @@ void DoLKtoEN()
     std::printf("Northings (N)\t%lf\n", n);
     std::printf("Converting back...\n");
     ProjectGridtoLK(e, n, lambda, phi);
-    PrintHms("Latitude (K)        %lg %lg %lg\n", phi);
-    PrintHms("Longitude (L)       %lg %lg %lg\n", lambda);
+    PrintHms(kLatitudeHmsLine, phi);
+    PrintHms(kLongitudeHmsLine, lambda);
 }
 
 void DoShift()
@@ -407,8 +419,7 @@ void DoShift()
     }
     double e = x, n = y;
     ShiftGRS80toUKNG(x, y, e, n);
-    std::printf("Eastings (E)    %lf\n", e);
-    std::printf("Northings (N)   %lf\n", n);
+    PrintGrid(kEastingLine, kNorthingLine, e, n);
 }
 
 void DoShiftFromGPSLatLong()
@@ -420,15 +431,12 @@ void DoShiftFromGPSLatLong()
     Setup_GRS80();
     double x = 0, y = 0;
     ProjectLKtoGrid(lambda, phi, x, y);
-    std::printf("GRS80 Eastings (x)   %lf\n", x);
-    std::printf("GRS80 Northings (y)  %lf\n", y);
+    PrintGrid("GRS80 Eastings (x)   %lf\n", "GRS80 Northings (y)  %lf\n", x, y);
     double e = x, n = y;
     ShiftGRS80toUKNG(x, y, e, n);
-    std::printf("UKNG Eastings (E)    %lf\n", e);
-    std::printf("UKNG Northings (N)   %lf\n", n);
+    PrintGrid(kUkngEastingLine, kUkngNorthingLine, e, n);
     ConvertGPStoNatGrid(lambda, phi, e, n);
-    std::printf("UKNG Eastings (E)    %lf\n", e);
-    std::printf("UKNG Northings (N)   %lf\n", n);
+    PrintGrid(kUkngEastingLine, kUkngNorthingLine, e, n);
 }
 
 void TEAencipher(const unsigned long in[2], unsigned long out[2], const unsigned long key[4])

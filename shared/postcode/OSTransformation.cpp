@@ -47,6 +47,20 @@ struct CProjOSTransformation::Impl {
         }
     }
 
+    // Runs the operation on (x, y, z); false, outputs unchanged, when PROJ
+    // fails or gives a value that is not finite.
+    bool Transform(PJ_DIRECTION direction, double x, double y, double z, double& outX, double& outY)
+    {
+        proj_errno_reset(operation.get());
+        const PJ_COORD out = proj_trans(operation.get(), direction, proj_coord(x, y, z, 0));
+        if (proj_errno(operation.get()) != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y)) {
+            return false;
+        }
+        outX = out.xy.x;
+        outY = out.xy.y;
+        return true;
+    }
+
     // The best instantiable, non-ballpark operation from ETRS89 to the grid.
     bool ChooseOperation()
     {
@@ -173,15 +187,8 @@ long CProjOSTransformation::ToGrid(double latitude, double longitude, double ell
     if (!m_impl->area.Contains(latitude, longitude)) {
         return s_OutsideCoverage;
     }
-    proj_errno_reset(m_impl->operation.get());
-    const PJ_COORD out =
-        proj_trans(m_impl->operation.get(), PJ_FWD, proj_coord(longitude, latitude, ellipsoidalHeight, 0));
-    if (proj_errno(m_impl->operation.get()) != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y)) {
-        return s_ConversionFailed;
-    }
-    easting = out.xy.x;
-    northing = out.xy.y;
-    return 0;
+    return m_impl->Transform(PJ_FWD, longitude, latitude, ellipsoidalHeight, easting, northing) ? 0
+                                                                                                  : s_ConversionFailed;
 }
 
 long CProjOSTransformation::ToETRS89(double easting, double northing, double orthometricHeight, long /*datum*/,
@@ -190,17 +197,16 @@ long CProjOSTransformation::ToETRS89(double easting, double northing, double ort
     if (!m_impl->operation) {
         return s_NotSetUp;
     }
-    proj_errno_reset(m_impl->operation.get());
-    const PJ_COORD out =
-        proj_trans(m_impl->operation.get(), PJ_INV, proj_coord(easting, northing, orthometricHeight, 0));
-    if (proj_errno(m_impl->operation.get()) != 0 || !std::isfinite(out.lp.lam) || !std::isfinite(out.lp.phi)) {
+    double lon = 0.0;
+    double lat = 0.0;
+    if (!m_impl->Transform(PJ_INV, easting, northing, orthometricHeight, lon, lat)) {
         return s_ConversionFailed;
     }
-    if (!m_impl->area.Contains(out.lp.phi, out.lp.lam)) {
+    if (!m_impl->area.Contains(lat, lon)) {
         return s_OutsideCoverage;
     }
-    longitude = out.lp.lam;
-    latitude = out.lp.phi;
+    longitude = lon;
+    latitude = lat;
     return 0;
 }
 

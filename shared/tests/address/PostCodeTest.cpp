@@ -200,6 +200,30 @@ TEST_F(PostCodeTest, PlaceLabelsGiveWayToTheRoadWhenNotToBeUsed)
     EXPECT_EQ(m_root.LogLinesWith("CPostCode::SearchLayerForUserPlace() s_pUserPlaceCollection not set"), 4);
 }
 
+// A road layer without a "District" column: its features are passed over
+// (each logged) and the road comes from the next layer that has one.
+TEST_F(PostCodeTest, RoadOfALayerWithoutTheKeyColumnsIsPassedOver)
+{
+    std::string layer;
+    ASSERT_TRUE(std::getline(std::ifstream(kSamples / "Roads level6.geojson"), layer, '\0'));
+    for (size_t at = layer.find("\"District\""); at != std::string::npos; at = layer.find("\"District\"", at)) {
+        layer.replace(at, 10, "\"Area\"");
+    }
+    const fs::path folder = m_root.Folder() / "no district";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Roads level6.geojson") << layer;
+    std::string error;
+    ASSERT_TRUE(m_map.LoadLayerFile(folder / "Roads level6.geojson", error)) << error;
+
+    const CPostCode lookup(kLatitude, kLongitudeA);
+    EXPECT_EQ(lookup.GetRoad(), "Kings Road");
+    EXPECT_EQ(lookup.GetDistrict(), "Reading");
+    EXPECT_EQ(lookup.GetPostCode(), "RG1");  // sector 3 of RG1 has no rows
+    EXPECT_GE(m_root.LogLinesWith(
+                  "CPostCode::SearchLayerForRoad() Map error: no column District in layer Roads level6"),
+              1);
+}
+
 TEST_F(PostCodeTest, CountyOfALaterLayerReplacesOneFoundOnlyAtTheWiderRadius)
 {
     std::ofstream(m_maps / "MainMap.counties") << "Counties north\r\nCounties\r\n";

@@ -1,10 +1,13 @@
 #include "shared/grid/CoordTransform.h"
 
 #include "shared/address/PostCode.h"
+#include "shared/grid/WholeMetres.h"
+#include "shared/tests/postcode/PostcodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -196,6 +199,8 @@ TEST(CoordTransformTest, GridReferenceToEastingNorthing)
         {"TG-5141-1318", true, 651410, 313180},
         {"tq 12345 67890", true, 512345, 167890},
         {"  TQ-1234-5678 ", true, 512340, 156780},
+        {"\tTQ 1234 5678\r\n", true, 512340, 156780},  // white space trimmed at the ends
+        {"TQ\t1234 5678", false, 0, 0},                // but only blanks removed inside
         {"TQ1234567890", true, 512345, 167890},
         {"SV00", true, 0, 0},
         {"HP 5 5", true, 450000, 1250000},
@@ -265,6 +270,47 @@ TEST(CoordTransformTest, ApproximateChainWithoutServerIsWithinMetresOfProj)
         EXPECT_NEAR(lat, lonLat[i].second, 2e-5) << i;  // back within a couple of metres
         EXPECT_NEAR(lon, lonLat[i].first, 3e-5) << i;
     }
+}
+
+TEST(CoordTransformTest, GridValuesRoundHalfUpToWholeMetresOrAreRefused)
+{
+    struct Case {
+        double value;
+        bool ok;
+        std::uint32_t metres;
+    } const cases[] = {
+        {530000.5, true, 530001},     {530000.49, true, 530000}, {0.0, true, 0},
+        {4294967295.4, true, 4294967295u}, {4294967295.5, false, 0}, {-0.01, false, 0},
+        {NAN, false, 0},              {INFINITY, false, 0},
+    };
+    for (const Case& c : cases) {
+        std::uint32_t metres = 7;
+        EXPECT_EQ(NWholeMetres::RoundToWholeMetres(c.value, metres), c.ok) << c.value;
+        EXPECT_EQ(metres, c.ok ? c.metres : 7u) << c.value;
+    }
+}
+
+// With the postcode server set up, its answers are used in both directions.
+TEST(CoordTransformTest, PostcodeServerIsAskedFirst)
+{
+    CTemporaryDataRoot root("coord-server");
+    CPostCode::RemoveQuestDLL();
+    ASSERT_TRUE(CPostCode::SetupQuestDLL(root.Folder().string()));
+    unsigned serverE = 0, serverN = 0;
+    ASSERT_TRUE(CPostCode::ConvertETRS89LatandLongToOSGB36EandN(51.5072, -0.1276, &serverE, &serverN));
+    std::string expected;
+    ASSERT_TRUE(CCoordTransform::EastingNorthing_To_GridRef(serverE, serverN, 5, expected));
+    std::string reference;
+    ASSERT_TRUE(CCoordTransform::LatLong_To_GridRef(51.5072, -0.1276, 5, reference));
+    EXPECT_EQ(reference, expected);
+
+    double serverLat = 0, serverLon = 0;
+    ASSERT_TRUE(CPostCode::ConvertOSGB36EandNtoETRS89LatandLong(serverE, serverN, &serverLat, &serverLon));
+    double lat = 0, lon = 0;
+    ASSERT_TRUE(CCoordTransform::GridRef_To_LatLong(reference, lat, lon));
+    EXPECT_EQ(lat, serverLat);
+    EXPECT_EQ(lon, serverLon);
+    CPostCode::RemoveQuestDLL();
 }
 
 TEST(CoordTransformTest, LatLongToGridReferenceAndBack)
