@@ -262,4 +262,138 @@ TEST_F(FrameFactory, EveryRegisteredClassRoundTripsItsStoredRecord) {
     }
 }
 
+// The class table is the key of every stored file and frame: each class's
+// class id, the type word of its template, its size and the factory that
+// builds it from frames, row by row.
+TEST(ClassTable, EveryRecordClassRow) {
+    struct Row {
+        std::uint16_t classId;
+        const char* name;
+        std::uint16_t wireType;
+        std::uint16_t size;
+        EFrameFactory frames;
+    };
+    const Row rows[] = {
+        {300, "CRadioBaseFix", 100, 58, EFrameFactory::Radio},
+        {301, "CRadioBaseNoFix", 101, 30, EFrameFactory::Radio},
+        {304, "CRadioRemoteFix", 102, 60, EFrameFactory::Radio},
+        {305, "CRadioRemoteNoFix", 103, 30, EFrameFactory::Radio},
+        {320, "CRadioHostInit", 0x1000, 16, EFrameFactory::None},
+        {321, "CRadioHostUtility", 0x4000, 16, EFrameFactory::None},
+        {322, "CRadioHostShortComm", 0x2000, 16, EFrameFactory::None},
+        {323, "CRadioHostLongComm", 0x3000, 64, EFrameFactory::None},
+        {390, "COrbelStopLoggingMsg", 999, 8, EFrameFactory::None},
+        {400, "CGsmDownloadRTEvents", 400, 48, EFrameFactory::Gsm},
+        {401, "CGsmDownloadCanGearUsage", 401, 48, EFrameFactory::Gsm},
+        {402, "CGsmDownloadCanRevBand", 402, 48, EFrameFactory::Gsm},
+        {409, "CGsmUploadInit", 10, 88, EFrameFactory::Gsm},
+        {410, "CGsmDownloadHdr", 1, 32, EFrameFactory::Gsm},
+        {411, "CGsmDownloadFix", 2, 48, EFrameFactory::Gsm},
+        {412, "CGsmDownloadNoFix", 3, 26, EFrameFactory::Gsm},
+        {413, "CGsmEndDownload", 4, 10, EFrameFactory::Gsm},
+        {414, "CGsmEndComm", 20, 16, EFrameFactory::Gsm},
+        {415, "CGsmStateCount", 5, 12, EFrameFactory::Gsm},
+        {416, "CGsmUploadIntegerState", 6, 24, EFrameFactory::Gsm},
+        {417, "CGsmUploadStatesComplete", 7, 10, EFrameFactory::Gsm},
+        {418, "CGsmDownloadAckRequest", 8, 10, EFrameFactory::Gsm},
+        {419, "CGsmUploadAck", 9, 12, EFrameFactory::Gsm},
+        {420, "CGsmFollowUpRealTimeFix", 11, 48, EFrameFactory::None},
+        {420, "CGsmRealTimeFix", 11, 48, EFrameFactory::Gsm},
+        {421, "CGsmSpecialInit", 40, 88, EFrameFactory::Gsm},
+        {422, "CGsmSpecialAck", 41, 16, EFrameFactory::Gsm},
+        {423, "CGsmDownloadQuickFix", 12, 34, EFrameFactory::Gsm},
+        {424, "CGsmDownloadJourneyStats", 403, 48, EFrameFactory::Gsm},
+        {425, "CGsmDownloadJourneyStats2", 404, 48, EFrameFactory::Gsm},
+        {426, "CGsmDownloadSpeeding", 422, 48, EFrameFactory::Gsm},
+        {440, "CGsmInvalidDateTime", 99, 20, EFrameFactory::None},
+        {441, "CGsmDebugDiagnostics", 90, 38, EFrameFactory::Gsm},
+        {442, "CGsmTrovexParams", 91, 92, EFrameFactory::Gsm},
+        {443, "CGsmModemParams", 92, 92, EFrameFactory::Gsm},
+        {444, "CGsmDownloadUnknown", 97, 20, EFrameFactory::None},
+        {445, "CGsmDownloadNotPermitted", 98, 22, EFrameFactory::Gsm},
+        {450, "CGsmDownloadBad", 200, 256, EFrameFactory::None},
+        {451, "CGsmDownloadFixPad", 210, 206, EFrameFactory::None},
+        {452, "CGsmDownloadNoFixPad", 211, 228, EFrameFactory::None},
+        {453, "CGsmDownloadTankroPinPad", 212, 224, EFrameFactory::None},
+        {454, "CGsmDownloadTankroDeliveryPad", 213, 218, EFrameFactory::None},
+        {455, "CGsmDownloadTankroFuelPad", 214, 228, EFrameFactory::None},
+        {456, "CGsmDownloadCannedMessagePad", 224, 206, EFrameFactory::None},
+        {457, "CGsmDownloadTankroLoadPad", 216, 222, EFrameFactory::None},
+        {458, "CGsmDownloadCallBackPad", 217, 218, EFrameFactory::None},
+        {459, "CGsmDownloadQuickFixPad", 218, 220, EFrameFactory::None},
+        {460, "CGsmDownloadTrailerTagPad", 219, 206, EFrameFactory::None},
+        {461, "CGsmDownloadIgnitionPad", 220, 206, EFrameFactory::None},
+        {462, "CGsmDownloadTankroDelivery_v2Pad", 221, 206, EFrameFactory::None},
+        {463, "CGsmDownloadTankroFuel_v2Pad", 222, 206, EFrameFactory::None},
+        {464, "CGsmDownloadTankroLoad_v2Pad", 223, 206, EFrameFactory::None},
+        {465, "CGsmDownloadNotPermittedPad", 231, 232, EFrameFactory::None},
+        {466, "CGsmDownloadRTEventsPad", 225, 206, EFrameFactory::None},
+        {467, "CGsmDownloadCanGearUsagePad", 226, 206, EFrameFactory::None},
+        {468, "CGsmDownloadCanRevBandPad", 227, 206, EFrameFactory::None},
+        {469, "CGsmDownloadJourneyStatsPad", 228, 206, EFrameFactory::None},
+        {470, "CGsmDownloadDRUSKEmissionsPad", 229, 206, EFrameFactory::None},
+        {471, "CGsmInvalidDateTimePad", 215, 234, EFrameFactory::None},
+        {472, "CGsmDownloadUnknownPad", 97, 234, EFrameFactory::None},
+        {473, "CGsmDownloadDRUSKVehiclePad", 232, 206, EFrameFactory::None},
+        {474, "CGsmDownloadTemperaturePad", 233, 206, EFrameFactory::None},
+        {475, "CGsmDownloadJourneyStats2Pad", 234, 206, EFrameFactory::None},
+        {476, "CGsmDownloadSpeedingPad", 235, 206, EFrameFactory::None},
+        {490, "CGsmBadMessageMap", 201, 8220, EFrameFactory::None},
+        {491, "CPersistentLogHdr", 202, 1218, EFrameFactory::None},
+        {500, "CGsmDownloadLogin", 100, 30, EFrameFactory::Gsm},
+        {501, "CGsmDownloadTankroDelivery", 101, 36, EFrameFactory::Gsm},
+        {502, "CGsmDownloadTankroFuel", 102, 26, EFrameFactory::Gsm},
+        {503, "CGsmDownloadLogout", 103, 30, EFrameFactory::Gsm},
+        {504, "CGsmDownloadTankroLoad", 104, 32, EFrameFactory::Gsm},
+        {505, "CGsmDownloadTankroDelivery_v2", 105, 48, EFrameFactory::Gsm},
+        {506, "CGsmDownloadTankroFuel_v2", 106, 48, EFrameFactory::Gsm},
+        {507, "CGsmDownloadTankroLoad_v2", 107, 48, EFrameFactory::Gsm},
+        {600, "CGsmCallBackInit", 30, 60, EFrameFactory::Gsm},
+        {601, "CGsmDownloadCallBack", 31, 36, EFrameFactory::Gsm},
+        {602, "CGsmDownloadTrailerTag", 32, 48, EFrameFactory::Gsm},
+        {603, "CGsmDownloadIgnition", 33, 48, EFrameFactory::Gsm},
+        {604, "CGsmDownloadCannedMessage", 34, 48, EFrameFactory::Gsm},
+        {605, "CGsmDownloadTemperature", 410, 48, EFrameFactory::Gsm},
+        {650, "CGsmDownloadDRUSKEmissions", 420, 48, EFrameFactory::Gsm},
+        {651, "CGsmDownloadDRUSKVehicle", 421, 48, EFrameFactory::Gsm},
+        {700, "CSmsBenefonFix", 300, 42, EFrameFactory::Gsm},
+        {701, "CSmsBenefonNoFix", 301, 30, EFrameFactory::Gsm},
+        {702, "CSmsBenefonEmergencyFix", 302, 42, EFrameFactory::Gsm},
+        {703, "CSmsBenefonStatusNoFix", 304, 138, EFrameFactory::None},
+        {704, "CSmsBenefonStatusFix", 305, 150, EFrameFactory::None},
+        {705, "CSmsBenefonTrackingFix", 300, 42, EFrameFactory::None},
+        {800, "CGsmTimeStamp", 320, 24, EFrameFactory::Gsm},
+        {801, "CGsmUploadCanned", 321, 40, EFrameFactory::Gsm},
+        {802, "CGsmUploadInCabFreeText", 322, 156, EFrameFactory::Gsm},
+        {803, "CGsmUploadPhonebookEntry", 323, 52, EFrameFactory::None},
+        {804, "CGsmUploadGeofenceHeader", 324, 68, EFrameFactory::None},
+        {805, "CGsmUploadGeofenceVertices", 325, 76, EFrameFactory::None},
+        {806, "CGsmUploadTemperatureCfg", 350, 62, EFrameFactory::Gsm},
+        {900, "CSmsUnclassifiedIncoming", 500, 382, EFrameFactory::None},
+        {901, "CSmsSnippet", 500, 393, EFrameFactory::None},
+        {902, "CSmsUnclassifiedOutgoing", 303, 206, EFrameFactory::None},
+        {1100, "CTDMAPositionReportOutputNMsg", 700, 62, EFrameFactory::None},
+        {1200, "CTrackBoxDownloadMessage", 0, 54, EFrameFactory::None},
+        {1300, "CFalcomSteppDownloadFix", 0, 22, EFrameFactory::None},
+        {1301, "CFalcomSteppDownloadIOPins", 0, 52, EFrameFactory::None},
+        {1302, "CFalcomSteppDownloadIgnition", 0, 8, EFrameFactory::None},
+        {1303, "CFalcomSteppAlarm", 0, 68, EFrameFactory::None},
+    };
+    ASSERT_EQ(std::size(MessageClassTable::kRows), std::size(rows));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const MessageClassInfo* info = MessageClassTable::FindByName(row.name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->classId, row.classId);
+        EXPECT_EQ(info->wireType, row.wireType);
+        EXPECT_EQ(info->size, row.size);
+        EXPECT_EQ(info->frames, row.frames);
+        // Only the uploads that are only sent, and the follow-up fix that
+        // lives in memory, have no stored form.
+        const bool sentOnly = row.classId >= 803 && row.classId <= 805;
+        EXPECT_EQ(info->storedForm, !sentOnly && info->name != "CGsmFollowUpRealTimeFix");
+    }
+    EXPECT_EQ(MessageClassTable::FindByClassId(420)->name, "CGsmRealTimeFix");
+}
+
 }  // namespace
