@@ -67,23 +67,15 @@ bool ParseDigits(const std::string& text, DWORD& value)
     return true;
 }
 
-// The National Grid projection (Airy 1830), forward and backward.
-void ProjectToNationalGrid(double latitude, double longitude, double& easting, double& northing)
+// Runs LatLon_To_NorthEast or NorthEast_To_LatLon (same arguments) with the
+// National Grid's parameters on the Airy 1830 ellipsoid.
+using Projection = void (*)(double&, double&, double, double, double, double, double, double, double,
+                            const ELLIPSOID&);
+void OnNationalGrid(Projection projection, double& out1, double& out2, double in1, double in2)
 {
-    CCoordTransform::LatLon_To_NorthEast(northing, easting, latitude, longitude, CCoordTransform::s_dblFalseNorthing,
-                                         CCoordTransform::s_dblFalseEasting,
-                                         CCoordTransform::s_dblTrueOriginLatitude,
-                                         CCoordTransform::s_dblTrueOriginLongitude,
-                                         CCoordTransform::s_dblCentralScale, CCoordTransform::s_OSGB36);
-}
-
-void ProjectFromNationalGrid(double easting, double northing, double& latitude, double& longitude)
-{
-    CCoordTransform::NorthEast_To_LatLon(latitude, longitude, northing, easting, CCoordTransform::s_dblFalseNorthing,
-                                         CCoordTransform::s_dblFalseEasting,
-                                         CCoordTransform::s_dblTrueOriginLatitude,
-                                         CCoordTransform::s_dblTrueOriginLongitude,
-                                         CCoordTransform::s_dblCentralScale, CCoordTransform::s_OSGB36);
+    projection(out1, out2, in1, in2, CCoordTransform::s_dblFalseNorthing, CCoordTransform::s_dblFalseEasting,
+               CCoordTransform::s_dblTrueOriginLatitude, CCoordTransform::s_dblTrueOriginLongitude,
+               CCoordTransform::s_dblCentralScale, CCoordTransform::s_OSGB36);
 }
 
 // WGS84 to the full easting and northing: the postcode server, else the
@@ -102,7 +94,7 @@ bool ToGrid(double latitude, double longitude, DWORD& easting, DWORD& northing)
     CCoordTransform::DatumShift(lat, lon, CCoordTransform::s_WGS84, CCoordTransform::s_OSGB36);
     double e = 0.0;
     double n = 0.0;
-    ProjectToNationalGrid(lat, lon, e, n);
+    OnNationalGrid(&CCoordTransform::LatLon_To_NorthEast, n, e, lat, lon);
     DWORD roundedEasting = 0;
     DWORD roundedNorthing = 0;
     if (!NWholeMetres::RoundToWholeMetres(e, roundedEasting) || !NWholeMetres::RoundToWholeMetres(n, roundedNorthing)) {
@@ -120,7 +112,7 @@ void ToLatLong(DWORD easting, DWORD northing, double& latitude, double& longitud
     double lat = 0.0;
     double lon = 0.0;
     if (!CPostCode::ConvertOSGB36EandNtoETRS89LatandLong(easting, northing, &lat, &lon)) {
-        ProjectFromNationalGrid(easting, northing, lat, lon);
+        OnNationalGrid(&CCoordTransform::NorthEast_To_LatLon, lat, lon, northing, easting);
         CCoordTransform::DatumShift(lat, lon, CCoordTransform::s_OSGB36, CCoordTransform::s_WGS84);
     }
     latitude = lat;
@@ -327,6 +319,25 @@ struct Curvature {
     double eta2;
 };
 
+// The quantities of the formulae that depend on the ellipsoid alone (axes,
+// n, e squared), with the true origin in radians.
+struct EllipsoidShape {
+    double a;
+    double b;
+    double n;
+    double e2;
+    double phi0;
+    double lambda0;
+};
+
+EllipsoidShape ShapeOf(const ELLIPSOID& ellipsoid, double phi0Degrees, double lambda0Degrees)
+{
+    const double a = ellipsoid.a;
+    const double b = a - a / ellipsoid.invF;
+    return {a, b, (a - b) / (a + b), (a * a - b * b) / (a * a), phi0Degrees * kRadiansPerDegree,
+            lambda0Degrees * kRadiansPerDegree};
+}
+
 Curvature CurvatureAt(double phi, double a, double e2, double F0)
 {
     const double w = 1.0 - e2 * std::sin(phi) * std::sin(phi);
@@ -341,14 +352,9 @@ void CCoordTransform::LatLon_To_NorthEast(double& northing, double& easting, dou
                                           double N0, double E0, double phi0, double lambda0, double F0,
                                           const ELLIPSOID& ellipsoid)
 {
-    const double a = ellipsoid.a;
-    const double b = a - a / ellipsoid.invF;
-    const double n = (a - b) / (a + b);
-    const double e2 = (a * a - b * b) / (a * a);
+    const auto [a, b, n, e2, phi0r, lambda0r] = ShapeOf(ellipsoid, phi0, lambda0);
     const double phi = latitude * kRadiansPerDegree;
     const double lambda = longitude * kRadiansPerDegree;
-    const double phi0r = phi0 * kRadiansPerDegree;
-    const double lambda0r = lambda0 * kRadiansPerDegree;
 
     const Curvature k = CurvatureAt(phi, a, e2, F0);
     const double M = MeridionalArc(phi, phi0r, b, n, F0);
@@ -375,12 +381,7 @@ void CCoordTransform::NorthEast_To_LatLon(double& latitude, double& longitude, d
                                           double N0, double E0, double phi0, double lambda0, double F0,
                                           const ELLIPSOID& ellipsoid)
 {
-    const double a = ellipsoid.a;
-    const double b = a - a / ellipsoid.invF;
-    const double n = (a - b) / (a + b);
-    const double e2 = (a * a - b * b) / (a * a);
-    const double phi0r = phi0 * kRadiansPerDegree;
-    const double lambda0r = lambda0 * kRadiansPerDegree;
+    const auto [a, b, n, e2, phi0r, lambda0r] = ShapeOf(ellipsoid, phi0, lambda0);
 
     double phi = (northing - N0) / (a * F0) + phi0r;
     double rest = northing - N0 - MeridionalArc(phi, phi0r, b, n, F0);
