@@ -207,9 +207,14 @@ CSerialPortDevice::DWORD CSerialPortDevice::OpenPort(EBaudrate baudrate, EDataBi
     if (const DWORD code = SetEventMask(kEventMask); code != kSuccess) {
         return code;
     }
-    if (::pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        m_wakePipe[0] = m_wakePipe[1] = -1;
-        return ReportErrno(kUnableToCreateEvent, errno);
+    {
+        std::unique_lock handle(m_handleLock);
+        if (::pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            const int error = errno;
+            m_wakePipe[0] = m_wakePipe[1] = -1;
+            handle.unlock();
+            return ReportErrno(kUnableToCreateEvent, error);
+        }
     }
     return StartReceiveThread();
 }
@@ -234,11 +239,11 @@ void CSerialPortDevice::ClosePort()
             ::close(m_fd);
             m_fd = -1;
         }
-    }
-    for (int& end : m_wakePipe) {
-        if (end >= 0) {
-            ::close(end);
-            end = -1;
+        for (int& end : m_wakePipe) {
+            if (end >= 0) {
+                ::close(end);
+                end = -1;
+            }
         }
     }
     {
@@ -664,8 +669,11 @@ void CSerialPortDevice::MadeRoom(const CByteFifo& queue)
 
 void CSerialPortDevice::WakeReceiveThread()
 {
-    const BYTE wake = 1;
-    [[maybe_unused]] const ssize_t n = ::write(m_wakePipe[1], &wake, 1);
+    std::shared_lock handle(m_handleLock);   // a reader may race Close
+    if (m_wakePipe[1] >= 0) {
+        const BYTE wake = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_wakePipe[1], &wake, 1);
+    }
 }
 
 // Moves what the port holds into the queue, never more than fits.
