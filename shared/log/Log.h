@@ -28,7 +28,7 @@ public:
     CLog() = default;
     ~CLog() override = default;
 
-    enum Level { Info = 0, Error = 1, Warning = 2 };
+    enum Level : int { Info = 0, Error = 1, Warning = 2 };
 
     static constexpr std::size_t s_nMaxLines = 550;
     static constexpr std::size_t s_nLinesDroppedWhenFull = 50;

@@ -12,7 +12,7 @@
 class CStringManipulator {
 public:
     // Where the delimiter met goes.
-    enum E_IncludeMode {
+    enum E_IncludeMode : int {
         eDropDelimiter = 0,         // in neither part
         eDelimiterEndsLeft = 1,     // appended to the left part
         eDelimiterStartsRight = 2,  // (any other value) kept at the start of the right part

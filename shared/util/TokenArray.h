@@ -16,7 +16,7 @@
 
 class CTokenArray : public std::vector<std::string> {
 public:
-    enum E_TokenizeMode {
+    enum E_TokenizeMode : int {
         eQuoted = 1,
         eKeepQuotes = 2,
         eKeepEmpty = 4,
