@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include <clocale>
 #include <cstring>
 #include <iostream>
 
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
         }
     }
     QApplication app(argc, argv);
+    // Qt adopts the user's locale; numbers in records, sentences and files
+    // are always written with a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
     QMainWindow window;
     window.setWindowTitle("Kovra");
     window.resize(1024, 768);

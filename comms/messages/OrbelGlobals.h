@@ -93,7 +93,8 @@ std::string GetSystemErrorString(int code);
 std::string FormatDebugClassName(const char* className);
 
 // --- other ---
-// Lets the user interface handle pending events; 1 when it may go on.
+// Lets the user interface handle pending events; 1 when it may go on, 0
+// once the application is quitting.
 int PeekAndPump();
 // The serial device can be opened for reading and writing, exclusively; it
 // is closed again at once. "COMn" names go through the machine store's port

@@ -74,8 +74,7 @@ bool OpenExclusiveWithWait(platform::ExclusiveFile& file, const std::filesystem:
 }
 
 int PeekAndPump() {
-    platform::UserServices().PumpMessages();
-    return 1;
+    return platform::UserServices().PumpMessages() ? 1 : 0;
 }
 
 bool IsCOMPortAvailable(const std::string& device) {

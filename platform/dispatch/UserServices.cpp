@@ -156,10 +156,11 @@ void RecordingUserServices::EndProgress()
     Record({CallKind::EndProgress, {}, {}});
 }
 
-void RecordingUserServices::PumpMessages()
+bool RecordingUserServices::PumpMessages()
 {
     std::lock_guard guard(m_lock);
     Record({CallKind::PumpMessages, {}, {}});
+    return true;
 }
 
 }  // namespace platform

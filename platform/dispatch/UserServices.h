@@ -49,8 +49,9 @@ public:
     virtual void EndProgress() = 0;
 
     // Handles pending user-interface events (a long task on the UI thread
-    // calls this to keep the window alive).
-    virtual void PumpMessages() = 0;
+    // calls this to keep the window alive); false once the application is
+    // quitting, so the task can stop.
+    virtual bool PumpMessages() = 0;
 };
 
 IUserServices& UserServices();
@@ -108,7 +109,7 @@ public:
     void SetProgressText(const std::string& text) override;
     bool IsCancelled() override;
     void EndProgress() override;
-    void PumpMessages() override;
+    bool PumpMessages() override;
 
 private:
     void Record(Call call);  // called with m_lock held
