@@ -616,7 +616,9 @@ void CSerialPortDevice::ReceiveThreadProc()
             }
         }
         const bool sampling = m_bModemLines || m_bErrorCounters;
-        pollfd fds[2] = {{m_fd, static_cast<short>(waitingForRoom ? 0 : POLLIN), 0}, {m_wakePipe[0], POLLIN, 0}};
+        // A negative descriptor is left out of the poll (a hung-up port would
+        // otherwise report itself at once, again and again).
+        pollfd fds[2] = {{waitingForRoom ? -1 : m_fd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
         const int ready = ::poll(fds, 2, sampling ? kSampleIntervalMs : -1);
         if (ready < 0) {
             if (errno != EINTR) {

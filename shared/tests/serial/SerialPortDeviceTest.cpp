@@ -114,7 +114,7 @@ protected:
     void TearDown() override
     {
         m_device.Close();
-        ::close(m_master);
+        if (m_master >= 0) ::close(m_master);
         m_configDir.reset();
         m_logFile.reset();
         fs::remove_all(m_dir);
@@ -345,4 +345,20 @@ TEST_F(SerialPortDeviceTest, PortMapAndEnumeration)
     EXPECT_EQ(Device::CheckPort(kMissingPort), Device::ePortNotPresent);
     ASSERT_EQ(OpenPort(m_device), 0u);
     EXPECT_EQ(Device::CheckPort(kPort), Device::ePortInUse);
+}
+
+// A line that hangs up is reported once, not on every retry, and the device
+// still closes cleanly.
+TEST_F(SerialPortDeviceTest, HungUpLineIsReportedOnce)
+{
+    Recorder recorder(m_device);
+    ASSERT_EQ(OpenPort(m_device), 0u);
+    ::close(m_master);
+    m_master = -1;
+    ASSERT_TRUE(WaitFor([&] { return !recorder.Errors().empty(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // several retries
+    ASSERT_EQ(recorder.Errors().size(), 1u);
+    EXPECT_EQ(recorder.Errors()[0].text, "Unable to read serial data");
+    m_device.Close();
+    EXPECT_EQ(recorder.Opens().back(), (std::pair<int, bool>{kPort, false}));
 }
