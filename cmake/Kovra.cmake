@@ -17,6 +17,13 @@
 #   them over their seed corpus in tests/data/fuzz/<name>/ when it exists).
 
 set(KOVRA_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
+# Environment of every test: no display, the C locale, and in a thread
+# sanitizer build the suppressions for uninstrumented libraries.
+set(KOVRA_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C")
+if(KOVRA_SANITIZE STREQUAL "thread")
+  list(APPEND KOVRA_TEST_ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp")
+endif()
 set(KOVRA_GENERATED ${CMAKE_BINARY_DIR}/generated)
 
 function(_kovra_sources out dir)
@@ -73,7 +80,7 @@ function(kovra_tests target)
     KOVRA_SOURCE_ROOT="${KOVRA_ROOT}")
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C"
+    ENVIRONMENT "${KOVRA_TEST_ENVIRONMENT}"
     TIMEOUT 900)
 endfunction()
 
@@ -92,6 +99,7 @@ function(kovra_fuzz_targets)
       set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/fuzz/${name})
       if(EXISTS ${corpus})
         add_test(NAME ${target}_corpus COMMAND ${target} ${corpus})
+        set_tests_properties(${target}_corpus PROPERTIES ENVIRONMENT "${KOVRA_TEST_ENVIRONMENT}")
       endif()
     endif()
     target_link_libraries(${target} PRIVATE ${K_LIBS})
