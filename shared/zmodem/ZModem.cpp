@@ -324,9 +324,18 @@ int CZModem::ReceiveFileData()
         return kError;
     };
 
+    // Every ZRPOS but the first answers a fault: what the sender streamed
+    // before it reads the ZRPOS is stale, and is purged first so that it is
+    // not searched for the answer (a sender without a window can fill a deep
+    // line buffer and would otherwise use up the garbage and retry limits).
     bool reposition = true;
+    bool firstPosition = true;
     for (;;) {
         if (reposition) {
+            if (!firstPosition) {
+                ZPurgeInput();
+            }
+            firstPosition = false;
             SetHeaderValue(m_abyTxHeader, received);
             SendHexHeader(ZRPOS, m_abyTxHeader);
         }

@@ -80,7 +80,8 @@ protected:
     virtual bool ZSendBytes(const BYTE* data, unsigned long length) = 0;
     // One received byte; false when none came within the time.
     virtual bool ZReadByte(BYTE& out, unsigned long timeoutMs) = 0;
-    // Discard received input; the receiver itself never calls it.
+    // Discard received input, also what the line still holds; called before
+    // every ZRPOS that repositions the sender after a fault.
     virtual bool ZPurgeInput() = 0;
 
     // What the last ZFILE header and its file information announced.

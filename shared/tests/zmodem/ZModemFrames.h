@@ -169,6 +169,7 @@ public:
     std::string data;
     int closes = 0;
     int breaks = 0;
+    int purges = 0;
     bool createResult = true;
     bool closeResult = true;
 
@@ -207,7 +208,9 @@ protected:
         input.pop_front();
         return true;
     }
-    bool ZPurgeInput() override { input.clear(); return true; }
+    // The script is what the sender sends after each answer: nothing of it
+    // is stale, so a purge is only counted.
+    bool ZPurgeInput() override { ++purges; return true; }
 };
 
 }  // namespace zmodem_test

@@ -207,8 +207,8 @@ TEST_F(ZModemReceiver, FileOfferSubpacketIsBounded)
     }
 }
 
-// ZDATA at a wrong offset: attention string and ZRPOS; the 21st in a row
-// fails the file.
+// ZDATA at a wrong offset: attention string, input purged and ZRPOS; the
+// 21st in a row fails the file.
 TEST_F(ZModemReceiver, WrongDataOffsetsRepositionUntilTheRetriesAreUsedUp)
 {
     for (int wrong : {20, 21}) {
@@ -229,6 +229,7 @@ TEST_F(ZModemReceiver, WrongDataOffsetsRepositionUntilTheRetriesAreUsedUp)
         EXPECT_EQ(Count(headers, {ZACK, 1}), 1) << "ZSINIT acknowledged";
         EXPECT_EQ(std::count(receiver.sent.begin(), receiver.sent.end(), '!'), 20);
         EXPECT_EQ(receiver.breaks, 20);
+        EXPECT_EQ(receiver.purges, 20) << "before each ZRPOS but the first";
         EXPECT_EQ(receiver.closes, 1);
         if (wrong == 20) {
             EXPECT_TRUE(result);

@@ -99,6 +99,7 @@ protected:
     bool ZPurgeInput() override
     {
         m_next = m_end = 0;
+        ::tcflush(m_fd, TCIFLUSH);   // and what the pty still holds
         return true;
     }
 
@@ -210,10 +211,17 @@ TEST_F(ZModemSz, FilesArriveByteIdentical)
     }
 }
 
-TEST_F(ZModemSz, CorruptedStreamIsRepositionedAndTheFileStillExact)
+class ZModemSzCorrupted : public ZModemSz, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+// With a window of its own, and streaming without one (the stale data then
+// waiting in the line must not make the receiver give up).
+INSTANTIATE_TEST_SUITE_P(SenderWindows, ZModemSzCorrupted,
+                         ::testing::Values(std::vector<std::string>{"-w", "4096"}, std::vector<std::string>{}));
+
+TEST_P(ZModemSzCorrupted, StreamIsRepositionedAndTheFileStillExact)
 {
     const std::string content = WriteFile("noisy.bin", 512 * 1024);
-    StartSender("noisy.bin", {"-w", "4096"});
+    StartSender("noisy.bin", GetParam());
     PtyReceiver receiver(m_master);
     int corrupted = 0;
     receiver.relay = [&](std::uint8_t* bytes, std::size_t length, std::size_t offset) {
