@@ -145,9 +145,6 @@ std::string CZModem::SanitiseFileName(std::string_view name)
         const bool unsafe = ch == '/' || ch == '\\' || byte < 0x20 || byte == 0x7F;
         safe += unsafe ? '_' : ch;
     }
-    if (!safe.empty() && safe.back() == '.') {
-        safe.pop_back();
-    }
     if (safe.find_first_not_of('.') == std::string::npos) {
         safe.assign(safe.empty() ? 1 : safe.size(), '_');
     }
@@ -300,10 +297,12 @@ int CZModem::ReceiveFileData()
     // The subpacket holds the name, a NUL and the file information.
     const char* raw = reinterpret_cast<const char*>(m_abyData.data());
     const std::size_t nameLength = strnlen(raw, m_ulDataCount);
-    if (nameLength < m_ulDataCount) {
-        ReadFileInformation(raw + nameLength + 1);
+    const char* information = nameLength < m_ulDataCount ? raw + nameLength + 1 : "";
+    ReadFileInformation(information);
+    std::string_view sentName(raw, nameLength);
+    if (*information == '\0' && !sentName.empty() && sentName.back() == '.') {
+        sentName.remove_suffix(1);   // a name sent without information loses a final "."
     }
-    const std::string_view sentName(raw, nameLength);
     const std::string name = SanitiseFileName(sentName);
     if (name != sentName) {
         CLog::AddToLog(CLog::Warning, "CZModem::ReceiveFileData() Unsafe file name received, using \"%s\"",
@@ -636,7 +635,7 @@ int CZModem::ReceiveSubpacket(BYTE* buffer, unsigned long max, unsigned long* co
         for (int i = 0; i < Check::kBytes; ++i) {
             const int d = ReadByteWithEscapeDecode();
             if (!IsDataByte(d)) {
-                return d == kTimeout ? kTimeout : d == kGotCan ? ZCAN : kError;
+                return d == kGotCan ? ZCAN : kError;   // the sender's cancel still ends the session
             }
             check.Add(d);
         }

@@ -61,9 +61,9 @@ public:
     bool ZModemReceive();
 
     // The sender's file name made safe to use as one name inside a folder:
-    // "/", "\" and control characters become "_", a final "." is removed, and
-    // a name that is then empty or made only of dots has each dot replaced by
-    // "_" (an empty name becomes "_").
+    // "/", "\" and control characters become "_", and a name that is then
+    // empty or made only of dots has each dot replaced by "_" (an empty name
+    // becomes "_").
     static std::string SanitiseFileName(std::string_view name);
 
 protected:

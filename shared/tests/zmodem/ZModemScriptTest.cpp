@@ -152,7 +152,8 @@ TEST_F(ZModemReceiver, FileNamesReachTheOwnerSanitised)
         {"a/b.", "", "a_b"},
         {"../../etc/passwd", "12", ".._.._etc_passwd"},
         {"..", "", "_"},
-        {"...", "3", "__"},
+        {"...", "3", "___"},
+        {"log.", "3", "log."},   // the final "." goes only without information
         {"", "1", "_"},
         {std::string("x\\y\x01z\x7F"), "1", "x_y_z_"},
         {"caf\xE9", "1", "caf\xE9"},
