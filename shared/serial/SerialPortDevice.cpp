@@ -154,6 +154,11 @@ CSerialPortDevice::DWORD CSerialPortDevice::Open(int port, EBaudrate baudrate, E
         return kBadUnit;
     }
     std::lock_guard openLock(m_openLock);
+    if (OnReceiveThread()) {   // the open port would have to stop the thread running this
+        CLog::AddToLog(CLog::Error, "CSerialPortDevice::Open() COM%d cannot be reopened from its receive thread",
+                       m_iPort.load());
+        return kBusy;
+    }
     ClosePort();
     m_iPort = port;
     const DWORD code = OpenPort(baudrate, dataBits, parity, stopBits, handshake, bufferSize);
@@ -225,9 +230,14 @@ void CSerialPortDevice::Close()
     ClosePort();
 }
 
+bool CSerialPortDevice::OnReceiveThread() const
+{
+    return m_receiveThread.joinable() && m_receiveThread.get_id() == std::this_thread::get_id();
+}
+
 void CSerialPortDevice::ClosePort()
 {
-    if (m_receiveThread.joinable() && m_receiveThread.get_id() == std::this_thread::get_id()) {
+    if (OnReceiveThread()) {
         CLog::AddToLog(CLog::Error, "CSerialPortDevice::Close() COM%d cannot be closed from its receive thread",
                        m_iPort.load());
         return;

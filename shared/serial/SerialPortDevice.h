@@ -101,9 +101,11 @@ public:
     // "COMn" names of the mapped ports whose devices exist, by number.
     static std::vector<std::string> EnumeratePorts();
 
+    // Open and Close are refused from a slot running on the receive thread
+    // (Open then returns 170, busy), as they would have to stop that thread.
     DWORD Open(int port, EBaudrate baudrate, EDataBits dataBits, EParity parity, EStopBits stopBits,
                EHandshake handshake, DWORD bufferSize);
-    void Close();   // safe on a closed device; not from a slot on the receive thread
+    void Close();   // safe on a closed device
     bool IsOpen() const { return m_bOpen; }
     int GetPort() const { return m_iPort; }
 
@@ -139,6 +141,7 @@ private:
     DWORD OpenPort(EBaudrate baudrate, EDataBits dataBits, EParity parity, EStopBits stopBits,
                    EHandshake handshake, DWORD bufferSize);
     void ClosePort();
+    bool OnReceiveThread() const;
     std::shared_ptr<CByteFifo> Queue() const;
 
     void ProbeModemLines();

@@ -21,6 +21,7 @@ inline constexpr unsigned long kWriteFault = 29;           // ERROR_WRITE_FAULT:
 inline constexpr unsigned long kGenFailure = 31;           // ERROR_GEN_FAILURE: device not functioning
 inline constexpr unsigned long kNotSupported = 50;         // ERROR_NOT_SUPPORTED
 inline constexpr unsigned long kInvalidParameter = 87;     // ERROR_INVALID_PARAMETER
+inline constexpr unsigned long kBusy = 170;                // ERROR_BUSY: the port is busy with the caller
 inline constexpr unsigned long kOperationAborted = 995;    // ERROR_OPERATION_ABORTED
 inline constexpr unsigned long kTimeout = 1460;            // ERROR_TIMEOUT
 

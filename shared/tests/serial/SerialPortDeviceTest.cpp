@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -361,4 +362,37 @@ TEST_F(SerialPortDeviceTest, HungUpLineIsReportedOnce)
     EXPECT_EQ(recorder.Errors()[0].text, "Unable to read serial data");
     m_device.Close();
     EXPECT_EQ(recorder.Opens().back(), (std::pair<int, bool>{kPort, false}));
+}
+
+// A slot on the receive thread can neither close nor reopen the port: the
+// device stays open and usable, and closes normally afterwards.
+TEST_F(SerialPortDeviceTest, ReceiveThreadSlotCannotCloseOrReopenThePort)
+{
+    struct ReopeningSlot {
+        Device& device;
+        std::atomic<int> calls{0};
+        std::atomic<unsigned long> openResult{0};
+        bool OnError(int, Device::EErrorLevel, unsigned long, const char*)
+        {
+            if (calls == 0) {
+                device.Close();
+                openResult = device.Open(kPort, Device::eBaud9600, Device::eDataBits8, Device::eParityNone,
+                                         Device::eStopBitsOne, Device::eHandshakeNone, 0);
+            }
+            ++calls;
+            return false;
+        }
+    } reopening{m_device};
+    CSlot4<ReopeningSlot, int, Device::EErrorLevel, unsigned long, const char*> slot{&reopening,
+                                                                                    &ReopeningSlot::OnError};
+    m_device.ConnectErrorHandler(slot, 128);
+    ASSERT_EQ(OpenPort(m_device), 0u);
+    ::close(m_master);   // the receive thread reports the hang-up
+    m_master = -1;
+    ASSERT_TRUE(WaitFor([&] { return reopening.calls > 0; }));
+    EXPECT_EQ(reopening.openResult, 170u);
+    EXPECT_TRUE(m_device.IsOpen());
+    EXPECT_EQ(m_device.GetPort(), kPort);
+    m_device.Close();
+    EXPECT_FALSE(m_device.IsOpen());
 }
