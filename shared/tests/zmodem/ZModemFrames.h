@@ -83,19 +83,26 @@ inline Bytes HexHeader(int type, std::uint32_t value, bool upperCase = false)
     return out;
 }
 
+// The escaped check bytes of covered: CRC-32 low byte first, or CRC-16
+// high byte first.
+inline void PutCheck(Bytes& out, const Bytes& covered, bool crc32)
+{
+    if (crc32) {
+        const std::uint32_t crc = Crc32(covered);
+        for (int i = 0; i < 4; ++i) PutEscaped(out, static_cast<std::uint8_t>(crc >> (8 * i)));
+    } else {
+        const std::uint16_t crc = Crc16(covered);
+        PutEscaped(out, static_cast<std::uint8_t>(crc >> 8));
+        PutEscaped(out, static_cast<std::uint8_t>(crc));
+    }
+}
+
 inline Bytes BinaryHeader(int type, std::uint32_t value, bool crc32)
 {
     const Bytes body = HeaderBytes(type, value);
     Bytes out = {'*', kZDle, static_cast<std::uint8_t>(crc32 ? 'C' : 'A')};
     for (auto b : body) PutEscaped(out, b);
-    if (crc32) {
-        const std::uint32_t crc = Crc32(body);
-        for (int i = 0; i < 4; ++i) PutEscaped(out, static_cast<std::uint8_t>(crc >> (8 * i)));
-    } else {
-        const std::uint16_t crc = Crc16(body);
-        PutEscaped(out, static_cast<std::uint8_t>(crc >> 8));
-        PutEscaped(out, static_cast<std::uint8_t>(crc));
-    }
+    PutCheck(out, body, crc32);
     return out;
 }
 
@@ -107,14 +114,7 @@ inline Bytes Subpacket(const Bytes& data, End end, bool crc32)
     out.push_back(static_cast<std::uint8_t>(end));
     Bytes covered = data;
     covered.push_back(static_cast<std::uint8_t>(end));
-    if (crc32) {
-        const std::uint32_t crc = Crc32(covered);
-        for (int i = 0; i < 4; ++i) PutEscaped(out, static_cast<std::uint8_t>(crc >> (8 * i)));
-    } else {
-        const std::uint16_t crc = Crc16(covered);
-        PutEscaped(out, static_cast<std::uint8_t>(crc >> 8));
-        PutEscaped(out, static_cast<std::uint8_t>(crc));
-    }
+    PutCheck(out, covered, crc32);
     return out;
 }
 
