@@ -174,10 +174,25 @@ protected:
         m_slave = -1;
     }
 
+    // sz may still be writing (its last data, its cancel sequence) into a
+    // line nobody reads any more: the line is drained until it has exited,
+    // and it is killed if it has not done so within a generous bound.
     int WaitSender()
     {
         int status = 0;
-        ::waitpid(m_pid, &status, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, &status, 0);
+                break;
+            }
+            char sink[4096];
+            pollfd p{m_master, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0 && ::read(m_master, sink, sizeof sink) <= 0) {
+                ::poll(nullptr, 0, 20);   // hung up: sz is on its way out
+            }
+        }
         m_pid = -1;
         return status;
     }
