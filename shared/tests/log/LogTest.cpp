@@ -49,6 +49,22 @@ protected:
         return line.substr(start, line.find('\t', start) - start);
     }
 
+    // Each of `threads` threads logs "thread t entry i" for i below `each`.
+    static void LogFromThreads(int threads, int each)
+    {
+        std::vector<std::thread> running;
+        for (int t = 0; t < threads; ++t) {
+            running.emplace_back([t, each] {
+                for (int i = 0; i < each; ++i) {
+                    CLog::AddToLog(0, "thread %d entry %d", t, i);
+                }
+            });
+        }
+        for (auto& thread : running) {
+            thread.join();
+        }
+    }
+
     std::filesystem::path dir_;
     std::string path_;
 };
@@ -138,17 +154,7 @@ TEST_F(LogTest, ConcurrentThreadsLoseAndInterleaveNothing)
 {
     constexpr int kThreads = 8;
     constexpr int kEach = 60;  // 480 entries: below the cap, so all must remain
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t] {
-            for (int i = 0; i < kEach; ++i) {
-                CLog::AddToLog(0, "thread %d entry %d", t, i);
-            }
-        });
-    }
-    for (auto& thread : threads) {
-        thread.join();
-    }
+    LogFromThreads(kThreads, kEach);
     std::set<std::string> messages;
     for (const auto& line : Lines()) {
         messages.insert(Field(line, 4));
@@ -164,17 +170,7 @@ TEST_F(LogTest, ConcurrentThreadsAcrossTheCapKeepTheLatestEntries)
     constexpr int kThreads = 8;
     constexpr int kEach = 100;
     WriteLines(kOldLines);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t] {
-            for (int i = 0; i < kEach; ++i) {
-                CLog::AddToLog(0, "thread %d entry %d", t, i);
-            }
-        });
-    }
-    for (auto& thread : threads) {
-        thread.join();
-    }
+    LogFromThreads(kThreads, kEach);
     std::size_t expectedLines = kOldLines;
     for (int i = 0; i < kThreads * kEach; ++i) {
         expectedLines = expectedLines < CLog::s_nMaxLines
