@@ -1,5 +1,6 @@
 #include "platform/registry/RegistryStore.h"
 
+#include "platform/files/DamagedFile.h"
 #include "platform/files/WholeFile.h"
 #include "platform/paths/DataPaths.h"
 #include "platform/registry/RegistryFile.h"
@@ -19,35 +20,10 @@ using registry_file::NamedValue;
 
 constexpr std::size_t kHiveCount = 2;
 constexpr std::size_t kDwordSize = 4;
-constexpr const char* kDamagedSuffix = ".damaged-";
 
 const char* HiveFileName(Hive hive)
 {
     return hive == Hive::CurrentUser ? "user.reg" : "machine.reg";
-}
-
-std::string TimeSuffix()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
-// Renames a damaged file aside; the new name, or empty when it stayed.
-std::filesystem::path MoveAside(const std::filesystem::path& path)
-{
-    std::filesystem::path aside = path;
-    aside += kDamagedSuffix + TimeSuffix();
-    for (int n = 1; std::filesystem::exists(aside); ++n) {
-        aside = path;
-        aside += kDamagedSuffix + TimeSuffix() + "-" + std::to_string(n);
-    }
-    std::error_code error;
-    std::filesystem::rename(path, aside, error);
-    return error ? std::filesystem::path() : aside;
 }
 
 }  // namespace
@@ -104,7 +80,7 @@ struct RegistryStore::State {
         if (data) {
             return std::move(*data);
         }
-        std::filesystem::path aside = MoveAside(file);
+        std::filesystem::path aside = MoveDamagedFileAside(file);
         damaged.push_back(aside.empty() ? file : aside);
         return {};
     }

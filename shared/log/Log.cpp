@@ -1,5 +1,7 @@
 #include "shared/log/Log.h"
 
+#include "platform/files/WholeFile.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -136,20 +138,12 @@ bool CLog::AddToLog(int level, const char* format, ...)
     lines.erase(lines.begin(), lines.begin() + s_nLinesDroppedWhenFull);
     lines.push_back(entry);
     // Rewrite through a temporary file so a crash never leaves a cut log.
-    const std::string temporary = s_strLogFileName + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        for (const auto& line : lines) {
-            out << line << "\r\n";
-        }
-        if (!out.flush()) {
-            return false;
-        }
+    std::string content;
+    for (const auto& line : lines) {
+        content += line;
+        content += "\r\n";
     }
-    return std::rename(temporary.c_str(), s_strLogFileName.c_str()) == 0;
+    return platform::WriteFileAtomically(s_strLogFileName, content);
 }
 
 bool CLog::ReadFromLog(std::list<std::string>& lines)

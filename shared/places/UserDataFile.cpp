@@ -1,5 +1,6 @@
 #include "shared/places/UserDataFile.h"
 
+#include "platform/files/DamagedFile.h"
 #include "platform/files/WholeFile.h"
 #include "shared/log/Log.h"
 #include "shared/places/WaitIndicator.h"
@@ -33,16 +34,10 @@ platform::ArchiveFileResult SaveUserDataFile(const std::filesystem::path& path,
 
 std::filesystem::path MoveDamagedFileAside(const std::filesystem::path& path, const char* caller)
 {
-    const std::string stamp = CClock::GetLocalDateTime().Format("%Y%m%d-%H%M%S");
-    std::filesystem::path aside = path.string() + ".damaged-" + stamp;
-    for (int n = 2; std::filesystem::exists(aside) && n < 100; ++n) {
-        aside = path.string() + ".damaged-" + stamp + "-" + std::to_string(n);
-    }
-    std::error_code error;
-    std::filesystem::rename(path, aside, error);
-    if (error) {
-        CLog::AddToLog(CLog::Error, "%s Damaged file %s could not be moved aside: %s", caller,
-                       path.string().c_str(), error.message().c_str());
+    const std::filesystem::path aside =
+        platform::MoveDamagedFileAside(path, CClock::GetLocalDateTime().Format("%Y%m%d-%H%M%S"));
+    if (aside.empty()) {
+        CLog::AddToLog(CLog::Error, "%s Damaged file %s could not be moved aside", caller, path.string().c_str());
         return {};
     }
     CLog::AddToLog(CLog::Error, "%s Damaged file %s moved aside as %s", caller, path.string().c_str(),
