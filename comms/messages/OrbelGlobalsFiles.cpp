@@ -38,16 +38,8 @@ std::string Reason(int code) {
 // "COMn" -> the device the machine store's port map names for it (by
 // default /dev/ttyS(n-1)); any other name is taken as the device path.
 std::string DevicePath(const std::string& device) {
-    constexpr std::size_t kPrefix = 3;
-    constexpr std::size_t kMaxDigits = 3;
-    if (device.size() > kPrefix && device.size() <= kPrefix + kMaxDigits && device.compare(0, kPrefix, "COM") == 0 &&
-        std::all_of(device.begin() + kPrefix, device.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        const int number = std::atoi(device.c_str() + kPrefix);
-        if (number >= 1) {
-            return serial_ports::DevicePath(number);
-        }
-    }
-    return device;
+    const int port = serial_ports::PortNumber(device);
+    return port >= 1 ? serial_ports::DevicePath(port) : device;
 }
 
 std::string Cell(const std::vector<std::string>& row, std::size_t column) {

@@ -15,7 +15,8 @@ constexpr const char* kPortPrefix = "COM";
 constexpr const char* kDefaultDevicePrefix = "/dev/ttyS";
 constexpr int kMaxPort = 255;
 
-// The n of "COMn" (case-insensitive, decimal, 1..255), or 0.
+}  // namespace
+
 int PortNumber(const std::string& name)
 {
     const std::size_t prefix = std::char_traits<char>::length(kPortPrefix);
@@ -30,8 +31,6 @@ int PortNumber(const std::string& name)
     }
     return port <= kMaxPort ? port : 0;
 }
-
-}  // namespace
 
 std::string PortName(int port) { return kPortPrefix + std::to_string(port); }
 

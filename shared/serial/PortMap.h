@@ -14,6 +14,8 @@ namespace serial_ports {
 
 inline constexpr const char* kPortsKey = "Ports";
 
+// The n of "COMn" (case-insensitive, decimal, 1..255), or 0.
+int PortNumber(const std::string& name);
 // "COMn" for a port number.
 std::string PortName(int port);
 // The device path of COMn (port >= 1).
