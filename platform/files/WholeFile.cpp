@@ -77,11 +77,8 @@ void SweepOnFirstUse(const std::filesystem::path& path)
 // A temporary file beside `path`, created exclusively; -1 on failure.
 int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary)
 {
-    static std::atomic<unsigned> counter {0};
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        std::string name = TemporaryPrefix(path) + std::to_string(::getpid()) + "." + std::to_string(counter++)
-                           + std::string(kTemporarySuffix);
-        temporary = path.parent_path() / name;
+        temporary = TemporaryPathFor(path);
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
@@ -204,6 +201,13 @@ std::optional<FileTail> ReadFileTail(const std::filesystem::path& path, std::siz
     }
     ::close(fd);
     return tail;
+}
+
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path)
+{
+    static std::atomic<unsigned> counter {0};
+    return path.parent_path() / (TemporaryPrefix(path) + std::to_string(::getpid()) + "." + std::to_string(counter++)
+                                 + std::string(kTemporarySuffix));
 }
 
 std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& path)

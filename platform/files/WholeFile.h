@@ -40,6 +40,11 @@ struct FileTail {
 };
 std::optional<FileTail> ReadFileTail(const std::filesystem::path& path, std::size_t maxBytes);
 
+// A fresh name beside `path` for a temporary file of this process, in the
+// form RemoveStaleTemporaryFiles knows, for writers that build a file by
+// other means and rename it into place.
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
+
 // Removes the temporary files a save of `path` left in processes that no
 // longer run; returns how many. The reads and writes above call it on their
 // first use of a path.

@@ -7,8 +7,6 @@
 
 #include <sqlite3.h>
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -70,11 +68,10 @@ struct Statement {
 };
 
 // A new database in a temporary file beside the target; renamed into place
-// by Commit, removed otherwise.
+// by Commit, removed otherwise. Those of killed builds are swept by the next.
 class BuildFile {
 public:
-    explicit BuildFile(const fs::path& target)
-        : m_target(target), m_temporary(target.string() + ".building-" + std::to_string(::getpid()))
+    explicit BuildFile(const fs::path& target) : m_target(target), m_temporary(platform::TemporaryPathFor(target))
     {
     }
     ~BuildFile()
@@ -88,6 +85,7 @@ public:
     {
         std::error_code ignored;
         fs::create_directories(m_target.parent_path(), ignored);
+        platform::RemoveStaleTemporaryFiles(m_target);  // builds of processes killed half-way
         fs::remove(m_temporary, ignored);
         if (sqlite3_open_v2(m_temporary.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK) {

@@ -162,9 +162,14 @@ TEST(PostcodeAddressDatabaseTest, CsvImportReplacesTheTableOrRefusesAMalformedLi
         ASSERT_TRUE(database.ReadSector("RG1", '1', [&](const auto&) { ++rows; }, error));
         EXPECT_EQ(rows, 2) << "the previous table stays";
     }
-    // No temporary build file is left behind.
+    // No temporary build file is left behind, nor one of a build killed
+    // half-way (a process that no longer runs).
+    const fs::path killed = root.Folder() / ".PostcodeAddress.sqlite.2147483600.0.tmp";
+    ASSERT_TRUE(platform::WriteFileAtomically(killed, "half a database"));
+    ASSERT_TRUE(platform::WriteFileAtomically(csv, "AddressID,PostcodeFront,PostcodeBack,Road,Easting,Northing\n"));
+    ASSERT_TRUE(CPostcodeAddressDatabase::ImportCsv(file, csv, error)) << error;
     for (const auto& entry : fs::directory_iterator(root.Folder())) {
-        EXPECT_EQ(entry.path().string().find("building"), std::string::npos) << entry.path();
+        EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path();
     }
 }
 
