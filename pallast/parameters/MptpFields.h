@@ -18,6 +18,7 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/datetime/COleDateTime.h"
+#include "shared/time/FormatText.h"
 
 #include <cstdint>
 #include <string>
@@ -32,7 +33,7 @@ inline constexpr std::string_view kAbsentNumber = "+";
 inline bool IsSendable(std::string_view text) { return text.find(kSeparator) == std::string_view::npos; }
 
 // printf-style formatting into a std::string.
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+using NTimeText::Format;
 
 }  // namespace MptpText
 
