@@ -24,9 +24,34 @@
 #include <string>
 #include <string_view>
 
+// The flags every single-value parameter keeps beside its value.
+class CMptpValueFlags : public CObject {
+public:
+    bool IsValid() const { return m_bValid; }
+    bool IsChanged() const { return m_bChanged; }
+    void ClearChanged() { m_bChanged = false; }
+
+protected:
+    explicit CMptpValueFlags(bool valid = false) : m_bValid(valid) {}
+
+    // Where every check starts: an unchanged parameter passes and leaves the
+    // message; a valid one passes and empties it. False: not settled yet.
+    bool PassesUnchangedOrValid(std::string& message) const
+    {
+        if (!m_bChanged) return true;
+        if (!m_bValid) return false;
+        message.clear();
+        return true;
+    }
+    bool IsSendable() const { return m_bChanged && m_bValid; }
+
+    bool m_bValid;
+    bool m_bChanged = false;
+};
+
 // Integer parameters: a choice or a number with a valid range.
 template <MptpKey Key>
-class TMptpIntegerParameter : public CObject {
+class TMptpIntegerParameter : public CMptpValueFlags {
 public:
     static constexpr const MptpIntegerRow& kRow = MptpCatalogue::IntegerRow(Key.View());
 
@@ -35,18 +60,11 @@ public:
         return MptpField::SetRanged(m_nValue, m_bValid, m_bChanged, value, {kRow.min, kRow.max});
     }
     std::int32_t GetValue() const { return m_nValue; }
-    bool IsValid() const { return m_bValid; }
-    bool IsChanged() const { return m_bChanged; }
-    void ClearChanged() { m_bChanged = false; }
 
     // True when the parameter may be sent as it is or is not to be sent.
     bool Validate(std::string& message) const
     {
-        if (!m_bChanged) return true;
-        if (m_bValid) {
-            message.clear();
-            return true;
-        }
+        if (PassesUnchangedOrValid(message)) return true;
         if (kRow.check == EMptpCheck::unsetValue && m_nValue == kRow.defaultValue) return true;
         if (!kRow.message.empty()) message = kRow.message;
         return false;
@@ -54,7 +72,7 @@ public:
 
     std::string GetParameterText() const
     {
-        if (!m_bChanged || !m_bValid) return {};
+        if (!IsSendable()) return {};
         return MptpText::Format("_%s_%d", kRow.code.data(), SentValue());
     }
 
@@ -72,13 +90,11 @@ protected:
     }
 
     std::int32_t m_nValue = kRow.defaultValue;
-    bool m_bValid = false;
-    bool m_bChanged = false;
 };
 
 // On/off parameters: a switch, sent whenever its last setting changed it.
 template <MptpKey Key>
-class TMptpOnOffParameter : public CObject {
+class TMptpOnOffParameter : public CMptpValueFlags {
 public:
     static constexpr const MptpOnOffRow& kRow = MptpCatalogue::OnOffRow(Key.View());
 
@@ -89,9 +105,6 @@ public:
         m_bValid = value == 0 || value == 1;
     }
     std::uint8_t GetValue() const { return m_bValue ? 1 : 0; }
-    bool IsValid() const { return m_bValid; }
-    bool IsChanged() const { return m_bChanged; }
-    void ClearChanged() { m_bChanged = false; }
 
     bool Validate(std::string& message) const
     {
@@ -120,15 +133,15 @@ public:
 
 protected:
     bool m_bValue = false;
-    bool m_bValid = false;
-    bool m_bChanged = false;
 };
 
 // Text parameters: phone numbers, names and keys.
 template <MptpKey Key>
-class TMptpTextParameter : public CObject {
+class TMptpTextParameter : public CMptpValueFlags {
 public:
     static constexpr const MptpTextRow& kRow = MptpCatalogue::TextRow(Key.View());
+
+    TMptpTextParameter() : CMptpValueFlags(kRow.validFromStart) {}
 
     bool SetValue(const std::string& text)
     {
@@ -136,17 +149,10 @@ public:
         return MptpField::SetText(m_strValue, m_bValid, m_bChanged, text, kRow.required);
     }
     std::string GetValue() const { return m_strValue; }
-    bool IsValid() const { return m_bValid; }
-    bool IsChanged() const { return m_bChanged; }
-    void ClearChanged() { m_bChanged = false; }
 
     bool Validate(std::string& message) const
     {
-        if (!m_bChanged) return true;
-        if (m_bValid) {
-            message.clear();
-            return true;
-        }
+        if (PassesUnchangedOrValid(message)) return true;
         message = kRow.message;
         return false;
     }
@@ -172,11 +178,7 @@ public:
     void Serialize(CArchive& ar) override { MptpStore::Fields(ar, m_strValue); }
 
 protected:
-    bool IsSendable() const { return m_bChanged && m_bValid; }
-
     std::string m_strValue{kRow.defaultText};
-    bool m_bValid = kRow.validFromStart;
-    bool m_bChanged = false;
 };
 
 // The emergency pin status: a value the set holds and stores but never
