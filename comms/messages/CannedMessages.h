@@ -14,7 +14,9 @@
 #include <string>
 
 #include "comms/messages/GsmMessage.h"
+#include "comms/messages/LoggedRecord.h"
 #include "comms/messages/RecordImpl.h"
+#include "comms/sms/DisplayMessage.h"
 
 class CDriverPresetMessage;
 
@@ -27,7 +29,24 @@ struct SGsmUploadCannedRaw {
     std::uint8_t reserved[4];
     SGsmTail tail;
 };
+
+struct SGsmDownloadCannedRaw {
+    SGsmHead head;
+    std::uint16_t reserved4;
+    std::uint16_t sequence;
+    char serial[16];  // the message serial, no terminating zero
+    std::uint8_t lookupCode;
+    std::uint8_t solicited;
+    std::uint8_t deliveredBySMS;
+    std::uint8_t reserved27;
+    char text[8];  // the preset text's first characters, zero-terminated
+    SFixTimeStamp time;  // when the driver sent it
+    std::uint8_t spare;
+    SGsmTail tail;
+};
 #pragma pack(pop)
+static_assert(offsetof(SGsmDownloadCannedRaw, serial) == 8 && offsetof(SGsmDownloadCannedRaw, text) == 28 &&
+              offsetof(SGsmDownloadCannedRaw, time) == 36);
 
 class CGsmUploadCanned final : public CRecordImpl<CGsmUploadCanned, CGSMMessage, SGsmUploadCannedRaw, 801> {
 public:
@@ -43,4 +62,37 @@ public:
     std::string GetText() const;
 
     std::string FormatDebugData() const override;
+};
+
+class CGsmDownloadCannedMessage final
+    : public CLoggedRecordImpl<CGsmDownloadCannedMessage, CGsmCoreMessage, SGsmDownloadCannedRaw, 604>,
+      public CDisplayMessageIncoming {
+public:
+    static constexpr std::size_t kMaxTextLength = sizeof(SGsmDownloadCannedRaw::text) - 1;
+
+    CGsmDownloadCannedMessage() = default;
+    using CLoggedRecordImpl::CLoggedRecordImpl;
+    // The serial's first 16 characters, the lookup code, the text (at most
+    // 7 characters kept), the sent time and the two flags.
+    CGsmDownloadCannedMessage(const std::string& serial, std::uint8_t lookupCode, const std::string& text,
+                              const COleDateTime& sent, bool solicited, bool deliveredBySMS);
+
+    std::uint8_t GetLookupCode() const { return m_raw.lookupCode; }
+    bool IsSolicited() const { return m_raw.solicited == 1; }
+    std::string GetTruncatedText() const;
+
+    // A unit that does not know the year writes "01": the serial then takes
+    // the current UTC year (the year before for a December serial arriving
+    // in January). True when the serial was corrected.
+    bool CheckAndCorrectMessageDataWhenArriving() override;
+    std::string FormatDebugData() const override;
+
+    std::string GetSerial() const override;
+    // 1 for an unsolicited message, else 2.
+    int GetDisplayIcon() const override;
+    // The full text of the chosen preset, asked of the main window; empty
+    // when there is no main window or no preset in that slot.
+    std::string GetMessageText() const override;
+    bool DeliveredBySMS() const override { return m_raw.deliveredBySMS == 1; }
+    bool AddToTextLog(std::string caller) const override;
 };
