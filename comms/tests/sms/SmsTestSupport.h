@@ -4,10 +4,14 @@
 
 #include <any>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "comms/sms/DriverPresets.h"
+#include "comms/tests/messages/TestSupport.h"
+#include "shared/time/Clock.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/Dispatcher.h"
 
@@ -60,6 +64,44 @@ private:
     CDriverPresetCollection m_presets;
     int m_requests = 0;  // touched only on the window's thread while a send blocks
     platform::LoopDispatcher m_window;
+};
+
+// "Now" is the given UTC time while the object lives.
+class FixedClock {
+public:
+    explicit FixedClock(const COleDateTime& utc) {
+        const std::time_t now = CClock::ConvertCOleDateTime2DWORD(utc);
+        CClock::SetPCTimeSource([now] { return now; });
+    }
+    ~FixedClock() { CClock::SetPCTimeSource({}); }
+    FixedClock(const FixedClock&) = delete;
+    FixedClock& operator=(const FixedClock&) = delete;
+};
+
+// The data root is a fresh temporary folder while the object lives.
+class PrivateDataRoot {
+public:
+    PrivateDataRoot() {
+        if (const char* old = std::getenv("KOVRA_HOME")) {
+            m_previous = old;
+        }
+        ::setenv("KOVRA_HOME", m_folder.Path().c_str(), 1);
+    }
+    ~PrivateDataRoot() {
+        if (m_previous) {
+            ::setenv("KOVRA_HOME", m_previous->c_str(), 1);
+        } else {
+            ::unsetenv("KOVRA_HOME");
+        }
+    }
+    PrivateDataRoot(const PrivateDataRoot&) = delete;
+    PrivateDataRoot& operator=(const PrivateDataRoot&) = delete;
+
+    const std::filesystem::path& Path() const { return m_folder.Path(); }
+
+private:
+    messages_test::TempFolder m_folder;
+    std::optional<std::string> m_previous;
 };
 
 }  // namespace sms_test
