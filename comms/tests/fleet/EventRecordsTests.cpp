@@ -5,6 +5,7 @@
 
 #include "../messages/TestSupport.h"
 #include "EventTestSupport.h"
+#include "comms/fleet/DriverMessageEvents.h"
 #include "comms/fleet/RealTimeEventCollection.h"
 #include "comms/fleet/StationEvents.h"
 #include "comms/fleet/UnitEvents.h"
@@ -55,6 +56,8 @@ std::vector<std::unique_ptr<CPersistent>> EveryLoadableClass()
                                                              4, kUtc));
     all.push_back(std::make_unique<COrbelSimpleRealTimeWarningEvent>(
         fix, "VAN7", kUtc, kUtc, 8194, "'SMSOverflow'", COrbelSimpleRealTimeWarningEvent::eActualText));
+    all.push_back(std::make_unique<COrbelInCabMsgReceivedEvent>(SampleData(), "ref 1", 5, "Run"));
+    all.push_back(std::make_unique<COrbelInCabMsgSentEvent>(kUtc, "VAN7", "ref 2", "Call the office"));
     return all;
 }
 
