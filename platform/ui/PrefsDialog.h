@@ -71,10 +71,11 @@ public:
     // brought up, when one refuses.
     bool EndOK();
 
-protected:
-    virtual bool OnInitDialog();
     // OK closes the dialog when EndOK allows it.
     void accept() override;
+
+protected:
+    virtual bool OnInitDialog();
     void showEvent(QShowEvent* event) override;
 
 private:
