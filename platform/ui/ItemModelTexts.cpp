@@ -6,17 +6,17 @@
 
 namespace platform::ui {
 
-int ItemModelTexts::ItemCount() const
+int ItemModelTexts::GetItemCount() const
 {
     return m_model.rowCount();
 }
 
-int ItemModelTexts::ColumnCount() const
+int ItemModelTexts::GetColumnCount() const
 {
     return m_model.columnCount();
 }
 
-std::string ItemModelTexts::ItemText(int item, int column) const
+std::string ItemModelTexts::GetItemText(int item, int column) const
 {
     return FromQt(m_model.index(item, column).data(Qt::DisplayRole).toString());
 }
@@ -24,7 +24,7 @@ std::string ItemModelTexts::ItemText(int item, int column) const
 std::vector<std::string> ItemModelTexts::Headings() const
 {
     std::vector<std::string> headings;
-    for (int column = 0; column < ColumnCount(); ++column) {
+    for (int column = 0; column < GetColumnCount(); ++column) {
         headings.push_back(FromQt(m_model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()));
     }
     return headings;
@@ -32,10 +32,10 @@ std::vector<std::string> ItemModelTexts::Headings() const
 
 std::vector<std::vector<std::string>> ItemModelTexts::Rows() const
 {
-    std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(ItemCount()));
-    for (int item = 0; item < ItemCount(); ++item) {
-        for (int column = 0; column < ColumnCount(); ++column) {
-            rows[static_cast<std::size_t>(item)].push_back(ItemText(item, column));
+    std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(GetItemCount()));
+    for (int item = 0; item < GetItemCount(); ++item) {
+        for (int column = 0; column < GetColumnCount(); ++column) {
+            rows[static_cast<std::size_t>(item)].push_back(GetItemText(item, column));
         }
     }
     return rows;

@@ -2,7 +2,7 @@
 //
 // What the list export and the column measurement need of a list shown with
 // a Qt model: its column titles, its row count, its column count and each
-// cell's display text.
+// cell's display text, under the names the list controls use.
 #pragma once
 
 #include <string>
@@ -16,9 +16,9 @@ class ItemModelTexts {
 public:
     explicit ItemModelTexts(const QAbstractItemModel& model) : m_model(model) {}
 
-    int ItemCount() const;
-    int ColumnCount() const;
-    std::string ItemText(int item, int column) const;
+    int GetItemCount() const;
+    int GetColumnCount() const;
+    std::string GetItemText(int item, int column) const;
     std::vector<std::string> Headings() const;
     std::vector<std::vector<std::string>> Rows() const;
 

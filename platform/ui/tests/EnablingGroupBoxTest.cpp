@@ -15,7 +15,7 @@ using platform::ui::CEnablingGroupBoxStatic;
 // A dialog with an outer box, an inner box inside it, and controls placed
 // by hand: some inside the inner box, some only in the outer one, one
 // outside both, and a plain container inside the outer box.
-class EnablingGroupBoxTest : public ::testing::Test {
+class EnablingGroupBoxTest : public ::testing::Test, public uitest::WithApp {
 protected:
     void SetUp() override
     {

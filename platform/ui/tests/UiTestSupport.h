@@ -31,6 +31,12 @@ inline QApplication& App()
     return *app;
 }
 
+// A base for fixtures holding widgets as members: the application exists
+// before they are built.
+struct WithApp {
+    WithApp() { App(); }
+};
+
 // Points the registry store at an empty folder for the lifetime of the object.
 class TempConfig {
 public:
