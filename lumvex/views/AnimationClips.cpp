@@ -17,11 +17,21 @@ const QColor kLetter(250, 250, 240);
 const QColor kYellow(255, 230, 0);
 const QColor kRed(220, 0, 0);
 
-QImage BlankFrame(int width, int height)
+// Frames on a transparent background, each drawn by draw(painter, frame).
+template <typename Draw>
+std::vector<QImage> DrawFrames(int count, QSize size, Draw draw)
 {
-    QImage frame(width, height, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::transparent);
-    return frame;
+    std::vector<QImage> frames;
+    for (int frame = 0; frame < count; ++frame) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter, frame);
+        painter.end();
+        frames.push_back(image);
+    }
+    return frames;
 }
 
 void DrawPhone(QPainter& painter)
@@ -125,32 +135,20 @@ QColor MailCaptionText(int frame)
 
 std::vector<QImage> CellPhoneFrames()
 {
-    std::vector<QImage> frames;
-    for (int frame = 0; frame < kPhoneFrames; ++frame) {
-        QImage image = BlankFrame(kPhoneWidth, kPhoneHeight);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
+    return DrawFrames(kPhoneFrames, QSize(kPhoneWidth, kPhoneHeight), [](QPainter& painter, int frame) {
         DrawPhone(painter);
         if (frame < kPhoneSendingFrames) {
             DrawWaves(painter, frame);
         }
-        frames.push_back(image);
-    }
-    return frames;
+    });
 }
 
 std::vector<QImage> MailBoxFrames()
 {
-    std::vector<QImage> frames;
-    for (int frame = 0; frame < kMailFrames; ++frame) {
-        QImage image = BlankFrame(kMailWidth, kMailHeight);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
+    return DrawFrames(kMailFrames, QSize(kMailWidth, kMailHeight), [](QPainter& painter, int frame) {
         DrawMailbox(painter, static_cast<double>(frame) / (kMailFrames - 1));
         DrawCaption(painter, frame);
-        frames.push_back(image);
-    }
-    return frames;
+    });
 }
 
 }  // namespace AnimationClips

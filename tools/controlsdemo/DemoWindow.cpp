@@ -197,14 +197,12 @@ QGroupBox* DemoWindow::MakeEdits()
     phone->SetMaxCharacters(20);
     phone->SetPhoneCharacters();
     form->addRow("Phone:", phone);
-    auto* volts = new CGorvNumericEdit(9, 4);
-    volts->AllowNegative(false);
-    volts->SetMask("##.#");
-    form->addRow("Volts (##.#):", volts);
-    auto* limit = new CGorvNumericEdit(9, 4);
-    limit->AllowNegative(false);
-    limit->SetMask("#####");
-    form->addRow("Limit (#####):", limit);
+    for (const char* mask : {"##.#", "#####"}) {
+        auto* number = new CGorvNumericEdit(9, 4);
+        number->AllowNegative(false);
+        number->SetMask(mask);
+        form->addRow(QString("Number (%1):").arg(mask), number);
+    }
     form->addRow("Latitude (?##.##.##.#):", new CGorvMaskedEdit("?##.##.##.#"));
     return Group("Edits", form);
 }
@@ -213,23 +211,23 @@ QGroupBox* DemoWindow::MakeEnablingBoxes()
 {
     auto* area = new QWidget;
     area->setMinimumSize(300, 190);
-    auto* outer = new CEnablingGroupBoxStatic("Outer box", area);
-    outer->setGeometry(0, 0, 300, 150);
-    auto* inner = new CEnablingGroupBoxStatic("Inner box", area);
-    inner->setGeometry(150, 25, 140, 115);
-    auto* outerEdit = new QLineEdit("outer", area);
-    outerEdit->setGeometry(10, 40, 120, 24);
-    auto* outerCheck = new QCheckBox("outer", area);
-    outerCheck->setGeometry(10, 80, 120, 24);
-    auto* innerEdit = new QLineEdit("inner", area);
-    innerEdit->setGeometry(160, 50, 120, 24);
-    auto* innerButton = new QPushButton("inner", area);
-    innerButton->setGeometry(160, 90, 120, 28);
-    auto* enableOuter = new QCheckBox("Enable outer", area);
-    enableOuter->setGeometry(0, 160, 140, 24);
+    auto place = [area](QWidget* widget, const QRect& rect) {
+        widget->setParent(area);
+        widget->setGeometry(rect);
+    };
+    auto* outer = new CEnablingGroupBoxStatic("Outer box");
+    place(outer, QRect(0, 0, 300, 150));
+    auto* inner = new CEnablingGroupBoxStatic("Inner box");
+    place(inner, QRect(150, 25, 140, 115));
+    place(new QLineEdit("outer"), QRect(10, 40, 120, 24));
+    place(new QCheckBox("outer"), QRect(10, 80, 120, 24));
+    place(new QLineEdit("inner"), QRect(160, 50, 120, 24));
+    place(new QPushButton("inner"), QRect(160, 90, 120, 28));
+    auto* enableOuter = new QCheckBox("Enable outer");
+    place(enableOuter, QRect(0, 160, 140, 24));
     enableOuter->setChecked(true);
-    auto* enableInner = new QCheckBox("Enable inner", area);
-    enableInner->setGeometry(150, 160, 140, 24);
+    auto* enableInner = new QCheckBox("Enable inner");
+    place(enableInner, QRect(150, 160, 140, 24));
     enableInner->setChecked(false);
     inner->SetEnableAll(false);
     QObject::connect(enableOuter, &QCheckBox::toggled, area, [=](bool on) {
