@@ -14,6 +14,8 @@ namespace platform::ui {
 
 namespace {
 constexpr int kTreeWidth = 170;
+constexpr int kFrameMinWidth = 320;
+constexpr int kFrameMinHeight = 220;
 constexpr int kPageRole = Qt::UserRole;
 }  // namespace
 
@@ -35,6 +37,7 @@ CZelkPrefsDialog::CZelkPrefsDialog(QWidget* parent)
 {
     m_tree->header()->hide();
     m_tree->setFixedWidth(kTreeWidth);
+    m_frame->setMinimumSize(kFrameMinWidth, kFrameMinHeight);
     m_captionBar->setAutoFillBackground(true);
     m_captionBar->setBackgroundRole(QPalette::Dark);
     m_captionBar->setForegroundRole(QPalette::Light);
@@ -148,12 +151,12 @@ bool CZelkPrefsDialog::ShowPage(CZelkPrefsSubDlg* page)
         return true;
     }
     if (!page->IsCreated()) {
-        m_frame->addWidget(page);
+        // Created before it joins the frame, so that the controls it makes
+        // show with it.
         if (!page->Create()) {
-            m_frame->removeWidget(page);
-            page->setParent(nullptr);
             return false;
         }
+        m_frame->addWidget(page);
     }
     if (m_current != page) {
         if (m_current) {

@@ -109,6 +109,9 @@ TEST_F(DialogsTest, PrefsPagesAreCreatedWhenFirstShownAndToldOfShowAndHide)
     auto* caption = dialog.findChildren<QLabel*>().front();
     EXPECT_EQ(caption->text(), "Units");
     EXPECT_GT(uitest::InkIn(shot, caption->geometry(), caption->palette().color(QPalette::Dark)), 20);
+    auto* edit = units.findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isVisible());  // the page's own controls show with it
 }
 
 TEST_F(DialogsTest, EndOKRunsCreatedPagesAndStaysOnARefusingPage)
