@@ -3,6 +3,8 @@
 #include <QLayout>
 #include <QStackedWidget>
 
+#include <memory>
+
 namespace platform::ui {
 
 TStackedDialog::TStackedDialog(QWidget* parent) : QDialog(parent), m_stack(new QStackedWidget(this)) {}
@@ -17,7 +19,9 @@ void TStackedDialog::SetPlaceholder(QWidget* marker)
     QWidget* host = marker->parentWidget() != nullptr ? marker->parentWidget() : this;
     m_stack->setParent(host);
     QLayout* layout = host->layout();
-    if (layout == nullptr || layout->replaceWidget(marker, m_stack) == nullptr) {
+    // The layout hands back the marker's old item for us to delete.
+    const std::unique_ptr<QLayoutItem> replaced(layout != nullptr ? layout->replaceWidget(marker, m_stack) : nullptr);
+    if (!replaced) {
         m_stack->setGeometry(marker->geometry());
     }
     marker->hide();
