@@ -12,6 +12,8 @@
 //   refused (false, "" or 0), never a crash.
 // - The list never sorts itself: rows move only through InsertItem,
 //   DeleteItem and ReorderItems. The sort arrow only shows a direction.
+// - Rows are always selected whole, so LVS_EX_FULLROWSELECT changes
+//   nothing; user colours are enabled from the start.
 // - Colour precedence when painting a cell: the cell's colour, then its
 //   row's colour (while user colours are enabled), then the stripe of an odd
 //   row (while striping is enabled), then the list's own colours.
