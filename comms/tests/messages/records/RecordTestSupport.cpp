@@ -1,0 +1,29 @@
+#include "RecordTestSupport.h"
+
+#include <list>
+
+#include "shared/log/Log.h"
+
+namespace records_test {
+
+int LogLinesContaining(const std::string& text) {
+    std::list<std::string> lines;
+    CLog::ReadFromLog(lines);
+    int count = 0;
+    for (const std::string& line : lines) {
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+std::vector<std::uint8_t> FrameOf(CMessage& record) {
+    record.UpdateCheckSum();
+    return {record.GetMessagePointer(), record.GetMessagePointer() + record.GetSize()};
+}
+
+MessagePtr ThroughFrameFactory(CMessage& record, bool& bad) {
+    const std::vector<std::uint8_t> frame = FrameOf(record);
+    return CMsgDiscriminator::CreateNewGsmMsgFromBuffer(frame.data(), frame.size(), bad);
+}
+
+}  // namespace records_test
