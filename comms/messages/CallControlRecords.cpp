@@ -22,7 +22,7 @@ const char* NameOf(const char* const (&names)[N], std::uint16_t value) {
 
 // The last-good word of the office's acknowledgements: neither record keeps
 // a radix, so it is read with radix 0.
-CSeqNumber LastGoodOf(std::uint16_t word) { return CSeqNumber(word, static_cast<eSeqNumberRadix>(0)); }
+CSeqNumber LastGoodOf(std::uint16_t word) { return CSeqNumber(word, eSeqNumberRadix0); }
 
 }  // namespace
 

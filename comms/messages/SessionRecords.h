@@ -126,6 +126,8 @@ public:
         eTemperatureCfg = 0x08,
     };
 
+    using CFixRecordBase::CFixRecordBase;
+
     bool DoesRemoteUseOldSeqCounting() const;
     bool DoesRemoteSupportMultipleStateChanges() const { return !DoesRemoteUseOldSeqCounting(); }
     bool DoesRemoteSupportReducedLogging() const;

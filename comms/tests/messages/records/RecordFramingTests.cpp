@@ -89,7 +89,7 @@ TEST_F(RecordFraming, EveryClassTravelsAndIsStoredWhole) {
 
         // A logged record and its pad fill one log slot.
         if (auto* core = dynamic_cast<CGsmCoreMessage*>(record.get())) {
-            core->SetSequencingRadix(static_cast<eSeqNumberRadix>(2));
+            core->SetSequencingRadix(eSeqNumberRadix2);
             MessagePtr pad = core->CreatePadMessage();
             ASSERT_TRUE(pad);
             EXPECT_EQ(pad->GetThisMessageType(), info->padClassId);

@@ -2,9 +2,14 @@
 
 #include <list>
 
+#include "comms/messages/OrbelGlobals.h"
 #include "shared/log/Log.h"
 
 namespace records_test {
+
+std::string DebugTime(int year, int month, int day, int hour, int minute, int second) {
+    return NOrbelGlobals::FormatDebugDateTime(COleDateTime(year, month, day, hour, minute, second));
+}
 
 int LogLinesContaining(const std::string& text) {
     std::list<std::string> lines;

@@ -10,6 +10,9 @@
 
 namespace records_test {
 
+// A time stamp as the debug texts show it (the locale's date and time).
+std::string DebugTime(int year, int month, int day, int hour, int minute, int second);
+
 // How many lines of the application log contain `text`.
 int LogLinesContaining(const std::string& text);
 
