@@ -97,6 +97,8 @@ public:
 class CGsmDownloadTrailerTag final
     : public CFixRecordBase<CGsmDownloadTrailerTag, CGsmCoreMessage, SGsmTrailerTagRaw, 602> {
 public:
+    using CFixRecordBase::CFixRecordBase;
+
     enum E_TypeOfTagInfo : int {
         eTagInfoType0 = 0,
         eTagInfoType1 = 1,

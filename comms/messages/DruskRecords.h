@@ -60,6 +60,8 @@ static_assert(offsetof(SGsmDruskVehicleRaw, wheelSpeed) == 32 && offsetof(SGsmDr
 class CGsmDownloadDRUSKEmissions final
     : public CFixRecordBase<CGsmDownloadDRUSKEmissions, CGsmCoreMessage, SGsmDruskEmissionsRaw, 650> {
 public:
+    using CFixRecordBase::CFixRecordBase;
+
     static constexpr int s_iMaxPackets = 5;
     static constexpr std::uint8_t s_byTimeSyncID = 0xF3;
 
@@ -91,6 +93,8 @@ private:
 class CGsmDownloadDRUSKVehicle final
     : public CFixRecordBase<CGsmDownloadDRUSKVehicle, CGsmCoreMessage, SGsmDruskVehicleRaw, 651> {
 public:
+    using CFixRecordBase::CFixRecordBase;
+
     static constexpr int s_iUnknown = -1;
     static constexpr int s_iInvalid = -2;
     static constexpr int s_iNotApplicable = -3;

@@ -91,6 +91,8 @@ public:
 class CGsmDownloadNotPermitted final
     : public CFixRecordBase<CGsmDownloadNotPermitted, CGsmCoreMessage, SGsmNotPermittedRaw, 445> {
 public:
+    using CFixRecordBase::CFixRecordBase;
+
     enum ENotPermittedReason : std::uint16_t {
         eUnknown = 0,
         eSecondaryBase = 1,

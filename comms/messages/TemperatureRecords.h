@@ -75,6 +75,8 @@ inline constexpr int kSensors = 8;
 class CGsmDownloadTemperature final
     : public CFixRecordBase<CGsmDownloadTemperature, CGsmCoreMessage, SGsmDownloadTemperatureRaw, 605> {
 public:
+    using CFixRecordBase::CFixRecordBase;
+
     enum E_DeviceType : int { eDeviceType1 = 1, eDeviceType2 = 2, eDeviceTypeInvalid = -2 };
     enum E_TemperatureType : int { eTemperatureType0 = 0, eTemperatureType1 = 1, eTemperatureTypeUnknown = -1 };
     enum E_TemperatureAlarmState : int {

@@ -94,6 +94,8 @@ static_assert(offsetof(SGsmJourneyStats2Raw, overSpeedCount) == 16);
 class CGsmDownloadCanGearUsage final
     : public CFixRecordBase<CGsmDownloadCanGearUsage, CGsmCoreMessage, SGsmCanGearUsageRaw, 401> {
 public:
+    using CFixRecordBase::CFixRecordBase;
+
     static constexpr int kGearEntries = 3;
     static constexpr int kNeutral = 125;
 
@@ -123,6 +125,8 @@ private:
 class CGsmDownloadCanRevBand final
     : public CFixRecordBase<CGsmDownloadCanRevBand, CGsmCoreMessage, SGsmCanRevBandRaw, 402> {
 public:
+    using CFixRecordBase::CFixRecordBase;
+
     static constexpr int kBands = 5;
 
     int GetRevBandCount() const { return m_raw.bandCount; }
@@ -139,6 +143,8 @@ public:
 class CGsmDownloadJourneyStats final
     : public CFixRecordBase<CGsmDownloadJourneyStats, CGsmCoreMessage, SGsmJourneyStatsRaw, 424> {
 public:
+    using CFixRecordBase::CFixRecordBase;
+
     std::uint16_t GetClutchEngaged() const { return m_raw.clutchEngaged; }
     std::uint16_t GetClutchDuration() const { return m_raw.clutchDuration; }
     std::uint16_t GetCruiseControlEngaged() const { return m_raw.cruiseControlEngaged; }
@@ -161,6 +167,8 @@ public:
 class CGsmDownloadJourneyStats2 final
     : public CFixRecordBase<CGsmDownloadJourneyStats2, CGsmCoreMessage, SGsmJourneyStats2Raw, 425> {
 public:
+    using CFixRecordBase::CFixRecordBase;
+
     double GetOverSpeedThresholdMs() const { return m_raw.overSpeedThreshold; }
     long GetOverSpeedCount() const { return m_raw.overSpeedCount; }
     long GetOverSpeedDuration() const { return m_raw.overSpeedDuration; }
