@@ -1,12 +1,13 @@
 // Fuzz target: a line or frame from a unit, as the modem threads hand it on.
 // The input goes through the line decoder and, decoded or as it came,
 // through the frame checks and the GSM and radio frame factories; every
-// record made is formatted and re-encoded.
+// record made is formatted, re-encoded, padded and asked for its events.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "comms/fleet/OrbelEvent.h"
 #include "comms/messages/GsmMessage.h"
 #include "comms/messages/MsgDiscriminator.h"
 #include "shared/log/Log.h"
@@ -25,6 +26,12 @@ void Exercise(const std::uint8_t* frame, std::size_t length) {
         (void)message->FormatDebugData();
         (void)message->EncodeMessageForCommOutput();
         (void)message->GetKey();
+        if (const auto* core = dynamic_cast<const CGsmCoreMessage*>(message.get())) {
+            (void)core->CreatePadMessage();
+        }
+        if (const auto* eventable = dynamic_cast<const IOrbelEventable*>(message.get())) {
+            (void)eventable->CreateOrbelEvents(nullptr, "UNIT");
+        }
     }
     (void)CMsgDiscriminator::GetRadioMsgSizeFromBuffer(frame, length);
     if (MessagePtr radio = CMsgDiscriminator::CreateNewRadioMsgFromBuffer(frame, length)) {
