@@ -72,7 +72,7 @@ std::string CGsmDownloadCallBack::FormatDebugData() const {
 // CGsmDownloadTrailerTag -----------------------------------------------------
 
 void CGsmDownloadTrailerTag::SetTemplateFields(SGsmTrailerTagRaw& raw) {
-    CFixRecordBase::SetTemplateFields(raw);
+    CLoggedRecordImpl::SetTemplateFields(raw);
     raw.tagWord = 0xFFFFFFFF;
     raw.distance = 0xFFFF;
 }

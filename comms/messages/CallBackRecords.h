@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "comms/messages/FixRecords.h"
+#include "comms/messages/GsmMessage.h"
+#include "comms/messages/LoggedRecord.h"
 #include "comms/messages/PhoneGlobals.h"
 
 namespace CallBackEvents {
@@ -74,10 +75,10 @@ static_assert(offsetof(SGsmDownloadCallBackRaw, time) == 24);
 static_assert(offsetof(SGsmTrailerTagRaw, previous) == 28 && offsetof(SGsmTrailerTagRaw, time) == 36);
 
 class CGsmDownloadCallBack final
-    : public CFixRecordBase<CGsmDownloadCallBack, CGsmCoreMessage, SGsmDownloadCallBackRaw, 601>,
+    : public CLoggedRecordImpl<CGsmDownloadCallBack, CGsmCoreMessage, SGsmDownloadCallBackRaw, 601>,
       public IOrbelEventable {
 public:
-    using CFixRecordBase::CFixRecordBase;
+    using CLoggedRecordImpl::CLoggedRecordImpl;
 
     std::uint16_t GetUnitId() const { return m_raw.unitId; }
     std::uint32_t GetDriverId() const { return m_raw.driverId; }
@@ -95,9 +96,9 @@ public:
 };
 
 class CGsmDownloadTrailerTag final
-    : public CFixRecordBase<CGsmDownloadTrailerTag, CGsmCoreMessage, SGsmTrailerTagRaw, 602> {
+    : public CLoggedRecordImpl<CGsmDownloadTrailerTag, CGsmCoreMessage, SGsmTrailerTagRaw, 602> {
 public:
-    using CFixRecordBase::CFixRecordBase;
+    using CLoggedRecordImpl::CLoggedRecordImpl;
 
     enum E_TypeOfTagInfo : int {
         eTagInfoType0 = 0,

@@ -26,7 +26,8 @@
 #include <cstdint>
 #include <string>
 
-#include "comms/messages/FixRecords.h"
+#include "comms/messages/GsmMessage.h"
+#include "comms/messages/LoggedRecord.h"
 
 #pragma pack(push, 1)
 struct SGsmWordRecordRaw {  // "$$", type, one word, tail

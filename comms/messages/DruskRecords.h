@@ -22,7 +22,8 @@
 #include <cstdint>
 #include <string>
 
-#include "comms/messages/FixRecords.h"
+#include "comms/messages/GsmMessage.h"
+#include "comms/messages/LoggedRecord.h"
 
 #pragma pack(push, 1)
 struct SGsmDruskEmissionsRaw {
@@ -58,9 +59,9 @@ static_assert(offsetof(SGsmDruskEmissionsRaw, packets) == 19);
 static_assert(offsetof(SGsmDruskVehicleRaw, wheelSpeed) == 32 && offsetof(SGsmDruskVehicleRaw, gear) == 34);
 
 class CGsmDownloadDRUSKEmissions final
-    : public CFixRecordBase<CGsmDownloadDRUSKEmissions, CGsmCoreMessage, SGsmDruskEmissionsRaw, 650> {
+    : public CLoggedRecordImpl<CGsmDownloadDRUSKEmissions, CGsmCoreMessage, SGsmDruskEmissionsRaw, 650> {
 public:
-    using CFixRecordBase::CFixRecordBase;
+    using CLoggedRecordImpl::CLoggedRecordImpl;
 
     static constexpr int s_iMaxPackets = 5;
     static constexpr std::uint8_t s_byTimeSyncID = 0xF3;
@@ -91,9 +92,9 @@ private:
 };
 
 class CGsmDownloadDRUSKVehicle final
-    : public CFixRecordBase<CGsmDownloadDRUSKVehicle, CGsmCoreMessage, SGsmDruskVehicleRaw, 651> {
+    : public CLoggedRecordImpl<CGsmDownloadDRUSKVehicle, CGsmCoreMessage, SGsmDruskVehicleRaw, 651> {
 public:
-    using CFixRecordBase::CFixRecordBase;
+    using CLoggedRecordImpl::CLoggedRecordImpl;
 
     static constexpr int s_iUnknown = -1;
     static constexpr int s_iInvalid = -2;

@@ -20,7 +20,8 @@
 #include <string_view>
 
 #include "comms/messages/DownloadIgnition.h"
-#include "comms/messages/FixRecords.h"
+#include "comms/messages/GsmMessage.h"
+#include "comms/messages/LoggedRecord.h"
 
 #pragma pack(push, 1)
 struct SGsmIgnitionRaw {
@@ -44,7 +45,7 @@ static_assert(offsetof(SGsmIgnitionRaw, previous) == 28 && offsetof(SGsmIgnition
               offsetof(SGsmIgnitionRaw, ignitionSequence) == 43);
 
 class CGsmDownloadIgnition final
-    : public CFixRecordBase<CGsmDownloadIgnition, CDownloadIgnition, SGsmIgnitionRaw, 603> {
+    : public CLoggedRecordImpl<CGsmDownloadIgnition, CDownloadIgnition, SGsmIgnitionRaw, 603> {
 public:
     static constexpr std::uint8_t s_bMaxNumberOfFuelMeterTypes = 16;
     static const std::array<std::string_view, s_bMaxNumberOfFuelMeterTypes> s_strFuelFlowTypes;
@@ -61,7 +62,7 @@ public:
     static constexpr double s_dblUnknown = -1.0;
     static constexpr double s_dblNA = -2.0;
 
-    using CFixRecordBase::CFixRecordBase;
+    using CLoggedRecordImpl::CLoggedRecordImpl;
 
     MessagePtr CreatePadMessage() const override { return CGsmCoreMessage::CreatePadMessage(); }
 

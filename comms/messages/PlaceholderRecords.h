@@ -25,7 +25,8 @@
 #include <cstdint>
 #include <string>
 
-#include "comms/messages/FixRecords.h"
+#include "comms/messages/GsmMessage.h"
+#include "comms/messages/LoggedRecord.h"
 
 #pragma pack(push, 1)
 // The layout the 20- and 22-byte placeholders share with the core records.
@@ -59,9 +60,9 @@ struct SGsmDownloadBadRaw {
 static_assert(offsetof(SGsmPlaceholderRaw, time) == 8 && offsetof(SGsmNotPermittedRaw, reason) == 16);
 
 class CGsmInvalidDateTime final
-    : public CFixRecordBase<CGsmInvalidDateTime, CGsmCoreMessage, SGsmPlaceholderRaw, 440> {
+    : public CLoggedRecordImpl<CGsmInvalidDateTime, CGsmCoreMessage, SGsmPlaceholderRaw, 440> {
 public:
-    using CFixRecordBase::CFixRecordBase;
+    using CLoggedRecordImpl::CLoggedRecordImpl;
 
     // A replaced record never counts as dated.
     COleDateTime GetTimeStamp() const override { return CMessage::GetTimeStamp(); }
@@ -75,9 +76,9 @@ public:
 };
 
 class CGsmDownloadUnknown final
-    : public CFixRecordBase<CGsmDownloadUnknown, CGsmFileOnlyMessage, SGsmPlaceholderRaw, 444> {
+    : public CLoggedRecordImpl<CGsmDownloadUnknown, CGsmFileOnlyMessage, SGsmPlaceholderRaw, 444> {
 public:
-    using CFixRecordBase::CFixRecordBase;
+    using CLoggedRecordImpl::CLoggedRecordImpl;
     explicit CGsmDownloadUnknown(const COleDateTime& time) { SetTimeStamp(time); }
 
     std::uint16_t GetUnknownMessageType() const { return m_raw.word4; }
@@ -89,9 +90,9 @@ public:
 };
 
 class CGsmDownloadNotPermitted final
-    : public CFixRecordBase<CGsmDownloadNotPermitted, CGsmCoreMessage, SGsmNotPermittedRaw, 445> {
+    : public CLoggedRecordImpl<CGsmDownloadNotPermitted, CGsmCoreMessage, SGsmNotPermittedRaw, 445> {
 public:
-    using CFixRecordBase::CFixRecordBase;
+    using CLoggedRecordImpl::CLoggedRecordImpl;
 
     enum ENotPermittedReason : std::uint16_t {
         eUnknown = 0,

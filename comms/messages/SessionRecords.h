@@ -25,7 +25,8 @@
 #include <cstdint>
 #include <string>
 
-#include "comms/messages/FixRecords.h"
+#include "comms/messages/GsmMessage.h"
+#include "comms/messages/LoggedRecord.h"
 #include "comms/messages/PhoneGlobals.h"
 
 #pragma pack(push, 1)
@@ -117,7 +118,7 @@ static_assert(offsetof(SGsmCallBackInitRaw, callPurpose) == 38 && offsetof(SGsmC
 static_assert(offsetof(SGsmSpecialInitRaw, text) == 12);
 static_assert(offsetof(SGsmDebugDiagnosticsRaw, bufferLooped) == 22);
 
-class CGsmDownloadHdr final : public CFixRecordBase<CGsmDownloadHdr, CGSMMessage, SGsmDownloadHdrRaw, 410> {
+class CGsmDownloadHdr final : public CLoggedRecordImpl<CGsmDownloadHdr, CGSMMessage, SGsmDownloadHdrRaw, 410> {
 public:
     enum ECapability : std::uint8_t {
         ePhonebookUpload = 0x01,
@@ -126,7 +127,7 @@ public:
         eTemperatureCfg = 0x08,
     };
 
-    using CFixRecordBase::CFixRecordBase;
+    using CLoggedRecordImpl::CLoggedRecordImpl;
 
     bool DoesRemoteUseOldSeqCounting() const;
     bool DoesRemoteSupportMultipleStateChanges() const { return !DoesRemoteUseOldSeqCounting(); }

@@ -19,7 +19,8 @@
 #include <cstdint>
 #include <string>
 
-#include "comms/messages/FixRecords.h"
+#include "comms/messages/GsmMessage.h"
+#include "comms/messages/LoggedRecord.h"
 
 #pragma pack(push, 1)
 struct SGsmDownloadTemperatureRaw {
@@ -73,9 +74,9 @@ inline constexpr int kSensors = 8;
 }  // namespace TemperatureMarkers
 
 class CGsmDownloadTemperature final
-    : public CFixRecordBase<CGsmDownloadTemperature, CGsmCoreMessage, SGsmDownloadTemperatureRaw, 605> {
+    : public CLoggedRecordImpl<CGsmDownloadTemperature, CGsmCoreMessage, SGsmDownloadTemperatureRaw, 605> {
 public:
-    using CFixRecordBase::CFixRecordBase;
+    using CLoggedRecordImpl::CLoggedRecordImpl;
 
     enum E_DeviceType : int { eDeviceType1 = 1, eDeviceType2 = 2, eDeviceTypeInvalid = -2 };
     enum E_TemperatureType : int { eTemperatureType0 = 0, eTemperatureType1 = 1, eTemperatureTypeUnknown = -1 };

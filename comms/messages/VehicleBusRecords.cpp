@@ -28,7 +28,7 @@ std::string TimeText(const SFixTimeStamp& time) { return FixRecordFields::Format
 // CGsmDownloadCanGearUsage ---------------------------------------------------
 
 void CGsmDownloadCanGearUsage::SetTemplateFields(SGsmCanGearUsageRaw& raw) {
-    CFixRecordBase::SetTemplateFields(raw);
+    CLoggedRecordImpl::SetTemplateFields(raw);
     std::fill(std::begin(raw.gears), std::end(raw.gears), static_cast<std::uint8_t>(kNeutral));
 }
 

@@ -19,7 +19,8 @@
 #include <cstdint>
 #include <string>
 
-#include "comms/messages/FixRecords.h"
+#include "comms/messages/GsmMessage.h"
+#include "comms/messages/LoggedRecord.h"
 
 #pragma pack(push, 1)
 struct SGsmCanGearUsageRaw {
@@ -92,9 +93,9 @@ static_assert(offsetof(SGsmJourneyStatsRaw, clutchEngaged) == 16 && offsetof(SGs
 static_assert(offsetof(SGsmJourneyStats2Raw, overSpeedCount) == 16);
 
 class CGsmDownloadCanGearUsage final
-    : public CFixRecordBase<CGsmDownloadCanGearUsage, CGsmCoreMessage, SGsmCanGearUsageRaw, 401> {
+    : public CLoggedRecordImpl<CGsmDownloadCanGearUsage, CGsmCoreMessage, SGsmCanGearUsageRaw, 401> {
 public:
-    using CFixRecordBase::CFixRecordBase;
+    using CLoggedRecordImpl::CLoggedRecordImpl;
 
     static constexpr int kGearEntries = 3;
     static constexpr int kNeutral = 125;
@@ -123,9 +124,9 @@ private:
 };
 
 class CGsmDownloadCanRevBand final
-    : public CFixRecordBase<CGsmDownloadCanRevBand, CGsmCoreMessage, SGsmCanRevBandRaw, 402> {
+    : public CLoggedRecordImpl<CGsmDownloadCanRevBand, CGsmCoreMessage, SGsmCanRevBandRaw, 402> {
 public:
-    using CFixRecordBase::CFixRecordBase;
+    using CLoggedRecordImpl::CLoggedRecordImpl;
 
     static constexpr int kBands = 5;
 
@@ -141,9 +142,9 @@ public:
 };
 
 class CGsmDownloadJourneyStats final
-    : public CFixRecordBase<CGsmDownloadJourneyStats, CGsmCoreMessage, SGsmJourneyStatsRaw, 424> {
+    : public CLoggedRecordImpl<CGsmDownloadJourneyStats, CGsmCoreMessage, SGsmJourneyStatsRaw, 424> {
 public:
-    using CFixRecordBase::CFixRecordBase;
+    using CLoggedRecordImpl::CLoggedRecordImpl;
 
     std::uint16_t GetClutchEngaged() const { return m_raw.clutchEngaged; }
     std::uint16_t GetClutchDuration() const { return m_raw.clutchDuration; }
@@ -165,9 +166,9 @@ public:
 };
 
 class CGsmDownloadJourneyStats2 final
-    : public CFixRecordBase<CGsmDownloadJourneyStats2, CGsmCoreMessage, SGsmJourneyStats2Raw, 425> {
+    : public CLoggedRecordImpl<CGsmDownloadJourneyStats2, CGsmCoreMessage, SGsmJourneyStats2Raw, 425> {
 public:
-    using CFixRecordBase::CFixRecordBase;
+    using CLoggedRecordImpl::CLoggedRecordImpl;
 
     double GetOverSpeedThresholdMs() const { return m_raw.overSpeedThreshold; }
     long GetOverSpeedCount() const { return m_raw.overSpeedCount; }
