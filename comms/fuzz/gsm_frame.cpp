@@ -1,7 +1,8 @@
 // Fuzz target: a line or frame from a unit, as the modem threads hand it on.
 // The input goes through the line decoder and, decoded or as it came,
 // through the frame checks and the GSM and radio frame factories; every
-// record made is formatted, re-encoded, padded and asked for its events.
+// record made is formatted, re-encoded, padded and asked for its events,
+// and the texts of driver messages and in-cab records are produced.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,10 +10,30 @@
 
 #include "comms/fleet/OrbelEvent.h"
 #include "comms/messages/GsmMessage.h"
+#include "comms/messages/InCabMessage.h"
 #include "comms/messages/MsgDiscriminator.h"
+#include "comms/sms/DisplayMessage.h"
 #include "shared/log/Log.h"
 
 namespace {
+
+void ExerciseTexts(const CMessage& message) {
+    (void)message.FormatDataForASCIIExport(0);
+    (void)message.FormatDataForASCIIExport(1);
+    if (const auto* inCab = dynamic_cast<const CGsmInCabMessage*>(&message)) {
+        (void)inCab->FormatInCabDataForReportExport();
+        (void)inCab->GetInCabMessageDescriptor();
+    }
+    if (const auto* display = dynamic_cast<const CDisplayMessage*>(&message)) {
+        (void)display->GetHyphenatedSerial();
+        (void)display->GetSerialDateTime();
+        (void)display->GetTextLogPrefix();
+        (void)display->IsOutgoingClassified();
+        (void)display->GetDisplayIcon();
+        (void)display->GetMessageText();
+        (void)display->DeliveredBySMS();
+    }
+}
 
 void Exercise(const std::uint8_t* frame, std::size_t length) {
     std::uint16_t type = 0;
@@ -32,6 +53,7 @@ void Exercise(const std::uint8_t* frame, std::size_t length) {
         if (const auto* eventable = dynamic_cast<const IOrbelEventable*>(message.get())) {
             (void)eventable->CreateOrbelEvents(nullptr, "UNIT");
         }
+        ExerciseTexts(*message);
     }
     (void)CMsgDiscriminator::GetRadioMsgSizeFromBuffer(frame, length);
     if (MessagePtr radio = CMsgDiscriminator::CreateNewRadioMsgFromBuffer(frame, length)) {
