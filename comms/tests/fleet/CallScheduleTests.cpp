@@ -2,6 +2,7 @@
 #include "comms/fleet/LogSchedule.h"
 #include "comms/fleet/LogScheduleCollection.h"
 #include "comms/tests/fleet/FleetArchiveBuilder.h"
+#include "comms/tests/fleet/LogLines.h"
 #include "comms/tests/messages/TestSupport.h"
 #include "platform/archive/Archive.h"
 #include "shared/log/Log.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 using fleet_test::CArchiveBuilder;
+using fleet_test::LogContains;
 
 namespace {
 
@@ -43,16 +45,6 @@ std::unique_ptr<CLogSchedule> ReadSchedule(const std::vector<std::uint8_t>& byte
     std::unique_ptr<CLogSchedule> schedule;
     ar >> schedule;
     return schedule;
-}
-
-bool LogContains(const std::string& text)
-{
-    std::list<std::string> lines;
-    CLog::ReadFromLog(lines);
-    for (const std::string& line : lines) {
-        if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
 }
 
 // A schema-1 or schema-2 schedule holding a rota, as older documents do.

@@ -1,6 +1,7 @@
 #include "comms/fleet/LogScheduleCollection.h"
 #include "comms/fleet/VehicleCollection.h"
 #include "comms/tests/fleet/UnitTestSupport.h"
+#include "comms/tests/fleet/LogLines.h"
 #include "comms/tests/messages/TestSupport.h"
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/UserServices.h"
@@ -16,6 +17,7 @@
 
 using fleet_test::AppendUnitRecord;
 using fleet_test::CArchiveBuilder;
+using fleet_test::LogContains;
 using fleet_test::CResourceChangeRecorder;
 
 namespace {
@@ -36,16 +38,6 @@ std::unique_ptr<CVehicle> Radio(const std::string& id, int type, const std::stri
 }
 
 bool Add(CVehicleCollection& units, std::unique_ptr<CVehicle> unit) { return units.AddVehicle(unit); }
-
-bool LogContains(const std::string& text)
-{
-    std::list<std::string> lines;
-    CLog::ReadFromLog(lines);
-    for (const std::string& line : lines) {
-        if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "comms/fleet/LogScheduleCollection.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/tests/fleet/UnitTestSupport.h"
+#include "comms/tests/fleet/LogLines.h"
 #include "comms/tests/messages/TestSupport.h"
 #include "platform/archive/Archive.h"
 #include "shared/log/Log.h"
@@ -14,6 +15,7 @@
 
 using fleet_test::AppendUnitRecord;
 using fleet_test::CArchiveBuilder;
+using fleet_test::LogContains;
 using fleet_test::CResourceChangeRecorder;
 
 namespace {
@@ -34,16 +36,6 @@ std::vector<std::uint8_t> Written(const CVehicle& unit)
 }
 
 bool IsNow(const COleDateTime& time) { return std::fabs(time - CClock::GetLocalDateTime()) < 10.0 / 86400.0; }
-
-bool LogContains(const std::string& text)
-{
-    std::list<std::string> lines;
-    CLog::ReadFromLog(lines);
-    for (const std::string& line : lines) {
-        if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-}
 
 }  // namespace
 

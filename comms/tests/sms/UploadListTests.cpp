@@ -3,6 +3,7 @@
 #include "comms/sms/GeofenceUpload.h"
 #include "comms/sms/PhonebookUpload.h"
 #include "comms/tests/fleet/FleetArchiveBuilder.h"
+#include "comms/tests/fleet/LogLines.h"
 #include "comms/tests/messages/TestSupport.h"
 #include "platform/archive/Archive.h"
 #include "shared/log/Log.h"
@@ -16,6 +17,7 @@
 #include <vector>
 
 using fleet_test::CArchiveBuilder;
+using fleet_test::LogContains;
 
 namespace {
 
@@ -33,16 +35,6 @@ CGeofenceCrossReference Filled(int count, int firstShortId = 1)
     CGeofenceCrossReference reference;
     for (int i = 0; i < count; ++i) reference.AddFullGeofenceId(Id(1000 + i), count + firstShortId - 1);
     return reference;
-}
-
-bool LogContains(const std::string& text)
-{
-    std::list<std::string> lines;
-    CLog::ReadFromLog(lines);
-    for (const std::string& line : lines) {
-        if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
 }
 
 CUserPlace Place(std::uint32_t id, bool geofence)
