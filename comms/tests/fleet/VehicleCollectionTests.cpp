@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <functional>
 #include <list>
 #include <memory>
@@ -303,4 +305,29 @@ TEST(VehicleCollectionTest, CopiesWalksAndChangesInPlace)
     EXPECT_EQ(units.GetNextVehicle(walk), nullptr);
     units.ClearAllEchoPortIds();
     EXPECT_EQ(units.GetVehicleWithId("B")->GetEchoPort(), "");
+}
+
+TEST(VehicleCollectionTest, EngineReadersAndTheEditorWorkAtOnce)
+{
+    CVehicleCollection units;
+    for (int i = 0; i < 20; ++i) Add(units, Own("U" + std::to_string(i), "077009000" + std::to_string(10 + i)));
+    std::atomic<bool> done {false};
+    std::thread engine([&] {
+        while (!done) {
+            int seen = 0;
+            units.ForEachVehicle([&seen](const CVehicle&) { return ++seen < 1000; });
+            const auto copy = units.GetVehicleCopyWithId("U3");
+            EXPECT_TRUE(copy == nullptr || copy->GetUniqueId() == "U3");
+            (void)units.GetVehicleIdWithPhoneNumber("07700900013");
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        auto unit = Own("U3", "077009000" + std::to_string(40 + round % 50));
+        units.UpdateVehicle(unit);
+        units.RemoveVehicle("U5");
+        Add(units, Own("U5", "07700900015"));
+    }
+    done = true;
+    engine.join();
+    EXPECT_EQ(units.GetVehicleCount(), 20);
 }
