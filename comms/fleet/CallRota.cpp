@@ -17,14 +17,6 @@ using NTimeOfDay::kSecondsInMinute;
 
 namespace {
 
-// The time-of-day part, keeping the status of the value given.
-COleDateTime TimeOnly(const COleDateTime& time)
-{
-    COleDateTime result = CClock::GetTimeOnly(time);
-    result.SetStatus(time.GetStatus());
-    return result;
-}
-
 COleDateTimeSpan SpanOfSeconds(int seconds) { return COleDateTimeSpan(static_cast<double>(seconds) / kSecondsInDay); }
 
 COleDateTimeSpan InvalidSpan()
@@ -32,13 +24,6 @@ COleDateTimeSpan InvalidSpan()
     COleDateTimeSpan span;
     span.SetStatus(COleDateTimeSpan::invalid);
     return span;
-}
-
-COleDateTime InvalidDateTime()
-{
-    COleDateTime time;
-    time.SetStatus(COleDateTime::invalid);
-    return time;
 }
 
 // Seconds from a time of day forward to a start time of day: the start of the
@@ -52,11 +37,11 @@ int SecondsUntil(int from, int start) { return start > from ? start - from : sta
 CCallRotaEntry::CCallRotaEntry() : m_startTime(0.0) {}
 
 CCallRotaEntry::CCallRotaEntry(const COleDateTime& startTime, std::uint16_t waitPeriodMins, std::uint16_t resolution)
-    : m_startTime(TimeOnly(startTime)), m_wWaitPeriod(waitPeriodMins), m_wResolution(resolution)
+    : m_startTime(NTimeOfDay::TimeOnly(startTime)), m_wWaitPeriod(waitPeriodMins), m_wResolution(resolution)
 {
 }
 
-void CCallRotaEntry::SetStartTime(const COleDateTime& time) { m_startTime = TimeOnly(time); }
+void CCallRotaEntry::SetStartTime(const COleDateTime& time) { m_startTime = NTimeOfDay::TimeOnly(time); }
 
 bool CCallRotaEntry::IsStartTime(const COleDateTime& time) const
 {
@@ -86,7 +71,7 @@ void CCallRotaEntry::Serialize(CArchive& ar)
     } else {
         COleDateTime start;
         ar >> start >> m_wWaitPeriod >> m_wResolution;
-        m_startTime = TimeOnly(start);
+        m_startTime = NTimeOfDay::TimeOnly(start);
     }
 }
 
@@ -248,7 +233,9 @@ void CCallRotaEntryCollection::Serialize(CArchive& ar)
 COleDateTime CCallRota::GetNextPollTimeAfter(const COleDateTime& t) const
 {
     const COleDateTimeSpan delay = m_entries.GetPollDelay(t);
-    if (m_days.IsEmpty() || delay.GetStatus() != COleDateTimeSpan::valid) return InvalidDateTime();
+    if (m_days.IsEmpty() || delay.GetStatus() != COleDateTimeSpan::valid) {
+        return NTimeOfDay::WithStatus(COleDateTime::invalid);
+    }
     const COleDateTime result = t + delay;
     if (m_days.IsDayActive(CDaySet::GetDayOfWeek(result))) return result;
 
@@ -257,7 +244,7 @@ COleDateTime CCallRota::GetNextPollTimeAfter(const COleDateTime& t) const
         day = CClock::AddOneDayToDateTime(day);
         if (m_days.IsDayActive(CDaySet::GetDayOfWeek(day))) return day + m_entries.GetPollDelay(COleDateTime(0.0));
     }
-    return InvalidDateTime();
+    return NTimeOfDay::WithStatus(COleDateTime::invalid);
 }
 
 void CCallRota::Serialize(CArchive& ar)
@@ -286,7 +273,7 @@ CResolutionEdict::CResolutionEdict(const COleDateTime& startTime, std::uint16_t 
 
 void CResolutionEdict::SetData(const COleDateTime& startTime, std::uint16_t resolution)
 {
-    m_startTime = TimeOnly(startTime);
+    m_startTime = NTimeOfDay::TimeOnly(startTime);
     m_wResolution = resolution;
 }
 

@@ -19,20 +19,6 @@ namespace {
 constexpr std::uint32_t kFirstSchemaWithOverwrite = 2;
 constexpr std::uint32_t kLastSchemaWithRota = 2;
 
-COleDateTime NullDateTime()
-{
-    COleDateTime time;
-    time.SetStatus(COleDateTime::null);
-    return time;
-}
-
-COleDateTime InvalidDateTime()
-{
-    COleDateTime time;
-    time.SetStatus(COleDateTime::invalid);
-    return time;
-}
-
 // A date (midnight) plus a time of day in seconds, with the date's status.
 COleDateTime AtSecondOfDay(const COleDateTime& date, int seconds)
 {
@@ -45,14 +31,13 @@ COleDateTime AtSecondOfDay(const COleDateTime& date, int seconds)
 
 // ---- COneCallEntry ----
 
-COneCallEntry::COneCallEntry() : m_callTime(NullDateTime()) {}
+COneCallEntry::COneCallEntry() : m_callTime(NTimeOfDay::WithStatus(COleDateTime::null)) {}
 
 COneCallEntry::COneCallEntry(const CDaySet& days, const COleDateTime& callTime) : m_callTime(callTime), m_days(days) {}
 
 void COneCallEntry::SetCallTime(const COleDateTime& time)
 {
-    m_callTime = CClock::GetTimeOnly(time);
-    m_callTime.SetStatus(time.GetStatus());
+    m_callTime = NTimeOfDay::TimeOnly(time);
 }
 
 bool COneCallEntry::IsTime(const COleDateTime& time) const { return CClock::AreTimesSameToOneSecond(m_callTime, time); }
@@ -140,7 +125,7 @@ const COneCallEntry* COneCallCollection::GetNextCall(int& index) const
 
 COleDateTime COneCallCollection::GetNextCallTimeFromDateTime(const COleDateTime& t) const
 {
-    if (t.GetStatus() != COleDateTime::valid) return InvalidDateTime();
+    if (t.GetStatus() != COleDateTime::valid) return NTimeOfDay::WithStatus(COleDateTime::invalid);
     const int weekday = CDaySet::GetDayOfWeek(t);
     const int time = NTimeOfDay::SecondsOf(t);
     COleDateTime date = CClock::GetDateOnly(t);
@@ -158,7 +143,7 @@ COleDateTime COneCallCollection::GetNextCallTimeFromDateTime(const COleDateTime&
         return AtSecondOfDay(CClock::AddDaysToDateTime(CClock::GetDateOnly(t), CDaySet::s_nDaysInWeek),
                              m_weekPlan[weekday].front());
     }
-    return InvalidDateTime();
+    return NTimeOfDay::WithStatus(COleDateTime::invalid);
 }
 
 COleDateTime COneCallCollection::GetNextCallTimeFromNow() const

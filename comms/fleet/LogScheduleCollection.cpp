@@ -1,7 +1,6 @@
 #include "comms/fleet/LogScheduleCollection.h"
 
 #include "platform/archive/Archive.h"
-#include "shared/log/Log.h"
 
 IMPLEMENT_SERIAL(CLogScheduleCollection, CObject, CLogScheduleCollection::s_wSchema)
 
@@ -39,20 +38,9 @@ void CLogScheduleCollection::Serialize(CArchive& ar)
         for (const auto& entry : m_items) ar.WriteObject(entry.second.get());
         return;
     }
-    std::uint32_t count = 0;
-    ar >> count;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<CLogSchedule> schedule;
-        ar >> schedule;
-        if (!schedule) {
-            CLog::AddToLog(CLog::Warning, "CLogScheduleCollection::Serialize() Empty schedule entry %u dropped", i);
-            continue;
-        }
-        const std::string name = schedule->GetScheduleName();
-        if (!AddSchedule(schedule)) {
-            CLog::AddToLog(CLog::Warning,
-                           "CLogScheduleCollection::Serialize() Schedule=%s dropped: the name is already in use",
-                           name.c_str());
-        }
-    }
+    ReadItems(ar, "CLogScheduleCollection::Serialize()", "Schedule",
+              [](const CLogSchedule& schedule) { return schedule.GetScheduleName(); },
+              [this](std::unique_ptr<CLogSchedule>& schedule) {
+                  return AddSchedule(schedule) ? std::string() : std::string("the name is already in use");
+              });
 }

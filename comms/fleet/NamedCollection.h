@@ -21,6 +21,10 @@
 //   hold clones (T::Clone).
 #pragma once
 
+#include "platform/archive/Archive.h"
+#include "shared/log/Log.h"
+
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -143,6 +147,31 @@ public:
 
 protected:
     using ItemMap = std::map<std::string, std::unique_ptr<T>>;
+    // Offered an item read, keeps it and answers empty, or answers why not.
+    using Adder = std::function<std::string(std::unique_ptr<T>&)>;
+
+    // Reads a DWORD count and that many T objects, offering each to add; an
+    // empty entry or a refused item is logged ("<where> <noun>=<name>
+    // dropped: <reason>"), never dropped silently.
+    static void ReadItems(CArchive& ar, const char* where, const char* noun,
+                          const std::function<std::string(const T&)>& nameOf, const Adder& add)
+    {
+        std::uint32_t count = 0;
+        ar >> count;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::unique_ptr<T> item;
+            ar >> item;
+            if (!item) {
+                CLog::AddToLog(CLog::Warning, "%s Empty entry %u dropped", where, i);
+                continue;
+            }
+            const std::string name = nameOf(*item);
+            const std::string reason = add(item);
+            if (!reason.empty()) {
+                CLog::AddToLog(CLog::Warning, "%s %s=%s dropped: %s", where, noun, name.c_str(), reason.c_str());
+            }
+        }
+    }
 
     ItemMap CloneItems() const
     {

@@ -1,5 +1,6 @@
 // Times of day as whole seconds after midnight, the unit in which the call
-// schedules and rotas compare and step their times.
+// schedules and rotas compare and step their times, and the date-time
+// values the schedules start from.
 //
 // A schedule keeps its times as date-times whose date part is zero; turning
 // them into seconds once keeps comparisons and steps free of the rounding
@@ -27,6 +28,23 @@ inline int SecondsOf(const COleDateTime& time)
 inline COleDateTime FromSeconds(int seconds)
 {
     return COleDateTime(static_cast<double>(seconds) / kSecondsInDay);
+}
+
+// The time-of-day part of a date-time (date part zero), keeping its status.
+inline COleDateTime TimeOnly(const COleDateTime& time)
+{
+    COleDateTime result(time.m_dt - std::trunc(time.m_dt));
+    result.SetStatus(time.GetStatus());
+    return result;
+}
+
+// A date-time of zero with the given status (null: never set; invalid: no
+// such time).
+inline COleDateTime WithStatus(COleDateTime::DateTimeStatus status)
+{
+    COleDateTime time;
+    time.SetStatus(status);
+    return time;
 }
 
 }  // namespace NTimeOfDay

@@ -416,23 +416,12 @@ void CVehicleCollection::Serialize(CArchive& ar)
         }
         return;
     }
-    std::uint32_t count = 0;
-    ar >> count;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<CVehicle> unit;
-        ar >> unit;
-        if (!unit) {
-            CLog::AddToLog(CLog::Warning, "CVehicleCollection::Serialize() Empty unit entry %u dropped", i);
-            continue;
-        }
-        const std::string id = unit->GetUniqueId();
-        std::string reason;
-        ValidateVehicle(unit.get(), true, reason);
-        if (!AddVehicle(unit)) {
-            CLog::AddToLog(CLog::Warning, "CVehicleCollection::Serialize() Vehicle=%s dropped: %s", id.c_str(),
-                           reason.c_str());
-        }
-    }
+    ReadItems(ar, "CVehicleCollection::Serialize()", "Vehicle", [](const CVehicle& unit) { return unit.GetUniqueId(); },
+              [this](std::unique_ptr<CVehicle>& unit) {
+                  std::string reason;
+                  ValidateVehicle(unit.get(), true, reason);
+                  return AddVehicle(unit) ? std::string() : reason;
+              });
 }
 
 bool CVehicleCollection::SaveFleetTreeToFile(const std::filesystem::path& folder) const

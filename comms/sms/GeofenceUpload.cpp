@@ -2,7 +2,6 @@
 
 #include "comms/fleet/Vehicle.h"
 #include "comms/sms/GeofenceCrossReference.h"
-#include "comms/sms/UploadTimes.h"
 #include "shared/log/Log.h"
 #include "shared/places/UserPlace.h"
 #include "shared/places/UserPlaceCollection.h"
@@ -46,28 +45,6 @@ std::uint8_t DaysOf(const CUserPlace& place)
 
 }  // namespace
 
-CGeofenceUpload::~CGeofenceUpload() { DeleteOwned(m_entries); }
-
-void CGeofenceUpload::DeleteOwned(std::vector<Entry>& entries)
-{
-    for (Entry& entry : entries) {
-        if (entry.owned) delete entry.message;
-    }
-    entries.clear();
-}
-
-void CGeofenceUpload::Replace(std::vector<Entry> entries, bool built, int count, const COleDateTime* lastUpdated)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_entries.swap(entries);
-        m_bBuilt = built;
-        m_nNumEntries = count;
-        if (lastUpdated != nullptr) m_lastUpdated = *lastUpdated;
-    }
-    DeleteOwned(entries);  // the old list, outside the lock
-}
-
 CGsmUploadGeofenceHeader CGeofenceUpload::BuildHeader(const CUserPlace& place, std::uint8_t shortId)
 {
     return CGsmUploadGeofenceHeader(place, shortId, FlagsOf(place),
@@ -98,64 +75,49 @@ void CGeofenceUpload::CreateGeofenceMessagesCollection(CVehicle* unit, const CUs
     if (places == nullptr || set == nullptr) {
         CLog::AddToLog(CLog::Warning, "CGeofenceUpload::CreateGeofenceMessagesCollection() %s NULL",
                        set == nullptr ? "pGeofenceSet" : "pUserPlaceCollection");
-        bool built = false;
-        {
-            std::lock_guard lock(m_mutex);
-            built = m_bBuilt;
-        }
-        Replace({}, built, GetNumEnabledEntries(), &setChanged);
+        Replace({}, IsBuilt(), nullptr, &setChanged);
         return;
     }
 
     const int maxShortId = unit->GetHighestGeofenceIdForThisType();
     CGeofenceCrossReference& crossReference = unit->GetGeofenceCrossReference();
-    std::vector<Entry> entries;
+    Records entries;
     for (const Cint64& id : set->items) {
         CUserPlace place;
         if (id == Cint64() || !places->GetUserPlaceCopy(id, place) || !place.GetUseAsGeofence()) continue;
         const auto shortId = static_cast<std::uint8_t>(crossReference.AddFullGeofenceId(id, maxShortId));
-        entries.push_back({new CGsmUploadGeofenceHeader(BuildHeader(place, shortId)), true});
+        entries.emplace_back(new CGsmUploadGeofenceHeader(BuildHeader(place, shortId)));
     }
-    const int count = static_cast<int>(entries.size());
-    const COleDateTime lastUpdated = NUploadTimes::Latest({places->GetLastUpdatedTime(), set->lastUpdated, setChanged});
-    Replace(std::move(entries), true, count, &lastUpdated);
+    Build(std::move(entries), NUploadTimes::Latest({places->GetLastUpdatedTime(), set->lastUpdated, setChanged}));
 }
 
-void CGeofenceUpload::CreateGeofenceMessagesCollection() { Replace({}, true, 0, nullptr); }
+void CGeofenceUpload::CreateGeofenceMessagesCollection()
+{
+    const int none = 0;
+    Replace({}, true, &none, nullptr);
+}
 
 void CGeofenceUpload::DeleteGeofenceMessages()
 {
-    bool built = false;
-    {
-        std::lock_guard lock(m_mutex);
-        built = m_bBuilt;
-    }
-    if (built) Replace({}, false, GetNumEnabledEntries(), nullptr);
+    if (IsBuilt()) Replace({}, false, nullptr, nullptr);
 }
 
 bool CGeofenceUpload::AddGeofenceEntry(CGsmUploadGeofenceHeader* message)
 {
     const COleDateTime now = CClock::GetUTCCurrentDateTime();
     std::lock_guard lock(m_mutex);
-    m_entries.push_back({message, m_bBuilt});
+    m_records.emplace_back(message, SGeofenceEntryDeleter {m_bBuilt});
     m_lastUpdated = now;
     return true;
 }
 
-std::vector<CGsmUploadGeofenceHeader*> CGeofenceUpload::GetGeofenceMessagesCollection() const
-{
-    std::lock_guard lock(m_mutex);
-    std::vector<CGsmUploadGeofenceHeader*> messages;
-    messages.reserve(m_entries.size());
-    for (const Entry& entry : m_entries) messages.push_back(entry.message);
-    return messages;
-}
+std::vector<CGsmUploadGeofenceHeader*> CGeofenceUpload::GetGeofenceMessagesCollection() const { return Pointers(); }
 
 CGsmUploadGeofenceHeader* CGeofenceUpload::GetGeofenceEntry(int index) const
 {
     std::lock_guard lock(m_mutex);
-    if (index < 0 || index >= static_cast<int>(m_entries.size())) return nullptr;
-    return m_entries[index].message;
+    if (index < 0 || index >= static_cast<int>(m_records.size())) return nullptr;
+    return m_records[index].get();
 }
 
 void CGeofenceUpload::GotoStart() { m_cursor.Set(0); }
@@ -172,19 +134,4 @@ CGsmUploadGeofenceHeader* CGeofenceUpload::GetNext()
     return message;
 }
 
-int CGeofenceUpload::GetNumEnabledEntries() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_nNumEntries;
-}
-
-COleDateTime CGeofenceUpload::GetLastUpdatedTime() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_lastUpdated;
-}
-
-bool CGeofenceUpload::IsUploadRequired(const COleDateTime& unitStamp) const
-{
-    return GetLastUpdatedTime() > unitStamp;
-}
+bool CGeofenceUpload::IsUploadRequired(const COleDateTime& unitStamp) const { return IsLaterThan(unitStamp); }

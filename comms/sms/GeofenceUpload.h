@@ -21,11 +21,11 @@
 #pragma once
 
 #include "comms/messages/UploadGeofence.h"
+#include "comms/sms/UploadList.h"
 #include "platform/datetime/COleDateTime.h"
 #include "shared/places/PerThreadCursor.h"
 
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 class CGeofenceCrossReference;
@@ -43,10 +43,20 @@ public:
     virtual std::vector<CGsmUploadGeofenceHeader*> GetGeofenceMessagesCollection() const = 0;
 };
 
-class CGeofenceUpload : public IUploadableGeofences {
+// Deletes a header the list owns; leaves a borrowed one alone.
+struct SGeofenceEntryDeleter {
+    bool owned = true;
+    void operator()(CGsmUploadGeofenceHeader* message) const
+    {
+        if (owned) delete message;
+    }
+};
+
+class CGeofenceUpload : public IUploadableGeofences,
+                        public TUploadList<CGsmUploadGeofenceHeader, SGeofenceEntryDeleter> {
 public:
-    CGeofenceUpload() = default;
-    ~CGeofenceUpload() override;
+    CGeofenceUpload() : TUploadList(0) {}
+    ~CGeofenceUpload() override = default;
     CGeofenceUpload(const CGeofenceUpload&) = delete;
     CGeofenceUpload& operator=(const CGeofenceUpload&) = delete;
 
@@ -72,24 +82,7 @@ public:
     CGsmUploadGeofenceHeader* GetGeofenceEntry(int index) const;
     void GotoStart();
     CGsmUploadGeofenceHeader* GetNext();
-    // The number of entries at the last build.
-    int GetNumEnabledEntries() const;
-    COleDateTime GetLastUpdatedTime() const;
 
 private:
-    struct Entry {
-        CGsmUploadGeofenceHeader* message;
-        bool owned;
-    };
-    // Swaps in a new list (under the lock) and deletes the old owned
-    // messages after it.
-    void Replace(std::vector<Entry> entries, bool built, int count, const COleDateTime* lastUpdated);
-    static void DeleteOwned(std::vector<Entry>& entries);
-
-    mutable std::mutex m_mutex;
-    std::vector<Entry> m_entries;
-    bool m_bBuilt = false;
-    int m_nNumEntries = 0;
-    COleDateTime m_lastUpdated;
     CPerThreadCursor<std::size_t> m_cursor;
 };

@@ -1,23 +1,14 @@
 #include "comms/sms/PhonebookUpload.h"
 
-#include "comms/sms/UploadTimes.h"
 #include "shared/log/Log.h"
 #include "shared/phonebook/MasterPhonebook.h"
 #include "shared/sets/Set.h"
 
-void CPhonebookUpload::Replace(Records records, bool built, int count, const COleDateTime* lastUpdated)
+void CPhonebookUpload::CreatePhonebookMessagesCollection()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_records.swap(records);
-        m_bBuilt = built;
-        m_nNumEntries = count;
-        if (lastUpdated != nullptr) m_lastUpdated = *lastUpdated;
-    }
-    // The old records go with records, outside the lock.
+    const int none = 0;
+    Replace({}, true, &none, nullptr);
 }
-
-void CPhonebookUpload::CreatePhonebookMessagesCollection() { Replace({}, true, 0, nullptr); }
 
 void CPhonebookUpload::CreatePhonebookMessagesCollection(const CMasterPhonebook* phonebook, const CSet* set,
                                                          const COleDateTime& setChanged)
@@ -36,14 +27,7 @@ void CPhonebookUpload::CreatePhonebookMessagesCollection(const CMasterPhonebook*
     if (phonebook == nullptr || set == nullptr) {
         CLog::AddToLog(CLog::Warning, "CPhonebookUpload::CreatePhonebookMessagesCollection() %s NULL",
                        phonebook == nullptr ? "pMasterPhonebook" : "pSet");
-        bool built = false;
-        int count = 0;
-        {
-            std::lock_guard lock(m_mutex);
-            built = m_bBuilt;
-            count = m_nNumEntries;
-        }
-        Replace({}, built, count, &setChanged);
+        Replace({}, IsBuilt(), nullptr, &setChanged);
         return;
     }
 
@@ -54,39 +38,14 @@ void CPhonebookUpload::CreatePhonebookMessagesCollection(const CMasterPhonebook*
         records.push_back(std::make_unique<CGsmUploadPhonebookEntry>(
             entry.GetNick(), entry.GetVoiceNumber(), entry.GetAttributes(), CGsmUploadPhonebookEntry::eTrovexUnit));
     }
-    const int count = static_cast<int>(records.size());
-    const COleDateTime lastUpdated = NUploadTimes::Latest({phonebook->GetLastUpdated(), set->lastUpdated, setChanged});
-    Replace(std::move(records), true, count, &lastUpdated);
+    Build(std::move(records), NUploadTimes::Latest({phonebook->GetLastUpdated(), set->lastUpdated, setChanged}));
 }
 
 std::vector<const CGsmUploadPhonebookEntry*> CPhonebookUpload::GetPhonebookMessagesCollection()
 {
-    bool built = false;
-    {
-        std::lock_guard lock(m_mutex);
-        built = m_bBuilt;
-    }
-    if (!built) CreatePhonebookMessagesCollection();
-    std::lock_guard lock(m_mutex);
-    std::vector<const CGsmUploadPhonebookEntry*> records;
-    records.reserve(m_records.size());
-    for (const auto& record : m_records) records.push_back(record.get());
-    return records;
+    if (!IsBuilt()) CreatePhonebookMessagesCollection();
+    const std::vector<CGsmUploadPhonebookEntry*> records = Pointers();
+    return {records.begin(), records.end()};
 }
 
-int CPhonebookUpload::GetNumEnabledEntries() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_nNumEntries;
-}
-
-COleDateTime CPhonebookUpload::GetLastUpdatedTime() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_lastUpdated;
-}
-
-bool CPhonebookUpload::IsUploadRequired(const COleDateTime& unitStamp) const
-{
-    return GetLastUpdatedTime() > unitStamp;
-}
+bool CPhonebookUpload::IsUploadRequired(const COleDateTime& unitStamp) const { return IsLaterThan(unitStamp); }

@@ -16,10 +16,9 @@
 #pragma once
 
 #include "comms/messages/UploadPhonebookEntry.h"
+#include "comms/sms/UploadList.h"
 #include "platform/datetime/COleDateTime.h"
 
-#include <memory>
-#include <mutex>
 #include <vector>
 
 class CMasterPhonebook;
@@ -35,9 +34,9 @@ public:
     virtual int GetNumEnabledEntries() const = 0;
 };
 
-class CPhonebookUpload : public IUploadablePhonebook {
+class CPhonebookUpload : public IUploadablePhonebook, public TUploadList<CGsmUploadPhonebookEntry> {
 public:
-    CPhonebookUpload() = default;
+    CPhonebookUpload() : TUploadList(-1) {}
     ~CPhonebookUpload() override = default;
     CPhonebookUpload(const CPhonebookUpload&) = delete;
     CPhonebookUpload& operator=(const CPhonebookUpload&) = delete;
@@ -47,20 +46,9 @@ public:
     void CreatePhonebookMessagesCollection() override;
     // Builds an empty list first when none was ever built.
     std::vector<const CGsmUploadPhonebookEntry*> GetPhonebookMessagesCollection() override;
-    int GetNumEnabledEntries() const override;
+    int GetNumEnabledEntries() const override { return TUploadList::GetNumEnabledEntries(); }
     void CreatePhonebookMessagesCollection(const CMasterPhonebook* phonebook, const CSet* set,
                                            const COleDateTime& setChanged);
     void CreatePhonebookMessagesCollection(const CMasterPhonebook* phonebook, const CSetSnapshot* set,
                                            const COleDateTime& setChanged);
-    COleDateTime GetLastUpdatedTime() const;
-
-private:
-    using Records = std::vector<std::unique_ptr<CGsmUploadPhonebookEntry>>;
-    void Replace(Records records, bool built, int count, const COleDateTime* lastUpdated);
-
-    mutable std::mutex m_mutex;
-    Records m_records;
-    bool m_bBuilt = false;
-    int m_nNumEntries = -1;
-    COleDateTime m_lastUpdated;
 };
