@@ -18,7 +18,9 @@
 // Invariants:
 // - Loading succeeds only when every part was read: a nested record that is
 //   missing or of another class, or a fix part that is not a download fix,
-//   fails the load, so no half-loaded event reaches the history.
+//   fails the load, so no half-loaded event reaches the history. Saving
+//   likewise succeeds only when every part, the nested record included, was
+//   written.
 // - Two events are identical only when they are of one class, have equal own
 //   fields and identical event data (same source, same raised id, not 0).
 //   Base-station ("KOVRA") events are never identical to anything.

@@ -57,7 +57,7 @@ CGsmUploadGeofenceHeader::CGsmUploadGeofenceHeader(const CUserPlace& place, std:
     m_raw.daysOfWeek = daysOfWeek;
     m_raw.type = eCircle;
     m_raw.radius = static_cast<std::uint16_t>(place.GetGeofenceRadius());
-    RecordText::Store(m_raw.description, place.GetMapLabelText());
+    RecordText::Store(m_raw.description, place.GetMapLabelText(), kMaxDescriptionChars);
 }
 
 double CGsmUploadGeofenceHeader::GetLatitude() const { return FromRadiansField(m_raw.latitude); }

@@ -33,8 +33,8 @@ CGsmUploadPhonebookEntry::CGsmUploadPhonebookEntry(const std::string& name, cons
                                                    const CPhonebookEntryAttributes& attributes, E_UnitType unitType)
     : m_eUnitType(unitType)
 {
-    RecordText::Store(m_raw.name, name);
-    RecordText::Store(m_raw.number, number);
+    RecordText::Store(m_raw.name, name, kMaxNameChars);
+    RecordText::Store(m_raw.number, number, kMaxNumberChars);
     SetAttributes(attributes);
 }
 

@@ -5,6 +5,7 @@
 #include "../messages/TestSupport.h"
 #include "EventTestSupport.h"
 #include "comms/fleet/UnitEvents.h"
+#include "platform/archive/Archive.h"
 #include "shared/time/Clock.h"
 
 using namespace events_test;
@@ -98,6 +99,34 @@ TEST_F(OrbelEvent, LoadFailsWhenAPartIsMissingOrForeign)
         CPersistent::eError error = CPersistent::eSuccess;
         EXPECT_EQ(LoadRecord(c.bytes, &error), nullptr) << c.name;
         EXPECT_NE(error, CPersistent::eSuccess) << c.name;
+    }
+}
+
+// A store whose archive refuses writes beyond a byte limit.
+class CLimitedStore : public CPersistentStore {
+public:
+    CLimitedStore(CArchive& archive, unsigned limit) : CPersistentStore(archive), m_left(limit) {}
+    unsigned Write(const void* data, unsigned size, unsigned count) override
+    {
+        if (size * count > m_left) {
+            return 0;
+        }
+        m_left -= size * count;
+        return CPersistentStore::Write(data, size, count);
+    }
+
+private:
+    unsigned m_left;
+};
+
+TEST_F(OrbelEvent, SaveFailsWhenAnyPartCannotBeWritten)
+{
+    const COrbelSOSEvent sos(SampleData(), SampleFix());
+    // In the nested event data, in the acknowledge time, in the fix.
+    for (unsigned limit : {200u, 295u, 320u}) {
+        CArchive archive;
+        CLimitedStore store(archive, limit);
+        EXPECT_NE(sos.Save(store), CPersistent::eSuccess) << limit;
     }
 }
 
