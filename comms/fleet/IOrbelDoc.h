@@ -9,6 +9,7 @@
 
 class CUserPlaceCollection;
 class CRealTimeEventCollection;
+class CVehicleCollection;
 
 class IOrbelDoc {
 public:
@@ -16,4 +17,5 @@ public:
 
     virtual CUserPlaceCollection* GetUserPlaceCollection() { return nullptr; }
     virtual CRealTimeEventCollection* GetRealTimeEventCollection() { return nullptr; }
+    virtual CVehicleCollection* GetVehicleCollection() { return nullptr; }
 };
