@@ -248,3 +248,38 @@ COleDateTime At(int year, int month, int day, int hour, int minute, int second) 
 }
 
 }  // namespace logdb_test
+
+#include <ctime>
+
+#include "zentrice/logdb/LogConversion.h"
+
+namespace logdb_test {
+
+ScopedTimeZone::ScopedTimeZone(const char* tz) {
+    if (const char* old = std::getenv("TZ")) {
+        m_old = old;
+        m_had = true;
+    }
+    ::setenv("TZ", tz, 1);
+    ::tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+    if (m_had) {
+        ::setenv("TZ", m_old.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
+}
+
+bool Download(const std::string& unit, const std::vector<MessagePtr>& records) {
+    const MessagePtr map = Map(At(2006, 1, 1), At(2006, 1, 2));
+    WriteBytes(NOrbelDatabase::GetActiveLogFileName(unit), Stored({map.get()}) + Stored(records));
+    return NOrbelDatabase::ConvertActiveFileToCommittedFile(NOrbelDatabase::GetActiveLogFileName(unit),
+                                                            NOrbelDatabase::GetCommittedLogFileName(unit)) &&
+           NOrbelDatabase::ConvertCommittedFileToPersistentFiles(NOrbelDatabase::GetCommittedLogFileName(unit), unit,
+                                                                 nullptr, 0, true);
+}
+
+}  // namespace logdb_test

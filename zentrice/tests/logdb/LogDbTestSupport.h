@@ -211,3 +211,22 @@ std::string CheckWeekly(const std::string& path);
 COleDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
 }  // namespace logdb_test
+
+namespace logdb_test {
+
+// Sets the process's time zone (a POSIX TZ text) for the life of the object.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* tz);
+    ~ScopedTimeZone();
+
+private:
+    std::string m_old;
+    bool m_had = false;
+};
+
+// Writes the unit's active file (the map, then the records) and runs the
+// conversion and the merge as a log thread does.
+bool Download(const std::string& unit, const std::vector<MessagePtr>& records);
+
+}  // namespace logdb_test

@@ -37,13 +37,6 @@ void WriteActive(const std::string& unit, const std::vector<MessagePtr>& records
     WriteBytes(db::GetActiveLogFileName(unit), Stored({map.get()}) + Stored(records));
 }
 
-// A download through both steps, as a log thread runs it.
-bool Download(const std::string& unit, const std::vector<MessagePtr>& records) {
-    WriteActive(unit, records);
-    return db::ConvertActiveFileToCommittedFile(db::GetActiveLogFileName(unit), db::GetCommittedLogFileName(unit)) &&
-           db::ConvertCommittedFileToPersistentFiles(db::GetCommittedLogFileName(unit), unit, nullptr, 0, true);
-}
-
 // The records after the map of a holding-area file.
 std::vector<MessagePtr> ReadHolding(const std::string& path) {
     const std::string bytes = ReadBytes(path);
