@@ -33,7 +33,9 @@ struct KindClasses {
     std::uint16_t ids[2];
 };
 
-double TimeOfDay(const COleDateTime& time) { return CClock::GetTimeOnly(time).m_dt; }
+constexpr long kSecondsInDay = 86400;
+
+long Seconds(const COleDateTime& time) { return static_cast<long>(CClock::GetSecondsInTimePart(time)); }
 
 }  // namespace
 
@@ -285,15 +287,15 @@ void CMessageCollection::FilterShiftTimes(CMessageCollection& target, const COle
 
 void CMessageCollection::FilterForUTCTimePeriod(const COleDateTime& start, const COleDateTime& end,
                                                 CMessageCollection& target, bool outside) {
-    const double endOfDay = TimeOfDay(CClock::GetEndOfDayTime()) + CClock::GetFloatingPointAllowance();
-    const double s = TimeOfDay(start);
-    const double e = TimeOfDay(end) == 0.0 ? endOfDay : TimeOfDay(end);
+    // Times of day in whole seconds, so that 22:00 on any date is 22:00.
+    const long s = Seconds(start);
+    const long e = Seconds(end) == 0 ? kSecondsInDay : Seconds(end);
     target.RemoveAllMessages();
     target.SetVehicleID(m_unitId);
     for (MessagePtr& message : m_messages) {
-        const double t = TimeOfDay(message->GetTimeStamp());
+        const long t = Seconds(message->GetTimeStamp());
         const bool inside = s <= t && t < e;
-        const bool beyond = (e <= t && t < endOfDay) || (0.0 <= t && t < s);
+        const bool beyond = (e <= t && t < kSecondsInDay) || t < s;
         if (outside ? beyond : inside) {
             if (message.get() == m_lastMessage) {
                 m_lastMessage = nullptr;
