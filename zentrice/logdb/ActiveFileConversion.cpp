@@ -101,7 +101,7 @@ bool CompleteCommittedFile(const std::string& activePath, const std::string& com
         }
     }
     if (!logdb::FileExists(committedPath)) {
-        // A journal without its committed file only needs its last change undone.
+        // A journal left without its committed file belongs to a finished merge.
         ConvertCommittedFileToPersistentFiles(committedPath, unitId, nullptr, 0, false);
         return true;
     }

@@ -13,9 +13,12 @@
 // - The merge keeps a journal, "<committed>.journal", replaced whole at each
 //   step: which runs of records (a run is the records of one week) are in
 //   their weekly file, and, while one weekly file changes, what it looked
-//   like before (its length, header and the tail that is rewritten). A
-//   restart puts an unfinished weekly file back as it was and merges what
-//   is not done, so each record lands exactly once.
+//   like before (its length, header and the tail that is rewritten); a run
+//   is recorded as done with the next run's change. A restart puts the
+//   weekly file of the last recorded change back as it was and merges what
+//   is not recorded as done, so each record lands exactly once. The
+//   committed file is removed only when every run is in place, so a journal
+//   left without it holds nothing to undo and is removed.
 // - A committed file found at the start of a conversion is merged first:
 //   records are never deleted to make room.
 // - Damaged files are moved (or, while still in use, copied) aside under a

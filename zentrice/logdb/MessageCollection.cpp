@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "comms/messages/DownloadIgnition.h"
 #include "comms/messages/InCabMessage.h"
@@ -26,6 +28,51 @@ bool IsValid(const COleDateTime& time) { return time.GetStatus() == COleDateTime
 
 bool SameStamp(const COleDateTime& a, const COleDateTime& b) {
     return a.GetStatus() == b.GetStatus() && a.m_dt == b.m_dt;
+}
+
+// What the mixins of a record class are, learned once per class id: each
+// class id belongs to one class, so the answers of the first object of an
+// id hold for all. Saves the cross-library type tests on every record.
+struct ClassKind {
+    bool fix = false;
+    bool ignition = false;
+    bool inCab = false;
+    std::ptrdiff_t fixOffset = 0;  // from the CMessage to its CGPSFix
+};
+
+const ClassKind& KindOf(const CMessage& message) {
+    static std::mutex s_lock;
+    static std::unordered_map<std::uint16_t, ClassKind> s_kinds;
+    thread_local std::uint16_t t_lastId = 0;
+    thread_local ClassKind t_last;
+    const std::uint16_t id = message.GetThisMessageType();
+    if (id == t_lastId && id != 0) {
+        return t_last;
+    }
+    ClassKind kind;
+    {
+        std::lock_guard<std::mutex> guard(s_lock);
+        auto found = s_kinds.find(id);
+        if (found == s_kinds.end()) {
+            const auto* fix = dynamic_cast<const CGPSFix*>(&message);
+            kind.fix = fix != nullptr;
+            kind.fixOffset = fix != nullptr ? reinterpret_cast<const char*>(fix) -
+                                                  reinterpret_cast<const char*>(&message)
+                                            : 0;
+            kind.ignition = dynamic_cast<const CDownloadIgnition*>(&message) != nullptr;
+            kind.inCab = dynamic_cast<const CGsmInCabMessage*>(&message) != nullptr;
+            found = s_kinds.emplace(id, kind).first;
+        }
+        kind = found->second;
+    }
+    t_lastId = id;
+    t_last = kind;
+    return t_last;
+}
+
+const CGPSFix* AsFix(const CMessage& message, const ClassKind& kind) {
+    return kind.fix ? reinterpret_cast<const CGPSFix*>(reinterpret_cast<const char*>(&message) + kind.fixOffset)
+                    : nullptr;
 }
 
 // Class ids of the kinds told by class alone, per kind (0 ends a list).
@@ -97,13 +144,9 @@ bool CMessageCollection::IsKeptKind(const CMessage& message) const {
         {{426, 0}},    // speeding
         {{1303, 0}},   // STEPP alarm
     };
-    if (m_kinds[eIgnition] && dynamic_cast<const CDownloadIgnition*>(&message) != nullptr) {
-        return true;
-    }
-    if (m_kinds[eInCab] && dynamic_cast<const CGsmInCabMessage*>(&message) != nullptr) {
-        return true;
-    }
-    if (m_kinds[eGPSFix] && dynamic_cast<const CGPSFix*>(&message) != nullptr) {
+    const ClassKind& mixins = KindOf(message);
+    if ((m_kinds[eIgnition] && mixins.ignition) || (m_kinds[eInCab] && mixins.inCab) ||
+        (m_kinds[eGPSFix] && mixins.fix)) {
         return true;
     }
     const std::uint16_t classId = message.GetThisMessageType();
@@ -116,11 +159,10 @@ bool CMessageCollection::IsKeptKind(const CMessage& message) const {
     return false;
 }
 
-bool CMessageCollection::IsFixTooClose(const CMessage& message) const {
+bool CMessageCollection::IsFixTooClose(const COleDateTime& time) const {
     if (m_lastMessage == nullptr || m_minimumFixSpacing == 0) {
         return false;
     }
-    const COleDateTime time = message.GetTimeStamp();
     if (time < m_lastTime) {
         return true;
     }
@@ -129,17 +171,25 @@ bool CMessageCollection::IsFixTooClose(const CMessage& message) const {
 }
 
 void CMessageCollection::AddToCurrentJourneyDistance(const CGPSFix& fix) {
+    AddToCurrentJourneyDistance(fix, fix.GetFixTimeStamp());
+}
+
+void CMessageCollection::AddToCurrentJourneyDistance(const CGPSFix& fix, const COleDateTime& time) {
+    const double longitude = fix.GetLongitude();
+    const double latitude = fix.GetLatitude();
     if (m_previousFixSet) {
         double bearing = 0;
-        m_journeyDistance += NOrbelMetrics::GetDistance(m_previousFix.GetLongitude(), m_previousFix.GetLatitude(),
-                                                        fix.GetLongitude(), fix.GetLatitude(), bearing,
-                                                        NOrbelMetrics::eDistanceHaversine, true);
+        if (longitude != m_previousFix.GetLongitude() || latitude != m_previousFix.GetLatitude()) {
+            m_journeyDistance += NOrbelMetrics::GetDistance(m_previousFix.GetLongitude(), m_previousFix.GetLatitude(),
+                                                            longitude, latitude, bearing,
+                                                            NOrbelMetrics::eDistanceHaversine, true);
+        }
         m_journeyMaxSpeed = std::max(m_journeyMaxSpeed, static_cast<double>(fix.GetSpeedKphRounded()));
     } else {
         m_journeyDistance = 0;
         m_journeyMaxSpeed = 0;
     }
-    m_previousFix = CVehiclePos(fix.GetLongitude(), fix.GetLatitude(), fix.GetSpeedMs(), 0, fix.GetFixTimeStamp());
+    m_previousFix = CVehiclePos(longitude, latitude, fix.GetSpeedMs(), 0, time);
     m_previousFixSet = true;
 }
 
@@ -164,9 +214,11 @@ bool CMessageCollection::AppendMessageToCollection(MessagePtr& offered) {
     }
     m_analysisEnd = time;
 
-    const auto* fix = dynamic_cast<const CGPSFix*>(message.get());
+    const ClassKind& mixins = KindOf(*message);
+    const CGPSFix* fix = AsFix(*message, mixins);
+    const bool isIgnition = mixins.ignition;
     if (m_kinds[eGPSFix] && fix != nullptr) {
-        if (IsFixTooClose(*message)) {
+        if (IsFixTooClose(time)) {
             return false;
         }
     } else if (!IsKeptKind(*message)) {
@@ -175,7 +227,7 @@ bool CMessageCollection::AppendMessageToCollection(MessagePtr& offered) {
     if (message->IsIdenticalMessage(m_lastMessage)) {
         return false;
     }
-    auto* ignition = dynamic_cast<CDownloadIgnition*>(message.get());
+    auto* ignition = isIgnition ? dynamic_cast<CDownloadIgnition*>(message.get()) : nullptr;
     if (ignition != nullptr) {
         if (IsRepeatedIgnition(*ignition)) {
             return false;
@@ -189,7 +241,7 @@ bool CMessageCollection::AppendMessageToCollection(MessagePtr& offered) {
         m_lastIgnition = ignition;
     }
     if (m_kinds[eGPSFix] && fix != nullptr) {
-        AddToCurrentJourneyDistance(*fix);
+        AddToCurrentJourneyDistance(*fix, time);
     }
     if (m_messages.size() == m_messages.capacity()) {
         m_messages.reserve(m_messages.size() + kGrowth);

@@ -162,8 +162,9 @@ private:
     };
 
     bool IsKeptKind(const CMessage& message) const;
-    bool IsFixTooClose(const CMessage& message) const;
+    bool IsFixTooClose(const COleDateTime& time) const;
     void AddToCurrentJourneyDistance(const CGPSFix& fix);
+    void AddToCurrentJourneyDistance(const CGPSFix& fix, const COleDateTime& time);
     bool IsRepeatedIgnition(CDownloadIgnition& ignition) const;
     void CompactCollection();
     int FindIgnition(int start, int wanted) const;

@@ -102,7 +102,10 @@ bool IsKeyGreater(const CMsgKey& a, const CMsgKey& b) {
 }
 
 bool IsPlaceableTime(const COleDateTime& time) {
-    return time.GetStatus() == COleDateTime::valid && time.GetYear() >= CClock::GetSafeYearInPast();
+    // Compared as a day count: reading the year from the fields costs more.
+    static const double s_firstPlaceable = COleDateTime(CClock::GetSafeYearInPast(), 1, 1, 0, 0, 0).m_dt -
+                                           0.5 / CClock::GetSecondsInDay();
+    return time.GetStatus() == COleDateTime::valid && time.m_dt >= s_firstPlaceable;
 }
 
 }  // namespace logdb

@@ -33,6 +33,7 @@ namespace {
 
 constexpr const char* kJournalSuffix = ".journal";
 constexpr const char* kCommsIdPolled = "Polled";
+constexpr std::size_t kTypicalStoredRecordSize = 50;
 constexpr std::uint64_t kHeaderStoredSize = CMessage::kStoredClassIdSize + sizeof(SPersistentLogHdrRaw);
 
 using logdb::MergeJournal;
@@ -57,6 +58,7 @@ struct Placed {
 std::vector<Span> ScanSpans(std::string_view bytes, std::uint64_t base, Stop& stop) {
     static thread_local CMessagePlacement placement;
     std::vector<Span> spans;
+    spans.reserve(bytes.size() / kTypicalStoredRecordSize);
     logdb::RecordScanner scanner(bytes, base);
     while (MessagePtr record = scanner.Next(&placement)) {
         spans.push_back({scanner.LastOffset(), scanner.LastSize(), record->GetKey()});
@@ -332,15 +334,19 @@ private:
 
 std::vector<Run> GroupIntoRuns(const std::vector<Span>& spans, std::size_t& unplaceable) {
     std::vector<Run> runs;
+    COleDateTime weekStart;
+    COleDateTime weekEnd;
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const COleDateTime& time = spans[i].key.m_TimeStamp;
         if (!logdb::IsPlaceableTime(time)) {
             ++unplaceable;
             continue;
         }
-        const CYearWeekPeriod week(time);
-        if (runs.empty() || !(runs.back().week == week)) {
+        if (runs.empty() || time < weekStart || time >= weekEnd) {
+            const CYearWeekPeriod week(time);
             runs.push_back({week, {}});
+            weekStart = week.GetStartOfPeriod();
+            weekEnd = week.GetEndOfPeriod();
         }
         runs.back().members.push_back(i);
     }
@@ -358,8 +364,10 @@ bool ConvertCommittedFileToPersistentFiles(const std::string& committedPath, con
     if (!logdb::FileExists(committedPath) ||
         !NOrbelGlobals::OpenExclusiveWithWait(file, committedPath, platform::ExclusiveFile::Access::Read,
                                               platform::ExclusiveFile::Disposition::OpenExisting)) {
-        if (journal && journal->UndoPending()) {
-            logdb::RemoveFile(journalPath);  // its committed file is gone: all was done
+        // The committed file goes only once every run is in place, so a
+        // journal left without it holds nothing to undo.
+        if (journal) {
+            logdb::RemoveFile(journalPath);
         }
         return false;
     }
@@ -368,13 +376,12 @@ bool ConvertCommittedFileToPersistentFiles(const std::string& committedPath, con
         return false;
     }
     MergeJournal state;
-    if (journal) {
+    if (journal && journal->committedSize == bytes->size()) {
+        // The change under way when the merge stopped is undone and redone.
         if (!journal->UndoPending()) {
             return false;
         }
-        if (journal->committedSize == bytes->size()) {
-            state = *journal;
-        }
+        state = *journal;
     }
     state.committedSize = bytes->size();
 
@@ -405,15 +412,14 @@ bool ConvertCommittedFileToPersistentFiles(const std::string& committedPath, con
             allPlaced = false;
             continue;
         }
+        // The next change's journal records this run as done; a crash before
+        // it undoes and redoes this run, which is whole either way.
         whole = whole && outcome == WeeklyMerger::Outcome::Placed;
         state.pending = MergeJournal::Pending::None;
         state.doneRuns.insert(i);
-        if (!merger.SaveJournal()) {
-            allPlaced = false;
-            break;
-        }
     }
     if (!allPlaced) {
+        merger.SaveJournal();
         CLog::AddToLog(CLog::Error,
                        "NOrbelDatabase::ConvertCommittedFileToPersistentFiles() Not every record of %s could be "
                        "placed; the file stays for the next attempt",
