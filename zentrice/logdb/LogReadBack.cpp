@@ -85,6 +85,9 @@ void SetBusyFileWait(int attempts, std::chrono::milliseconds interval) {
 void AppendMessagesOverUTCPeriodExactToDay(const std::string& unitId, const COleDateTime& start,
                                            const COleDateTime& end, CMessageCollection& collection) {
     collection.SetVehicleID(unitId);
+    if (start > end) {
+        return;
+    }
     for (COleDateTime day = CClock::GetDateOnly(start); day <= end; day = CClock::AddOneDayToDateTime(day)) {
         ReadDayIfPresent(unitId, day, COleDateTime(0.0), COleDateTime(0.0), collection);
     }

@@ -164,6 +164,15 @@ private:
         return SaveJournal();
     }
 
+    // A weekly file that could not be written is put back as it was.
+    Outcome GiveUp(const std::string& path) {
+        CLog::AddToLog(CLog::Error, "NOrbelDatabase Cannot write weekly file %s", path.c_str());
+        if (m_journal.UndoPending()) {
+            SaveJournal();
+        }
+        return Outcome::NotPlaced;
+    }
+
     Outcome WriteNewFile(const std::string& path, const Run& run) {
         const COleDateTime first = Key(run.members.front()).m_TimeStamp;
         const COleDateTime last = Key(run.members.back()).m_TimeStamp;
@@ -190,8 +199,7 @@ private:
                                                  platform::ExclusiveFile::Disposition::CreateAlways) &&
             logdb::WriteAt(file, 0, StoredBytes(header) + body) && logdb::SyncFile(file) && file.Close();
         if (!written) {
-            CLog::AddToLog(CLog::Error, "NOrbelDatabase Cannot write weekly file %s", path.c_str());
-            return m_journal.UndoPending() && SaveJournal(), Outcome::NotPlaced;
+            return GiveUp(path);
         }
         return Outcome::Placed;
     }
@@ -250,9 +258,9 @@ private:
             }
             tail.assign(scanned.begin() + static_cast<std::ptrdiff_t>(firstLater), scanned.end());
             tailDamaged = stop == Stop::Unreadable;
-            mergePoint = !tail.empty() ? tail.front().offset
-                         : tailDamaged ? start + (scanned.empty() ? 0 : scanned.back().offset + scanned.back().size - start)
-                                       : oldLength;
+            // The first later record; with none, the unreadable record or the end.
+            const std::uint64_t scannedEnd = scanned.empty() ? start : scanned.back().offset + scanned.back().size;
+            mergePoint = !tail.empty() ? tail.front().offset : tailDamaged ? scannedEnd : oldLength;
             while (newCount < run.members.size() && !(Key(run.members[newCount]).m_TimeStamp > headerLast)) {
                 ++newCount;
             }
@@ -317,9 +325,8 @@ private:
                              (newLength >= oldLength || logdb::TruncateTo(file, newLength)) &&
                              logdb::WriteAt(file, 0, StoredBytes(*header)) && logdb::SyncFile(file) && file.Close();
         if (!written) {
-            CLog::AddToLog(CLog::Error, "NOrbelDatabase Cannot write weekly file %s", path.c_str());
             file.Close();
-            return m_journal.UndoPending() && SaveJournal(), Outcome::NotPlaced;
+            return GiveUp(path);
         }
         return tailDamaged ? Outcome::PlacedWithDamage : Outcome::Placed;
     }
