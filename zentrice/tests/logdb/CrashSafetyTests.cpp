@@ -7,7 +7,8 @@
 // end) and a second one waiting as the active file, which overlaps the
 // first one's tail and runs into new weeks. A forked child processes the
 // waiting files and kills itself (SIGKILL) just before its k-th file change;
-// k steps through all of them. The store lives on a memory file system when
+// k steps through all of them, a few children at a time, each in a store of
+// its own. The stores live on a memory file system when
 // there is one, so the test stays quick.
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ constexpr int kUnits = 3;
 constexpr int kKillPoints = 1000;
 
 std::atomic<long> s_changes{0};
-long s_killAt = 0;
+long s_killAt = 0;  // set in each child
 
 void CountChange() { ++s_changes; }
 
@@ -122,14 +123,16 @@ TEST(LogDatabaseCrashSafety, EveryRecordLandsOnceWhereverTheProcessIsKilled) {
         std::sort(expected[id].begin(), expected[id].end());
     }
 
-    const auto reset = [&] {
-        fs::remove_all(work);
-        fs::copy(base, work, fs::copy_options::recursive);
+    fs::create_directories(work);
+    const auto reset = [&](const std::string& folder) {
+        fs::remove_all(folder);
+        fs::copy(base, folder, fs::copy_options::recursive);
     };
-    db::SetBothLogDirectories(work);
 
     // How many file changes one uninterrupted run makes.
-    reset();
+    const std::string dryRun = work + "dry/";
+    reset(dryRun);
+    db::SetBothLogDirectories(dryRun);
     s_changes = 0;
     db::SetFileChangeHook(&CountChange);
     ProcessHoldingAreas();
@@ -137,32 +140,46 @@ TEST(LogDatabaseCrashSafety, EveryRecordLandsOnceWhereverTheProcessIsKilled) {
     const long total = s_changes;
     ASSERT_GT(total, 40);
 
-    for (int point = 0; point < kKillPoints; ++point) {
-        s_killAt = 1 + static_cast<long>(point) * total / kKillPoints;
-        reset();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            s_changes = 0;
-            db::SetFileChangeHook(&KillAtChange);
-            ProcessHoldingAreas();
-            ::_exit(0);
+    // Kill points run a few at a time, each in a store of its own.
+    constexpr int kAtOnce = 8;
+    for (int batch = 0; batch < kKillPoints; batch += kAtOnce) {
+        std::vector<std::pair<pid_t, long>> children;
+        for (int point = batch; point < std::min(batch + kAtOnce, kKillPoints); ++point) {
+            const std::string folder = work + std::to_string(point - batch) + "/";
+            reset(folder);
+            const long killAt = 1 + static_cast<long>(point) * total / kKillPoints;
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                db::SetBothLogDirectories(folder);
+                s_changes = 0;
+                s_killAt = killAt;
+                db::SetFileChangeHook(&KillAtChange);
+                ProcessHoldingAreas();
+                ::_exit(0);
+            }
+            children.emplace_back(child, killAt);
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill point " << s_killAt;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const auto [child, killAt] = children[i];
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill point " << killAt;
 
-        ProcessHoldingAreas();  // the restart
-        for (int unit = 0; unit < kUnits; ++unit) {
-            const std::string id = UnitName(unit);
-            std::string problems;
-            const std::vector<std::string> stored = StoredRecords(work, id, problems);
-            ASSERT_EQ(problems, "") << "kill point " << s_killAt << ", " << id;
-            ASSERT_EQ(stored.size(), expected[id].size()) << "kill point " << s_killAt << ", " << id;
-            ASSERT_TRUE(stored == expected[id]) << "kill point " << s_killAt << ", " << id;
-            const fs::path holding = db::GetHoldingAreaFilePath(id);
-            ASSERT_TRUE(fs::is_empty(holding)) << "kill point " << s_killAt << ", " << id << ": "
-                                               << fs::directory_iterator(holding)->path().filename();
+            const std::string folder = work + std::to_string(i) + "/";
+            db::SetBothLogDirectories(folder);
+            ProcessHoldingAreas();  // the restart
+            for (int unit = 0; unit < kUnits; ++unit) {
+                const std::string id = UnitName(unit);
+                std::string problems;
+                const std::vector<std::string> stored = StoredRecords(folder, id, problems);
+                ASSERT_EQ(problems, "") << "kill point " << killAt << ", " << id;
+                ASSERT_EQ(stored.size(), expected[id].size()) << "kill point " << killAt << ", " << id;
+                ASSERT_TRUE(stored == expected[id]) << "kill point " << killAt << ", " << id;
+                const fs::path holding = db::GetHoldingAreaFilePath(id);
+                ASSERT_TRUE(fs::is_empty(holding)) << "kill point " << killAt << ", " << id << ": "
+                                                   << fs::directory_iterator(holding)->path().filename();
+            }
         }
     }
 }
