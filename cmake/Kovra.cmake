@@ -8,13 +8,15 @@
 #
 # kovra_tests(<target> LIBS <targets...>)
 #   One GoogleTest executable made of every .cpp below tests/ folders of the
-#   calling folder, registered with CTest.
+#   calling folder; each of its test cases is registered with CTest.
 #
 # kovra_fuzz_targets(LIBS <targets...>)
 #   One executable per .cpp below fuzz/ folders. With KOVRA_FUZZ they link
 #   libFuzzer; otherwise they link a small driver that runs the input over the
 #   files named on the command line (so they always compile, and ctest runs
 #   them over their seed corpus in tests/data/fuzz/<name>/ when it exists).
+
+include(GoogleTest)
 
 set(KOVRA_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
@@ -78,10 +80,15 @@ function(kovra_tests target)
   target_compile_definitions(${target} PRIVATE
     KOVRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     KOVRA_SOURCE_ROOT="${KOVRA_ROOT}")
-  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
-  set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "${KOVRA_TEST_ENVIRONMENT}"
-    TIMEOUT 900)
+  # Every test case is a ctest test of its own, named "<Suite>.<Case>", so a
+  # red run names the failing case. Listing and running both go through
+  # env(1) with the test environment, so neither needs a display.
+  set_target_properties(${target} PROPERTIES
+    CROSSCOMPILING_EMULATOR "/usr/bin/env;${KOVRA_TEST_ENVIRONMENT}")
+  gtest_discover_tests(${target}
+    EXTRA_ARGS --gtest_brief=1
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 900)
 endfunction()
 
 function(kovra_fuzz_targets)
