@@ -11,8 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "comms/messages/BadMessageMap.h"
-#include "comms/messages/FixRecords.h"
+#include "LogMonth.h"
 #include "platform/files/ExclusiveFile.h"
 #include "shared/log/Log.h"
 #include "zentrice/logdb/LogConversion.h"
@@ -23,46 +22,19 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFixSpacingSeconds = 30;
-constexpr int kDays = 30;
-constexpr const char* kUnit = "BENCH";
+using log_bench::kUnit;
+using log_bench::MonthDownload;
 
 double g_rawSeconds = 0;
 
 const fs::path& Folder() {
     static const fs::path folder = [] {
-        fs::path path = fs::temp_directory_path() / ("kovra-bench-merge-" + std::to_string(::getpid()));
-        fs::create_directories(path);
+        const fs::path path = log_bench::BenchFolder("kovra-bench-merge");
         CLog::SetLogFileName((path / "Application.log").string());
         NOrbelDatabase::SetBothLogDirectories(path.string() + "/");
         return path;
     }();
     return folder;
-}
-
-// The committed file of a month of fixes, one every 30 s.
-const std::string& MonthDownload() {
-    static const std::string bytes = [] {
-        const COleDateTime start(2006, 6, 1, 0, 0, 0);
-        const int count = kDays * 86400 / kFixSpacingSeconds;
-        CGsmBadMessageMap map;
-        map.UpdateMap(start, COleDateTime(start.m_dt + kDays), CSeqNumber(0, eSeqNumberRadix0),
-                      CSeqNumber(1, eSeqNumberRadix0));
-        std::string out;
-        const auto append = [&out](const CMessage& record) {
-            const std::vector<std::uint8_t> stored = record.GetStoredForm();
-            out.append(reinterpret_cast<const char*>(stored.data()), stored.size());
-        };
-        append(map);
-        for (int i = 0; i < count; ++i) {
-            CGsmDownloadFix fix(CSeqNumber(static_cast<std::uint16_t>(i % 1700), eSeqNumberRadix0),
-                                COleDateTime(start.m_dt + i * kFixSpacingSeconds / 86400.0));
-            fix.SetLatitude(51.0 + i * 1e-5);
-            append(fix);
-        }
-        return out;
-    }();
-    return bytes;
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {

@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/messages/BadMessageMap.h"
-#include "comms/messages/FixRecords.h"
+#include "LogMonth.h"
 #include "platform/files/ExclusiveFile.h"
 #include "shared/log/Log.h"
 #include "zentrice/logdb/LogConversion.h"
@@ -27,10 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFixSpacingSeconds = 30;
-constexpr int kDays = 30;
-constexpr const char* kUnit = "BENCH";
-const COleDateTime kStart(2006, 6, 1, 0, 0, 0);
+using log_bench::kDays;
+using log_bench::kUnit;
+const COleDateTime kStart = log_bench::MonthStart();
 
 double g_plainSeconds = 0;
 double g_bytesSeconds = 0;
@@ -38,27 +36,12 @@ double g_bytesSeconds = 0;
 // A store holding a month of fixes, one every 30 s; the weekly files' paths.
 const std::vector<fs::path>& MonthStore() {
     static const std::vector<fs::path> files = [] {
-        const fs::path folder = fs::temp_directory_path() / ("kovra-bench-read-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
+        const fs::path folder = log_bench::BenchFolder("kovra-bench-read");
         CLog::SetLogFileName((folder / "Application.log").string());
         NOrbelDatabase::SetBothLogDirectories(folder.string() + "/");
-        const int count = kDays * 86400 / kFixSpacingSeconds;
-        CGsmBadMessageMap map;
-        std::string bytes;
-        const auto append = [&bytes](const CMessage& record) {
-            const std::vector<std::uint8_t> stored = record.GetStoredForm();
-            bytes.append(reinterpret_cast<const char*>(stored.data()), stored.size());
-        };
-        append(map);
-        for (int i = 0; i < count; ++i) {
-            CGsmDownloadFix fix(CSeqNumber(static_cast<std::uint16_t>(i % 1700), eSeqNumberRadix0),
-                                COleDateTime(kStart.m_dt + i * kFixSpacingSeconds / 86400.0));
-            fix.SetLatitude(51.0 + i * 1e-5);
-            append(fix);
-        }
         const std::string committed = NOrbelDatabase::GetCommittedLogFileName(kUnit);
         fs::create_directories(fs::path(committed).parent_path());
-        std::ofstream(committed, std::ios::binary) << bytes;
+        std::ofstream(committed, std::ios::binary) << log_bench::MonthDownload();
         NOrbelDatabase::ConvertCommittedFileToPersistentFiles(committed, kUnit, nullptr, 0, false);
         std::vector<fs::path> paths;
         for (const auto& entry : fs::recursive_directory_iterator(NOrbelDatabase::GetPersistentLogDirectory())) {
@@ -94,35 +77,26 @@ double ReadFiles(bool decode, std::int64_t& bytes, std::int64_t& records) {
     return Seconds(start);
 }
 
-void PlainReadOfTheBytes(benchmark::State& state) {
+// A plain read of the weekly files; its time per run goes to `seconds`.
+void PlainRead(benchmark::State& state, bool decode, double& seconds) {
     MonthStore();
     double total = 0;
     std::int64_t bytes = 0;
     std::int64_t records = 0;
     for (auto _ : state) {
-        const double seconds = ReadFiles(false, bytes, records);
-        state.SetIterationTime(seconds);
-        total += seconds;
+        const double once = ReadFiles(decode, bytes, records);
+        state.SetIterationTime(once);
+        total += once;
     }
-    g_bytesSeconds = total / static_cast<double>(state.iterations());
-    state.SetBytesProcessed(bytes);
-}
-BENCHMARK(PlainReadOfTheBytes)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void PlainSequentialRead(benchmark::State& state) {
-    MonthStore();
-    double total = 0;
-    std::int64_t bytes = 0;
-    std::int64_t records = 0;
-    for (auto _ : state) {
-        const double seconds = ReadFiles(true, bytes, records);
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    g_plainSeconds = total / static_cast<double>(state.iterations());
+    seconds = total / static_cast<double>(state.iterations());
     state.SetBytesProcessed(bytes);
     state.SetItemsProcessed(records);
 }
+
+void PlainReadOfTheBytes(benchmark::State& state) { PlainRead(state, false, g_bytesSeconds); }
+BENCHMARK(PlainReadOfTheBytes)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void PlainSequentialRead(benchmark::State& state) { PlainRead(state, true, g_plainSeconds); }
 BENCHMARK(PlainSequentialRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ReadUnitMonthIntoCollection(benchmark::State& state) {
