@@ -207,14 +207,9 @@ bool ConvertActiveFileToCommittedFile(const std::string& activePath, const std::
             break;
         }
     }
-    std::string out;
-    const auto append = [&out](const CMessage& record) {
-        const std::vector<std::uint8_t> stored = record.GetStoredForm();
-        out.append(reinterpret_cast<const char*>(stored.data()), stored.size());
-    };
-    append(*map);
+    std::string out = logdb::StoredBytes(*map);
     for (const KeyedRecord& entry : sorted) {
-        append(*entry.record);
+        out += logdb::StoredBytes(*entry.record);
     }
 
     const std::string temporary = committedPath + kTemporarySuffix;

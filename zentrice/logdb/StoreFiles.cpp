@@ -152,6 +152,11 @@ std::string CopyFileAside(const std::string& path, const char* why) {
     return aside;
 }
 
+std::string StoredBytes(const CMessage& record) {
+    const std::vector<std::uint8_t> stored = record.GetStoredForm();
+    return std::string(reinterpret_cast<const char*>(stored.data()), stored.size());
+}
+
 MessagePtr RecordScanner::Next(CMessagePlacement* placement) {
     if (m_position >= m_bytes.size()) {
         m_stop = Stop::End;

@@ -55,6 +55,9 @@ std::optional<std::string> ReadRange(platform::ExclusiveFile& file, std::uint64_
 std::string MoveFileAside(const std::string& path, const char* why);
 std::string CopyFileAside(const std::string& path, const char* why);
 
+// The stored form of a record (class id, then the record) as bytes.
+std::string StoredBytes(const CMessage& record);
+
 // Walks the stored records of `bytes`, which start at file offset `base`.
 class RecordScanner {
 public:

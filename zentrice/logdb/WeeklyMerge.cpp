@@ -93,11 +93,6 @@ void RebuildHourIndex(CPersistentLogHdr& header, const std::vector<Placed>& reco
     }
 }
 
-std::string StoredBytes(const CMessage& record) {
-    const std::vector<std::uint8_t> stored = record.GetStoredForm();
-    return std::string(reinterpret_cast<const char*>(stored.data()), stored.size());
-}
-
 std::optional<MergeJournal> LoadJournal(const std::string& path) {
     platform::ExclusiveFile file;
     if (file.Open(path, platform::ExclusiveFile::Access::Read, platform::ExclusiveFile::Disposition::OpenExisting) !=
@@ -197,7 +192,7 @@ private:
         const bool written =
             NOrbelGlobals::OpenExclusiveWithWait(file, path, platform::ExclusiveFile::Access::ReadWrite,
                                                  platform::ExclusiveFile::Disposition::CreateAlways) &&
-            logdb::WriteAt(file, 0, StoredBytes(header) + body) && logdb::SyncFile(file) && file.Close();
+            logdb::WriteAt(file, 0, logdb::StoredBytes(header) + body) && logdb::SyncFile(file) && file.Close();
         if (!written) {
             return GiveUp(path);
         }
@@ -323,7 +318,7 @@ private:
         const std::uint64_t newLength = mergePoint + newTail.size();
         const bool written = logdb::WriteAt(file, mergePoint, newTail) &&
                              (newLength >= oldLength || logdb::TruncateTo(file, newLength)) &&
-                             logdb::WriteAt(file, 0, StoredBytes(*header)) && logdb::SyncFile(file) && file.Close();
+                             logdb::WriteAt(file, 0, logdb::StoredBytes(*header)) && logdb::SyncFile(file) && file.Close();
         if (!written) {
             file.Close();
             return GiveUp(path);
@@ -466,7 +461,7 @@ bool PostProcessPersistentFile(platform::ExclusiveFile& file, std::uint64_t chan
         placed.push_back({span.offset, span.key.m_TimeStamp});
     }
     RebuildHourIndex(*header, placed, week);
-    return logdb::WriteAt(file, 0, StoredBytes(*header));
+    return logdb::WriteAt(file, 0, logdb::StoredBytes(*header));
 }
 
 }  // namespace NOrbelDatabase

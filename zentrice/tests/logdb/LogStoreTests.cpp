@@ -71,7 +71,7 @@ TEST(LogDatabaseNames, UnitAndWeekNameEveryPlace) {
 
 TEST(LogDatabaseNames, UnitIdsThatCouldLeaveTheirFolderNameNothing) {
     ScopedStore store;
-    for (const std::string id : std::vector<std::string>{"", "a/b", "a\\b", "..", "x..y", std::string("x\x01y"), std::string("x\x7fy")}) {
+    for (const std::string& id : std::vector<std::string>{"", "a/b", "a\\b", "..", "x..y", std::string("x\x01y"), std::string("x\x7fy")}) {
         EXPECT_EQ(db::GetActiveLogFileName(id), "") << id;
         EXPECT_EQ(db::GetPersistentFileName(At(2006, 1, 1), id), "") << id;
     }
