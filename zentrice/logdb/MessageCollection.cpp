@@ -1,0 +1,428 @@
+#include "zentrice/logdb/MessageCollection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+
+#include "comms/messages/DownloadIgnition.h"
+#include "comms/messages/InCabMessage.h"
+#include "comms/messages/PositionedMessage.h"
+#include "shared/geo/OrbelMetrics.h"
+#include "shared/time/Clock.h"
+
+namespace {
+
+constexpr std::size_t kGrowth = 3000;
+constexpr double kSecondsPerDay = 86400.0;
+// Added to a spacing in seconds before it is truncated.
+constexpr double kSpacingAllowance = 5.787037037037037e-6;
+
+COleDateTime Invalid() {
+    COleDateTime time;
+    time.SetStatus(COleDateTime::invalid);
+    return time;
+}
+
+bool IsValid(const COleDateTime& time) { return time.GetStatus() == COleDateTime::valid; }
+
+bool SameStamp(const COleDateTime& a, const COleDateTime& b) {
+    return a.GetStatus() == b.GetStatus() && a.m_dt == b.m_dt;
+}
+
+// What the mixins of a record class are, learned once per class id: each
+// class id belongs to one class, so the answers of the first object of an
+// id hold for all. Saves the cross-library type tests on every record.
+struct ClassKind {
+    bool fix = false;
+    bool ignition = false;
+    bool inCab = false;
+    std::ptrdiff_t fixOffset = 0;  // from the CMessage to its CGPSFix
+};
+
+const ClassKind& KindOf(const CMessage& message) {
+    static std::mutex s_lock;
+    static std::unordered_map<std::uint16_t, ClassKind> s_kinds;
+    thread_local std::uint16_t t_lastId = 0;
+    thread_local ClassKind t_last;
+    const std::uint16_t id = message.GetThisMessageType();
+    if (id == t_lastId && id != 0) {
+        return t_last;
+    }
+    ClassKind kind;
+    {
+        std::lock_guard<std::mutex> guard(s_lock);
+        auto found = s_kinds.find(id);
+        if (found == s_kinds.end()) {
+            const auto* fix = dynamic_cast<const CGPSFix*>(&message);
+            kind.fix = fix != nullptr;
+            kind.fixOffset = fix != nullptr ? reinterpret_cast<const char*>(fix) -
+                                                  reinterpret_cast<const char*>(&message)
+                                            : 0;
+            kind.ignition = dynamic_cast<const CDownloadIgnition*>(&message) != nullptr;
+            kind.inCab = dynamic_cast<const CGsmInCabMessage*>(&message) != nullptr;
+            found = s_kinds.emplace(id, kind).first;
+        }
+        kind = found->second;
+    }
+    t_lastId = id;
+    t_last = kind;
+    return t_last;
+}
+
+const CGPSFix* AsFix(const CMessage& message, const ClassKind& kind) {
+    return kind.fix ? reinterpret_cast<const CGPSFix*>(reinterpret_cast<const char*>(&message) + kind.fixOffset)
+                    : nullptr;
+}
+
+// Class ids of the kinds told by class alone, per kind (0 ends a list).
+struct KindClasses {
+    std::uint16_t ids[2];
+};
+
+constexpr long kSecondsInDay = 86400;
+
+long Seconds(const COleDateTime& time) { return static_cast<long>(CClock::GetSecondsInTimePart(time)); }
+
+}  // namespace
+
+bool CIgnitionInfo::IsValid() const {
+    const bool allSet = m_index != -1 && m_state != eNone && m_message != nullptr;
+    const bool allDefault = m_index == -1 && m_state == eNone && m_message == nullptr;
+    return allSet || allDefault;
+}
+
+CMessageCollection::CMessageCollection(unsigned long minimumFixSpacing, bool trailerTag, bool ignition, bool inCab,
+                                       bool gpsFix, bool rtEvents, bool canGearUsage, bool canRevBand,
+                                       bool journeyStats, bool drusk, bool trackingFix)
+    : m_firstTime(Invalid()),
+      m_lastTime(Invalid()),
+      m_analysisStart(Invalid()),
+      m_analysisEnd(Invalid()),
+      m_minimumFixSpacing(minimumFixSpacing) {
+    const bool flags[] = {trailerTag, ignition,   inCab,        gpsFix, rtEvents,
+                          canGearUsage, canRevBand, journeyStats, drusk,  trackingFix};
+    std::copy(std::begin(flags), std::end(flags), m_kinds);
+    m_messages.reserve(kGrowth);
+}
+
+CMessageCollection::CMessageCollection(std::uint32_t mask)
+    : m_firstTime(Invalid()), m_lastTime(Invalid()), m_analysisStart(Invalid()), m_analysisEnd(Invalid()), m_mask(mask) {
+    m_messages.reserve(kGrowth);
+    SetExtractionVariables();
+}
+
+void CMessageCollection::SetExtractionVariables() {
+    static constexpr std::uint32_t kBits[eKindCount] = {
+        eExtractTrailerTag,   eExtractIgnition,   eExtractInCab,         eExtractGPSFix,      eExtractRTEvents,
+        eExtractCanGearUsage, eExtractCanRevBand, eExtractJourneyStats,  eExtractDRUSK,       eExtractTrackingFix,
+        eExtractLoginLogout,  eExtractTemperature, eExtractSpeeding,     eExtractSteppAlarm};
+    if (IsSetExtractionType(eExtractNothing)) {
+        return;
+    }
+    for (int kind = 0; kind < eKindCount; ++kind) {
+        if (IsSetExtractionType(kBits[kind])) {
+            m_kinds[kind] = true;
+        }
+    }
+}
+
+bool CMessageCollection::IsKeptKind(const CMessage& message) const {
+    static constexpr KindClasses kByClass[eKindCount] = {
+        {{602, 0}},    // trailer tag
+        {{0, 0}},      // ignition: by its base
+        {{0, 0}},      // in-cab: by its base
+        {{0, 0}},      // GPS fix: by its mixin
+        {{400, 0}},    // real-time events
+        {{401, 0}},    // CAN gear usage
+        {{402, 0}},    // CAN rev band
+        {{424, 0}},    // journey statistics
+        {{650, 651}},  // DRUSK emissions and vehicle
+        {{705, 0}},    // tracking fix
+        {{500, 503}},  // login and logout
+        {{605, 0}},    // temperature
+        {{426, 0}},    // speeding
+        {{1303, 0}},   // STEPP alarm
+    };
+    const ClassKind& mixins = KindOf(message);
+    if ((m_kinds[eIgnition] && mixins.ignition) || (m_kinds[eInCab] && mixins.inCab) ||
+        (m_kinds[eGPSFix] && mixins.fix)) {
+        return true;
+    }
+    const std::uint16_t classId = message.GetThisMessageType();
+    for (int kind = 0; kind < eKindCount; ++kind) {
+        const KindClasses& classes = kByClass[kind];
+        if (m_kinds[kind] && classes.ids[0] != 0 && (classId == classes.ids[0] || classId == classes.ids[1])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CMessageCollection::IsFixTooClose(const COleDateTime& time) const {
+    if (m_lastMessage == nullptr || m_minimumFixSpacing == 0) {
+        return false;
+    }
+    if (time < m_lastTime) {
+        return true;
+    }
+    const double seconds = std::trunc((time.m_dt - m_lastTime.m_dt) * kSecondsPerDay + kSpacingAllowance);
+    return seconds < static_cast<double>(m_minimumFixSpacing);
+}
+
+void CMessageCollection::AddToCurrentJourneyDistance(const CGPSFix& fix) {
+    AddToCurrentJourneyDistance(fix, fix.GetFixTimeStamp());
+}
+
+void CMessageCollection::AddToCurrentJourneyDistance(const CGPSFix& fix, const COleDateTime& time) {
+    const double longitude = fix.GetLongitude();
+    const double latitude = fix.GetLatitude();
+    if (m_previousFixSet) {
+        double bearing = 0;
+        if (longitude != m_previousFix.GetLongitude() || latitude != m_previousFix.GetLatitude()) {
+            m_journeyDistance += NOrbelMetrics::GetDistance(m_previousFix.GetLongitude(), m_previousFix.GetLatitude(),
+                                                            longitude, latitude, bearing,
+                                                            NOrbelMetrics::eDistanceHaversine, true);
+        }
+        m_journeyMaxSpeed = std::max(m_journeyMaxSpeed, static_cast<double>(fix.GetSpeedKphRounded()));
+    } else {
+        m_journeyDistance = 0;
+        m_journeyMaxSpeed = 0;
+    }
+    m_previousFix = CVehiclePos(longitude, latitude, fix.GetSpeedMs(), 0, time);
+    m_previousFixSet = true;
+}
+
+bool CMessageCollection::IsRepeatedIgnition(CDownloadIgnition& ignition) const {
+    if (m_lastIgnition == nullptr) {
+        return false;
+    }
+    const bool sameState = (ignition.IsIgnitionOff() && m_lastIgnition->IsIgnitionOff()) ||
+                           (ignition.IsIgnitionOn() && m_lastIgnition->IsIgnitionOn());
+    return sameState && (SameStamp(ignition.GetTimeStamp(), m_lastIgnition->GetTimeStamp()) ||
+                         ignition.IgnoreDuplicateIgnitionMessages());
+}
+
+bool CMessageCollection::AppendMessageToCollection(MessagePtr& offered) {
+    MessagePtr message = std::move(offered);
+    if (!message) {
+        return false;
+    }
+    const COleDateTime time = message->GetTimeStamp();
+    if (!IsValid(m_analysisStart)) {
+        m_analysisStart = time;
+    }
+    m_analysisEnd = time;
+
+    const ClassKind& mixins = KindOf(*message);
+    const CGPSFix* fix = AsFix(*message, mixins);
+    const bool isIgnition = mixins.ignition;
+    if (m_kinds[eGPSFix] && fix != nullptr) {
+        if (IsFixTooClose(time)) {
+            return false;
+        }
+    } else if (!IsKeptKind(*message)) {
+        return false;
+    }
+    if (message->IsIdenticalMessage(m_lastMessage)) {
+        return false;
+    }
+    auto* ignition = isIgnition ? dynamic_cast<CDownloadIgnition*>(message.get()) : nullptr;
+    if (ignition != nullptr) {
+        if (IsRepeatedIgnition(*ignition)) {
+            return false;
+        }
+        if (ignition->IsIgnitionOff() && !ignition->IsIgnitionOn()) {
+            ignition->SetDistance(m_journeyDistance);
+            ignition->SetGPSMaxSpeedInKph(m_journeyMaxSpeed);
+        }
+        m_journeyDistance = 0;
+        m_journeyMaxSpeed = 0;
+        m_lastIgnition = ignition;
+    }
+    if (m_kinds[eGPSFix] && fix != nullptr) {
+        AddToCurrentJourneyDistance(*fix, time);
+    }
+    if (m_messages.size() == m_messages.capacity()) {
+        m_messages.reserve(m_messages.size() + kGrowth);
+    }
+    m_lastMessage = message.get();
+    m_lastTime = time;
+    m_messages.push_back(std::move(message));
+    return true;
+}
+
+void CMessageCollection::SetAnalysisRangeUTC(const COleDateTime& start, const COleDateTime& end, int local) {
+    if (!IsValid(m_analysisStart)) {
+        m_analysisStart = local != 0 ? CClock::ConvertSmartlyFromLocalToUTC(start) : start;
+    }
+    if (!IsValid(m_analysisEnd)) {
+        m_analysisEnd = local != 0 ? CClock::ConvertSmartlyFromLocalToUTC(end) : end;
+    }
+}
+
+void CMessageCollection::GetUTCAnalysisTimeSpan(COleDateTime& start, COleDateTime& end) const {
+    start = m_analysisStart;
+    end = m_analysisEnd;
+}
+
+void CMessageCollection::GetLocalAnalysisTimeSpan(COleDateTime& start, COleDateTime& end) const {
+    start = CClock::ConvertSmartlyFromUTCToLocal(m_analysisStart);
+    end = CClock::ConvertSmartlyFromUTCToLocal(m_analysisEnd);
+}
+
+void CMessageCollection::GetUTCTimeSpan(COleDateTime& first, COleDateTime& last) const {
+    first = m_firstTime;
+    last = m_lastTime;
+}
+
+void CMessageCollection::GetLocalTimeSpan(COleDateTime& first, COleDateTime& last) const {
+    first = CClock::ConvertSmartlyFromUTCToLocal(m_firstTime);
+    last = CClock::ConvertSmartlyFromUTCToLocal(m_lastTime);
+}
+
+CMessage* CMessageCollection::GetMessageA(const unsigned int& index) {
+    return index < m_messages.size() ? m_messages[index].get() : nullptr;
+}
+
+const CMessage* CMessageCollection::GetMessageA(const unsigned int& index) const {
+    return index < m_messages.size() ? m_messages[index].get() : nullptr;
+}
+
+void CMessageCollection::UpdateTimeSpanFromMessages() {
+    m_firstTime = m_messages.empty() ? Invalid() : m_messages.front()->GetTimeStamp();
+    m_lastTime = m_messages.empty() ? Invalid() : m_messages.back()->GetTimeStamp();
+}
+
+void CMessageCollection::RemoveAllMessages() {
+    m_messages.clear();
+    m_lastIgnition = nullptr;
+    m_lastMessage = nullptr;
+    m_firstTime = m_lastTime = m_analysisStart = m_analysisEnd = Invalid();
+}
+
+void CMessageCollection::TruncateCollectionSize(unsigned long count) {
+    if (count >= m_messages.size()) {
+        return;
+    }
+    const auto owns = [&](const CMessage* pointer) {
+        for (std::size_t i = count; i < m_messages.size(); ++i) {
+            if (m_messages[i].get() == pointer) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (owns(m_lastMessage)) {
+        m_lastMessage = nullptr;
+    }
+    if (owns(m_lastIgnition)) {
+        m_lastIgnition = nullptr;
+    }
+    m_messages.resize(count);
+}
+
+void CMessageCollection::FilterShiftTimes(CMessageCollection& target, const COleDateTime& shiftStart,
+                                          const COleDateTime& shiftEnd, int local, bool outside) {
+    COleDateTime start = shiftStart;
+    COleDateTime end = shiftEnd;
+    if (local != 0) {
+        start = CClock::GetTimeOnly(CClock::ConvertSmartlyFromLocalToUTC(shiftStart));
+        end = CClock::GetTimeOnly(CClock::ConvertSmartlyFromLocalToUTC(shiftEnd));
+    }
+    if (start > end) {
+        std::swap(start, end);
+        outside = !outside;
+    }
+    FilterForUTCTimePeriod(start, end, target, outside);
+}
+
+void CMessageCollection::FilterForUTCTimePeriod(const COleDateTime& start, const COleDateTime& end,
+                                                CMessageCollection& target, bool outside) {
+    // Times of day in whole seconds, so that 22:00 on any date is 22:00.
+    const long s = Seconds(start);
+    const long e = Seconds(end) == 0 ? kSecondsInDay : Seconds(end);
+    target.RemoveAllMessages();
+    target.SetVehicleID(m_unitId);
+    for (MessagePtr& message : m_messages) {
+        const long t = Seconds(message->GetTimeStamp());
+        const bool inside = s <= t && t < e;
+        const bool beyond = (e <= t && t < kSecondsInDay) || t < s;
+        if (outside ? beyond : inside) {
+            if (message.get() == m_lastMessage) {
+                m_lastMessage = nullptr;
+            }
+            if (message.get() == m_lastIgnition) {
+                m_lastIgnition = nullptr;
+            }
+            target.m_messages.push_back(std::move(message));
+        }
+    }
+    target.UpdateTimeSpanFromMessages();
+    CompactCollection();
+    target.m_analysisStart = m_analysisStart;
+    target.m_analysisEnd = m_analysisEnd;
+}
+
+void CMessageCollection::CompactCollection() {
+    m_messages.erase(std::remove(m_messages.begin(), m_messages.end(), nullptr), m_messages.end());
+    UpdateTimeSpanFromMessages();
+}
+
+int CMessageCollection::FindIgnition(int start, int wanted) const {
+    if (start < 0 || static_cast<std::size_t>(start) >= m_messages.size()) {
+        return -1;
+    }
+    for (std::size_t i = static_cast<std::size_t>(start); i < m_messages.size(); ++i) {
+        const auto* ignition = dynamic_cast<const CDownloadIgnition*>(m_messages[i].get());
+        if (ignition == nullptr || !ignition->IsIgnitionMessage()) {
+            continue;
+        }
+        const int state = ignition->IsIgnitionOn() ? CIgnitionInfo::eIgnitionOn : CIgnitionInfo::eIgnitionOff;
+        if (wanted == CIgnitionInfo::eNone || wanted == state) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int CMessageCollection::GetIndexOfNextIgnitionMessage(int start) const { return FindIgnition(start, CIgnitionInfo::eNone); }
+int CMessageCollection::GetIndexOfNextIgnitionOnMessage(int start) const {
+    return FindIgnition(start, CIgnitionInfo::eIgnitionOn);
+}
+int CMessageCollection::GetIndexOfNextIgnitionOffMessage(int start) const {
+    return FindIgnition(start, CIgnitionInfo::eIgnitionOff);
+}
+
+CIgnitionInfo CMessageCollection::GetInfoOfNextIgnitionMessage(int start) const {
+    CIgnitionInfo info;
+    const int index = GetIndexOfNextIgnitionMessage(start);
+    if (index < 0) {
+        return info;
+    }
+    const auto* ignition = dynamic_cast<const CDownloadIgnition*>(m_messages[index].get());
+    info.SetIndex(index);
+    info.SetMessage(m_messages[index].get());
+    info.SetState(ignition->IsIgnitionOn() ? CIgnitionInfo::eIgnitionOn : CIgnitionInfo::eIgnitionOff);
+    return info;
+}
+
+CIgnitionInfo CMessageCollection::GetInfoOfNextIgnitionMessage(const CIgnitionInfo& from) const {
+    return GetInfoOfNextIgnitionMessage(from.GetIndex());
+}
+
+unsigned long CMessageCollection::GetSpecialMessageCount(std::uint16_t classId, COleDateTime& first,
+                                                         COleDateTime& last) const {
+    unsigned long count = 0;
+    first = last = Invalid();
+    for (const MessagePtr& message : m_messages) {
+        if (message->GetThisMessageType() == classId) {
+            if (count == 0) {
+                first = message->GetTimeStamp();
+            }
+            last = message->GetTimeStamp();
+            ++count;
+        }
+    }
+    return count;
+}

@@ -1,0 +1,127 @@
+// Text export of a unit's log.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "LogDbTestSupport.h"
+#include "shared/time/Clock.h"
+#include "zentrice/logdb/LogDatabasePaths.h"
+#include "zentrice/logdb/LogTextExport.h"
+
+using namespace logdb_test;
+namespace db = NOrbelDatabase;
+namespace fs = std::filesystem;
+
+namespace {
+
+// UTC, with "now" fixed at 20 June 2006 10:00:00.
+class FixedClock {
+public:
+    FixedClock() : m_zone("UTC0") {
+        CClock::SetPCTimeSource([] { return static_cast<std::time_t>(1150797600); });
+    }
+    ~FixedClock() { CClock::SetPCTimeSource({}); }
+
+private:
+    ScopedTimeZone m_zone;
+};
+
+const char* kHeader = "/OneVehicleData/\n/U1/\tExported on 20/06/2006 at 10:00:00 UTC. TimezoneForData=GMT (UTC)\n";
+const char* kFooter = "/\\OneVehicleData/\n";
+
+std::string Line(const MessagePtr& record, int local = 0) { return record->FormatDataForASCIIExport(local) + "\n"; }
+
+}  // namespace
+
+TEST(TextExport, LocalPeriodInAUTCZoneIsFramedAndLabelledUTC) {
+    ScopedStore store;
+    FixedClock clock;
+    std::vector<MessagePtr> records;
+    records.push_back(Fix(1, At(2006, 6, 15, 9)));
+    records.push_back(Ignition(true, At(2006, 6, 15, 9, 30)));
+    records.push_back(Fix(2, At(2006, 6, 16, 23, 59, 59)));
+    records.push_back(Fix(3, At(2006, 6, 17, 0, 0, 1)));
+    ASSERT_TRUE(Download("U1", records));
+
+    const std::string path = store.Root() + "export.txt";
+    EXPECT_TRUE(db::ExtractLocalPeriodLogToTextFile("U1", At(2006, 6, 15, 12), At(2006, 6, 16, 8), false, path));
+    EXPECT_EQ(ReadBytes(path), kHeader + Line(records[0]) + Line(records[2]) + kFooter);
+}
+
+TEST(TextExport, RepeatedFuelCardLoadsAreLeftOutWithin300Seconds) {
+    const struct {
+        const char* name;
+        int secondsApart;
+        const char* secondTrip;
+        int fixesBefore;  // fixes ahead of the first load
+        std::size_t lines;
+    } cases[] = {
+        {"299 s", 299, "T001", 0, 1},
+        {"300 s", 300, "T001", 0, 2},
+        {"other trip", 10, "T002", 0, 2},
+        {"across a batch of 1000", 10, "T001", 999, 1},
+    };
+    for (const auto& c : cases) {
+        ScopedStore store;
+        FixedClock clock;
+        std::vector<MessagePtr> records;
+        const COleDateTime start = At(2006, 6, 15, 8);
+        for (int i = 0; i < c.fixesBefore; ++i) {
+            records.push_back(Fix(static_cast<std::uint16_t>(i), COleDateTime(start.m_dt + i / 86400.0)));
+        }
+        const COleDateTime first = At(2006, 6, 15, 10);
+        records.push_back(Load(first));
+        const char(&trip)[5] = *reinterpret_cast<const char(*)[5]>(c.secondTrip);
+        records.push_back(Load(COleDateTime(first.m_dt + c.secondsApart / 86400.0), 1234, 7, 500, trip));
+        ASSERT_TRUE(Download("U1", records)) << c.name;
+
+        const std::string path = store.Root() + "incab.txt";
+        EXPECT_TRUE(db::ExtractUTCDayLogToTextFile("U1", At(2006, 6, 15), path, true, 0, true)) << c.name;
+        const std::string text = ReadBytes(path);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), 2 + c.lines) << c.name;
+    }
+}
+
+TEST(TextExport, DaysWithoutRecordsFromTheStartHourCreateNoFile) {
+    ScopedStore store;
+    std::vector<MessagePtr> records;
+    records.push_back(Fix(1, At(2006, 6, 15, 9)));
+    ASSERT_TRUE(Download("U1", records));
+    const std::string path = store.Root() + "none.txt";
+    EXPECT_FALSE(db::ExtractUTCLogToTextFile("U1", At(2006, 6, 15), At(1899, 12, 30, 10), At(1899, 12, 30, 12),
+                                             path, false, 0, true));
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(TextExport, PeriodIntoAnOpenFileAlwaysHasHeaderAndFooterAndStopsAtItsEnd) {
+    ScopedStore store;
+    FixedClock clock;
+    std::vector<MessagePtr> records;
+    records.push_back(Fix(1, At(2006, 6, 15, 10)));
+    records.push_back(Fix(2, At(2006, 6, 15, 10, 30)));
+    records.push_back(Fix(3, At(2006, 6, 15, 14)));
+    ASSERT_TRUE(Download("U1", records));
+
+    const std::string empty = store.Root() + "empty.txt";
+    EXPECT_EQ(db::ExtractLogToTextFile("U1", At(2006, 7, 1), At(2006, 7, 2), false, false, true, empty).GetStatus(),
+              COleDateTime::invalid);
+    EXPECT_EQ(ReadBytes(empty), std::string(kHeader) + kFooter);
+
+    // The end's hour (12:00) has no records: the share still stops at 12:15.
+    const std::string path = store.Root() + "period.txt";
+    const COleDateTime last =
+        db::ExtractLogToTextFile("U1", At(2006, 6, 15, 10, 15), At(2006, 6, 15, 12, 15), false, false, true, path);
+    EXPECT_EQ(last, At(2006, 6, 15, 10, 30));
+    EXPECT_EQ(ReadBytes(path), kHeader + Line(records[1]) + kFooter);
+}
+
+TEST(TextExport, AWeeklyFileWithoutHeaderIsMovedAsideAndReported) {
+    ScopedStore store;
+    const std::string weekly = db::GetPersistentFilePath(At(2006, 6, 15), "U1");
+    WriteBytes(weekly, "damaged");
+    db::ExportStatus status;
+    EXPECT_FALSE(db::ExtractUTCDayLogToTextFile("U1", At(2006, 6, 15), store.Root() + "x.txt", false, 0, true, &status));
+    EXPECT_TRUE(status.damagedFile);
+    EXPECT_FALSE(fs::exists(weekly));
+}
