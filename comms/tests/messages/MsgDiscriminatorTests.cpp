@@ -151,9 +151,6 @@ TEST_F(FrameFactory, ExactlyTheFramedWireTypesHaveASize) {
 }
 
 TEST_F(FrameFactory, BuildsTheRecordOfTheWireType) {
-    if (!m_registered) {
-        GTEST_SKIP() << "class 650 is registered by its own record class";
-    }
     CCoreRecord record;
     record.SetStamp(2006, 3, 3, 12, 30, 0);
     record.GetRaw().sequence = 1234;
@@ -180,9 +177,6 @@ TEST_F(FrameFactory, BuildsTheRecordOfTheWireType) {
 }
 
 TEST_F(FrameFactory, ImpossibleTimeStampBecomesThePlaceholder) {
-    if (!m_registered) {
-        GTEST_SKIP() << "class 650 is registered by its own record class";
-    }
     static CSeqNumber s_seenSequence;
     CMsgDiscriminator::SetInvalidTimeStampPlaceholderMaker([](const CSeqNumber& sequence, const COleDateTime&) {
         s_seenSequence = sequence;
