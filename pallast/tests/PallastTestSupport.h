@@ -60,7 +60,8 @@ struct SentMessage {
     std::string text;
 };
 
-// Accepts every message unless an answer is queued for it.
+// Accepts every message unless an answer is queued for it or it goes to a
+// refused unit.
 class RecordingHost : public IPallastCallbacks {
 public:
     bool IsEnabledSendSMS() const override
@@ -72,6 +73,7 @@ public:
                  CMptpBenefonSettings::E_MessageType type, const std::string& text) override
     {
         sent.push_back({unitName, phoneNumber, type, text});
+        if (unitName == refusedUnit) return false;
         if (answers.empty()) return true;
         const bool answer = answers.front();
         answers.pop_front();
@@ -80,6 +82,7 @@ public:
 
     std::vector<SentMessage> sent;
     std::deque<bool> answers;
+    std::string refusedUnit;
 };
 
 }  // namespace pallast_test
