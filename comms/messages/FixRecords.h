@@ -21,6 +21,7 @@
 #pragma once
 
 #include "comms/messages/GsmMessage.h"
+#include "comms/messages/LoggedRecord.h"
 #include "comms/messages/PositionedMessage.h"
 #include "comms/messages/RecordImpl.h"
 
@@ -31,15 +32,6 @@
 class CArchive;
 
 #pragma pack(push, 1)
-struct SFixTimeStamp {
-    std::uint8_t day;
-    std::uint8_t month;
-    std::uint16_t year;
-    std::uint8_t hour;
-    std::uint8_t minute;
-    std::uint8_t second;
-};
-
 // Download fix and real-time fix.
 struct SGsmFixRaw {
     SGsmHead head;
@@ -96,15 +88,8 @@ static_assert(sizeof(SGsmQuickFixRaw) == 34 && offsetof(SGsmQuickFixRaw, time) =
 static_assert(sizeof(SGsmNoFixRaw) == 26 && offsetof(SGsmNoFixRaw, time) == 14);
 
 namespace FixRecordFields {
-// Fields that do not make a date give an invalid date-time.
-COleDateTime ToDateTime(const SFixTimeStamp& time);
-// An invalid date-time is written as all zeros (which reads back invalid).
-void FromDateTime(SFixTimeStamp& time, const COleDateTime& value);
 // The nine tab-separated columns of the ASCII export of a positioned record.
 std::string FormatExportLine(const CGPSFix& fix, const SFixTimeStamp& rawTime, int local);
-// The debug text of a time stamp: "%x %X" when its fields make a date, else
-// "Bad TimeStamp: ..." with the fields as the record holds them.
-std::string FormatDebugTime(const SFixTimeStamp& time);
 // The head of every fix record's debug text: the class column, the sequence
 // number and the time stamp.
 std::string FormatDebugHead(const char* className, std::uint16_t sequence, const SFixTimeStamp& time);
@@ -112,39 +97,12 @@ std::string FormatDebugHead(const char* className, std::uint16_t sequence, const
 std::string FormatDebugTail(std::uint8_t quality, std::uint8_t bitError, eSeqNumberRadix radix);
 }  // namespace FixRecordFields
 
-// Sequence number, radix byte and time stamp of every fix record.
+// Sequence number, radix byte, time stamp and signal quality of every fix
+// record.
 template <class Derived, class Base, class Raw, std::uint16_t ClassId>
-class CFixRecordBase : public CRecordImpl<Derived, Base, Raw, ClassId> {
+class CFixRecordBase : public CLoggedRecordImpl<Derived, Base, Raw, ClassId> {
 public:
-    CFixRecordBase() = default;
-    CFixRecordBase(const CSeqNumber& sequence, const COleDateTime& time)
-    {
-        SetSequenceNumber(sequence);
-        this->SetSequencingRadix(sequence.GetRadix());
-        SetTimeStamp(time);
-    }
-
-    static void SetTemplateFields(Raw& raw) { raw.sequence = CSeqNumber::s_wInvalidValue; }
-
-    std::uint8_t* GetPointerToSequencingRadixByte() override { return this->LastRecordByte(); }
-    CSeqNumber GetSequenceNumber() const override
-    {
-        return CSeqNumber(this->m_raw.sequence, this->GetSequencingRadix());
-    }
-    void SetSequenceNumber(const CSeqNumber& sequence) { this->m_raw.sequence = sequence.Extract(); }
-
-    COleDateTime GetTimeStamp() const override { return FixRecordFields::ToDateTime(this->m_raw.time); }
-    void SetTimeStamp(const COleDateTime& time) { FixRecordFields::FromDateTime(this->m_raw.time, time); }
-    void SetTimeStamp(int year, int month, int day, int hour, int minute, int second)
-    {
-        SFixTimeStamp& t = this->m_raw.time;
-        t.year = static_cast<std::uint16_t>(year);
-        t.month = static_cast<std::uint8_t>(month);
-        t.day = static_cast<std::uint8_t>(day);
-        t.hour = static_cast<std::uint8_t>(hour);
-        t.minute = static_cast<std::uint8_t>(minute);
-        t.second = static_cast<std::uint8_t>(second);
-    }
+    using CLoggedRecordImpl<Derived, Base, Raw, ClassId>::CLoggedRecordImpl;
 
     std::uint8_t GetSignalQuality() const { return this->m_raw.signalQuality; }
     std::uint8_t GetBitError() const { return this->m_raw.bitError; }

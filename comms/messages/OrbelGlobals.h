@@ -89,8 +89,10 @@ std::string FormatDebugDateTime(const COleDateTime& time);
 std::string FormatDebugBinaryBuffer(const std::uint8_t* data, int length);
 std::string GetLastSystemErrorString();
 std::string GetSystemErrorString(int code);
-// The class name and a colon padded to the debug texts' column (26).
-std::string FormatDebugClassName(const char* className);
+// The class name and a colon padded to a debug text's column (26 for most
+// records), with at least one space.
+inline constexpr std::size_t kDebugNameColumn = 26;
+std::string FormatDebugClassName(const char* className, std::size_t column = kDebugNameColumn);
 
 // --- other ---
 // Lets the user interface handle pending events; 1 when it may go on, 0

@@ -77,8 +77,6 @@ constexpr const char* kCallCompletionTexts[] = {
 };
 constexpr const char* kUndefinedCallState = "Undefinded State. Internal Error";
 
-constexpr std::size_t kDebugNameColumn = 26;
-
 }  // namespace
 
 std::string GetCallCompletionString(NPhoneGlobals::E_OutboundCallCompletionType state) {
@@ -144,9 +142,9 @@ std::string GetSystemErrorString(int code) {
 
 std::string GetLastSystemErrorString() { return GetSystemErrorString(errno); }
 
-std::string FormatDebugClassName(const char* className) {
+std::string FormatDebugClassName(const char* className, std::size_t column) {
     std::string text = std::string(className != nullptr ? className : "") + ":";
-    text.append(text.size() < kDebugNameColumn ? kDebugNameColumn - text.size() : 1, ' ');
+    text.append(text.size() < column ? column - text.size() : 1, ' ');
     return text;
 }
 
