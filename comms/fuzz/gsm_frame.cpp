@@ -1,18 +1,19 @@
 // Fuzz target: a line or frame from a unit, as the modem threads hand it on.
 // The input goes through the line decoder and, decoded or as it came,
 // through the frame checks and the GSM and radio frame factories; every
-// record made is formatted and re-encoded, and the texts of driver messages
-// and in-cab records are produced.
+// record made is formatted, re-encoded, padded and asked for its events,
+// and the texts of driver messages and in-cab records are produced.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "comms/fleet/OrbelEvent.h"
 #include "comms/messages/GsmMessage.h"
 #include "comms/messages/InCabMessage.h"
 #include "comms/messages/MsgDiscriminator.h"
 #include "comms/sms/DisplayMessage.h"
-#include "shared/log/Log.h"
+#include "shared/log/ScratchLog.h"
 
 namespace {
 
@@ -46,6 +47,12 @@ void Exercise(const std::uint8_t* frame, std::size_t length) {
         (void)message->FormatDebugData();
         (void)message->EncodeMessageForCommOutput();
         (void)message->GetKey();
+        if (const auto* core = dynamic_cast<const CGsmCoreMessage*>(message.get())) {
+            (void)core->CreatePadMessage();
+        }
+        if (const auto* eventable = dynamic_cast<const IOrbelEventable*>(message.get())) {
+            (void)eventable->CreateOrbelEvents(nullptr, "UNIT");
+        }
         ExerciseTexts(*message);
     }
     (void)CMsgDiscriminator::GetRadioMsgSizeFromBuffer(frame, length);
@@ -57,11 +64,7 @@ void Exercise(const std::uint8_t* frame, std::size_t length) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        CLog::SetLogFileName("/dev/null");
-        return true;
-    }();
-    (void)quiet;
+    SendLogToScratch();
     // Copies keep the fuzzer's bounds exact for the sanitizers.
     const std::vector<std::uint8_t> input(data, data + size);
     const std::vector<std::uint8_t> frame = CGSMMessage::DecodeMessageFromCommInput(input.data(), input.size());

@@ -11,6 +11,7 @@
 
 #include "comms/messages/GeneralConversions.h"
 #include "comms/messages/OrbelGlobals.h"
+#include "comms/sms/ListCtrlColumnWidths.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/files/WholeFile.h"
 #include "shared/serial/PortMap.h"
@@ -96,12 +97,16 @@ bool ExportListControlToFile(const std::vector<std::string>& headings,
         path += kExportExtension;
     }
 
-    std::vector<std::size_t> widths(headings.size(), 0);
+    // Each column is as wide as its title or its widest cell, cells counting
+    // with at most 200 characters; a longer cell is written without padding.
+    const CListCtrlColumnWidths measured(static_cast<int>(rows.size()), static_cast<int>(headings.size()),
+                                         [&rows](int item, int column) {
+                                             return Cell(rows[static_cast<std::size_t>(item)],
+                                                         static_cast<std::size_t>(column));
+                                         });
+    std::vector<int> widths(headings.size(), 0);
     for (std::size_t column = 0; column < headings.size(); ++column) {
-        widths[column] = headings[column].size();
-        for (const auto& row : rows) {
-            widths[column] = std::max(widths[column], Cell(row, column).size());
-        }
+        widths[column] = std::max(static_cast<int>(headings[column].size()), measured.m_pWidths[column]);
     }
     std::string text;
     auto addLine = [&](const std::vector<std::string>& cells) {
@@ -110,7 +115,9 @@ bool ExportListControlToFile(const std::vector<std::string>& headings,
             text += cell;
             if (column + 1 < headings.size()) {
                 if (fixedWidth) {
-                    text.append(widths[column] + kFixedWidthGap - cell.size(), ' ');
+                    text.append(static_cast<std::size_t>(CListCtrlColumnWidths::PaddingFor(
+                                    cell, widths[column] + static_cast<int>(kFixedWidthGap))),
+                                ' ');
                 } else {
                     text += '\t';
                 }

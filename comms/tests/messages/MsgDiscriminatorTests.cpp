@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "comms/messages/MessageRegistry.h"
+#include "comms/messages/PlaceholderRecords.h"
 #include "comms/messages/MsgDiscriminator.h"
 #include "comms/messages/PadRecords.h"
 
@@ -86,7 +87,8 @@ protected:
         if (m_registered) {
             MessageRegistry::Unregister(CCoreRecord::kClassId);
         }
-        CMsgDiscriminator::SetInvalidTimeStampPlaceholderMaker(nullptr);
+        // Back to the library's own placeholder maker.
+        CMsgDiscriminator::SetInvalidTimeStampPlaceholderMaker(&CGsmInvalidDateTime::MakePlaceholder);
     }
     static std::vector<std::uint8_t> Frame(const CMessage& record) {
         return {record.GetMessagePointer(), record.GetMessagePointer() + record.GetSize()};

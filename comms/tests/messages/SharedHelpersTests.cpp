@@ -225,6 +225,17 @@ TEST_F(SharedFiles, ListExport) {
     EXPECT_EQ(platform::ReadWholeFile(fixed + ".txt").value_or(""),
               "Unit    Time\r\nVan 12  10:00\r\nA       11:30\r\n");
 
+    // A cell counts with at most 200 characters: a longer one gets no
+    // padding and the next cell follows it directly.
+    const std::string longCell(230, 'x');
+    const std::string longFile = (m_folder.Path() / "long.txt").string();
+    m_services.QueuePath(longFile);
+    ASSERT_TRUE(NOrbelGlobals::ExportListControlToFile(headings, {{longCell, "10:00"}, {"A", "11:30"}}, "History",
+                                                       true, m_services));
+    EXPECT_EQ(platform::ReadWholeFile(longFile).value_or(""), "Unit" + std::string(198, ' ') + "Time\r\n" + longCell +
+                                                                  "10:00\r\nA" + std::string(201, ' ') +
+                                                                  "11:30\r\n");
+
     const std::string tabbed = (m_folder.Path() / "tabbed.txt").string();
     m_services.QueuePath(tabbed);
     ASSERT_TRUE(NOrbelGlobals::ExportListControlToFile(headings, rows, "History", false, m_services));

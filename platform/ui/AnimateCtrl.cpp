@@ -1,0 +1,112 @@
+#include "platform/ui/AnimateCtrl.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace platform::ui {
+
+CAnimateCtrl::CAnimateCtrl(QWidget* parent) : QWidget(parent)
+{
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
+}
+
+bool CAnimateCtrl::Open(std::vector<QImage> frames, int frameMs)
+{
+    Close();
+    if (frames.empty() || frameMs <= 0) {
+        return false;
+    }
+    m_frames = std::move(frames);
+    m_timer.setInterval(frameMs);
+    m_frame = 0;
+    updateGeometry();
+    update();
+    return true;
+}
+
+void CAnimateCtrl::Close()
+{
+    m_timer.stop();
+    m_frames.clear();
+    m_frame = 0;
+    update();
+}
+
+int CAnimateCtrl::Clamp(int frame) const
+{
+    return std::clamp(frame, 0, GetFrameCount() - 1);
+}
+
+bool CAnimateCtrl::Play(int from, int to, int repeat)
+{
+    if (!IsOpen()) {
+        return false;
+    }
+    m_from = Clamp(from);
+    m_to = std::max(m_from, Clamp(to));
+    m_frame = m_from;
+    m_repeatsLeft = repeat;
+    update();
+    if (repeat == 0 || (m_from == m_to && repeat > 0)) {
+        m_timer.stop();
+    } else {
+        m_timer.start();
+    }
+    return true;
+}
+
+bool CAnimateCtrl::Stop()
+{
+    m_timer.stop();
+    return IsOpen();
+}
+
+bool CAnimateCtrl::Seek(int frame)
+{
+    if (!IsOpen()) {
+        return false;
+    }
+    m_timer.stop();
+    m_frame = Clamp(frame);
+    update();
+    return true;
+}
+
+bool CAnimateCtrl::Step()
+{
+    if (!IsOpen() || !IsPlaying()) {
+        return false;
+    }
+    if (m_frame < m_to) {
+        ++m_frame;
+    } else {
+        if (m_repeatsLeft > 0) {
+            --m_repeatsLeft;
+        }
+        m_frame = m_from;
+    }
+    if (m_repeatsLeft == 1 && m_frame == m_to) {
+        m_timer.stop();  // the last round ends on its last frame
+    }
+    update();
+    return true;
+}
+
+QSize CAnimateCtrl::sizeHint() const
+{
+    return IsOpen() ? m_frames.front().size() : QWidget::sizeHint();
+}
+
+void CAnimateCtrl::paintEvent(QPaintEvent*)
+{
+    if (!IsOpen()) {
+        return;
+    }
+    QPainter painter(this);
+    const QImage& image = m_frames[static_cast<std::size_t>(m_frame)];
+    const QPoint at((width() - image.width()) / 2, (height() - image.height()) / 2);
+    painter.drawImage(at, image);
+}
+
+}  // namespace platform::ui
