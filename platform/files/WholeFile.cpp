@@ -124,7 +124,8 @@ bool SyncFolder(const std::filesystem::path& folder)
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::optional<std::filesystem::perms> mode)
 {
     if (path.filename().empty()) {
         return false;
@@ -135,7 +136,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     if (fd < 0) {
         return false;
     }
-    bool written = KeepMode(path, fd) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    // The mode is set before any content is written, so content meant for a
+    // narrower mode is never readable by others.
+    const bool modeSet = mode ? ::fchmod(fd, static_cast<mode_t>(*mode) & 07777) == 0 : KeepMode(path, fd);
+    bool written = modeSet && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     written = (::close(fd) == 0) && written;
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());

@@ -129,6 +129,18 @@ TEST_F(FilesTest, AtomicWriteReplacesContentAndLeavesNoTemporary)
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
 }
 
+TEST_F(FilesTest, AtomicWriteWithAModeGivesExactlyThatMode)
+{
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    fs::path path = m_dir / "secrets.dat";
+    ASSERT_TRUE(WriteFileAtomically(path, "new", ownerOnly));
+    EXPECT_EQ(fs::status(path).permissions(), ownerOnly);
+    fs::permissions(path, fs::perms::all);
+    ASSERT_TRUE(WriteFileAtomically(path, "replaced", ownerOnly));
+    EXPECT_EQ(fs::status(path).permissions(), ownerOnly);
+    EXPECT_EQ(ReadWholeFile(path), "replaced");
+}
+
 // Lowers the file size limit of the process for one scope; writes past it
 // fail with EFBIG instead of raising SIGXFSZ.
 class FileSizeLimit {
