@@ -76,18 +76,31 @@ BYTE ToSwappedBcd(int value)
 
 // ---------------------------------------------------------------- reader
 
+namespace {
+
+// Value of each character as a hexadecimal digit, -1 for any other.
+constexpr std::array<signed char, 256> MakeHexTable()
+{
+    std::array<signed char, 256> table{};
+    for (auto& value : table) {
+        value = -1;
+    }
+    for (int c = '0'; c <= '9'; ++c) {
+        table[c] = static_cast<signed char>(c - '0');
+    }
+    for (int c = 'A'; c <= 'F'; ++c) {
+        table[c] = static_cast<signed char>(c - 'A' + 10);
+        table[c + ('a' - 'A')] = static_cast<signed char>(c - 'A' + 10);
+    }
+    return table;
+}
+constexpr std::array<signed char, 256> kHexTable = MakeHexTable();
+
+}  // namespace
+
 int CSmsHexReader::HexValue(char c)
 {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
+    return kHexTable[static_cast<unsigned char>(c)];
 }
 
 bool CSmsHexReader::Take(std::size_t count)
@@ -107,12 +120,18 @@ bool CSmsHexReader::Take(std::size_t count)
 
 BYTE CSmsHexReader::ReadByte()
 {
-    if (!Take(2)) {
+    if (m_failed || Remaining() < 2) {
+        m_failed = true;
         return 0;
     }
-    const BYTE value = static_cast<BYTE>(HexValue(m_p[0]) << 4 | HexValue(m_p[1]));
+    const int high = HexValue(m_p[0]);
+    const int low = HexValue(m_p[1]);
+    if ((high | low) < 0) {
+        m_failed = true;
+        return 0;
+    }
     m_p += 2;
-    return value;
+    return static_cast<BYTE>(high << 4 | low);
 }
 
 std::string CSmsHexReader::ReadChars(std::size_t count)
@@ -485,24 +504,30 @@ constexpr AlphabetPair kAlphabet[] = {
     {'_', 0x11},
 };
 
+// Each direction of the mapping as a table over all 256 characters.
+constexpr std::array<char, 256> MakeAlphabetTable(bool toGsm)
+{
+    std::array<char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[c] = static_cast<char>(c);
+    }
+    for (const AlphabetPair& pair : kAlphabet) {
+        const char from = toGsm ? pair.ascii : pair.gsm;
+        table[static_cast<unsigned char>(from)] = toGsm ? pair.gsm : pair.ascii;
+    }
+    return table;
+}
+constexpr std::array<char, 256> kToGsm = MakeAlphabetTable(true);
+constexpr std::array<char, 256> kToAscii = MakeAlphabetTable(false);
+
 }  // namespace
 
 char NSmsAlphabet::ConvertASCIIToGsm0338DefaultAlphabet(char c)
 {
-    for (const AlphabetPair& pair : kAlphabet) {
-        if (pair.ascii == c) {
-            return pair.gsm;
-        }
-    }
-    return c;
+    return kToGsm[static_cast<unsigned char>(c)];
 }
 
 char NSmsAlphabet::ConvertGsm0338DefaultAlphabetToASCII(char c)
 {
-    for (const AlphabetPair& pair : kAlphabet) {
-        if (pair.gsm == c) {
-            return pair.ascii;
-        }
-    }
-    return c;
+    return kToAscii[static_cast<unsigned char>(c)];
 }
