@@ -1,17 +1,38 @@
 // Fuzz target: a line or frame from a unit, as the modem threads hand it on.
 // The input goes through the line decoder and, decoded or as it came,
 // through the frame checks and the GSM and radio frame factories; every
-// record made is formatted and re-encoded.
+// record made is formatted and re-encoded, and the texts of driver messages
+// and in-cab records are produced.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "comms/messages/GsmMessage.h"
+#include "comms/messages/InCabMessage.h"
 #include "comms/messages/MsgDiscriminator.h"
-#include "shared/log/Log.h"
+#include "comms/sms/DisplayMessage.h"
+#include "shared/log/ScratchLog.h"
 
 namespace {
+
+void ExerciseTexts(const CMessage& message) {
+    (void)message.FormatDataForASCIIExport(0);
+    (void)message.FormatDataForASCIIExport(1);
+    if (const auto* inCab = dynamic_cast<const CGsmInCabMessage*>(&message)) {
+        (void)inCab->FormatInCabDataForReportExport();
+        (void)inCab->GetInCabMessageDescriptor();
+    }
+    if (const auto* display = dynamic_cast<const CDisplayMessage*>(&message)) {
+        (void)display->GetHyphenatedSerial();
+        (void)display->GetSerialDateTime();
+        (void)display->GetTextLogPrefix();
+        (void)display->IsOutgoingClassified();
+        (void)display->GetDisplayIcon();
+        (void)display->GetMessageText();
+        (void)display->DeliveredBySMS();
+    }
+}
 
 void Exercise(const std::uint8_t* frame, std::size_t length) {
     std::uint16_t type = 0;
@@ -25,6 +46,7 @@ void Exercise(const std::uint8_t* frame, std::size_t length) {
         (void)message->FormatDebugData();
         (void)message->EncodeMessageForCommOutput();
         (void)message->GetKey();
+        ExerciseTexts(*message);
     }
     (void)CMsgDiscriminator::GetRadioMsgSizeFromBuffer(frame, length);
     if (MessagePtr radio = CMsgDiscriminator::CreateNewRadioMsgFromBuffer(frame, length)) {
@@ -35,11 +57,7 @@ void Exercise(const std::uint8_t* frame, std::size_t length) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        CLog::SetLogFileName("/dev/null");
-        return true;
-    }();
-    (void)quiet;
+    SendLogToScratch();
     // Copies keep the fuzzer's bounds exact for the sanitizers.
     const std::vector<std::uint8_t> input(data, data + size);
     const std::vector<std::uint8_t> frame = CGSMMessage::DecodeMessageFromCommInput(input.data(), input.size());

@@ -38,13 +38,7 @@ std::string CFreeTextRecord<Derived, TextSize, ClassId>::GetSerial() const {
 template <class Derived, std::size_t TextSize, std::uint16_t ClassId>
 void CFreeTextRecord<Derived, TextSize, ClassId>::SetTimeStamp(int year, int month, int day, int hour, int minute,
                                                               int second) {
-    SFixTimeStamp& t = this->m_raw.time;
-    t.year = static_cast<std::uint16_t>(year);
-    t.month = static_cast<std::uint8_t>(month);
-    t.day = static_cast<std::uint8_t>(day);
-    t.hour = static_cast<std::uint8_t>(hour);
-    t.minute = static_cast<std::uint8_t>(minute);
-    t.second = static_cast<std::uint8_t>(second);
+    FixRecordFields::SetFields(this->m_raw.time, year, month, day, hour, minute, second);
 }
 
 template <class Derived, std::size_t TextSize, std::uint16_t ClassId>

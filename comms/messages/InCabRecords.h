@@ -195,7 +195,7 @@ public:
 
     std::uint16_t GetNumericPinWithoutShift() const { return this->m_raw.pin & 0x7FFF; }
     std::uint32_t GetRawReference() const { return this->Fields().reference; }
-    std::uint32_t GetCorrectedReference() const { return this->CorrectReference(this->Fields().reference); }
+    std::uint32_t GetCorrectedReference() const { return this->CorrectReference(GetRawReference()); }
     std::uint32_t GetOdometer() const { return this->Fields().odometer; }
 
     auto CorrectedValues() const {
@@ -215,7 +215,7 @@ public:
     std::uint16_t GetCorrectedGrade() const { return this->CorrectGrade(this->Fields().grade); }
     std::uint32_t GetCustomerId() const { return this->Fields().customerId; }
     std::uint32_t GetRawReference() const { return this->Fields().reference; }
-    std::uint32_t GetCorrectedReference() const { return this->CorrectReference(this->Fields().reference); }
+    std::uint32_t GetCorrectedReference() const { return this->CorrectReference(GetRawReference()); }
     std::uint32_t GetVolume() const { return this->Fields().volume; }
 
     auto CorrectedValues() const {

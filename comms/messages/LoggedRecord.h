@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "comms/messages/RecordImpl.h"
 #include "comms/messages/SeqNumber.h"
@@ -34,6 +35,16 @@ namespace FixRecordFields {
 COleDateTime ToDateTime(const SFixTimeStamp& time);
 // An invalid date-time is written as all zeros (which reads back invalid).
 void FromDateTime(SFixTimeStamp& time, const COleDateTime& value);
+// Stores the six fields as given, unchecked.
+inline void SetFields(SFixTimeStamp& time, int year, int month, int day, int hour, int minute, int second)
+{
+    time.year = static_cast<std::uint16_t>(year);
+    time.month = static_cast<std::uint8_t>(month);
+    time.day = static_cast<std::uint8_t>(day);
+    time.hour = static_cast<std::uint8_t>(hour);
+    time.minute = static_cast<std::uint8_t>(minute);
+    time.second = static_cast<std::uint8_t>(second);
+}
 // The debug text of a time stamp: "%x %X" when its fields make a date, else
 // "Bad TimeStamp: ..." with the fields as the record holds them.
 std::string FormatDebugTime(const SFixTimeStamp& time);
@@ -63,12 +74,6 @@ public:
     void SetTimeStamp(const COleDateTime& time) { FixRecordFields::FromDateTime(this->m_raw.time, time); }
     void SetTimeStamp(int year, int month, int day, int hour, int minute, int second)
     {
-        SFixTimeStamp& t = this->m_raw.time;
-        t.year = static_cast<std::uint16_t>(year);
-        t.month = static_cast<std::uint8_t>(month);
-        t.day = static_cast<std::uint8_t>(day);
-        t.hour = static_cast<std::uint8_t>(hour);
-        t.minute = static_cast<std::uint8_t>(minute);
-        t.second = static_cast<std::uint8_t>(second);
+        FixRecordFields::SetFields(this->m_raw.time, year, month, day, hour, minute, second);
     }
 };

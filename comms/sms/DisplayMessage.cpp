@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "comms/messages/MessageText.h"
@@ -105,11 +106,13 @@ std::string CDisplayMessage::GetTextLogPrefix() const {
 std::string CDisplayMessage::GetTextLogPath() { return platform::DataPath(s_strTextLogFilename).string(); }
 
 bool CDisplayMessage::WriteTextLogFile(const std::string& line) const {
-    const std::string path = GetTextLogPath();
+    const std::filesystem::path path = GetTextLogPath();
     std::lock_guard guard(TextLogLock());
+    std::error_code ignored;  // a data root that cannot be made fails the open below
+    std::filesystem::create_directories(path.parent_path(), ignored);
     platform::CrLfTextWriter file;
     if (!file.Open(path, platform::CrLfTextWriter::Mode::Append)) {
-        CLog::AddToLog(CLog::Error, "CDisplayMessage::WriteTextLogFile() Error opening %s\n", path.c_str());
+        CLog::AddToLog(CLog::Error, "CDisplayMessage::WriteTextLogFile() Error opening %s\n", path.string().c_str());
         return false;
     }
     // The writer keeps the whole line and hands it to the file in one write
@@ -117,7 +120,7 @@ bool CDisplayMessage::WriteTextLogFile(const std::string& line) const {
     file.Write(line);
     if (!file.Close()) {
         const std::string error = NOrbelGlobals::GetLastSystemErrorString().substr(0, kMaxErrorText);
-        CLog::AddToLog(CLog::Error, "CDisplayMessage::WriteTextLogFile() File Exception on %s: %s", path.c_str(),
+        CLog::AddToLog(CLog::Error, "CDisplayMessage::WriteTextLogFile() File Exception on %s: %s", path.string().c_str(),
                        error.c_str());
         return false;
     }

@@ -78,8 +78,8 @@ public:
     // "--> (I)", "--> (R)", "--> (B)" or "<-- (O)" by the serial's type;
     // "Error" (logged) for any other.
     std::string GetTextLogPrefix() const;
-    // Appends the line as it is (the caller ends it); false, logged, when the
-    // log cannot be opened or written.
+    // Appends the line as it is (the caller ends it), making the data root
+    // when missing; false, logged, when the log cannot be opened or written.
     bool WriteTextLogFile(const std::string& line) const;
 
     // The text log's path under the data root.

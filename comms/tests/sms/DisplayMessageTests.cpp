@@ -163,6 +163,13 @@ TEST_F(TextLog, UnopenableLogFailsWithTheLogLines) {
     EXPECT_TRUE(ApplicationLogHas("CGsmUploadInCabFreeText::AddToTextLog() Error writing to TextLog msg=(<-- (O)"));
 }
 
+TEST_F(TextLog, MissingDataRootIsMade) {
+    const std::filesystem::path root = m_root.Path() / "fresh" / "Kovra";
+    ::setenv("KOVRA_HOME", root.c_str(), 1);
+    EXPECT_TRUE(CSerialOnly("0612251530000003").WriteTextLogFile("first\n"));
+    EXPECT_EQ(ReadFile(root / "SMSTextFile.log"), "first\r\n");
+}
+
 TEST_F(TextLog, ConcurrentWritersNeverInterleave) {
     constexpr int kThreads = 8;
     constexpr int kLines = 200;
