@@ -150,21 +150,22 @@ TEST_F(FrameFactory, ExactlyTheFramedWireTypesHaveASize) {
     }
 }
 
+// The frame factory builds a record from a whole frame with a good checksum
+// and refuses short frames, wrong checksums and unknown wire types. Which
+// class each wire type becomes, and impossible dates becoming the
+// placeholder, are shown with the record classes themselves.
 TEST_F(FrameFactory, BuildsTheRecordOfTheWireType) {
-    CCoreRecord record;
-    record.SetStamp(2006, 3, 3, 12, 30, 0);
-    record.GetRaw().sequence = 1234;
-    record.UpdateCheckSum();
-    std::vector<std::uint8_t> frame = Frame(record);
+    MessagePtr record = CMsgDiscriminator::CreateNewMsgFromClassId(CCoreRecord::kClassId, nullptr);
+    ASSERT_TRUE(record);
+    record->UpdateCheckSum();
+    std::vector<std::uint8_t> frame = Frame(*record);
     bool bad = true;
     MessagePtr made = CMsgDiscriminator::CreateNewGsmMsgFromBuffer(frame.data(), frame.size(), bad);
     ASSERT_TRUE(made);
     EXPECT_FALSE(bad);
-    EXPECT_EQ(made->GetThisMessageType(), 650);
-    EXPECT_TRUE(made->IsIdenticalMessage(&record));
 
     // A frame shorter than its class is refused, not read past its end.
-    EXPECT_FALSE(CMsgDiscriminator::CreateNewGsmMsgFromBuffer(frame.data(), 47, bad));
+    EXPECT_FALSE(CMsgDiscriminator::CreateNewGsmMsgFromBuffer(frame.data(), frame.size() - 1, bad));
     EXPECT_TRUE(bad);
     // A wrong checksum is a bad frame.
     frame[10] ^= 1;
@@ -173,29 +174,6 @@ TEST_F(FrameFactory, BuildsTheRecordOfTheWireType) {
     // So is an unknown wire type.
     const std::uint8_t unknown[] = {'$', '$', 13, 0, 0, 0, 0, 0, 0x0A, 0x0D};
     EXPECT_FALSE(CMsgDiscriminator::CreateNewGsmMsgFromBuffer(unknown, sizeof unknown, bad));
-    EXPECT_TRUE(bad);
-}
-
-TEST_F(FrameFactory, ImpossibleTimeStampBecomesThePlaceholder) {
-    static CSeqNumber s_seenSequence;
-    CMsgDiscriminator::SetInvalidTimeStampPlaceholderMaker([](const CSeqNumber& sequence, const COleDateTime&) {
-        s_seenSequence = sequence;
-        return MakeMessage<CGsmDownloadUnknownPad>();  // stands in for the placeholder class
-    });
-    CCoreRecord record;
-    record.SetStamp(1996, 6, 1, 0, 0, 0);
-    record.GetRaw().sequence = 77;
-    record.UpdateCheckSum();
-    std::vector<std::uint8_t> frame = Frame(record);
-    bool bad = true;
-    MessagePtr made = CMsgDiscriminator::CreateNewGsmMsgFromBuffer(frame.data(), frame.size(), bad);
-    ASSERT_TRUE(made);
-    EXPECT_FALSE(bad);
-    EXPECT_EQ(made->GetThisMessageType(), 472);
-    EXPECT_EQ(s_seenSequence.Extract(), 77);
-
-    frame[10] ^= 1;
-    EXPECT_FALSE(CMsgDiscriminator::CreateNewGsmMsgFromBuffer(frame.data(), frame.size(), bad));
     EXPECT_TRUE(bad);
 }
 
