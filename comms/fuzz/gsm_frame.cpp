@@ -12,7 +12,7 @@
 #include "comms/messages/InCabMessage.h"
 #include "comms/messages/MsgDiscriminator.h"
 #include "comms/sms/DisplayMessage.h"
-#include "shared/log/Log.h"
+#include "shared/log/ScratchLog.h"
 
 namespace {
 
@@ -57,11 +57,7 @@ void Exercise(const std::uint8_t* frame, std::size_t length) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        CLog::SetLogFileName("/dev/null");
-        return true;
-    }();
-    (void)quiet;
+    SendLogToScratch();
     // Copies keep the fuzzer's bounds exact for the sanitizers.
     const std::vector<std::uint8_t> input(data, data + size);
     const std::vector<std::uint8_t> frame = CGSMMessage::DecodeMessageFromCommInput(input.data(), input.size());

@@ -13,7 +13,7 @@
 #include "comms/messages/Persistent.h"
 #include "comms/messages/PersistentLogHdr.h"
 #include "platform/archive/Archive.h"
-#include "shared/log/Log.h"
+#include "shared/log/ScratchLog.h"
 
 namespace {
 
@@ -43,11 +43,7 @@ void Inspect(CMessage& message) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        CLog::SetLogFileName("/dev/null");
-        return true;
-    }();
-    (void)quiet;
+    SendLogToScratch();
     const std::vector<std::uint8_t> input(data, data + size);
 
     const std::uint8_t* cursor = input.data();

@@ -40,6 +40,12 @@ std::uint16_t CGsmBadMessageMap::GetSafeGapInSequenceNumbers() const {
     return CSeqNumber::SafeGapOfRadix(GetSequencingRadix());
 }
 
+std::uint8_t CGsmBadMessageMap::UsedByte(std::size_t i) const {
+    const unsigned extent = GetExtentOfSequenceNumbers();
+    const unsigned bitsInExtent = extent - i * 8;
+    return bitsInExtent >= 8 ? m_raw.bitmap[i] : static_cast<std::uint8_t>(m_raw.bitmap[i] & ((1u << bitsInExtent) - 1));
+}
+
 void CGsmBadMessageMap::InitialiseMap(const COleDateTime& time, CSeqNumber first) {
     SetToDefault();
     if (time.GetStatus() == COleDateTime::valid) {
@@ -115,7 +121,8 @@ void CGsmBadMessageMap::CleanUpBadMsgFlags() { std::memset(m_raw.bitmap, 0, size
 std::uint16_t CGsmBadMessageMap::ReportBadMessageCount() const {
     unsigned count = 0;
     for (std::size_t i = 0, n = UsedBytes(); i < n; ++i) {
-        count += kBitsInNibble[m_raw.bitmap[i] & 0x0F] + kBitsInNibble[m_raw.bitmap[i] >> 4];
+        const std::uint8_t byte = UsedByte(i);
+        count += kBitsInNibble[byte & 0x0F] + kBitsInNibble[byte >> 4];
     }
     return static_cast<std::uint16_t>(count);
 }
@@ -133,7 +140,7 @@ CSeqNumber CGsmBadMessageMap::ReportFirstBadMessageInMap() const {
     std::size_t position = 0, empty = 0, stop = n;
     bool seenNonEmpty = false;
     for (std::size_t steps = 0; steps <= 2 * n; ++steps) {
-        if (m_raw.bitmap[position] == 0) {
+        if (UsedByte(position) == 0) {
             ++empty;
         } else {
             empty = 0;
@@ -149,13 +156,13 @@ CSeqNumber CGsmBadMessageMap::ReportFirstBadMessageInMap() const {
     }
     // 2.-4. From there, the first non-empty byte before coming round again.
     const std::size_t before = position == 0 ? n - 1 : position - 1;
-    while (m_raw.bitmap[position] == 0) {
+    while (UsedByte(position) == 0) {
         if (position == before) {
             return none;
         }
         position = (position + 1) % n;
     }
-    return CSeqNumber(static_cast<std::uint16_t>(position * 8 + LowestSetBit(m_raw.bitmap[position])), radix);
+    return CSeqNumber(static_cast<std::uint16_t>(position * 8 + LowestSetBit(UsedByte(position))), radix);
 }
 
 std::vector<CSeqNumber> CGsmBadMessageMap::ConvertBitMapToSeqNumMap() const {
@@ -167,8 +174,9 @@ std::vector<CSeqNumber> CGsmBadMessageMap::ConvertBitMapToSeqNumMap() const {
     const eSeqNumberRadix radix = GetSequencingRadix();
     const std::size_t n = UsedBytes();
     for (std::size_t i = 0, byte = first.Extract() / 8; i < n; ++i, byte = (byte + 1) % n) {
+        const std::uint8_t bits = UsedByte(byte);
         for (int bit = 0; bit < 8; ++bit) {
-            if (m_raw.bitmap[byte] & (1u << bit)) {
+            if (bits & (1u << bit)) {
                 numbers.emplace_back(static_cast<std::uint16_t>(byte * 8 + bit), radix);
             }
         }

@@ -3,10 +3,11 @@
 // threads keep it beside the holding-area files; it exists only in files.
 //
 // Bit n % 8 of bitmap byte n / 8 is set when number n arrived bad. Only the
-// first extent / 8 bytes are used, where the extent is that of a sequence
-// number with the map's radix (kept in the record's radix byte). Every radix
-// byte a file can hold gives an extent within the bitmap, so no read of a
-// stored map leaves it.
+// bits below the extent are used, where the extent is that of a sequence
+// number with the map's radix (kept in the record's radix byte); when the
+// extent is not a multiple of 8 its last byte is used in part, and bits at or
+// past the extent are ignored by every report. Every radix byte a file can
+// hold gives an extent within the bitmap, so no read of a stored map leaves it.
 //
 // The first bad number "in log order" is the first set bit after the first
 // empty stretch of at least a safe gap (half the log): bad numbers round the
@@ -73,7 +74,9 @@ protected:
 private:
     std::uint16_t GetExtentOfSequenceNumbers() const;
     std::uint16_t GetSafeGapInSequenceNumbers() const;
-    // Bitmap bytes in use: extent / 8.
-    std::size_t UsedBytes() const { return GetExtentOfSequenceNumbers() / 8; }
+    // Bitmap bytes in use: every byte holding a number below the extent.
+    std::size_t UsedBytes() const { return (GetExtentOfSequenceNumbers() + 7u) / 8; }
+    // Byte i of the bitmap with its bits at or past the extent cleared.
+    std::uint8_t UsedByte(std::size_t i) const;
     bool SetFlag(CSeqNumber n, bool bad);
 };

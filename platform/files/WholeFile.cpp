@@ -1,10 +1,15 @@
 #include "platform/files/WholeFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace platform {
@@ -15,15 +20,65 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 constexpr int kTemporaryNameAttempts = 100;
 constexpr std::size_t kTemporaryNameStem = 100;  // keeps temporary names short enough for long file names
 constexpr std::size_t kReadChunk = 16 * 1024;
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// Temporary files of `path` are named "." + its name (cut) + "." + the pid of
+// the writing process + "." + a counter + ".tmp", so that a later process can
+// tell whose they are.
+std::string TemporaryPrefix(const std::filesystem::path& path)
+{
+    return "." + path.filename().string().substr(0, kTemporaryNameStem) + ".";
+}
+
+// The pid in a temporary file name of `prefix`; 0 when the name is none.
+pid_t PidOfTemporary(const std::string& name, const std::string& prefix)
+{
+    if (name.size() <= prefix.size() + kTemporarySuffix.size() || name.compare(0, prefix.size(), prefix) != 0
+        || !name.ends_with(kTemporarySuffix)) {
+        return 0;
+    }
+    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - kTemporarySuffix.size());
+    const std::size_t dot = middle.find('.');
+    const auto allDigits = [](const std::string& text) {
+        return !text.empty() && text.size() <= 10 && std::all_of(text.begin(), text.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        });
+    };
+    if (dot == std::string::npos || !allDigits(middle.substr(0, dot)) || !allDigits(middle.substr(dot + 1))) {
+        return 0;
+    }
+    const unsigned long pid = std::stoul(middle.substr(0, dot));
+    return pid > 0 && pid <= 0x7FFFFFFFul ? static_cast<pid_t>(pid) : 0;
+}
+
+bool ProcessRuns(pid_t pid)
+{
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+// Sweeps the stale temporaries of `path` the first time this process reads
+// or writes it: later ones can only come from processes that die after that,
+// which the next process to start sweeps in turn.
+void SweepOnFirstUse(const std::filesystem::path& path)
+{
+    static std::mutex lock;
+    static std::set<std::string> swept;
+    {
+        std::lock_guard guard(lock);
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        if (!swept.insert((error ? path : absolute).lexically_normal().string()).second) {
+            return;
+        }
+    }
+    RemoveStaleTemporaryFiles(path);
+}
 
 // A temporary file beside `path`, created exclusively; -1 on failure.
 int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary)
 {
-    static std::atomic<unsigned> counter {0};
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        std::string name = "." + path.filename().string().substr(0, kTemporaryNameStem) + "."
-                           + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-        temporary = path.parent_path() / name;
+        temporary = TemporaryPathFor(path);
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
@@ -74,6 +129,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     if (path.filename().empty()) {
         return false;
     }
+    SweepOnFirstUse(path);
     std::filesystem::path temporary;
     int fd = CreateTemporary(path, temporary);
     if (fd < 0) {
@@ -88,21 +144,19 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     return SyncFolder(path.parent_path());
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
+namespace {
+
+// Reads from fd's position to its end, at most maxBytes; nullopt on a read error.
+std::optional<std::string> ReadToEnd(int fd, std::size_t maxBytes)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
     std::string content;
     char chunk[kReadChunk];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
+    while (content.size() < maxBytes) {
+        ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, maxBytes - content.size()));
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            ::close(fd);
             return std::nullopt;
         }
         if (n == 0) {
@@ -110,8 +164,66 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
         }
         content.append(chunk, static_cast<std::size_t>(n));
     }
+    return content;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
+{
+    SweepOnFirstUse(path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::optional<std::string> content = ReadToEnd(fd, std::string().max_size());
     ::close(fd);
     return content;
+}
+
+std::optional<FileTail> ReadFileTail(const std::filesystem::path& path, std::size_t maxBytes)
+{
+    SweepOnFirstUse(path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    std::optional<FileTail> tail;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        const auto size = static_cast<std::uintmax_t>(status.st_size);
+        const off_t start = size > maxBytes ? static_cast<off_t>(size - maxBytes) : 0;
+        if (::lseek(fd, start, SEEK_SET) == start) {
+            if (std::optional<std::string> bytes = ReadToEnd(fd, maxBytes)) {
+                tail = FileTail {std::move(*bytes), start == 0};
+            }
+        }
+    }
+    ::close(fd);
+    return tail;
+}
+
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path)
+{
+    static std::atomic<unsigned> counter {0};
+    return path.parent_path() / (TemporaryPrefix(path) + std::to_string(::getpid()) + "." + std::to_string(counter++)
+                                 + std::string(kTemporarySuffix));
+}
+
+std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& path)
+{
+    const std::string prefix = TemporaryPrefix(path);
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    std::error_code error;
+    std::size_t removed = 0;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const pid_t pid = PidOfTemporary(it->path().filename().string(), prefix);
+        std::error_code ignored;
+        if (pid != 0 && !ProcessRuns(pid) && std::filesystem::remove(it->path(), ignored)) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 }  // namespace platform

@@ -12,8 +12,13 @@
 //   file is left and the result is false. True means the new content is on
 //   the disk. (Only when flushing the folder fails after the rename is the
 //   result false with the new content already in place.)
+// - A process killed during a save leaves its temporary file behind. The
+//   temporary names carry the writer's pid, and the first read or write of a
+//   file in a process removes the temporaries of that file whose writer no
+//   longer runs; those of running processes are never touched.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,5 +30,24 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 
 // The whole content of a file; nullopt when it is missing or unreadable.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// The last maxBytes bytes of a file (all of it when shorter), so that a file
+// grown far too large is read with bounded memory; nullopt when it is
+// missing, not a regular file or unreadable.
+struct FileTail {
+    std::string bytes;
+    bool wholeFile = true;  // false: the file holds more before bytes
+};
+std::optional<FileTail> ReadFileTail(const std::filesystem::path& path, std::size_t maxBytes);
+
+// A fresh name beside `path` for a temporary file of this process, in the
+// form RemoveStaleTemporaryFiles knows, for writers that build a file by
+// other means and rename it into place.
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
+
+// Removes the temporary files a save of `path` left in processes that no
+// longer run; returns how many. The reads and writes above call it on their
+// first use of a path.
+std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& path);
 
 }  // namespace platform

@@ -56,6 +56,7 @@ struct RegistryStore::State {
     std::mutex lock;
     LoadedHive hives[kHiveCount];
     std::vector<std::filesystem::path> damaged;
+    DamageReporter reportDamage;
 
     // The hive as kept in its file under the current config folder.
     HiveData& Data(Hive hive)
@@ -73,15 +74,36 @@ struct RegistryStore::State {
     {
         std::error_code error;
         if (!std::filesystem::exists(file, error) && !error) {
+            RemoveStaleTemporaryFiles(file);  // a first save killed half-way
             return {};
         }
-        std::optional<std::string> text = ReadWholeFile(file);
-        std::optional<HiveData> data = text ? registry_file::ParseHive(*text) : std::nullopt;
-        if (data) {
-            return std::move(*data);
+        const std::uintmax_t size = std::filesystem::file_size(file, error);
+        if (!error && size > kMaxHiveFileBytes) {
+            return SetAside(file, "is larger than any settings file (" + std::to_string(size) + " bytes)");
         }
-        std::filesystem::path aside = MoveDamagedFileAside(file);
+        std::optional<std::string> text = ReadWholeFile(file);
+        if (!text) {
+            return SetAside(file, "cannot be read");
+        }
+        std::optional<HiveData> data = registry_file::ParseHive(*text);
+        if (!data) {
+            return SetAside(file, "is not in the settings format");
+        }
+        return std::move(*data);
+    }
+
+    // Moves a hive file that does not read out of the way of the next save,
+    // keeps it for TakeDamagedFiles and reports it; the hive starts empty.
+    HiveData SetAside(const std::filesystem::path& file, const std::string& why)
+    {
+        const std::filesystem::path aside = MoveDamagedFileAside(file);
         damaged.push_back(aside.empty() ? file : aside);
+        if (reportDamage) {
+            reportDamage("Settings file " + file.string() + " " + why
+                         + (aside.empty() ? "; it could not be moved aside"
+                                          : "; moved aside as " + aside.filename().string())
+                         + ", its settings are back to their defaults");
+        }
         return {};
     }
 
@@ -254,6 +276,12 @@ void RegistryStore::Reload()
     for (State::LoadedHive& loaded : m_state->hives) {
         loaded = State::LoadedHive {};
     }
+}
+
+void RegistryStore::SetDamageReporter(DamageReporter report)
+{
+    std::lock_guard guard(m_state->lock);
+    m_state->reportDamage = std::move(report);
 }
 
 std::vector<std::filesystem::path> RegistryStore::TakeDamagedFiles()

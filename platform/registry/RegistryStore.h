@@ -21,9 +21,11 @@
 //   one asked for (and a DWORD that is not 4 bytes).
 // - A hive file is read when first used and again whenever ConfigDir()
 //   names another folder (tests point $KOVRA_CONFIG_DIR at temporary
-//   folders); Reload() re-reads both files. A damaged or unreadable file is
-//   renamed aside ("user.reg.damaged-YYYYMMDD-HHMMSS") and the hive starts
-//   empty; TakeDamagedFiles() lists those so the caller can report them.
+//   folders); Reload() re-reads both files. A damaged or unreadable file, or
+//   one larger than any real settings file (kMaxHiveFileBytes), is renamed
+//   aside ("user.reg.damaged-YYYYMMDD-HHMMSS") and the hive starts empty;
+//   the damage reporter is told at once, and TakeDamagedFiles() keeps the
+//   list so the program can show it at start-up.
 // - Any bytes round-trip through the file: names and strings with '=', '"',
 //   '\', line feeds, zeros or 8-bit bytes.
 // - All members are safe to call from any thread.
@@ -31,6 +33,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +58,13 @@ struct RegistryValue {
 
 class RegistryStore {
 public:
+    // Far above what the settings of a real installation take (a few KB).
+    static constexpr std::uintmax_t kMaxHiveFileBytes = 4 * 1024 * 1024;
+
+    // Called with one line of text for each damaged hive file set aside, with
+    // the store's lock held: it must not use the store.
+    using DamageReporter = std::function<void(const std::string& text)>;
+
     static RegistryStore& Instance();
 
     std::optional<RegistryValue> GetValue(Hive hive, const std::string& keyPath, const std::string& valueName);
@@ -89,6 +99,8 @@ public:
     void Reload();
     // The damaged hive files moved aside since the last call.
     std::vector<std::filesystem::path> TakeDamagedFiles();
+    // Replaces the damage reporter (none at first).
+    void SetDamageReporter(DamageReporter report);
 
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;

@@ -1,5 +1,6 @@
 // Fuzz target: one line of text through the NMEA decoder and every getter,
 // and the checksum helpers over the same text.
+#include "shared/log/ScratchLog.h"
 #include "shared/nmea/NmeaGPIOP.h"
 #include "shared/nmea/NmeaGPLOG.h"
 #include "shared/nmea/NmeaGPRMC.h"
@@ -11,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    SendLogToScratch();
     const std::string text(reinterpret_cast<const char*>(data), size);
     CNmeaSentence::CheckSum(text.c_str());
     CNmeaSentence::SetCheckSum(text.c_str());

@@ -1,7 +1,7 @@
 // Fuzz target over the readers of the user's data files: the master
 // phonebook's vCard text, the user place file and the set files. The first
 // byte chooses the reader, the rest is the file.
-#include "shared/log/Log.h"
+#include "shared/log/ScratchLog.h"
 #include "shared/phonebook/MasterPhonebook.h"
 #include "shared/places/UserPlaceCollection.h"
 #include "shared/sets/SetCollection.h"
@@ -13,11 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        CLog::SetLogFileName("/dev/null");
-        return true;
-    }();
-    (void)quiet;
+    SendLogToScratch();
     if (size == 0) return 0;
     const std::vector<uint8_t> file(data + 1, data + size);
     switch (data[0] % 3) {

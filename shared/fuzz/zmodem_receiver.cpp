@@ -2,7 +2,7 @@
 // The first byte picks the receiver's options; the rest is the line. The
 // session must end (the input running out reads as time-outs) without a
 // fault, and the owner must only ever see safe file names.
-#include "shared/log/Log.h"
+#include "shared/log/ScratchLog.h"
 #include "shared/zmodem/ZModem.h"
 
 #include <cstddef>
@@ -58,7 +58,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CLog::SetLogFileName("/dev/null");   // failed sessions log a line each
+    SendLogToScratch();
     if (size == 0) return 0;
     FuzzReceiver receiver(static_cast<CZModem::E_ZMODEM_FLAGS>(data[0] & 3), data + 1, size - 1);
     receiver.ZModemReceive();

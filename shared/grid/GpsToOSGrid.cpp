@@ -342,11 +342,13 @@ bool ConvertNatGridtoGPS(double easting, double northing, double& longitude, dou
 
 bool ConvertNatGridtoGPSDegrees(double easting, double northing, double& latitude, double& longitude)
 {
-    Setup_Airy();
     double e = 0, n = 0;
     if (!ShiftUKNGtoGRS80(easting, northing, e, n)) {
         return false;
     }
+    // The shifted position is a GRS80 projection (the forward route's), so
+    // it is projected back on GRS80; on Airy it would be up to 124 m out.
+    Setup_GRS80();
     double lambda = 0, phi = 0;
     ProjectGridtoLK(e, n, lambda, phi);
     latitude = radtodeg(phi);

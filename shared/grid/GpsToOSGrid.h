@@ -50,7 +50,10 @@ bool ShiftUKNGtoGRS80(double easting, double northing, double& outEasting, doubl
 
 bool ConvertGPStoNatGrid(double longitude, double latitude, double& easting, double& northing);
 bool ConvertGPSDegreestoNatGrid(double latitude, double longitude, double& easting, double& northing);
+// OSGB36 latitude/longitude of a grid position (Airy, no shift).
 bool ConvertNatGridtoGPS(double easting, double northing, double& longitude, double& latitude);
+// The forward route backwards: the shift taken off, then projected back on
+// GRS80 (selected afterwards), the ellipsoid of the shifted position.
 bool ConvertNatGridtoGPSDegrees(double easting, double northing, double& latitude, double& longitude);
 
 void DoENtoLK();

@@ -2,12 +2,16 @@
 
 #include "platform/files/WholeFile.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <mutex>
+#include <optional>
 #include <pwd.h>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -69,22 +73,48 @@ std::string CleanMessage(const char* formatted)
     return message;
 }
 
-// Reads lines until the end of the file or the first empty line, dropping the
-// CR of CR LF endings.
-std::vector<std::string> ReadLines(std::istream& in)
-{
+// The longest line this log writes: date, time, level, user and message
+// with their four tabs and the CR LF.
+constexpr std::size_t kMaxLineBytes = 8 + 5 + 5 + kMaxUserName + CLog::s_nMaxMessage + 4 + 2;
+// Bytes read of the file: a full log of such lines. Anything before them is
+// more than the cap keeps anyway.
+constexpr std::size_t kMaxReadBytes = CLog::s_nMaxLines * kMaxLineBytes;
+
+// The log as read: its lines without their CR LF, oldest first, empty lines
+// skipped (another program may have written them; they end nothing).
+struct LogContent {
     std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.empty()) {
-            break;
-        }
-        lines.push_back(line);
+    bool beyondTheCap = false;  // the file held more than was read
+    bool endsInLineFeed = true;
+};
+
+std::optional<LogContent> ReadLog(const std::string& name)
+{
+    std::optional<platform::FileTail> tail = platform::ReadFileTail(name, kMaxReadBytes);
+    if (!tail) {
+        return std::nullopt;
     }
-    return lines;
+    LogContent log;
+    log.beyondTheCap = !tail->wholeFile;
+    log.endsInLineFeed = tail->bytes.empty() || tail->bytes.back() == '\n';
+    std::string_view rest = tail->bytes;
+    if (log.beyondTheCap) {
+        // The read began inside a line: its start is not in the tail.
+        const std::size_t feed = rest.find('\n');
+        rest.remove_prefix(feed == std::string_view::npos ? rest.size() : feed + 1);
+    }
+    while (!rest.empty()) {
+        const std::size_t feed = rest.find('\n');
+        std::string_view line = rest.substr(0, feed);
+        rest.remove_prefix(feed == std::string_view::npos ? rest.size() : feed + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (!line.empty()) {
+            log.lines.emplace_back(line);
+        }
+    }
+    return log;
 }
 
 }  // namespace
@@ -120,41 +150,40 @@ bool CLog::AddToLog(int level, const char* format, ...)
     if (s_strLogFileName.empty()) {
         s_strLogFileName = kDefaultLogFileName;
     }
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(s_strLogFileName, std::ios::binary);
-        if (in) {
-            lines = ReadLines(in);
-        }
+    std::optional<LogContent> log = ReadLog(s_strLogFileName);
+    if (!log) {
+        log.emplace();  // missing or unreadable: the append below creates it or fails
     }
-    if (lines.size() < s_nMaxLines) {
+    if (!log->beyondTheCap && log->lines.size() < s_nMaxLines) {
         std::ofstream out(s_strLogFileName, std::ios::binary | std::ios::app);
         if (!out) {
             return false;
         }
-        out << entry << "\r\n";
+        // A last line cut short by another program keeps its own line.
+        out << (log->endsInLineFeed ? "" : "\r\n") << entry << "\r\n";
         return static_cast<bool>(out.flush());
     }
-    lines.erase(lines.begin(), lines.begin() + s_nLinesDroppedWhenFull);
-    lines.push_back(entry);
-    // Rewrite through a temporary file so a crash never leaves a cut log.
+    // Full, or far over the cap (a log of an older program): one rewrite
+    // keeps the newest lines that leave room for the next 50 entries.
+    const std::size_t kept = std::min(log->lines.size(), s_nMaxLines - s_nLinesDroppedWhenFull);
     std::string content;
-    for (const auto& line : lines) {
-        content += line;
+    for (auto line = log->lines.end() - static_cast<std::ptrdiff_t>(kept); line != log->lines.end(); ++line) {
+        content += *line;
         content += "\r\n";
     }
+    content += entry;
+    content += "\r\n";
+    // Through a temporary file, so that a crash never leaves a cut log.
     return platform::WriteFileAtomically(s_strLogFileName, content);
 }
 
 bool CLog::ReadFromLog(std::list<std::string>& lines)
 {
     std::lock_guard<std::mutex> guard(LogLock());
-    std::ifstream in(s_strLogFileName.empty() ? kDefaultLogFileName : s_strLogFileName, std::ios::binary);
-    if (!in) {
+    std::optional<LogContent> log = ReadLog(s_strLogFileName.empty() ? kDefaultLogFileName : s_strLogFileName);
+    if (!log) {
         return false;
     }
-    for (auto& line : ReadLines(in)) {
-        lines.push_back(std::move(line));
-    }
+    std::move(log->lines.begin(), log->lines.end(), std::back_inserter(lines));
     return true;
 }

@@ -6,8 +6,13 @@
 // space removed, then cut before its first line feed). Lines end in CR LF.
 //
 // Invariants:
-// - The file never holds more than 550 lines: adding to a file of 550 or
-//   more lines first drops its 50 oldest.
+// - The file never holds more than 550 lines: adding to a file of 550 lines
+//   first drops its 50 oldest. A file far over the cap (written by an older
+//   program) is brought back in one rewrite to its newest 500 lines and the
+//   entry; only its tail, as much as 550 of the longest lines take, is ever
+//   read, so memory and time stay bounded whatever the file's size.
+// - Empty lines (another program's) are skipped when reading; they end
+//   nothing, and a rewrite leaves them out.
 // - Every call holds one process-wide lock from open to close, so entries of
 //   concurrent threads neither interleave nor get lost in a rewrite.
 // - No failure escapes: a file that cannot be opened gives false.
@@ -43,7 +48,8 @@ public:
     static std::string GetLogFileName();
 
     // Appends every line of the file, oldest first, to lines (not emptied
-    // first); false when the file cannot be opened.
+    // first); false when the file cannot be opened. Of a file far over the
+    // cap only the lines of its tail are given.
     static bool ReadFromLog(std::list<std::string>& lines);
 
 private:

@@ -50,8 +50,10 @@ E_NMEAParseResult CNmeaGPRMC::Decode(const CTokenArray& tokens, int count)
     }
     const std::string* variation = Field(tokens, count, kVariation);
     const std::string* variationEastWest = Field(tokens, count, kVariationEastWest);
-    if (variation && variationEastWest && ReadLeadingNumber(*variation, m_dMagneticVariation)) {
-        if ((*variationEastWest)[0] == 'E') m_dMagneticVariation = -m_dMagneticVariation;
+    const bool east = variationEastWest && *variationEastWest == "E";
+    const bool west = variationEastWest && *variationEastWest == "W";
+    if (variation && (east || west) && ReadLeadingNumber(*variation, m_dMagneticVariation)) {
+        if (east) m_dMagneticVariation = -m_dMagneticVariation;
         m_dwValid |= eMagneticVariation;
     }
     return eNMEA_OK;

@@ -2,7 +2,10 @@
 //   $GPRMC,hhmmss[.ss],status,ddmm.mmm,N|S,dddmm.mmm,E|W,speed,course,ddmmyy,
 //          variation,E|W[,mode]*hh
 // Each field has its own validity bit; an empty, malformed or out-of-range
-// field is not valid and leaves the others alone. Two-digit years are 20yy.
+// field is not valid and leaves the others alone. Two-digit years 80-99 are
+// 19yy, the rest 20yy. The magnetic variation is valid only with its
+// direction "E" or "W": a receiver that leaves the direction out puts the
+// mode letter there, which is no direction.
 #pragma once
 
 #include "platform/datetime/COleDateTime.h"

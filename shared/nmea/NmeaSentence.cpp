@@ -16,7 +16,15 @@ constexpr const char* kWhiteSpace = " \t\r\n\v\f";
 constexpr std::size_t kMinimumLength = 4;   // "$" + "*hh"
 constexpr int kTokenizeMode = CTokenArray::eQuoted | CTokenArray::eKeepQuotes | CTokenArray::eKeepEmpty |
                               CTokenArray::eKeepEscapes | CTokenArray::eTrim;
-constexpr int kCenturyOfTwoDigitYears = 2000;
+// Two-digit years: 80-99 are 1980-1999 (the era of satellite navigation
+// began in 1980, and receivers send "050180" before their first fix), the
+// rest 2000-2079.
+constexpr int kFirstYearOfTheLastCentury = 80;
+
+int FourDigitYear(int twoDigits)
+{
+    return (twoDigits >= kFirstYearOfTheLastCentury ? 1900 : 2000) + twoDigits;
+}
 
 struct SentenceKind {
     const char* name;
@@ -222,7 +230,7 @@ bool CNmeaSentence::ReadDateTime(const std::string& time, const std::string& dat
     const char* t = time.c_str();
     const char* d = date.c_str();
     COleDateTime value;
-    if (value.SetDateTime(kCenturyOfTwoDigitYears + EvaluateDigits(d + 4, 2), EvaluateDigits(d + 2, 2),
+    if (value.SetDateTime(FourDigitYear(EvaluateDigits(d + 4, 2)), EvaluateDigits(d + 2, 2),
                           EvaluateDigits(d, 2), EvaluateDigits(t, 2), EvaluateDigits(t + 2, 2),
                           EvaluateDigits(t + 4, 2)) != 0 ||
         value.GetStatus() != COleDateTime::valid) {

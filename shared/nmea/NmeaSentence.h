@@ -73,7 +73,8 @@ protected:
     static bool ReadLeadingNumber(const std::string& token, double& out);   // "nothing checked after it"
     static bool ReadWholeNumber(const std::string& token, double& out);
     static bool ReadBinaryByte(const std::string& token, std::uint8_t& out);
-    // hhmmss[.fraction] and ddmmyy as a UTC date-time with year 20yy.
+    // hhmmss[.fraction] and ddmmyy as a UTC date-time; yy 80-99 is 19yy,
+    // 00-79 is 20yy.
     static bool ReadDateTime(const std::string& time, const std::string& date, COleDateTime& out);
 
     // A getter's answer: the value when all bits of part are valid.

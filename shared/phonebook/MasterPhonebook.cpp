@@ -4,6 +4,7 @@
 #include "shared/log/Log.h"
 #include "shared/phonebook/VCard.h"
 #include "shared/places/NewIdRun.h"
+#include "shared/places/UserDataFile.h"
 
 #include <mutex>
 #include <vector>
@@ -251,7 +252,19 @@ bool CMasterPhonebook::ReadFromVCardsText(std::string_view text)
 {
     std::vector<CVCard> cards;
     CTextLines lines(text);
-    for (CVCard card; card.ReadFromLines(lines); card = CVCard()) cards.push_back(card);
+    CVCard card;
+    for (; card.ReadFromLines(lines); card = CVCard()) cards.push_back(card);
+    if (card.HasBegun()) {
+        CLog::AddToLog(CLog::Warning,
+                       "CMasterPhonebook::ReadFromVCards() The last card (UID '%.32s', nick '%s') ends "
+                       "before END:VCARD and is not read",
+                       card.GetUID().c_str(), card.GetNickName().c_str());
+    }
+    if (cards.empty() && text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+        CLog::AddToLog(CLog::Error, "CMasterPhonebook::ReadFromVCards() No complete vCard in %zu bytes",
+                       text.size());
+        return false;
+    }
 
     // Cards with an identifier go in first, so that a fresh identifier given
     // to a card without one can never take the place of a later card's.
@@ -292,18 +305,9 @@ bool CMasterPhonebook::ReadFromVCardsText(std::string_view text)
 
 bool CMasterPhonebook::ReadFromVCards(const std::filesystem::path& path)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (!error && size > kMaxFileBytes) {
-        CLog::AddToLog(CLog::Error, "CMasterPhonebook::ReadFromVCards() %s is too large (%ju bytes)",
-                       path.string().c_str(), static_cast<uintmax_t>(size));
-        return false;
-    }
-    const auto text = platform::ReadWholeFile(path);
-    if (!text) {
-        CLog::AddToLog(CLog::Error, "CMasterPhonebook::ReadFromVCards() Error reading %s",
-                       path.string().c_str());
-        return false;
-    }
-    return ReadFromVCardsText(*text);
+    return ReadUserDataFile(path, kMaxFileBytes, "CMasterPhonebook::ReadFromVCards()",
+                            [this](const std::vector<uint8_t>& bytes) {
+                                return ReadFromVCardsText(std::string_view(
+                                    reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+                            });
 }

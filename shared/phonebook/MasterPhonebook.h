@@ -123,10 +123,13 @@ public:
     std::string GetVCardsText() const;
     // Replaces the file with GetVCardsText; false (logged) when it could not.
     bool SaveAsVCards(const std::filesystem::path& path) const;
-    // Replaces every entry by the cards of the text; always true.
+    // Replaces every entry by the complete cards of the text. A last card cut
+    // short is logged and left out. A text with no complete card where there
+    // are more than blanks is no phonebook: false (logged), entries unchanged.
     bool ReadFromVCardsText(std::string_view text);
     // The same from a file; false (logged, entries unchanged) when the file
-    // cannot be read or is too large.
+    // cannot be read or is too large, and a file that is no phonebook is
+    // moved aside as damaged before any save can replace it.
     bool ReadFromVCards(const std::filesystem::path& path);
 
 protected:

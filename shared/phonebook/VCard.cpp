@@ -197,6 +197,7 @@ bool CVCard::ReadFromLines(CTextLines& lines)
     while (lines.ReadLine(line)) {
         if (!inCard) {
             inCard = line == s_sBeginDelimiter;
+            m_begun = m_begun || inCard;
         } else if (line == s_sEndDelimiter) {
             return true;
         } else {

@@ -26,7 +26,8 @@
 // "END:VCARD" completes it, a line whose name (before the first colon,
 // trimmed, upper-cased) is one of the card's properties is parsed by that
 // property, and every other line is ignored. Reaching the end of the text
-// inside a card gives false with what was parsed kept in the card.
+// inside a card gives false with what was parsed kept in the card, and the
+// card says that it was begun, so the reader can report the cut card.
 #pragma once
 
 #include "shared/phonebook/PhonebookEntry.h"
@@ -181,6 +182,9 @@ public:
     void WriteToText(std::string& text) const;
     // Reads the next card from lines; false when they end before its end line.
     bool ReadFromLines(CTextLines& lines);
+    // Whether the last read met a begin line: after a false read, the lines
+    // ended inside a card (cut short) rather than between cards.
+    bool HasBegun() const { return m_begun; }
 
     const std::string& GetUID() const { return m_uid.GetValue(); }
     const std::string& GetFormattedName() const { return m_formattedName.GetValue(); }
@@ -206,4 +210,5 @@ private:
     CVCFVersion m_version;
     CVCFTrovexAttributes m_trovex;
     CVCFOrbelAttributes m_orbel;
+    bool m_begun = false;
 };

@@ -1,19 +1,19 @@
 #include "shared/postcode/OSTransformation.h"
 
 #include "shared/log/Log.h"
+#include "shared/util/RegistryFuncs.h"
 
 #include <proj.h>
 
 #include <cmath>
 #include <filesystem>
-#include <sstream>
-#include <vector>
 
 namespace {
 
 constexpr const char* kETRS89 = "EPSG:4258";
 constexpr const char* kBritishNationalGrid = "EPSG:27700";
 constexpr long kGreatBritain = 0;
+constexpr const char* kOstn15GridFile = "uk_os_OSTN15_NTv2_OSGBtoETRS.tif";
 
 // Owns one PROJ object.
 struct PjDeleter {
@@ -36,8 +36,36 @@ struct CProjOSTransformation::Impl {
     PjPtr operation;  // normalised: longitude first, easting first
     std::string name;
     bool usesGrid = false;
+    std::string gridPath;  // the grid file in use, when PROJ says
     AreaOfUse area;
     bool folderSet = false;
+    std::string gridFolder;  // the machine setting; empty: PROJ's own path alone
+    std::string foundInGridFolder;  // what FindInGridFolder last handed PROJ
+
+    // PROJ asks this first for every file it needs; a file in our grid folder
+    // is handed back, anything else is left to PROJ's own search path (its
+    // user data folder, then its system folder).
+    static const char* FindInGridFolder(PJ_CONTEXT*, const char* name, void* self)
+    {
+        Impl& impl = *static_cast<Impl*>(self);
+        const std::string file = name != nullptr ? name : "";
+        if (impl.gridFolder.empty() || file.empty() || file.find('/') != std::string::npos) {
+            return nullptr;
+        }
+        std::error_code error;
+        const std::filesystem::path path = std::filesystem::path(impl.gridFolder) / file;
+        if (!std::filesystem::is_regular_file(path, error)) {
+            return nullptr;
+        }
+        impl.foundInGridFolder = path.string();
+        return impl.foundInGridFolder.c_str();
+    }
+
+    void UseGridFolderSetting()
+    {
+        gridFolder = CRegistryFuncs::GetRegistryStr(HKEY_LOCAL_MACHINE, s_sGridFolderKey, s_sGridFolderValue, "");
+        proj_context_set_file_finder(context, gridFolder.empty() ? nullptr : &FindInGridFolder, this);
+    }
 
     ~Impl()
     {
@@ -100,6 +128,11 @@ struct CProjOSTransformation::Impl {
             const char* text = proj_get_name(candidate.get());
             name = text != nullptr ? text : "";
             usesGrid = proj_coordoperation_get_grid_used_count(context, candidate.get()) > 0;
+            const char* fullName = nullptr;
+            const bool named = usesGrid && proj_coordoperation_get_grid_used(context, candidate.get(), 0, nullptr,
+                                                                             &fullName, nullptr, nullptr, nullptr,
+                                                                             nullptr, nullptr);
+            gridPath = named && fullName != nullptr ? fullName : "";
             if (!proj_get_area_of_use(context, candidate.get(), &area.west, &area.south, &area.east, &area.north,
                                       nullptr) ||
                 area.west < -180.0) {
@@ -134,23 +167,6 @@ long CProjOSTransformation::SetDataFilesPath(const std::string& folder)
     if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
         return s_NoFolder;
     }
-    // The server's folder first, then PROJ's own data folders.
-    std::vector<std::string> paths{folder};
-    const PJ_INFO info = proj_info();
-    if (info.searchpath != nullptr) {
-        std::istringstream defaults(info.searchpath);
-        std::string path;
-        while (std::getline(defaults, path, ':')) {
-            if (!path.empty()) {
-                paths.push_back(path);
-            }
-        }
-    }
-    std::vector<const char*> pointers;
-    for (const std::string& path : paths) {
-        pointers.push_back(path.c_str());
-    }
-    proj_context_set_search_paths(m_impl->context, static_cast<int>(pointers.size()), pointers.data());
     m_impl->folderSet = true;
     return 0;
 }
@@ -164,16 +180,21 @@ long CProjOSTransformation::SetArea(long area)
         return s_NotSetUp;
     }
     m_impl->operation.reset();
+    m_impl->UseGridFolderSetting();
     if (!m_impl->ChooseOperation()) {
         return s_NoTransformation;
     }
     if (m_impl->usesGrid) {
-        CLog::AddToLog(CLog::Info, "CProjOSTransformation::SetArea() Grid conversions by %s",
-                       m_impl->name.c_str());
+        CLog::AddToLog(CLog::Info, "CProjOSTransformation::SetArea() Grid conversions by %s (grid %s)",
+                       m_impl->name.c_str(), m_impl->gridPath.c_str());
     } else {
+        const char* userFolder = proj_context_get_user_writable_directory(m_impl->context, 0);
         CLog::AddToLog(CLog::Warning,
-                       "CProjOSTransformation::SetArea() OSTN15 grid not installed, grid conversions by %s",
-                       m_impl->name.c_str());
+                       "CProjOSTransformation::SetArea() OSTN15 grid %s not found, grid conversions by %s "
+                       "(metres out). For exact conversions put the file in PROJ's data folder %s or in the "
+                       "folder named by the machine setting %s\\%s",
+                       kOstn15GridFile, m_impl->name.c_str(), userFolder != nullptr ? userFolder : "",
+                       s_sGridFolderKey, s_sGridFolderValue);
     }
     return 0;
 }

@@ -4,9 +4,14 @@
 //
 // IOSTransformation is what the address lookup asks of such a server;
 // CProjOSTransformation answers it with PROJ: by the Ordnance Survey's
-// OSTN15 grid when that grid file is installed (in PROJ's data folders or
-// in the server's data folder), else by the Helmert transformation PROJ
-// resolves without the grid. Which one is used is logged once per set-up.
+// OSTN15 grid (uk_os_OSTN15_NTv2_OSGBtoETRS.tif) when that file is found,
+// else by the Helmert transformation PROJ resolves without the grid (metres
+// out). The grid is looked for first in the folder of the machine setting
+// PostcodeServer\GridFolder (empty by default: not used), then along PROJ's
+// own search path (its user data folder, where projsync puts grids, and its
+// system folder), which stays in force. Which transformation is used is
+// logged once per set-up; the fallback's line names the file and where to
+// put it.
 //
 // Invariants:
 // - Every operation answers a status: 0 for success, non-zero otherwise;
@@ -25,7 +30,7 @@ class IOSTransformation {
 public:
     virtual ~IOSTransformation() = default;
 
-    // The folder where the server's own data files may be kept.
+    // The folder where the server's own data files may be kept; it must exist.
     virtual long SetDataFilesPath(const std::string& folder) = 0;
     // Area 0 is Great Britain, the only area served.
     virtual long SetArea(long area) = 0;
@@ -46,6 +51,11 @@ public:
     static constexpr long s_NoTransformation = 4;
     static constexpr long s_OutsideCoverage = 5;
     static constexpr long s_ConversionFailed = 6;
+
+    // The machine setting naming a folder searched for grids ahead of PROJ's
+    // own search path; read at SetArea.
+    static constexpr const char* s_sGridFolderKey = "PostcodeServer";
+    static constexpr const char* s_sGridFolderValue = "GridFolder";
 
     // Null when PROJ cannot give a context.
     static std::unique_ptr<CProjOSTransformation> Create();

@@ -2,10 +2,10 @@
 
 #include "platform/files/WholeFile.h"
 #include "platform/paths/DataPaths.h"
+#include "shared/log/Log.h"
+#include "shared/places/UserDataFile.h"
 
 #include <sqlite3.h>
-
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -37,6 +37,16 @@ constexpr const char* kInsertAddress =
     "INSERT INTO \"AddressTable\" (\"AddressID\", \"PostcodeFront\", \"PostcodeBack\", \"Road\", \"Easting\", "
     "\"Northing\", \"DistrictID\", \"CountyID\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 
+// What a database must answer to be of use: a quick check of its pages, then
+// every table and column the lookups and the gazetteer read.
+constexpr const char* kQuickCheck = "PRAGMA quick_check(1)";
+constexpr const char* kExpectedTables[] = {
+    kSelectSector,
+    "SELECT \"DistrictID\", \"District\" FROM \"DistrictTable\"",
+    "SELECT \"CountyID\", \"County\" FROM \"CountyTable\"",
+};
+constexpr const char* kPrepareCaller = "CPostcodeAddressDatabase::PrepareDefault()";
+
 constexpr size_t kMinCsvFields = 6;
 constexpr size_t kMaxCsvFields = 8;
 
@@ -58,11 +68,10 @@ struct Statement {
 };
 
 // A new database in a temporary file beside the target; renamed into place
-// by Commit, removed otherwise.
+// by Commit, removed otherwise. Those of killed builds are swept by the next.
 class BuildFile {
 public:
-    explicit BuildFile(const fs::path& target)
-        : m_target(target), m_temporary(target.string() + ".building-" + std::to_string(::getpid()))
+    explicit BuildFile(const fs::path& target) : m_target(target), m_temporary(platform::TemporaryPathFor(target))
     {
     }
     ~BuildFile()
@@ -76,6 +85,7 @@ public:
     {
         std::error_code ignored;
         fs::create_directories(m_target.parent_path(), ignored);
+        platform::RemoveStaleTemporaryFiles(m_target);  // builds of processes killed half-way
         fs::remove(m_temporary, ignored);
         if (sqlite3_open_v2(m_temporary.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK) {
@@ -205,6 +215,55 @@ bool InsertCsvRow(sqlite3* db, sqlite3_stmt* insert, const std::vector<std::stri
         return false;
     }
     return true;
+}
+
+enum class Health { Sound, Damaged, Unreadable };
+
+// Damage is what the file itself says: bad pages, not a database, or a
+// table or column missing. Anything else (no access, busy) is no proof.
+bool IsDamage(int result)
+{
+    const int primary = result & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR;
+}
+
+Health CheckHealth(const fs::path& file, std::string& why)
+{
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    Health health = Health::Sound;
+    if (opened != SQLITE_OK) {
+        why = ErrorText(db);
+        health = IsDamage(opened) ? Health::Damaged : Health::Unreadable;
+    } else {
+        Statement check;
+        int result = sqlite3_prepare_v2(db, kQuickCheck, -1, &check.stmt, nullptr);
+        if (result == SQLITE_OK) {
+            result = sqlite3_step(check.stmt);
+        }
+        if (result != SQLITE_ROW) {
+            why = ErrorText(db);
+            health = IsDamage(result) ? Health::Damaged : Health::Unreadable;
+        } else if (const unsigned char* text = sqlite3_column_text(check.stmt, 0);
+                   text == nullptr || std::string(reinterpret_cast<const char*>(text)) != "ok") {
+            why = text != nullptr ? reinterpret_cast<const char*>(text) : "no answer to the page check";
+            health = Health::Damaged;
+        }
+        check.Finalize();
+        for (const char* query : kExpectedTables) {
+            Statement expected;
+            if (health != Health::Sound) {
+                break;
+            }
+            result = sqlite3_prepare_v2(db, query, -1, &expected.stmt, nullptr);
+            if (result != SQLITE_OK) {
+                why = ErrorText(db);
+                health = IsDamage(result) ? Health::Damaged : Health::Unreadable;
+            }
+        }
+    }
+    sqlite3_close(db);
+    return health;
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int column)
@@ -363,8 +422,20 @@ fs::path CPostcodeAddressDatabase::PrepareDefault(std::string& error)
 {
     const fs::path file = DefaultPath();
     std::error_code code;
-    if (file.empty() || fs::exists(file, code)) {
+    if (file.empty()) {
         return file;
+    }
+    if (fs::exists(file, code)) {
+        std::string why;
+        if (CheckHealth(file, why) != Health::Damaged) {
+            return file;  // sound, or not readable now: lookups report what goes wrong
+        }
+        CLog::AddToLog(CLog::Error, "%s %s is damaged (%s), rebuilding it from the shipped table", kPrepareCaller,
+                       file.string().c_str(), why.c_str());
+        if (MoveDamagedFileAside(file, kPrepareCaller).empty()) {
+            error = "damaged database " + file.string() + " could not be moved aside";
+            return {};
+        }
     }
     const fs::path sample = SampleTablePath();
     if (sample.empty()) {

@@ -68,8 +68,11 @@ public:
     // resources/address/PostcodeAddress.sql, found under $KOVRA_RESOURCES or
     // the "resources" folder nearest above the running program.
     static std::filesystem::path SampleTablePath();
-    // Builds the installation's database from the sample when it is missing;
-    // gives its path (empty when it neither exists nor could be built).
+    // Builds the installation's database from the sample when it is missing.
+    // An existing one is checked first (a quick check of its pages and the
+    // tables and columns above, which reads the whole file once): a damaged
+    // one is logged, moved aside as "<name>.damaged-<time>" and rebuilt.
+    // Gives its path (empty when it neither exists nor could be built).
     static std::filesystem::path PrepareDefault(std::string& error);
 
 private:

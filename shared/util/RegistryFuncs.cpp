@@ -1,5 +1,7 @@
 #include "shared/util/RegistryFuncs.h"
 
+#include "shared/log/Log.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +14,13 @@ platform::RegistryStore& Store()
 {
     return platform::RegistryStore::Instance();
 }
+
+// A damaged settings file is logged when it is found, whoever reads the
+// store first; the store keeps its list for the program to show at start-up.
+const bool s_damageLogged = [] {
+    Store().SetDamageReporter([](const std::string& text) { CLog::AddToLog(CLog::Error, "%s", text.c_str()); });
+    return true;
+}();
 
 // strerror_r comes in two forms; each overload takes one.
 [[maybe_unused]] const char* ErrorText(const char* gnuResult, const char*)

@@ -2,7 +2,8 @@
 // keys, over the registry store; and the system's text for an error code.
 //
 // A root key names one of the two hives; key paths use backslashes.
-// Reads never fail: anything missing or unreadable gives the default.
+// Reads never fail: anything missing or unreadable gives the default. A
+// damaged settings file met by any read is logged as it is set aside.
 #pragma once
 
 #include "platform/registry/RegistryStore.h"

@@ -10,6 +10,7 @@
 
 #include "comms/fleet/OrbelEvent.h"
 #include "platform/archive/Archive.h"
+#include "shared/log/ScratchLog.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ void Exercise(COrbelEvent& event)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    SendLogToScratch();
     CArchive archive(std::vector<std::uint8_t>(data, data + size));
     CPersistentStore store(archive);
     for (int records = 0; records < 16; ++records) {

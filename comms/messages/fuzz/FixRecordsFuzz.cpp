@@ -6,6 +6,7 @@
 #include "comms/messages/FixRecords.h"
 #include "comms/messages/MsgDiscriminator.h"
 #include "platform/archive/Archive.h"
+#include "shared/log/ScratchLog.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +73,7 @@ void AsRecord(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    SendLogToScratch();
     bool bad = false;
     if (MessagePtr message = CMsgDiscriminator::CreateNewGsmMsgFromBuffer(data, size, bad)) {
         Exercise(*message);

@@ -51,6 +51,9 @@ TEST_F(LogFileRecords, BadNumbersInLogOrder) {
         {eSeqNumberRadix2, {100, 32200}, {32200, 100}},  // a safe gap apart: 32200 comes first
         {eSeqNumberRadix0, {32000}, {32000}},
         {eSeqNumberRadix0, {0, 7, 8}, {0, 7, 8}},
+        // Radix 5: extent 65500, so its last bitmap byte is used in part.
+        {static_cast<eSeqNumberRadix>(5), {65496, 65499}, {65496, 65499}},
+        {static_cast<eSeqNumberRadix>(5), {65499, 40}, {65499, 40}},  // round the wrap point
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bad.front());
@@ -108,6 +111,20 @@ TEST_F(LogFileRecords, MapWindowAndFlags) {
         << map.FormatDebugData();
     map.CleanUpBadMsgFlags();
     EXPECT_EQ(map.ReportBadMessageCount(), 0);
+}
+
+// Bits at or past the extent share the last used byte but are no number of
+// the log: the reports skip them.
+TEST_F(LogFileRecords, BitsPastTheExtentAreIgnored) {
+    const auto radix5 = static_cast<eSeqNumberRadix>(5);
+    CGsmBadMessageMap map;
+    map.InitialiseMap(COleDateTime(2006, 3, 3, 10, 0, 0), N(65490, radix5));
+    map.GetRaw().bitmap[65500 / 8] = 0xFF;  // 65496-65503; only 65496-65499 lie inside
+    EXPECT_EQ(map.ReportBadMessageCount(), 4);
+    EXPECT_EQ(Values(map.ConvertBitMapToSeqNumMap()), (std::vector<std::uint16_t>{65496, 65497, 65498, 65499}));
+    map.GetRaw().bitmap[65500 / 8] = 0xF0;  // 65500-65503 only
+    EXPECT_EQ(map.ReportBadMessageCount(), 0);
+    EXPECT_FALSE(map.ReportFirstBadMessageInMap().IsValid());
 }
 
 // Every radix byte a stored map can hold keeps the walks inside the bitmap.

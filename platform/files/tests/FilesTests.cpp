@@ -6,7 +6,9 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <fstream>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::CrLfTextWriter;
 using platform::ExclusiveFile;
+using platform::ReadFileTail;
 using platform::ReadWholeFile;
 using platform::WriteFileAtomically;
 using Access = ExclusiveFile::Access;
@@ -187,6 +190,67 @@ TEST_F(FilesTest, ReadWholeFileOfMissingOrFolderIsNothing)
     std::string big(100000, 'k');
     ASSERT_TRUE(WriteFileAtomically(m_dir / "big", big));
     EXPECT_EQ(ReadWholeFile(m_dir / "big"), big);
+}
+
+// The pid of a process that has ended (and been reaped).
+pid_t DeadPid()
+{
+    pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A save killed half-way leaves ".<name>.<pid>.<n>.tmp"; the next process to
+// read or save that file removes those of dead writers, and nothing else.
+TEST_F(FilesTest, StaleTemporariesOfDeadWritersAreRemovedOnFirstUse)
+{
+    const std::string dead = std::to_string(DeadPid());
+    const std::string alive = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".user.reg." + dead + ".0.tmp", true},
+        {".user.reg." + dead + ".17.tmp", true},
+        {".machine.reg." + dead + ".3.tmp", true},
+        {".user.reg." + alive + ".5.tmp", false},  // a save still running
+        {".user.reg." + dead + ".x.tmp", false},   // not a name of ours
+        {".user.reg.tmp", false},
+        {"user.reg." + dead + ".0.tmp", false},
+        {".other." + dead + ".0.tmp", false},  // another file's, left to its own use
+    };
+    for (const Case& c : cases) {
+        std::ofstream(m_dir / c.name) << "partial";
+    }
+    ASSERT_TRUE(WriteFileAtomically(m_dir / "user.reg", "saved"));
+    EXPECT_FALSE(ReadWholeFile(m_dir / "machine.reg").has_value());  // a read sweeps too, even of a missing file
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::exists(m_dir / c.name), !c.removed) << c.name;
+    }
+}
+
+TEST_F(FilesTest, FileTailIsBounded)
+{
+    const fs::path path = m_dir / "log";
+    ASSERT_TRUE(WriteFileAtomically(path, "0123456789"));
+    struct Case {
+        std::size_t maxBytes;
+        std::string bytes;
+        bool wholeFile;
+    };
+    const Case cases[] = {{100, "0123456789", true}, {10, "0123456789", true}, {4, "6789", false}, {0, "", false}};
+    for (const Case& c : cases) {
+        const auto tail = ReadFileTail(path, c.maxBytes);
+        ASSERT_TRUE(tail.has_value()) << c.maxBytes;
+        EXPECT_EQ(tail->bytes, c.bytes);
+        EXPECT_EQ(tail->wholeFile, c.wholeFile) << c.maxBytes;
+    }
+    EXPECT_FALSE(ReadFileTail(m_dir / "none", 10).has_value());
+    EXPECT_FALSE(ReadFileTail(m_dir, 10).has_value());
 }
 
 TEST_F(FilesTest, TextWriterEndsLinesWithCrLf)

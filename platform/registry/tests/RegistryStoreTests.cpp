@@ -34,10 +34,12 @@ protected:
         setenv("KOVRA_CONFIG_DIR", (m_dir / "config").c_str(), 1);
         store.Reload();
         store.TakeDamagedFiles();
+        store.SetDamageReporter([this](const std::string& text) { m_reported.push_back(text); });
     }
 
     void TearDown() override
     {
+        store.SetDamageReporter({});
         if (m_oldConfig.empty()) {
             unsetenv("KOVRA_CONFIG_DIR");
         } else {
@@ -52,6 +54,7 @@ protected:
     RegistryStore& store = RegistryStore::Instance();
     fs::path m_dir;
     std::string m_oldConfig;
+    std::vector<std::string> m_reported;
 };
 
 TEST_F(RegistryTest, MissingValuesAreDistinctFromPresentOnes)
@@ -175,6 +178,11 @@ TEST_F(RegistryTest, DamagedFilesAreMovedAsideAndTheHiveStartsEmpty)
         EXPECT_THAT(moved[0].filename().string(), ::testing::StartsWith("user.reg.damaged-"));
         EXPECT_EQ(ReadWholeFile(moved[0]), damaged);
         EXPECT_FALSE(fs::exists(UserFile()));
+        // Reported once, naming the file and where it went.
+        ASSERT_EQ(m_reported.size(), 1u) << damaged;
+        EXPECT_THAT(m_reported[0], ::testing::HasSubstr(UserFile().string() + " is not in the settings format"));
+        EXPECT_THAT(m_reported[0], ::testing::HasSubstr("moved aside as " + moved[0].filename().string()));
+        m_reported.clear();
     }
     // The store goes on working.
     EXPECT_TRUE(store.SetDword(Hive::CurrentUser, "Key", "v", 1));
@@ -183,6 +191,24 @@ TEST_F(RegistryTest, DamagedFilesAreMovedAsideAndTheHiveStartsEmpty)
     fs::create_directories(m_dir / "config" / "machine.reg");
     EXPECT_FALSE(store.KeyExists(Hive::LocalMachine, "Key"));
     EXPECT_EQ(store.TakeDamagedFiles().size(), 1u);
+}
+
+// A settings file larger than any real one is not read into memory: it is set
+// aside like a damaged one, before a save could replace it.
+TEST_F(RegistryTest, OversizedFileIsSetAsideUnread)
+{
+    fs::create_directories(UserFile().parent_path());
+    const std::string valid = "[Key]\n\"v\"=dword:00000001\n";
+    for (std::size_t size : {std::size_t {RegistryStore::kMaxHiveFileBytes}, RegistryStore::kMaxHiveFileBytes + 1}) {
+        ASSERT_TRUE(WriteFileAtomically(UserFile(), valid + "; " + std::string(size - valid.size() - 3, 'x') + "\n"));
+        store.Reload();
+        const bool read = size <= RegistryStore::kMaxHiveFileBytes;
+        EXPECT_EQ(store.KeyExists(Hive::CurrentUser, "Key"), read) << size;
+        EXPECT_EQ(fs::exists(UserFile()), read);
+        EXPECT_EQ(store.TakeDamagedFiles().size(), read ? 0u : 1u);
+    }
+    ASSERT_EQ(m_reported.size(), 1u);
+    EXPECT_THAT(m_reported[0], ::testing::HasSubstr("larger than any settings file"));
 }
 
 TEST_F(RegistryTest, HandWrittenFileIsAccepted)

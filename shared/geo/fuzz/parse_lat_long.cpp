@@ -2,6 +2,7 @@
 // type it. It must return one of its results without a fault, write its
 // result only on success, and a written result must lie in range.
 #include "shared/geo/OrbelMetrics.h"
+#include "shared/log/ScratchLog.h"
 
 #include <cmath>
 #include <cstddef>
@@ -11,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    SendLogToScratch();
     const std::string text(reinterpret_cast<const char*>(data), size);
     for (bool latitude : {true, false}) {
         double value = 1e300;

@@ -1,6 +1,7 @@
 // Fuzz target: a full address table imported from CSV. The import must
 // either build a database whose rows read back, or refuse with an error
 // text and leave no database behind.
+#include "shared/log/ScratchLog.h"
 #include "shared/postcode/PostcodeAddressDatabase.h"
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    SendLogToScratch();
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("fuzz-address-csv-" + std::to_string(::getpid()));
     fs::create_directories(folder);

@@ -1,8 +1,13 @@
 #include "shared/grid/GpsToOSGrid.h"
 
+#include "shared/tests/grid/Cs2csPeer.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -97,11 +102,47 @@ TEST(GpsToOSGridTest, ConversionsSelectTheirEllipsoidAndTestTheGrid)
 
     double lat = 0, lon = 0;
     ASSERT_TRUE(ConvertNatGridtoGPSDegrees(530036, 180380, lat, lon));
-    EXPECT_EQ(CurrentEllipsoidName(), "Airy (UK National Grid)");
-    EXPECT_NEAR(lat, 51.5072, 0.01);
-    EXPECT_NEAR(lon, -0.1276, 0.01);
+    EXPECT_EQ(CurrentEllipsoidName(), "OSGRS80 (GPS)");
+    EXPECT_NEAR(lat, 51.5072, 0.001);
+    EXPECT_NEAR(lon, -0.1276, 0.001);
     ASSERT_TRUE(ConvertNatGridtoGPS(530036, 180380, lonRad, latRad));
+    EXPECT_EQ(CurrentEllipsoidName(), "Airy (UK National Grid)");
     EXPECT_NEAR(radtodeg(latRad), 51.5072, 0.01);
+}
+
+// Both routes against PROJ over Great Britain: grid to GPS lands within the
+// few metres of the forward route (projected back on the wrong ellipsoid it
+// was up to 124 m out).
+TEST(GpsToOSGridTest, BothRoutesAgreeWithProjOverGreatBritain)
+{
+    std::vector<kovra_test::Cs2csPoint> grid;
+    std::srand(20061029);
+    while (grid.size() < 200) {
+        const double e = 100000 + std::rand() % 550000, n = 10000 + std::rand() % 1200000;
+        double lat = 0, lon = 0;
+        if (ConvertNatGridtoGPSDegrees(e, n, lat, lon)) {
+            grid.push_back({e, n});
+        }
+    }
+    const auto wgs = kovra_test::RunCs2cs("EPSG:27700", "EPSG:4258", grid);
+    if (!wgs) {
+        GTEST_SKIP() << "cs2cs (proj-bin) is not installed";
+    }
+    constexpr double kMetresPerDegree = 111320;
+    double worst = 0;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        double lat = 0, lon = 0;
+        ASSERT_TRUE(ConvertNatGridtoGPSDegrees(grid[i].first, grid[i].second, lat, lon));
+        const double north = (lat - (*wgs)[i].first) * kMetresPerDegree;
+        const double east = (lon - (*wgs)[i].second) * kMetresPerDegree * std::cos(degtorad(lat));
+        worst = std::max(worst, std::hypot(north, east));
+
+        double e = 0, n = 0;
+        ConvertGPSDegreestoNatGrid((*wgs)[i].first, (*wgs)[i].second, e, n);
+        EXPECT_NEAR(e, grid[i].first, 10.0) << grid[i].first << "," << grid[i].second;
+        EXPECT_NEAR(n, grid[i].second, 10.0) << grid[i].first << "," << grid[i].second;
+    }
+    EXPECT_LT(worst, 10.0);
 }
 
 TEST(GpsToOSGridTest, ConsoleShiftReadsStandardInputAndPrints)

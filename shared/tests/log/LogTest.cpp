@@ -119,20 +119,66 @@ TEST_F(LogTest, LineHasFiveFieldsAndCleanedMessage)
     EXPECT_EQ(first.back(), '\r');
 }
 
-// Another program left an empty line: reading stops there, but the new
-// entry still goes to the end of the file.
-TEST_F(LogTest, EmptyLineEndsTheReadButNotTheFile)
+// Another program's empty lines end nothing: every line around them is read,
+// counted against the cap and kept by a rewrite; a last line it left without
+// its line feed keeps a line of its own.
+TEST_F(LogTest, EmptyLinesAndACutLastLineEndNothing)
 {
-    {
-        std::ofstream out(path_, std::ios::binary);
-        out << "first\r\n\r\nafter the gap\r\n";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::size_t entries;  // added
+        std::size_t lines;    // then read
+        std::string first;
+        std::string lastOld;  // the last line before the entries
+    };
+    std::string gapAfterTheCap;
+    for (int i = 1; i <= 560; ++i) {
+        gapAfterTheCap += (i == 551 ? "\r\n" : "") + ("old " + std::to_string(i)) + "\r\n";
     }
-    ASSERT_TRUE(CLog::AddToLog(0, "new entry"));
-    EXPECT_EQ(Lines(), std::vector<std::string> {"first"});
-    std::ifstream raw(path_, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes.rfind("first\r\n\r\nafter the gap\r\n", 0), 0u);
-    EXPECT_NE(bytes.find("\tnew entry\r\n", 26), std::string::npos);
+    std::string gapFirst = "\r\n";
+    for (int i = 1; i <= 549; ++i) {
+        gapFirst += "old " + std::to_string(i) + "\r\n";
+    }
+    const Case cases[] = {
+        {"gap early", "first\r\n\r\n\nafter the gap\r\n", 1, 3, "first", "after the gap"},
+        {"gap first, full", gapFirst, 2, 501, "old 51", "old 549"},
+        {"gap past the cap", gapAfterTheCap, 1, 501, "old 61", "old 560"},
+        {"cut last line", "first\r\nno feed", 1, 3, "first", "no feed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path_, std::ios::binary) << c.file;
+        for (std::size_t i = 0; i < c.entries; ++i) {
+            ASSERT_TRUE(CLog::AddToLog(0, "new entry %zu", i));
+        }
+        const auto lines = Lines();
+        ASSERT_EQ(lines.size(), c.lines);
+        EXPECT_EQ(lines.front(), c.first);
+        EXPECT_EQ(lines[lines.size() - c.entries - 1], c.lastOld);
+        EXPECT_EQ(Field(lines.back(), 4), "new entry " + std::to_string(c.entries - 1));
+    }
+}
+
+// A log far over its cap (an older program's) comes back to the cap in one
+// entry, its newest lines kept; a read of it gives no more than its tail.
+TEST_F(LogTest, LogFarOverTheCapIsCutBackInOneEntry)
+{
+    constexpr int kOldLines = 400000;  // about 5 MB
+    WriteLines(kOldLines);
+    std::list<std::string> tail;
+    ASSERT_TRUE(CLog::ReadFromLog(tail));
+    EXPECT_LT(tail.size(), static_cast<std::size_t>(kOldLines));
+    EXPECT_EQ(tail.back(), "old " + std::to_string(kOldLines));
+
+    ASSERT_TRUE(CLog::AddToLog(0, "entry"));
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), CLog::s_nMaxLines - CLog::s_nLinesDroppedWhenFull + 1);
+    EXPECT_EQ(lines.front(), "old " + std::to_string(kOldLines - 499));
+    EXPECT_EQ(lines[499], "old " + std::to_string(kOldLines));
+    EXPECT_EQ(Field(lines.back(), 4), "entry");
+    ASSERT_TRUE(CLog::AddToLog(0, "next"));
+    EXPECT_EQ(Lines().size(), CLog::s_nMaxLines - CLog::s_nLinesDroppedWhenFull + 2);
 }
 
 TEST_F(LogTest, OverlongMessageIsCut)

@@ -82,7 +82,7 @@ TEST(NmeaGPRMC, DecodesTheReferenceSentence)
 
     COleDateTime time;
     ASSERT_TRUE(rmc->GetTimeStamp(time));
-    EXPECT_EQ(time.Format("%Y-%m-%d %H:%M:%S"), "2094-03-23 12:35:19");
+    EXPECT_EQ(time.Format("%Y-%m-%d %H:%M:%S"), "1994-03-23 12:35:19");
     char status = 0;
     ASSERT_TRUE(rmc->GetStatusIndicator(status));
     EXPECT_EQ(status, 'A');
@@ -147,6 +147,11 @@ TEST(NmeaGPRMC, BadFieldsAreRefusedOneByOne)
         {"GPRMC,123519,A,4807.038,N,01131.000,E,fast,084.4,230394,003.1,W,A", CNmeaGPRMC::eSpeed},
         {"GPRMC,123519,A,4807.038,N,01131.000,E,022.4,inf,230394,003.1,W,A", CNmeaGPRMC::eCourse},
         {"GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,,A", CNmeaGPRMC::eMagneticVariation},
+        // The direction left out: the mode letter in its place is no direction.
+        {"GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,A",
+         CNmeaGPRMC::eMagneticVariation | CNmeaGPRMC::eModeIndicator},
+        {"GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,EAST,A", CNmeaGPRMC::eMagneticVariation},
+        {"GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,w,A", CNmeaGPRMC::eMagneticVariation},
     };
     for (const auto& c : cases) {
         auto rmc = Decode<CNmeaGPRMC>(Framed(c.body));
@@ -176,6 +181,29 @@ TEST(NmeaGPRMC, SignsFollowTheHemispheres)
     ASSERT_TRUE(zero);
     ASSERT_TRUE(zero->GetLongitude(value));
     EXPECT_EQ(value, 0.0);
+}
+
+// Two-digit years 80-99 are the last century's: the start-date placeholder
+// of a receiver without a fix is 1980, not 2080.
+TEST(NmeaSentence, TwoDigitYearsRunFrom1980To2079)
+{
+    const struct {
+        const char* date;
+        const char* read;
+    } cases[] = {
+        {"050180", "1980-01-05"}, {"311299", "1999-12-31"}, {"010100", "2000-01-01"},
+        {"230394", "1994-03-23"}, {"311279", "2079-12-31"}, {"060126", "2026-01-06"},
+    };
+    for (const auto& c : cases) {
+        auto rmc = Decode<CNmeaGPRMC>(Framed(std::string("GPRMC,000000,V,,,,,,,") + c.date + ",,,N"));
+        auto log = Decode<CNmeaGPLOG>(Framed(std::string("GPLOG,1,000000,") + c.date));
+        ASSERT_TRUE(rmc && log);
+        COleDateTime time;
+        ASSERT_TRUE(rmc->GetTimeStamp(time)) << c.date;
+        EXPECT_EQ(time.Format("%Y-%m-%d"), c.read);
+        ASSERT_TRUE(log->GetTimeStamp(time)) << c.date;
+        EXPECT_EQ(time.Format("%Y-%m-%d"), c.read);
+    }
 }
 
 TEST(NmeaGPLOG, StateAndTime)

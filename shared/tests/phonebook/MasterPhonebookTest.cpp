@@ -166,6 +166,47 @@ TEST_F(MasterPhonebookTest, CardsWithoutAnIdentifierGetFreshOnes)
     EXPECT_TRUE(phonebook.DeleteEntry(phonebook.FindEntryByNick("B", Cint64())));
 }
 
+// A file that holds no complete card where there are bytes is no phonebook:
+// it is logged and moved aside before a save can replace it. A last card cut
+// short is logged; the cards before it are read.
+TEST_F(MasterPhonebookTest, DamagedFilesAreLoggedAndNoPhonebookIsMovedAside)
+{
+    const std::string good = "BEGIN:VCARD\r\nUID:000000000000001A\r\nNICKNAME:Bob\r\nEND:VCARD\r\n";
+    const std::string cut = "BEGIN:VCARD\r\nUID:000000000000001B\r\nNICKNAME:Cut";
+    struct Case {
+        const char* name;
+        std::string file;
+        bool read;
+        int entries;  // afterwards; "Kept" alone when the file is refused
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"random bytes", std::string("\x8f\x03PK\0\x01zz\xff\r\n\x7f", 13), false, 1, "No complete vCard in 13 bytes"},
+        {"text, no card", "hello\r\n", false, 1, "No complete vCard"},
+        {"only a cut card", cut, false, 1, "The last card (UID '000000000000001B', nick 'Cut') ends before END:VCARD"},
+        {"cut last card", good + cut, true, 1, "The last card (UID '000000000000001B', nick 'Cut') ends before END:VCARD"},
+        {"empty", "", true, 0, nullptr},
+        {"blank lines", "\r\n \t\r\n", true, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = Path(std::string(c.name) + ".vcf");
+        WriteFile(path, c.file);
+        CMasterPhonebook phonebook;
+        phonebook.AddEntry("Kept", "0123", "", {});
+        const int loggedBefore = c.logged != nullptr ? LogCount(c.logged) : 0;
+        EXPECT_EQ(phonebook.ReadFromVCards(path), c.read);
+        EXPECT_EQ(phonebook.GetNumEntries(), c.entries);
+        if (c.logged != nullptr) {
+            EXPECT_EQ(LogCount(c.logged), loggedBefore + 1);
+        }
+        EXPECT_EQ(std::filesystem::exists(path), c.read);  // refused: moved aside, nothing left to overwrite
+        if (!c.read) {
+            EXPECT_EQ(LogCount("Damaged file " + path.string() + " moved aside as " + path.string() + ".damaged-"), 1);
+        }
+    }
+}
+
 TEST_F(MasterPhonebookTest, UnreadableFileLeavesEntries)
 {
     CMasterPhonebook phonebook;

@@ -69,6 +69,60 @@ TEST(PostcodeAddressDatabaseTest, OpenRefusesMissingAndDamagedFiles)
     EXPECT_FALSE(error.empty());
 }
 
+// A damaged database would fail every lookup until someone deleted it: it is
+// found when prepared, logged, kept aside and rebuilt from the shipped table.
+TEST(PostcodeAddressDatabaseTest, DamagedDefaultDatabaseIsSetAsideAndRebuilt)
+{
+    CTemporaryDataRoot root("postcode-db-damaged");
+    std::string error;
+    const fs::path file = CPostcodeAddressDatabase::PrepareDefault(error);
+    ASSERT_FALSE(file.empty()) << error;
+    const std::string sound = platform::ReadWholeFile(file).value();
+    ASSERT_GT(sound.size(), 2 * 4096u);
+    std::string badPages = sound;
+    badPages.replace(4096, 4096, std::string(4096, '\x5a'));  // every page after the first is a table's
+    std::string noDistricts;
+    {
+        // A database whose tables are not the address tables.
+        ASSERT_TRUE(platform::WriteFileAtomically(root.Folder() / "other.sql",
+                                                  "CREATE TABLE \"AddressTable\" (\"X\" INTEGER);"));
+        const fs::path wrong = root.Folder() / "wrong.sqlite";
+        ASSERT_TRUE(CPostcodeAddressDatabase::BuildFromSqlIfMissing(wrong, root.Folder() / "other.sql", error)) << error;
+        noDistricts = platform::ReadWholeFile(wrong).value();
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"not a database", std::string(4096, 'x')},
+        {"empty file", ""},
+        {"bad pages", badPages},
+        {"other tables", noDistricts},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+            fs::remove(entry.path());
+        }
+        ASSERT_TRUE(platform::WriteFileAtomically(file, c.bytes));
+        const int logged = root.LogLinesWith(file.string() + " is damaged");
+        EXPECT_EQ(CPostcodeAddressDatabase::PrepareDefault(error), file) << error;
+        EXPECT_EQ(root.LogLinesWith(file.string() + " is damaged"), logged + 1);
+        CPostcodeAddressDatabase database;
+        ASSERT_TRUE(database.Open(file, error)) << error;
+        EXPECT_EQ(Sector(database, "RG1", '1'), (std::vector<std::string>{"1AA", "1AB", "1AD"}));
+        std::vector<fs::path> aside;
+        for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+            if (entry.path().filename().string().starts_with("PostcodeAddress.sqlite.damaged-")) {
+                aside.push_back(entry.path());
+            }
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(platform::ReadWholeFile(aside[0]), c.bytes);
+    }
+}
+
 TEST(PostcodeAddressDatabaseTest, CsvImportReplacesTheTableOrRefusesAMalformedLine)
 {
     CTemporaryDataRoot root("postcode-csv");
@@ -108,9 +162,14 @@ TEST(PostcodeAddressDatabaseTest, CsvImportReplacesTheTableOrRefusesAMalformedLi
         ASSERT_TRUE(database.ReadSector("RG1", '1', [&](const auto&) { ++rows; }, error));
         EXPECT_EQ(rows, 2) << "the previous table stays";
     }
-    // No temporary build file is left behind.
+    // No temporary build file is left behind, nor one of a build killed
+    // half-way (a process that no longer runs).
+    const fs::path killed = root.Folder() / ".PostcodeAddress.sqlite.2147483600.0.tmp";
+    ASSERT_TRUE(platform::WriteFileAtomically(killed, "half a database"));
+    ASSERT_TRUE(platform::WriteFileAtomically(csv, "AddressID,PostcodeFront,PostcodeBack,Road,Easting,Northing\n"));
+    ASSERT_TRUE(CPostcodeAddressDatabase::ImportCsv(file, csv, error)) << error;
     for (const auto& entry : fs::directory_iterator(root.Folder())) {
-        EXPECT_EQ(entry.path().string().find("building"), std::string::npos) << entry.path();
+        EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path();
     }
 }
 

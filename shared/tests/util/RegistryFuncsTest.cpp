@@ -1,10 +1,14 @@
 #include "shared/util/RegistryFuncs.h"
 
+#include "shared/log/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <list>
 #include <string>
 #include <unistd.h>
 
@@ -98,6 +102,24 @@ TEST_F(RegistryFuncsTest, TextReadsStopAtTheFirstZeroAndNeedData)
     EXPECT_EQ(CRegistryFuncs::GetRegistryStr(HKEY_LOCAL_MACHINE, kKey, "Embedded", "d"), "ab");
     EXPECT_EQ(CRegistryFuncs::GetRegistryStr(HKEY_LOCAL_MACHINE, kKey, "NoData", "d"), "d");
     EXPECT_EQ(CRegistryFuncs::GetRegistryStr(HKEY_LOCAL_MACHINE, kKey, "EmptyText", "d"), "");
+}
+
+// The settings fall back to their defaults, so the user must learn why: the
+// log says so at once, and the store still holds the file for start-up.
+TEST_F(RegistryFuncsTest, DamagedSettingsFileIsLoggedAndKept)
+{
+    const std::string previousLog = CLog::GetLogFileName();
+    CLog::SetLogFileName((m_dir / "Application.log").string());
+    std::ofstream(m_dir / "user.reg") << "[Software\\Kovra\\Test\n\"Port\"=dword:1\n";
+    EXPECT_EQ(CRegistryFuncs::GetRegistryInt(HKEY_CURRENT_USER, kKey, "Port", 7), 7);
+    std::list<std::string> lines;
+    CLog::ReadFromLog(lines);
+    CLog::SetLogFileName(previousLog);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines.front().find("\tERROR\t"), std::string::npos);
+    EXPECT_NE(lines.front().find((m_dir / "user.reg").string() + " is not in the settings format"), std::string::npos)
+        << lines.front();
+    EXPECT_EQ(Store().TakeDamagedFiles().size(), 1u);
 }
 
 TEST(SystemErrorStringTest, GivesTheCLibraryText)

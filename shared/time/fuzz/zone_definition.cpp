@@ -1,6 +1,7 @@
 // Fuzz target: a zone file's bytes, and the same bytes as a POSIX rule. Any
 // zone that is accepted is built into the rules and used for conversions in
 // both directions; none of it may fault or hang.
+#include "shared/log/ScratchLog.h"
 #include "shared/time/TimeZoneRules.h"
 #include "shared/time/ZoneDefinition.h"
 
@@ -29,6 +30,7 @@ void Exercise(const NQuirnTime::ZoneReading& reading)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    SendLogToScratch();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     Exercise(NQuirnTime::ReadZoneFile(bytes));
     Exercise(NQuirnTime::ParsePosixZoneRule(bytes));
