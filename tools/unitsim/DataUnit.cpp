@@ -1,6 +1,7 @@
 // Synchronisation and frame exchange of a simulated unit.
 #include "tools/unitsim/DataUnit.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -15,6 +16,7 @@ constexpr int kFillRun = 10;            // fill characters that open a synchroni
 constexpr int kFillOnlySync = 20;       // a synchronisation made of fill characters alone
 constexpr std::size_t kMaxFrame = 1000; // an office frame longer than this is junk
 constexpr std::uint16_t kUnknownType = 0x7A7A;
+constexpr std::size_t kLongFrame = 1200;  // longer than any reader's buffer
 constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kCr = 0x0D;
 
@@ -110,13 +112,21 @@ Bytes DataUnit::WithFault(Bytes frame, int number) const {
             frame[frame.size() - 2] = kCr;
             frame[frame.size() - 1] = kLf;
             break;
+        case FrameFault::LongUnknownType: {
+            Bytes longFrame(kLongFrame, 'L');
+            std::copy(frame.begin(), frame.begin() + 2, longFrame.begin());
+            std::copy(frame.end() - 2, frame.end(), longFrame.end() - 2);
+            frame = longFrame;
+            [[fallthrough]];
+        }
         case FrameFault::UnknownType: {
+            const std::size_t at = frame.size() - 4;
             frame[2] = kUnknownType & 0xFF;
             frame[3] = kUnknownType >> 8;
             std::uint16_t sum = 0;
-            for (std::size_t i = 0; i < checksum; i += 2) sum = static_cast<std::uint16_t>(sum + (frame[i] | frame[i + 1] << 8));
-            frame[checksum] = sum & 0xFF;
-            frame[checksum + 1] = sum >> 8;
+            for (std::size_t i = 0; i < at; i += 2) sum = static_cast<std::uint16_t>(sum + (frame[i] | frame[i + 1] << 8));
+            frame[at] = sum & 0xFF;
+            frame[at + 1] = sum >> 8;
             break;
         }
         case FrameFault::BadChecksum:

@@ -70,6 +70,7 @@ struct FaultName {
 constexpr FaultName kFaultNames[] = {
     {"wrong-tail", FrameFault::WrongTail},
     {"unknown-type", FrameFault::UnknownType},
+    {"long-unknown-type", FrameFault::LongUnknownType},
     {"bad-checksum", FrameFault::BadChecksum},
 };
 

@@ -19,7 +19,7 @@ namespace unitsim {
 enum class DialOutcome { Connect, Busy, NoCarrier, NoDialtone, NoAnswer, Silent };
 
 // One injected fault on the frames a unit sends, by 1-based frame position.
-enum class FrameFault { WrongTail, UnknownType, BadChecksum };
+enum class FrameFault { WrongTail, UnknownType, LongUnknownType, BadChecksum };
 
 struct UnitScript {
     std::string number;

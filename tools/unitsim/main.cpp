@@ -36,6 +36,8 @@
 //        pause=<ms>             pause before each record
 //        sync=no                never answers the synchronisation
 //        fault=wrong-tail@<n>|unknown-type@<n>|bad-checksum@<n>   on record n
+//        fault=long-unknown-type@<n>   record n becomes a 1200-byte frame of
+//                               no known type, with no "$" inside
 //   reject <number> <nn> <text>   the unit answers "---", nn and the text + CR
 //   expect command <text>     the office sent this command (expected commands in order)
 //   expect no-command <text>  the office never sent it

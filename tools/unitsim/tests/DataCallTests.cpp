@@ -1,6 +1,7 @@
 // Data calls to simulated units: dial outcomes, the synchronisation answer,
 // the records a unit sends in both framings with its faults, and the frames
 // it checks from the office.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -116,6 +117,21 @@ TEST_F(UnitSimTest, RecordFaultsAndDroppedCall) {
     EXPECT_EQ(answer.substr(answer.size() - 14), "\r\nNO CARRIER\r\n");
     // Back in command mode.
     EXPECT_EQ(Command("AT"), "\r\nOK\r\n");
+    EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(UnitSimTest, LongFrameOfUnknownType) {
+    Start("pace off\necho off\nunit 5 records=2 seed=4 fault=long-unknown-type@1\n");
+    Connect("5");
+    Send(kBinarySync);
+    const std::string answer = ReadQuiet();
+    const Bytes second = unitsim::GenerateRecord(4, 2);
+    ASSERT_EQ(answer.size(), 6 + 1200 + second.size());
+    const Bytes first(answer.begin() + 6, answer.begin() + 6 + 1200);
+    EXPECT_EQ(first[2] | first[3] << 8, 0x7A7A);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '$'), 2);
+    EXPECT_TRUE(unitsim::FrameChecksumOk(first));
+    EXPECT_EQ(answer.substr(6 + 1200), Text(second));
     EXPECT_EQ(Stop(), 0);
 }
 
