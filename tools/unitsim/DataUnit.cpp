@@ -1,0 +1,210 @@
+// Synchronisation and frame exchange of a simulated unit.
+#include "tools/unitsim/DataUnit.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "comms/messages/GsmLine.h"
+#include "comms/messages/MsgDiscriminator.h"
+
+namespace unitsim {
+namespace {
+
+constexpr int kFillRun = 10;            // fill characters that open a synchronisation string
+constexpr int kFillOnlySync = 20;       // a synchronisation made of fill characters alone
+constexpr std::size_t kMaxFrame = 1000; // an office frame longer than this is junk
+constexpr std::uint16_t kUnknownType = 0x7A7A;
+constexpr std::size_t kLongFrame = 1200;  // longer than any reader's buffer
+constexpr std::uint8_t kLf = 0x0A;
+constexpr std::uint8_t kCr = 0x0D;
+
+bool IsFill(std::uint8_t byte) { return byte == '~' || byte == '!'; }
+
+}  // namespace
+
+DataUnit::DataUnit(const UnitScript& unit, Line& line, OfficeLog& log)
+    : m_unit(unit), m_line(line), m_log(log), m_noise(unit.seed) {}
+
+bool DataUnit::Feed(std::uint8_t byte) {
+    switch (m_state) {
+        case State::AwaitFill:
+        case State::AwaitSyncEnd:
+            SyncByte(byte);
+            break;
+        case State::Exchanging:
+            FrameByte(byte);
+            break;
+        case State::Dropped:
+            break;
+    }
+    return m_state != State::Dropped;
+}
+
+void DataUnit::SyncByte(std::uint8_t byte) {
+    m_sync.push_back(static_cast<char>(byte));
+    if (m_state == State::AwaitFill) {
+        if (IsFill(byte) && (m_fillRun == 0 || byte == m_fill)) {
+            m_fill = static_cast<char>(byte);
+            ++m_fillRun;
+        } else {
+            m_fillRun = 0;
+            m_sync.clear();
+            if (IsFill(byte)) {
+                m_fill = static_cast<char>(byte);
+                m_fillRun = 1;
+                m_sync.push_back(static_cast<char>(byte));
+            }
+        }
+        if (m_fillRun == kFillRun) m_state = State::AwaitSyncEnd;
+        return;
+    }
+    // After ten fill characters: ten more end it, as does '#' and a fill character.
+    const bool fillOnly = m_sync.find_first_not_of(m_fill) == std::string::npos;
+    if ((fillOnly && m_sync.size() == kFillOnlySync) ||
+        (!fillOnly && byte == static_cast<std::uint8_t>(m_fill) && m_sync.size() >= 2 && m_sync[m_sync.size() - 2] == '#')) {
+        Synchronised();
+    }
+}
+
+void DataUnit::Synchronised() {
+    m_log.syncs.push_back(m_sync);
+    m_binary = m_fill == '~';
+    m_state = State::Exchanging;
+    Bytes noise;
+    for (int i = 0; i < m_unit.noiseBeforeSync; ++i) {
+        std::uint8_t byte = static_cast<std::uint8_t>(m_noise());
+        if (byte == '!' || byte == '-') byte = '?';  // noise is never a synchronisation mark
+        noise.push_back(byte);
+    }
+    m_line.Send(noise);
+    if (!m_unit.answerSync) return;
+    if (m_unit.rejectReason >= 0) {
+        char reason[8];
+        std::snprintf(reason, sizeof reason, "---%02d", m_unit.rejectReason % 100);
+        m_line.Send(std::string(reason) + m_unit.rejectText + "\r");
+        return;
+    }
+    m_line.Send(std::string("!!!!!!"));
+    SendRecords();
+}
+
+void DataUnit::SendRecords() {
+    for (int number = 1; number <= m_unit.records; ++number) {
+        if (m_unit.dropAfter > 0 && number > m_unit.dropAfter) {
+            m_line.Send(std::string("\r\nNO CARRIER\r\n"));
+            m_state = State::Dropped;
+            return;
+        }
+        if (m_unit.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_unit.pauseMs));
+        Bytes frame = WithFault(GenerateRecord(m_unit.seed, number), number);
+        SendWithNoise(m_binary ? frame : ToLineForm(frame));
+    }
+}
+
+Bytes DataUnit::WithFault(Bytes frame, int number) const {
+    const auto fault = m_unit.faults.find(number);
+    if (fault == m_unit.faults.end() || frame.size() < 8) return frame;
+    const std::size_t checksum = frame.size() - 4;
+    switch (fault->second) {
+        case FrameFault::WrongTail:
+            frame[frame.size() - 2] = kCr;
+            frame[frame.size() - 1] = kLf;
+            break;
+        case FrameFault::LongUnknownType: {
+            Bytes longFrame(kLongFrame, 'L');
+            std::copy(frame.begin(), frame.begin() + 2, longFrame.begin());
+            std::copy(frame.end() - 2, frame.end(), longFrame.end() - 2);
+            frame = longFrame;
+            [[fallthrough]];
+        }
+        case FrameFault::UnknownType: {
+            const std::size_t at = frame.size() - 4;
+            frame[2] = kUnknownType & 0xFF;
+            frame[3] = kUnknownType >> 8;
+            std::uint16_t sum = 0;
+            for (std::size_t i = 0; i < at; i += 2) sum = static_cast<std::uint16_t>(sum + (frame[i] | frame[i + 1] << 8));
+            frame[at] = sum & 0xFF;
+            frame[at + 1] = sum >> 8;
+            break;
+        }
+        case FrameFault::BadChecksum:
+            frame[checksum] = static_cast<std::uint8_t>(frame[checksum] + 1);
+            break;
+    }
+    return frame;
+}
+
+void DataUnit::SendWithNoise(const Bytes& bytes) {
+    if (m_unit.noiseEvery <= 0) {
+        m_line.Send(bytes);
+        return;
+    }
+    Bytes noisy;
+    for (std::uint8_t byte : bytes) {
+        noisy.push_back(byte);
+        if (++m_sinceNoise % static_cast<std::size_t>(m_unit.noiseEvery) == 0) {
+            std::uint8_t noise = static_cast<std::uint8_t>(m_noise());
+            if (noise == '$') noise = '#';  // noise never starts a frame
+            noisy.push_back(noise);
+        }
+    }
+    m_line.Send(noisy);
+}
+
+void DataUnit::FrameByte(std::uint8_t byte) {
+    if (m_binary) BinaryFrameByte(byte);
+    else LineFrameByte(byte);
+}
+
+// Binary frames: "$$", type word, then the class's size in all.
+void DataUnit::BinaryFrameByte(std::uint8_t byte) {
+    if (m_frame.size() < 2 && byte != '$') {
+        m_frame.clear();  // bytes between frames are skipped
+        return;
+    }
+    m_frame.push_back(byte);
+    if (m_frame.size() < 4) return;
+    std::uint16_t type = 0;
+    const std::uint16_t size = CMsgDiscriminator::GetGsmMsgSizeFromBuffer(m_frame.data(), m_frame.size(), type);
+    if (size == 0 || m_frame.size() >= kMaxFrame) {
+        ++m_log.badFrames;
+        m_frame.clear();
+        return;
+    }
+    if (m_frame.size() == size) FrameDone(m_frame);
+}
+
+// Line frames: "$$", hexadecimal pairs, LF CR.
+void DataUnit::LineFrameByte(std::uint8_t byte) {
+    if (m_frame.size() < 2 && byte != '$') {
+        m_frame.clear();  // bytes between frames are skipped
+        return;
+    }
+    m_frame.push_back(byte);
+    const std::size_t size = m_frame.size();
+    if (size >= 4 && m_frame[size - 2] == kLf && m_frame[size - 1] == kCr) {
+        const Bytes frame = GsmLine::Decode(m_frame.data(), size);
+        if (frame.empty()) {
+            ++m_log.badFrames;
+            m_frame.clear();
+        } else {
+            FrameDone(frame);
+        }
+    } else if (size >= kMaxFrame) {
+        ++m_log.badFrames;
+        m_frame.clear();
+    }
+}
+
+void DataUnit::FrameDone(const Bytes& frame) {
+    std::uint16_t type = 0;
+    const std::uint16_t size = CMsgDiscriminator::GetGsmMsgSizeFromBuffer(frame.data(), frame.size(), type);
+    const bool good = size == frame.size() && frame[size - 2] == kLf && frame[size - 1] == kCr && FrameChecksumOk(frame);
+    if (good) m_log.frameTypes.push_back(type);
+    else ++m_log.badFrames;
+    m_frame.clear();
+}
+
+}  // namespace unitsim

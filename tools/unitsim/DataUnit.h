@@ -1,0 +1,59 @@
+// A unit on the far end of a data call.
+//
+// After CONNECT the unit waits for the office's synchronisation string (a
+// run of at least ten fill characters, '~' for the binary framing or '!'
+// for the line framing, then either ten more fill characters or a text that
+// ends with '#' and a fill character). It answers "!!!!!!", or "---" with a
+// two-digit reason and a reason text ended by a carriage return, or nothing;
+// the script may put noise in front of the answer. A unit that synchronised
+// sends its generated records in the framing the office chose, with the
+// script's faults, and reads the office's frames in the same framing:
+// frames with a known type, the right tail and checksum count as good,
+// everything else between two frames counts as one bad frame.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "tools/unitsim/Line.h"
+#include "tools/unitsim/OfficeLog.h"
+#include "tools/unitsim/Records.h"
+#include "tools/unitsim/Script.h"
+
+namespace unitsim {
+
+class DataUnit {
+public:
+    DataUnit(const UnitScript& unit, Line& line, OfficeLog& log);
+
+    // Handles one byte from the office. False once the unit dropped the call.
+    bool Feed(std::uint8_t byte);
+
+private:
+    enum class State { AwaitFill, AwaitSyncEnd, Exchanging, Dropped };
+
+    void SyncByte(std::uint8_t byte);
+    void Synchronised();
+    void SendRecords();
+    Bytes WithFault(Bytes frame, int number) const;
+    void SendWithNoise(const Bytes& bytes);
+    void FrameByte(std::uint8_t byte);
+    void BinaryFrameByte(std::uint8_t byte);
+    void LineFrameByte(std::uint8_t byte);
+    void FrameDone(const Bytes& frame);
+
+    const UnitScript& m_unit;
+    Line& m_line;
+    OfficeLog& m_log;
+    std::mt19937 m_noise;
+    State m_state = State::AwaitFill;
+    char m_fill = 0;
+    int m_fillRun = 0;
+    std::string m_sync;
+    bool m_binary = true;
+    Bytes m_frame;       // office frame being gathered
+    std::size_t m_sinceNoise = 0;
+};
+
+}  // namespace unitsim

@@ -1,0 +1,57 @@
+// The simulator's end of the serial line: a pseudo-terminal whose slave side
+// the office opens through a symbolic link.
+//
+// Invariants:
+// - The simulator keeps its own descriptor on the slave side, raw, so the
+//   line exists (and reads never fail with a hang-up) before the office
+//   opens it and after the office closes it.
+// - What is sent is paced at the line rate (baud / 10 bytes a second) unless
+//   pacing is off; a byte is never sent before its time.
+// - Every byte each way is written to the transcript, when there is one,
+//   with its direction and the milliseconds since the start.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace unitsim {
+
+class Line {
+public:
+    Line() = default;
+    ~Line();
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+
+    // Opens the pseudo-terminal and links `link` to its slave side (an old
+    // link is replaced). False with `error` set on failure.
+    bool Open(const std::string& link, std::string& error);
+    void SetPacing(int baud) { m_bytesPerSecond = baud / 10; }
+    // A send waiting for a full line gives up once this flag is set.
+    void SetStopFlag(const volatile std::sig_atomic_t* stop) { m_stop = stop; }
+    bool OpenTranscript(const std::string& path);
+
+    int Descriptor() const { return m_master; }
+    // Takes what the office has sent so far (no wait); empty when nothing.
+    std::vector<std::uint8_t> Take();
+    void Send(const std::string& text);
+    void Send(const std::vector<std::uint8_t>& bytes);
+
+private:
+    void Record(char direction, const std::uint8_t* bytes, std::size_t count);
+
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_link;
+    int m_bytesPerSecond = 960;
+    const volatile std::sig_atomic_t* m_stop = nullptr;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point m_lineFreeAt = m_start;
+    std::ofstream m_transcript;
+};
+
+}  // namespace unitsim

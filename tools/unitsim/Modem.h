@@ -1,0 +1,70 @@
+// The GSM modem the office talks to: Hayes AT commands, an SMS store in PDU
+// mode, dialling, and the data call to a unit.
+//
+// Modes: command (a line up to a carriage return is one command; line feeds
+// are ignored; each byte is echoed while echo is on), SMS body (after the
+// "> " prompt of AT+CMGS: hexadecimal up to Ctrl-Z sends, ESC abandons),
+// data (bytes go to the unit; "+++" followed by a second of quiet returns
+// to command mode with "OK") and silent (everything is read, nothing is
+// answered, for the rest of the run).
+//
+// Answers are verbose: "\r\n" text "\r\n". A command the script gives an
+// answer for gets that answer; a command with a partial answer gets its
+// text without an ending and the modem falls silent.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/unitsim/DataUnit.h"
+#include "tools/unitsim/Line.h"
+#include "tools/unitsim/OfficeLog.h"
+#include "tools/unitsim/Script.h"
+
+namespace unitsim {
+
+class Modem {
+public:
+    Modem(const Script& script, Line& line, OfficeLog& log);
+
+    void Feed(const std::vector<std::uint8_t>& bytes);
+    // Called while the line is quiet: ends a data-mode escape after its guard time.
+    void Tick(std::chrono::steady_clock::time_point now);
+
+private:
+    enum class Mode { Command, SmsBody, Data, Silent };
+
+    void CommandByte(std::uint8_t byte);
+    void SmsByte(std::uint8_t byte);
+    void DataByte(std::uint8_t byte);
+    void Command(const std::string& line);
+    bool Builtin(const std::string& upper);
+    void Answer(const std::string& text);
+    void Final(bool ok) { Answer(ok ? "OK" : "ERROR"); }
+    void List(int status);
+    void Read(int index);
+    void Delete(int index);
+    void StartSms(int length);
+    void SubmitSms();
+    void Dial(const std::string& number);
+    SmsEntry* Find(int index);
+
+    const Script& m_script;
+    Line& m_line;
+    OfficeLog& m_log;
+    Mode m_mode = Mode::Command;
+    bool m_echo;
+    int m_messageFormat;
+    std::vector<SmsEntry> m_store;
+    int m_messageReference;
+    std::string m_input;          // the command or SMS body being gathered
+    int m_announcedLength = 0;    // octets announced by AT+CMGS
+    std::unique_ptr<DataUnit> m_unit;
+    int m_plusRun = 0;            // "+" characters of a data-mode escape
+    std::chrono::steady_clock::time_point m_lastDataByte;
+};
+
+}  // namespace unitsim

@@ -1,0 +1,27 @@
+// The records a simulated unit sends, generated from a seed, and their two
+// wire forms.
+//
+// Record n of a seed is always the same bytes, so a test can rebuild what
+// the unit sent and compare it with what the office stored. Records cycle
+// through every GSM record class the office's frame factory knows, in the
+// class table's order; the bytes between the type word and the checksum
+// come from the seed; the checksum is right unless a fault spoils it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace unitsim {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Wire types of the GSM classes the office's frame factory builds.
+std::vector<std::uint16_t> GsmWireTypes();
+// Record `number` (1-based) of `seed` as its raw frame.
+Bytes GenerateRecord(std::uint32_t seed, int number);
+// The line form of a raw frame ("$$", hexadecimal, LF CR).
+Bytes ToLineForm(const Bytes& frame);
+// True when the raw frame's checksum word is right for its class.
+bool FrameChecksumOk(const Bytes& frame);
+
+}  // namespace unitsim

@@ -1,0 +1,80 @@
+// The simulator's script: what the modem and the units behind it are, which
+// faults they show, and what the office is expected to do.
+//
+// The script is read once at start-up; the run only reads it. A line that
+// cannot be understood stops the program before it says "ready", so a test
+// never runs against a half-read script. The format is described at the top
+// of main.cpp.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace unitsim {
+
+// How a dialled number answers.
+enum class DialOutcome { Connect, Busy, NoCarrier, NoDialtone, NoAnswer, Silent };
+
+// One injected fault on the frames a unit sends, by 1-based frame position.
+enum class FrameFault { WrongTail, UnknownType, LongUnknownType, BadChecksum };
+
+struct UnitScript {
+    std::string number;
+    DialOutcome dial = DialOutcome::Connect;
+    int rejectReason = -1;         // -1: synchronise with "!!!!!!"; else "---" and two digits
+    std::string rejectText;        // sent after the reason digits, ended by a carriage return
+    bool answerSync = true;        // false: the unit never answers the synchronisation
+    int noiseBeforeSync = 0;       // noise bytes sent before the answer
+    int records = 0;               // records sent after synchronising
+    std::uint32_t seed = 1;        // generates the records and the noise
+    int noiseEvery = 0;            // one noise byte after every n bytes of frames (0: none)
+    int dropAfter = 0;             // carrier lost after n records (0: never)
+    int pauseMs = 0;               // pause before each record (a slow unit)
+    std::map<int, FrameFault> faults;
+};
+
+struct SmsEntry {
+    int index = 0;
+    int status = 0;  // 0 unread, 1 read, 2 stored unsent, 3 stored sent
+    std::string pdu; // hexadecimal, service-centre part included
+};
+
+// What the office must have done when the run ends.
+struct Expectation {
+    enum class Kind { Command, NoCommand, Deleted, Kept, Sent, Sync, Frames, BadFrames, FrameType };
+    Kind kind;
+    std::string text;  // command, PDU or synchronisation text
+    int number = 0;    // SMS index, frame count or wire type
+};
+
+struct Script {
+    // Modem identification: ATI, AT+CGMI, AT+CGMM, AT+CGMR, AT+CGSN.
+    std::string manufacturer = "SIMULATED";
+    std::string model = "GSM MODEM";
+    std::string revision = "1.0";
+    std::string serial = "000000000000000";
+    bool echo = true;
+    int baud = 9600;  // 0: no pacing
+    bool silent = false;
+    int messageFormat = 0;  // AT+CMGF at start: 0 PDU, 1 text
+    // Commands (upper case) whose answer is replaced: lines sent between
+    // CR LF pairs; a partial answer is sent bare and the modem falls silent.
+    std::map<std::string, std::vector<std::string>> answers;
+    std::map<std::string, std::string> partials;
+    std::vector<SmsEntry> store;
+    std::optional<std::string> sendError;  // e.g. "+CMS ERROR: 500"
+    int messageReference = 1;
+    std::vector<UnitScript> units;
+    std::vector<Expectation> expectations;
+
+    const UnitScript* FindUnit(const std::string& number) const;
+};
+
+// Reads a script; on failure gives nullopt and sets `error` to the line and
+// what is wrong with it.
+std::optional<Script> ReadScript(const std::string& text, std::string& error);
+
+}  // namespace unitsim

@@ -1,0 +1,151 @@
+// unitsim: a GSM modem and the units behind it, on a pseudo-terminal, as the
+// office's test peer.
+//
+//   unitsim --link <path> --script <file> [--state <file>] [--transcript <file>]
+//
+// It makes <path> a symbolic link to the slave side of a new pseudo-terminal,
+// prints "ready" on its standard output once the link exists, plays the
+// script until SIGTERM (or SIGINT), then prints one line for each thing the
+// office did not do as the script expected and exits 1, or exits 0 when
+// everything was as expected. A script or start-up failure exits 2.
+// --state is accepted for the units' unacknowledged records; they are not
+// kept yet. --transcript writes every byte each way: lines "office> <ms> "
+// or "unit>   <ms> " followed by the bytes, printable ones as they are and
+// the others as \r, \n, \\ or \xHH.
+//
+// Script: one statement a line; blank lines and lines starting with '#' are
+// ignored; words are separated by blanks.
+//
+//   modem manufacturer|model|revision|serial <text>
+//                        answers to AT+CGMI, ATI and AT+CGMM, AT+CGMR, AT+CGSN
+//   echo on|off          command echo at start (ATE0/ATE1 change it); default on
+//   pace <baud>|off      answers paced at baud/10 bytes a second; default 9600
+//   silent               the modem never answers
+//   cmgf 0|1             message format at start (1: AT+CMGL=4 fails until AT+CMGF=0)
+//   answer <command> <line>|<line>...   the answer lines to a command (no "OK" added)
+//   partial <command> <text>            sends the text bare, then falls silent
+//   sms <index> <status> <pdu hex>      an SMS in the store (status 0 to 3)
+//   send-error <text>    AT+CMGS answers this instead of "+CMGS: <mr>" and "OK"
+//   send-reference <mr>  the first message reference; default 1
+//   unit <number> key=value ...         the unit ATD<number> reaches:
+//        dial=connect|busy|no-carrier|no-dialtone|no-answer|silent
+//        records=<n> seed=<n>   records sent after synchronising
+//        noise-before=<n>       noise bytes before the synchronisation answer
+//        noise-every=<n>        a noise byte after every n bytes of frames
+//        drop-after=<n>         "NO CARRIER" instead of record n+1
+//        pause=<ms>             pause before each record
+//        sync=no                never answers the synchronisation
+//        fault=wrong-tail@<n>|unknown-type@<n>|bad-checksum@<n>   on record n
+//        fault=long-unknown-type@<n>   record n becomes a 1200-byte frame of
+//                               no known type, with no "$" inside
+//   reject <number> <nn> <text>   the unit answers "---", nn and the text + CR
+//   expect command <text>     the office sent this command (expected commands in order)
+//   expect no-command <text>  the office never sent it
+//   expect deleted|kept <index>   SMS store entry deleted or not
+//   expect sent <pdu hex>     the office submitted this PDU
+//   expect sync <text>        the office sent this synchronisation string
+//   expect frames <n>         good frames received from the office
+//   expect bad-frames <n>     malformed frames received from the office
+//   expect frame-type <n>     a good frame of this wire type was received
+//
+// A number dialled that no unit line names answers "NO CARRIER". An AT+CMGS
+// whose length does not match its PDU is always reported as a difference.
+#include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "tools/unitsim/Line.h"
+#include "tools/unitsim/Modem.h"
+#include "tools/unitsim/OfficeLog.h"
+#include "tools/unitsim/Script.h"
+
+namespace {
+
+constexpr int kExitExpected = 0;
+constexpr int kExitDiffered = 1;
+constexpr int kExitFailed = 2;
+constexpr int kQuietTickMs = 100;
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnStopSignal(int) { g_stop = 1; }
+
+struct Options {
+    std::string link;
+    std::string script;
+    std::string state;
+    std::string transcript;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const std::string value = argv[i + 1];
+        if (name == "--link") options.link = value;
+        else if (name == "--script") options.script = value;
+        else if (name == "--state") options.state = value;
+        else if (name == "--transcript") options.transcript = value;
+        else return false;
+    }
+    return argc % 2 == 1 && !options.link.empty() && !options.script.empty();
+}
+
+int Fail(const std::string& text) {
+    std::cerr << "unitsim: " << text << std::endl;
+    return kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        return Fail("usage: unitsim --link <path> --script <file> [--state <file>] [--transcript <file>]");
+    }
+    std::ifstream scriptFile(options.script);
+    if (!scriptFile) return Fail("cannot read the script " + options.script);
+    std::stringstream text;
+    text << scriptFile.rdbuf();
+    std::string error;
+    const auto script = unitsim::ReadScript(text.str(), error);
+    if (!script) return Fail(error);
+
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+
+    unitsim::Line line;
+    line.SetPacing(script->baud);
+    line.SetStopFlag(&g_stop);
+    if (!options.transcript.empty() && !line.OpenTranscript(options.transcript)) {
+        return Fail("cannot write the transcript " + options.transcript);
+    }
+    if (!line.Open(options.link, error)) return Fail(error);
+
+    unitsim::OfficeLog log;
+    unitsim::Modem modem(*script, line, log);
+    std::cout << "ready" << std::endl;
+
+    while (!g_stop) {
+        pollfd wait{line.Descriptor(), POLLIN, 0};
+        const int ready = ::poll(&wait, 1, kQuietTickMs);
+        if (ready > 0 && (wait.revents & POLLIN)) {
+            modem.Feed(line.Take());
+        } else {
+            modem.Tick(std::chrono::steady_clock::now());
+        }
+    }
+
+    const auto differences = unitsim::Differences(*script, log);
+    for (const auto& difference : differences) std::cout << "differs: " << difference << '\n';
+    std::cout.flush();
+    return differences.empty() ? kExitExpected : kExitDiffered;
+}
