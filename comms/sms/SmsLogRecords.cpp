@@ -120,12 +120,14 @@ std::string CSmsBenefonTrackingFix::FormatDebugData() const
 
 COleDateTime CSmsBenefonTrackingFix::GetSubmitTimeStamp() const
 {
-    return CClock::ConvertDWORD2COleDateTime(m_raw.submitted);
+    const std::uint32_t seconds = m_raw.submitted;  // unaligned in the record
+    return CClock::ConvertDWORD2COleDateTime(seconds);
 }
 
 COleDateTime CSmsBenefonTrackingFix::GetReceivedTimeStamp() const
 {
-    return CClock::ConvertDWORD2COleDateTime(m_raw.received);
+    const std::uint32_t seconds = m_raw.received;  // unaligned in the record
+    return CClock::ConvertDWORD2COleDateTime(seconds);
 }
 
 void CSmsBenefonTrackingFix::SetSubmitTimeStamp(const COleDateTime& time)
