@@ -69,6 +69,20 @@ Document& TheDocument()
     return doc;
 }
 
+// The object saved and loaded again through the by-name factory; null when
+// either fails.
+std::unique_ptr<CPersistent> SaveAndLoad(const CPersistent& object)
+{
+    CArchive out;
+    CPersistentStore outStore(out);
+    if (object.Save(outStore) != CPersistent::eSuccess) {
+        return nullptr;
+    }
+    CArchive in(out.GetBytes());
+    CPersistentStore inStore(in);
+    return CPersistent::Load(inStore, nullptr);
+}
+
 void ExerciseEvent(const COrbelEvent& event)
 {
     (void)event.GetIcon();
@@ -79,13 +93,7 @@ void ExerciseEvent(const COrbelEvent& event)
     if (std::unique_ptr<COrbelEvent> clone = event.Clone()) {
         (void)clone->GetMoreInfoText();
     }
-    CArchive out;
-    CPersistentStore outStore(out);
-    if (event.Save(outStore) == CPersistent::eSuccess) {
-        CArchive in(out.GetBytes());
-        CPersistentStore inStore(in);
-        (void)CPersistent::Load(inStore, nullptr);
-    }
+    (void)SaveAndLoad(event);
 }
 
 void ExerciseRecord(CMessage& record)
@@ -177,15 +185,9 @@ void Exercise(const CSmsDeliverPDU& received)
     if (std::unique_ptr<CSmsTextMessage> clone = response->Clone()) {
         Answer(*clone);
     }
-    CArchive out;
-    CPersistentStore outStore(out);
-    if (response->Save(outStore) == CPersistent::eSuccess) {
-        CArchive in(out.GetBytes());
-        CPersistentStore inStore(in);
-        if (std::unique_ptr<CPersistent> back = CPersistent::Load(inStore, nullptr)) {
-            if (auto* sms = dynamic_cast<CSmsTextMessage*>(back.get())) {
-                Answer(*sms);
-            }
+    if (std::unique_ptr<CPersistent> back = SaveAndLoad(*response)) {
+        if (auto* sms = dynamic_cast<CSmsTextMessage*>(back.get())) {
+            Answer(*sms);
         }
     }
 }
