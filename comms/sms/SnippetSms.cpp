@@ -4,6 +4,7 @@
 #include "comms/fleet/RealTimeEventCollection.h"
 #include "comms/messages/DownloadRTEvents.h"
 #include "comms/sms/EventSnippets.h"
+#include "comms/sms/SmsLogRecords.h"
 #include "comms/sms/SmsToteValues.h"
 #include "shared/geo/OrbelMetrics.h"
 #include "shared/time/Clock.h"
@@ -244,7 +245,17 @@ int CSnippetContainerSMS::GetCallCompletionForToteView() const
     return DoesContainGeofenceSnippet(m_eventMap) ? NSmsTote::eGeofenceWarningSmsReceived : NSmsTote::eSmsReceivedOk;
 }
 
+MessagePtr CSnippetContainerSMS::CreateOrbelMessageWrapper(const CVehicle* unit) const
+{
+    return MakeMessage<CSmsSnippet>(GetPDU(), unit);
+}
+
 // ---------------------------------------------------------------- others
+
+MessagePtr CUnclassifiedTextSMS::CreateOrbelMessageWrapper(const CVehicle*) const
+{
+    return MakeMessage<CSmsUnclassifiedIncoming>(GetPDU());
+}
 
 bool CFalcomSteppAlarmSMS::RecogniseFromSMSText(const std::string& text)
 {
