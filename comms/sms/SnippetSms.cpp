@@ -3,6 +3,7 @@
 #include "comms/fleet/IOrbelDoc.h"
 #include "comms/fleet/RealTimeEventCollection.h"
 #include "comms/messages/DownloadRTEvents.h"
+#include "comms/messages/FalcomSteppRecords.h"
 #include "comms/sms/EventSnippets.h"
 #include "comms/sms/SmsToteValues.h"
 #include "shared/geo/OrbelMetrics.h"
@@ -249,6 +250,11 @@ int CSnippetContainerSMS::GetCallCompletionForToteView() const
 bool CFalcomSteppAlarmSMS::RecogniseFromSMSText(const std::string& text)
 {
     return text.find("$GPRMC") != std::string::npos && text.find("$GPIOP") != std::string::npos;
+}
+
+MessagePtr CFalcomSteppAlarmSMS::CreateOrbelMessageWrapper(const CVehicle* unit) const
+{
+    return MakeMessage<CFalcomSteppAlarm>(this, CClock::GetUTCCurrentDateTime(), unit);
 }
 
 int CFalcomSteppAlarmSMS::GetCallCompletionForToteView() const
