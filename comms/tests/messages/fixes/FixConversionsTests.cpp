@@ -10,8 +10,10 @@
 #include "comms/messages/FalcomSteppRecords.h"
 #include "comms/messages/FollowUpRealTimeFix.h"
 #include "comms/messages/IgnitionRecord.h"
+#include "comms/messages/RadioMessages.h"
 #include "comms/messages/RecordWords.h"
 #include "comms/messages/SpeedingRecord.h"
+#include "comms/messages/TDMAPositionReport.h"
 #include "comms/messages/TemperatureRecords.h"
 #include "comms/messages/TrackBoxRecords.h"
 #include "comms/tests/messages/TestSupport.h"
@@ -251,8 +253,13 @@ TEST_F(FixConversions, RealTimeFixIgnoresOtherClasses)
     const CFalcomSteppAlarm alarm;
     const CGsmDownloadTemperature temperature;
     const messages_test::CTenByteRecord other;
-    for (const CMessage* source : std::vector<const CMessage*>{&noFix, &ignition, &steppIgnition, &alarm,
-                                                               &temperature, &other}) {
+    // Radio fixes and TDMA reports carry a position but are no source of
+    // real-time fixes.
+    const CRadioBaseFix radioBase;
+    const CRadioRemoteFix radioRemote;
+    const CTDMAPositionReportOutputNMsg tdma;
+    for (const CMessage* source : std::vector<const CMessage*>{&noFix, &ignition, &steppIgnition, &alarm, &temperature,
+                                                               &other, &radioBase, &radioRemote, &tdma}) {
         CGsmRealTimeFix fix(CSeqNumber(5, eSeqNumberRadix3), COleDateTime(2001, 1, 1, 0, 0, 0));
         SetPosition(fix);
         const Bytes before = BytesOf(fix.GetMessagePointer(), 48);
