@@ -4,7 +4,8 @@
 // are built here from what the unit sent and then logged like any other.
 //
 // - CDeviceRecordImpl: the record operations of CRecordImpl plus a UTC time
-//   stamp (`time`, day, month, uint16 year, hour, minute, second) and no
+//   stamp (`time`, day, month, uint16 year, hour, minute, second; in the
+//   fix header `fix` where the layout begins with one) and no
 //   sequence: every such record reports sequence number 0 with radix 0, and
 //   has no radix byte (its last byte is data, never overwritten).
 // - CDeviceFixRecord: adds the CGPSFix mixin over the raw fields `distance`
@@ -40,16 +41,18 @@ struct SFalcomSteppFixRaw {
 #pragma pack(pop)
 static_assert(sizeof(SFalcomSteppFixRaw) == 22 && offsetof(SFalcomSteppFixRaw, time) == 14);
 
-// Checks at compile time that a raw layout begins with the fix header.
+// The fields a device record's position and time stamp live in: the fix
+// header `fix` of the records that begin with it, else the raw layout's own
+// fields of those names.
 template <class Raw>
-constexpr bool StartsWithSteppFixHeader()
+decltype(auto) FixFieldsOf(Raw& raw)
 {
-    return offsetof(Raw, distance) == offsetof(SFalcomSteppFixRaw, distance) &&
-           offsetof(Raw, latitude) == offsetof(SFalcomSteppFixRaw, latitude) &&
-           offsetof(Raw, longitude) == offsetof(SFalcomSteppFixRaw, longitude) &&
-           offsetof(Raw, speed) == offsetof(SFalcomSteppFixRaw, speed) &&
-           offsetof(Raw, course) == offsetof(SFalcomSteppFixRaw, course) &&
-           offsetof(Raw, time) == offsetof(SFalcomSteppFixRaw, time) && sizeof(Raw) >= sizeof(SFalcomSteppFixRaw);
+    if constexpr (requires { raw.fix; }) {
+        static_assert(offsetof(Raw, fix) == 0, "the fix header begins the record");
+        return (raw.fix);
+    } else {
+        return (raw);
+    }
 }
 
 namespace DeviceRecordFields {
@@ -64,37 +67,42 @@ public:
     CSeqNumber GetSequenceNumber() const override { return CSeqNumber(0, eSeqNumberRadix0); }
     std::uint8_t* GetPointerToSequencingRadixByte() override { return nullptr; }
 
-    COleDateTime GetTimeStamp() const override { return FixRecordFields::ToDateTime(this->m_raw.time); }
-    void SetTimeStamp(const COleDateTime& time) { FixRecordFields::FromDateTime(this->m_raw.time, time); }
+    COleDateTime GetTimeStamp() const override { return FixRecordFields::ToDateTime(Fields().time); }
+    void SetTimeStamp(const COleDateTime& time) { FixRecordFields::FromDateTime(Fields().time, time); }
     void SetTimeStamp(const std::uint16_t& year, const std::uint8_t& month, const std::uint8_t& day,
                       const std::uint8_t& hour, const std::uint8_t& minute, const std::uint8_t& second)
     {
-        FixRecordFields::SetFields(this->m_raw.time, year, month, day, hour, minute, second);
+        FixRecordFields::SetFields(Fields().time, year, month, day, hour, minute, second);
     }
+
+protected:
+    decltype(auto) Fields() { return FixFieldsOf(this->m_raw); }
+    decltype(auto) Fields() const { return FixFieldsOf(this->m_raw); }
 };
 
 template <class Derived, class Base, class Raw, std::uint16_t ClassId>
 class CDeviceFixRecord : public CDeviceRecordImpl<Derived, Base, Raw, ClassId>, public CGPSFix {
 public:
-    std::int32_t GetRawLongitude() const override { return this->m_raw.longitude; }
-    std::int32_t GetRawLatitude() const override { return this->m_raw.latitude; }
+    std::int32_t GetRawLongitude() const override { return this->Fields().longitude; }
+    std::int32_t GetRawLatitude() const override { return this->Fields().latitude; }
     std::int16_t GetRawPDOP() const override { return 0; }
     std::int16_t GetRawHDOP() const override { return 0; }
-    std::uint16_t GetRawCourse() const override { return this->m_raw.course; }
-    std::uint16_t GetRawSpeed() const override { return this->m_raw.speed; }
-    std::uint16_t GetRawDistance() const override { return this->m_raw.distance; }
-    void SetRawLongitude(std::int32_t raw) override { this->m_raw.longitude = raw; }
-    void SetRawLatitude(std::int32_t raw) override { this->m_raw.latitude = raw; }
+    std::uint16_t GetRawCourse() const override { return this->Fields().course; }
+    std::uint16_t GetRawSpeed() const override { return this->Fields().speed; }
+    std::uint16_t GetRawDistance() const override { return this->Fields().distance; }
+    void SetRawLongitude(std::int32_t raw) override { this->Fields().longitude = raw; }
+    void SetRawLatitude(std::int32_t raw) override { this->Fields().latitude = raw; }
     void SetRawPDOP(std::int16_t) override {}
     void SetRawHDOP(std::int16_t) override {}
-    void SetRawCourse(std::uint16_t raw) override { this->m_raw.course = raw; }
-    void SetRawSpeed(std::uint16_t raw) override { this->m_raw.speed = raw; }
+    void SetRawCourse(std::uint16_t raw) override { this->Fields().course = raw; }
+    void SetRawSpeed(std::uint16_t raw) override { this->Fields().speed = raw; }
+    void SetRawDistance(std::uint16_t raw) { this->Fields().distance = raw; }
 
     // Position, course, speed and distance of the other fix.
     void InitialiseFix(const CGPSFix& other) override
     {
         CGPSFix::InitialiseFix(other);
-        this->m_raw.distance = other.GetRawDistance();
+        SetRawDistance(other.GetRawDistance());
     }
     COleDateTime GetFixTimeStamp() const override { return this->GetTimeStamp(); }
     void SetFixTimeStamp(const COleDateTime& time) override { this->SetTimeStamp(time); }
@@ -102,7 +110,7 @@ public:
 protected:
     std::string DebugFix(const char* className) const
     {
-        return DeviceRecordFields::FormatDebugFix(className, *this, this->m_raw.time);
+        return DeviceRecordFields::FormatDebugFix(className, *this, this->Fields().time);
     }
 };
 

@@ -42,24 +42,8 @@ class CSmsDeliverPDU;
 class CVehicle;
 
 #pragma pack(push, 1)
-struct SFalcomSteppDownloadFixRaw {
-    std::uint16_t distance;
-    std::int32_t latitude;
-    std::int32_t longitude;
-    std::uint16_t speed;
-    std::uint16_t course;
-    SFixTimeStamp time;
-    std::uint8_t reserved;
-};
-
 struct SFalcomSteppDownloadIOPinsRaw {
-    std::uint16_t distance;
-    std::int32_t latitude;
-    std::int32_t longitude;
-    std::uint16_t speed;
-    std::uint16_t course;
-    SFixTimeStamp time;
-    std::uint8_t reserved;
+    SFalcomSteppFixRaw fix;
     std::uint32_t lastFixTime;  // seconds since 1970
     std::uint8_t digitalInputs;
     std::uint8_t digitalOutputs;
@@ -93,14 +77,12 @@ struct SFalcomSteppAlarmRaw {
     std::uint32_t placeIdHigh;
 };
 #pragma pack(pop)
-static_assert(StartsWithSteppFixHeader<SFalcomSteppDownloadFixRaw>());
-static_assert(StartsWithSteppFixHeader<SFalcomSteppDownloadIOPinsRaw>() &&
-              offsetof(SFalcomSteppDownloadIOPinsRaw, analogInput1) == 28);
+static_assert(offsetof(SFalcomSteppDownloadIOPinsRaw, analogInput1) == 28);
 static_assert(offsetof(SFalcomSteppAlarmRaw, speed) == 18 && offsetof(SFalcomSteppAlarmRaw, time) == 22 &&
               offsetof(SFalcomSteppAlarmRaw, analogInput1) == 32 && offsetof(SFalcomSteppAlarmRaw, eventType) == 56);
 
 class CFalcomSteppDownloadFix final
-    : public CDeviceFixRecord<CFalcomSteppDownloadFix, CMessage, SFalcomSteppDownloadFixRaw, 1300> {
+    : public CDeviceFixRecord<CFalcomSteppDownloadFix, CMessage, SFalcomSteppFixRaw, 1300> {
 public:
     CFalcomSteppDownloadFix() = default;
     explicit CFalcomSteppDownloadFix(const CVehiclePos& position) { SetVehiclePos(position); }

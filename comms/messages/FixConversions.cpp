@@ -40,10 +40,10 @@ void CopyGsmPosition(const Raw& source, SGsmFixRaw& target)
 }
 
 // The fix header of the TrackBox and STEPP records.
-void CopyDeviceFixHeader(const CMessage& source, SGsmFixRaw& target)
+template <class DeviceRecord>
+void CopyDeviceFixHeader(const DeviceRecord& source, SGsmFixRaw& target)
 {
-    SFalcomSteppFixRaw header;
-    std::memcpy(&header, source.GetMessagePointer(), sizeof header);
+    const SFalcomSteppFixRaw& header = FixFieldsOf(source.GetRaw());
     std::memset(&target, 0, sizeof target);
     target.head.sync[0] = '$';
     target.head.sync[1] = '$';

@@ -103,7 +103,7 @@ std::string CTrackBoxDownloadMessage::FormatDebugData() const
 {
     std::string text = FormatMessageText(
         "CTrackBoxDownloadMessage: %s LastFix=%s Speed=%s Course=%s Lat=%.6f Long=%.6f Battery=%u%% %s",
-        FixRecordFields::FormatDebugTime(m_raw.time).c_str(), NOrbelGlobals::FormatDebugDateTime(GetPosTime()).c_str(),
+        FixRecordFields::FormatDebugTime(m_raw.fix.time).c_str(), NOrbelGlobals::FormatDebugDateTime(GetPosTime()).c_str(),
         GetSpeedKphString(true).c_str(), GetCourseString(false).c_str(), GetLatitude(), GetLongitude(),
         GetBatteryStatus(), GetEventTypeString().c_str());
     const E_TRACKBOX_EVENT_TYPE type = GetEventType();

@@ -56,19 +56,13 @@ struct TRACKBOX_LOG_ENTRY {
 };
 
 struct STrackBoxDownloadRaw {
-    std::uint16_t distance;
-    std::int32_t latitude;
-    std::int32_t longitude;
-    std::uint16_t speed;
-    std::uint16_t course;
-    SFixTimeStamp time;
-    std::uint8_t reserved;
+    SFalcomSteppFixRaw fix;
     TRACKBOX_LOG_ENTRY entry;
 };
 #pragma pack(pop)
 static_assert(sizeof(TRACKBOX_LOG_ENTRY) == 32 && offsetof(TRACKBOX_LOG_ENTRY, speed) == 22 &&
               offsetof(TRACKBOX_LOG_ENTRY, pinState) == 30);
-static_assert(StartsWithSteppFixHeader<STrackBoxDownloadRaw>() && offsetof(STrackBoxDownloadRaw, entry) == 22);
+static_assert(offsetof(STrackBoxDownloadRaw, entry) == 22);
 
 enum E_TRACKBOX_EVENT_TYPE : int {
     eTrackBoxEventUnknown = -1,

@@ -135,7 +135,7 @@ TEST_F(TrackBox, RecordFromAnEntry)
     EXPECT_EQ(record.GetEventType(), eTrackBoxDigitalInput);
     EXPECT_EQ(record.GetSequenceNumber().Extract(), 0);
     EXPECT_EQ(record.GetSequenceNumber().GetRadix(), eSeqNumberRadix0);
-    EXPECT_EQ(record.GetRaw().reserved, 0);
+    EXPECT_EQ(record.GetRaw().fix.reserved, 0);
     EXPECT_EQ(record.FormatDebugData(),
               "CTrackBoxDownloadMessage: " + records_test::DebugTime(2006, 6, 15, 10, 20, 45) +
                   " LastFix=" + records_test::DebugTime(2006, 6, 15, 10, 20, 30) +

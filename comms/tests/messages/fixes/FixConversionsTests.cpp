@@ -111,7 +111,7 @@ template <class T>
 T DeviceRecord(T record)
 {
     SetPosition(record);
-    record.GetRaw().distance = 161;
+    record.SetRawDistance(161);
     record.SetTimeStamp(kTime);
     return record;
 }
