@@ -95,7 +95,7 @@ CFalcomSteppDownloadIOPins::CFalcomSteppDownloadIOPins(const CVehiclePos& lastFi
 
 COleDateTime CFalcomSteppDownloadIOPins::GetTimeOfLastGPSFix() const
 {
-    return CClock::ConvertDWORD2COleDateTime(m_raw.lastFixTime);
+    return CClock::ConvertDWORD2COleDateTime(std::uint32_t{m_raw.lastFixTime});
 }
 
 std::string CFalcomSteppDownloadIOPins::FormatDebugData() const
@@ -145,11 +145,14 @@ void CFalcomSteppAlarm::ReadSentences(const std::vector<std::string>& lines)
         E_NMEAParseResult result = eNMEA_OK;
         const std::unique_ptr<CNmeaSentence> sentence(CNmeaSentence::Create(lines[i].c_str(), result));
         if (const auto* io = dynamic_cast<const CNmeaGPIOP*>(sentence.get())) {
-            io->GetActiveInputs(m_raw.activeInputs);
-            io->GetActiveOutputs(m_raw.activeOutputs);
-            io->GetAnalogInput1(m_raw.analogInput1);
-            io->GetAnalogInput2(m_raw.analogInput2);
-            io->GetBatteryVoltage(m_raw.batteryVoltage);
+            // Through locals: the record's fields are unaligned.
+            std::uint8_t mask = 0;
+            double value = 0;
+            if (io->GetActiveInputs(mask)) m_raw.activeInputs = mask;
+            if (io->GetActiveOutputs(mask)) m_raw.activeOutputs = mask;
+            if (io->GetAnalogInput1(value)) m_raw.analogInput1 = value;
+            if (io->GetAnalogInput2(value)) m_raw.analogInput2 = value;
+            if (io->GetBatteryVoltage(value)) m_raw.batteryVoltage = value;
         } else if (const auto* rmc = dynamic_cast<const CNmeaGPRMC*>(sentence.get())) {
             rmc->GetTimeStamp(fix.time);
             rmc->GetLatitude(fix.latitude);
@@ -241,12 +244,12 @@ void CFalcomSteppAlarm::SetReceivedTimeStamp(const COleDateTime& time)
 
 COleDateTime CFalcomSteppAlarm::GetSubmitTimeStamp() const
 {
-    return CClock::ConvertDWORD2COleDateTime(m_raw.submitTime);
+    return CClock::ConvertDWORD2COleDateTime(std::uint32_t{m_raw.submitTime});
 }
 
 COleDateTime CFalcomSteppAlarm::GetReceivedTimeStamp() const
 {
-    return CClock::ConvertDWORD2COleDateTime(m_raw.receivedTime);
+    return CClock::ConvertDWORD2COleDateTime(std::uint32_t{m_raw.receivedTime});
 }
 
 void CFalcomSteppAlarm::SetUserPlaceId(const Cint64& id)

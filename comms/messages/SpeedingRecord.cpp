@@ -57,7 +57,7 @@ std::string CGsmDownloadSpeeding::GetSpeedingEventKphString(bool withUnit) const
 
 COleDateTime CGsmDownloadSpeeding::GetTimeOfLastGPSFix() const
 {
-    return CClock::ConvertSmartlyFromUTCToLocal(CClock::ConvertDWORD2COleDateTime(m_raw.fixTime));
+    return CClock::ConvertSmartlyFromUTCToLocal(CClock::ConvertDWORD2COleDateTime(std::uint32_t{m_raw.fixTime}));
 }
 
 std::string CGsmDownloadSpeeding::FormatDebugData() const
