@@ -41,6 +41,35 @@ CJauntEntry::CJauntEntry()
 {
 }
 
+void CJauntEntry::SetEventTimes(const COleDateTime& on, const COleDateTime& movement, const COleDateTime& stop,
+    const COleDateTime& off)
+{
+    m_IgnitionOn = on;
+    m_Movement = movement;
+    m_Stop = stop;
+    m_IgnitionOff = off;
+}
+
+void CJauntEntry::SetStartPosition(double latitude, double longitude)
+{
+    m_dblStartLatitude = latitude;
+    m_dblStartLongitude = longitude;
+}
+
+void CJauntEntry::SetEndPosition(double latitude, double longitude)
+{
+    m_dblEndLatitude = latitude;
+    m_dblEndLongitude = longitude;
+}
+
+void CJauntEntry::SetUnitJourney(double distance, double maxSpeed, double averageSpeed, double fuel)
+{
+    m_dblJourneyDistance = distance;
+    m_dblMaxSpeed = maxSpeed;
+    m_dblAverageSpeed = averageSpeed;
+    m_dblJourneyFuel = fuel;
+}
+
 CJauntCreator::CJauntCreator(CMessageCollection& messages, int stopMinutes, bool localTime)
     : m_Messages(messages), m_boLocalTime(localTime), m_StopSpan(0, 0, stopMinutes, 0)
 {
@@ -216,12 +245,10 @@ void CJauntCreator::FillPositions(CJauntEntry& entry, const SJauntEvents& events
         startFix = events.move.index;
     }
     if (const CGPSFix* fix = FixAt(startFix)) {
-        entry.m_dblStartLatitude = fix->GetLatitude();
-        entry.m_dblStartLongitude = fix->GetLongitude();
+        entry.SetStartPosition(fix->GetLatitude(), fix->GetLongitude());
     }
     if (const CGPSFix* fix = FixAt(events.stop.index)) {
-        entry.m_dblEndLatitude = fix->GetLatitude();
-        entry.m_dblEndLongitude = fix->GetLongitude();
+        entry.SetEndPosition(fix->GetLatitude(), fix->GetLongitude());
     }
 }
 
@@ -231,10 +258,8 @@ void CJauntCreator::FillFromIgnitionOff(CJauntEntry& entry, int off) const
     if (ignition == nullptr) {
         return;
     }
-    entry.m_dblJourneyDistance = ignition->GetDistanceInKm();
-    entry.m_dblMaxSpeed = ignition->GetGPSMaxSpeedInKph();
-    entry.m_dblAverageSpeed = ignition->GetCalculatedAverageSpeedInKph();
-    entry.m_dblJourneyFuel = ignition->GetFuelConsumptionLitres();
+    entry.SetUnitJourney(ignition->GetDistanceInKm(), ignition->GetGPSMaxSpeedInKph(),
+        ignition->GetCalculatedAverageSpeedInKph(), ignition->GetFuelConsumptionLitres());
 }
 
 template <class Visit>
@@ -273,9 +298,9 @@ void CJauntCreator::FillJourneyStats(CJauntEntry& entry, int off) const
         if (record == nullptr) {
             return true;
         }
-        entry.m_lPTOTime = record->GetPowerTakeOffDuration();
-        entry.m_lCruiseTime = record->GetCruiseControlDuration();
-        CJourneyStats& stats = entry.m_JourneyStats;
+        entry.SetPTOTime(record->GetPowerTakeOffDuration());
+        entry.SetCruiseControlTime(record->GetCruiseControlDuration());
+        CJourneyStats& stats = entry.GetJourneyStats();
         stats.SetNumHarshBrakingIncidents(record->GetHarshBrakeCount());
         stats.SetNumGearEngagements(record->GetGearEngaged());
         stats.SetCoastingStats(record->GetCoastingCount(), record->GetCoastingDuration());
@@ -294,7 +319,7 @@ void CJauntCreator::FillSpeeding(CJauntEntry& entry, int off) const
         if (record == nullptr) {
             return true;
         }
-        entry.m_JourneyStats.SetSpeedingStats(record->GetOverSpeedCount(), record->GetOverSpeedDuration(),
+        entry.GetJourneyStats().SetSpeedingStats(record->GetOverSpeedCount(), record->GetOverSpeedDuration(),
             record->GetOverSpeedThresholdMs());
         return false;
     });
@@ -335,9 +360,10 @@ void CJauntCreator::FillGearsAndRevBands(CJauntEntry& entry, int off, long& swee
         }
         return true;
     });
-    entry.m_lTopGearTime = gearRecordFound && !topGearUnknown ? topGearTotal : CJauntEntry::s_lUnknown;
-    entry.m_JourneyStats.SetNumOverRevvings(gearRecordFound ? overRevTotal : CJourneyStats::s_lNotReported);
-    entry.m_lSweetTime = rally.GetTotalForRpmRange(static_cast<int>(sweetSpotLowRpm), static_cast<int>(sweetSpotHighRpm));
+    entry.SetTopGearTime(gearRecordFound && !topGearUnknown ? topGearTotal : CJauntEntry::s_lUnknown);
+    entry.GetJourneyStats().SetNumOverRevvings(gearRecordFound ? overRevTotal : CJourneyStats::s_lNotReported);
+    entry.SetSweetTime(
+        rally.GetTotalForRpmRange(static_cast<int>(sweetSpotLowRpm), static_cast<int>(sweetSpotHighRpm)));
 }
 
 void CJauntCreator::FillOdometerDistance(CJauntEntry& entry, int off, int firstOn) const
@@ -350,7 +376,7 @@ void CJauntCreator::FillOdometerDistance(CJauntEntry& entry, int off, int firstO
     const double offKm = offRecord->GetOdometerInKm();
     const double onKm = onRecord->GetOdometerInKm();
     if (offKm > 0 && onKm > 0) {
-        entry.m_dblOdometerDistance = offKm - onKm;
+        entry.SetOdometerDistance(offKm - onKm);
     }
 }
 
@@ -365,20 +391,20 @@ void CJauntCreator::MergeStartPositions()
         if (!entry->HasIgnitionOn() && !entry->HasIgnitionOff()) {
             continue;
         }
-        if (entry->HasIgnitionOn() && previousHadOff &&
-            IsInWorld(entry->m_dblStartLatitude, entry->m_dblStartLongitude)) {
+        const double startLatitude = entry->GetStartLatitude();
+        const double startLongitude = entry->GetStartLongitude();
+        if (entry->HasIgnitionOn() && previousHadOff && IsInWorld(startLatitude, startLongitude)) {
             double bearing = 0;
-            const double km = NOrbelMetrics::GetDistance(keptLongitude, keptLatitude, entry->m_dblStartLongitude,
-                entry->m_dblStartLatitude, bearing, NOrbelMetrics::eDistanceHaversine, true);
+            const double km = NOrbelMetrics::GetDistance(keptLongitude, keptLatitude, startLongitude, startLatitude,
+                bearing, NOrbelMetrics::eDistanceHaversine, true);
             if (km < kSameStartKm) {
-                entry->m_dblStartLatitude = keptLatitude;
-                entry->m_dblStartLongitude = keptLongitude;
+                entry->SetStartPosition(keptLatitude, keptLongitude);
             }
         }
-        if (entry->HasIgnitionOff() && entry->m_dblJourneyDistance >= kMinimumJourneyKm &&
-            IsInWorld(entry->m_dblEndLatitude, entry->m_dblEndLongitude)) {
-            keptLatitude = entry->m_dblEndLatitude;
-            keptLongitude = entry->m_dblEndLongitude;
+        if (entry->HasIgnitionOff() && entry->GetJourneyDistance() >= kMinimumJourneyKm &&
+            IsInWorld(entry->GetEndLatitude(), entry->GetEndLongitude())) {
+            keptLatitude = entry->GetEndLatitude();
+            keptLongitude = entry->GetEndLongitude();
         }
         previousHadOff = entry->HasIgnitionOff();
     }
@@ -415,10 +441,8 @@ int CJauntCreator::CreateJaunts(int first, int last, long& sweetSpotLowRpm, long
             FillGearsAndRevBands(*entry, events.off.index, sweetSpotLowRpm, sweetSpotHighRpm);
             FillOdometerDistance(*entry, events.off.index, firstOn);
         }
-        entry->m_IgnitionOn = EventTime(events.on);
-        entry->m_Movement = EventTime(events.move);
-        entry->m_Stop = EventTime(events.stop);
-        entry->m_IgnitionOff = EventTime(events.off);
+        entry->SetEventTimes(EventTime(events.on), EventTime(events.move), EventTime(events.stop),
+            EventTime(events.off));
         m_Entries.push_back(std::move(entry));
         position = next;
     }

@@ -69,8 +69,21 @@ public:
     long GetSweetTime() const { return m_lSweetTime; }
     const CJourneyStats& GetJourneyStats() const { return m_JourneyStats; }
 
+    // Filled by the creator.
+    void SetEventTimes(const COleDateTime& on, const COleDateTime& movement, const COleDateTime& stop,
+        const COleDateTime& off);
+    void SetStartPosition(double latitude, double longitude);
+    void SetEndPosition(double latitude, double longitude);
+    // The ignition-off record's figures.
+    void SetUnitJourney(double distance, double maxSpeed, double averageSpeed, double fuel);
+    void SetOdometerDistance(double km) { m_dblOdometerDistance = km; }
+    void SetPTOTime(long seconds) { m_lPTOTime = seconds; }
+    void SetCruiseControlTime(long seconds) { m_lCruiseTime = seconds; }
+    void SetTopGearTime(long seconds) { m_lTopGearTime = seconds; }
+    void SetSweetTime(long seconds) { m_lSweetTime = seconds; }
+    CJourneyStats& GetJourneyStats() { return m_JourneyStats; }
+
 private:
-    friend class CJauntCreator;
     static bool IsFound(const COleDateTime& time) { return time.GetStatus() == COleDateTime::valid; }
 
     COleDateTime m_IgnitionOn;

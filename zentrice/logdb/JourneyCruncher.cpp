@@ -147,7 +147,7 @@ double CJourneyCruncher::DistanceOf(const CJauntEntry& entry) const
     return entry.GetJourneyDistance();
 }
 
-void CJourneyCruncher::AddEntryChunks(CJourneyChunk& journey, const CJauntEntry& entry,
+void CJourneyCruncher::AppendJauntChunks(CJourneyChunk& journey, const CJauntEntry& entry,
     const CJourneyStats& stats) const
 {
     const JauntShape& shape = ShapeOf(entry);
@@ -167,6 +167,9 @@ void CJourneyCruncher::AddEntryChunks(CJourneyChunk& journey, const CJauntEntry&
             chunk->SetJourneyStats(stats);
         }
         journey.AppendSubChunk(*chunk);
+        if (chunk->GetEnd().m_dt < chunk->GetStart().m_dt) {
+            chunk->SetEnd(chunk->GetStart());  // events out of time order: never a negative span
+        }
     }
 }
 
@@ -184,7 +187,7 @@ void CJourneyCruncher::CrunchJourney(CJourneyChunk& journey, CMessageCollection&
     for (const auto& entry : creator.GetEntries()) {
         working = entry->GetJourneyStats();
         working.SetWeight(journey.GetSpanInSeconds());
-        AddEntryChunks(journey, *entry, working);
+        AppendJauntChunks(journey, *entry, working);
     }
     SumFromSubChunks(journey);
 }

@@ -33,9 +33,11 @@ public:
     // Adds every sub-chunk's activity times, fuel, distance, unit times and
     // statistics into the journey.
     static void SumFromSubChunks(CJourneyChunk& journey);
+    // Appends the sub-chunks of one jaunt by which of its events were found;
+    // `stats` is the statistics record its fully measured chunk carries.
+    void AppendJauntChunks(CJourneyChunk& journey, const CJauntEntry& entry, const CJourneyStats& stats) const;
 
 private:
-    void AddEntryChunks(CJourneyChunk& journey, const CJauntEntry& entry, const CJourneyStats& stats) const;
     double DistanceOf(const CJauntEntry& entry) const;
 
     const CReportCalculationInfo& m_Info;
