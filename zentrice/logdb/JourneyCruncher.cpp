@@ -139,6 +139,8 @@ void SetLocation(CAnyOrbelChunk& chunk, const CJauntEntry& entry, ELocation loca
 
 CJourneyCruncher::CJourneyCruncher(const CReportCalculationInfo& info) : m_Info(info) {}
 
+// The odometer distance when asked for; otherwise (the default, and any
+// method the settings do not produce) the journey distance the unit reported.
 double CJourneyCruncher::DistanceOf(const CJauntEntry& entry) const
 {
     if (m_Info.GetDistanceCalculationMethod() == CReportCalculationInfo::eDistanceFromOdometer) {

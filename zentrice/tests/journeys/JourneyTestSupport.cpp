@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "comms/messages/FixRecords.h"
+#include "zentrice/tests/logdb/LogDbTestSupport.h"
 #include "comms/messages/VehicleBusRecords.h"
 
 namespace journey_test {
@@ -57,12 +57,7 @@ MessagePtr Off(int seconds, const Figures& figures) { return Ignition(false, sec
 
 MessagePtr Fix(int seconds, double kph, double latitude, double longitude)
 {
-    auto fix = MakeMessage<CGsmDownloadFix>(CSeqNumber(NextSequence(), eSeqNumberRadix0), At(seconds));
-    auto* positioned = dynamic_cast<CGsmDownloadFix*>(fix.get());
-    positioned->SetLatitude(latitude);
-    positioned->SetLongitude(longitude);
-    positioned->SetSpeedFromMs(kph / 3.6);
-    return fix;
+    return logdb_test::Fix(NextSequence(), At(seconds), latitude, longitude, kph);
 }
 
 std::vector<MessagePtr> Fixes(int from, int to, double kph, int step)
