@@ -61,7 +61,10 @@ SmsListing ParseSmsListing(const std::string& text)
 
         while (pos < text.size() && !IsAlnum(text[pos])) ++pos;
         if (pos >= text.size()) break;  // the text ends before the PDU
-        if (text.compare(pos - 1, kMarkerLength, kMarker) == 0) continue;  // no PDU before the next entry
+        if (text.compare(pos - 1, kMarkerLength, kMarker) == 0) {
+            --pos;  // no PDU before the next entry: go on from its marker
+            continue;
+        }
         const std::size_t start = pos;
         while (pos < text.size() && IsAlnum(text[pos])) ++pos;
         entry.pdu = text.substr(start, pos - start);
