@@ -141,7 +141,8 @@ void COrbelBaseUnitThread::TerminateThread()
 void COrbelBaseUnitThread::RefreshRemoteUnits(std::vector<std::string> remoteIds)
 {
     m_names.Replace(std::move(remoteIds));
-    if (!WaitForStart(kStartTimeout)) return;  // a thread that never opened its port sends nothing
+    // Only a thread that has its port open (and is not ending) sends it.
+    if (!WaitForStart(std::chrono::milliseconds(0))) return;
     CMessage* init = new CRadioHostInit();  // every remote enabled
     init->UpdateCheckSum();
     if (m_writer.QueueCommand(init) == eQueueFull) {
