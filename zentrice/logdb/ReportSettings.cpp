@@ -234,7 +234,9 @@ bool CShiftInfo::GetShiftStart(const COleDateTime& time, COleDateTime& shiftStar
     if (windowSpansTwoDates && CClock::GetDateOnly(where).m_dt > CClock::GetDateOnly(m_DayWindow.GetStart()).m_dt) {
         date = CClock::SubtractOneDayFromDateTime(date);
     }
-    shiftStart = CClock::CombineDateAndTime(date, m_DayWindow.GetStart());
+    const COleDateTime& windowStart = m_DayWindow.GetStart();
+    shiftStart = COleDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), windowStart.GetHour(),
+        windowStart.GetMinute(), windowStart.GetSecond());
     return true;
 }
 
