@@ -83,7 +83,7 @@ void CTripCruncher::CrunchIgnitions(CTripChunk& trip, CMessageCollection& messag
     // Every consecutive pair of ignition records once, with "none" before
     // the first and after the last: (none, first) ... (last, none).
     const auto after = [&messages](const CIgnitionInfo& info) {
-        return IsNone(info) ? CIgnitionInfo() : messages.GetInfoOfNextIgnitionMessage(info);
+        return IsNone(info) ? CIgnitionInfo() : messages.GetInfoOfNextIgnitionMessage(info.GetFollowOnIndex());
     };
     CIgnitionInfo previous;
     CIgnitionInfo current = messages.GetInfoOfNextIgnitionMessage(0);
@@ -142,8 +142,14 @@ void CTripCruncher::AddMissingDataAtEnds(CTripChunk& trip)
     if (trip.GetStart() < m_FirstMessageTime) {
         subs.push_front(new CMissingDataChunk(trip.GetStart(), m_FirstMessageTime));
     }
-    if (trip.GetEnd() > m_LastMessageTime) {
-        subs.push_back(new CMissingDataChunk(m_LastMessageTime, trip.GetEnd()));
+    // After the last sub-chunk, which ends after the last message when that
+    // message stood alone (its one-minute chunk): the tiling stays gapless.
+    COleDateTime dataEnd = m_LastMessageTime;
+    if (!subs.empty() && subs.back()->GetEnd() > dataEnd) {
+        dataEnd = subs.back()->GetEnd();
+    }
+    if (trip.GetEnd() > dataEnd) {
+        subs.push_back(new CMissingDataChunk(dataEnd, trip.GetEnd()));
     }
 }
 
