@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "platform/database/ReportDatabase.h"
 #include "shared/log/Log.h"
+#include "shared/time/Clock.h"
+#include "zentrice/logdb/LogDatabasePaths.h"
 #include "zentrice/logdb/LogReadBack.h"
+#include "zentrice/logdb/StoreFiles.h"
 
 NReportObjects::IReportObjectFactory* CReportRun::Factory(const char* report) const
 {
@@ -35,9 +39,31 @@ std::unique_ptr<CMessageCollection> CReportRun::Collection(std::uint32_t mask)
 
 void CReportRun::Flush(const std::string& unit) { CZentrice::FlushPendingUnitData_Caller(unit); }
 
-bool CReportRun::HasData(const std::string& unit, const CChunk& period)
+bool CReportRun::HasData(const std::string& unit, const CChunk& period, bool* unreadable)
 {
-    return NOrbelDatabase::DoesVehicleHaveDataInUTCPeriod(unit, period.GetStart(), period.GetEnd());
+    if (NOrbelDatabase::DoesVehicleHaveDataInUTCPeriod(unit, period.GetStart(), period.GetEnd())) {
+        return true;
+    }
+    std::set<std::string> probed;
+    bool failed = false;
+    for (COleDateTime day = CClock::GetDateOnly(period.GetStart()); day <= period.GetEnd() && !failed;
+         day = CClock::AddOneDayToDateTime(day)) {
+        const std::string path = NOrbelDatabase::GetPersistentFilePath(day, unit);
+        if (!probed.insert(path).second || !logdb::FileExists(path)) {
+            continue;
+        }
+        CMessageCollection probe(CMessageCollection::eExtractNothing);
+        probe.AppendMessagesFromLogFileForOneUTCDay(path, day);
+        if (probe.HasReadFailures()) {
+            CLog::AddToLog(CLog::Error, "CZentrice report: unit %s, file %s could not be read", unit.c_str(),
+                           path.c_str());
+            failed = true;
+        }
+    }
+    if (unreadable != nullptr) {
+        *unreadable = failed;
+    }
+    return false;
 }
 
 bool CReportRun::FlushAndCheck(const std::string& unit, const CChunk& period) const

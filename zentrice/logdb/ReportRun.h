@@ -40,7 +40,11 @@ public:
     // then whether the log database holds any over the period.
     bool FlushAndCheck(const std::string& unit, const CChunk& period) const;
     static void Flush(const std::string& unit);
-    static bool HasData(const std::string& unit, const CChunk& period);
+    // Whether the log database holds data of the unit over the period. When
+    // it finds none but a weekly file of the period exists that cannot be
+    // read (busy beyond the wait, damaged), that is logged and `unreadable`
+    // set: such a unit must not pass for one without data.
+    static bool HasData(const std::string& unit, const CChunk& period, bool* unreadable = nullptr);
     // Step 3: empties the collection, sets the fix spacing (when asked)
     // and the analysis range, appends the unit's messages over the period.
     // False (and logged) when the unit's files could not be read.

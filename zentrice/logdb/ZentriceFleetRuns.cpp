@@ -138,12 +138,13 @@ CZentrice::E_ReportErrorType CZentrice::CreateAreaGeofenceReport(E_DestinationTy
         if (run.Cancelled(CReportRun::Text("Checking data for %s", unit), steps.PerUnit())) {
             return eCancelled;
         }
-        const bool hasData = CReportRun::HasData(unit, run.A());
-        bool readable = true;
+        bool unreadable = false;
+        const bool hasData = CReportRun::HasData(unit, run.A(), &unreadable);
+        bool readable = !unreadable;
         if (hasData) {
             readable = run.Read(unit, *messages, run.A(), false, EReadResolution::eToHour, !fromMessages);
         }
-        counts.Add(hasData, readable, *messages);
+        counts.Add(hasData || unreadable, readable, *messages);
         if (messages->GetMessageCount() > 0 && data->CreateEventList(*messages) > 0) {
             ++withEvents;
         }
@@ -190,8 +191,9 @@ CZentrice::E_ReportErrorType CZentrice::CreateSpeedingReport(E_DestinationType)
         if (run.Cancelled(CReportRun::Text("Checking data for %s", unit), steps.PerUnit())) {
             return eCancelled;
         }
-        const bool hasData = CReportRun::HasData(unit, run.A());
-        const bool readable = run.Read(unit, *messages, run.A(), false, EReadResolution::eToDay, false);
+        bool unreadable = false;
+        const bool hasData = CReportRun::HasData(unit, run.A(), &unreadable) || unreadable;
+        const bool readable = run.Read(unit, *messages, run.A(), false, EReadResolution::eToDay, false) && !unreadable;
         counts.Add(hasData, readable, *messages);
         data->CreateEventList(*messages);
     }
@@ -224,8 +226,9 @@ CZentrice::E_ReportErrorType CZentrice::CreatePositionReport(E_DestinationType)
         if (run.Cancelled(CReportRun::Text("Checking data for %s", unit), steps.PerUnit())) {
             return eCancelled;
         }
-        const bool hasData = CReportRun::HasData(unit, period);
-        const bool readable = run.Read(unit, *messages, period, false, EReadResolution::eToDay, true);
+        bool unreadable = false;
+        const bool hasData = CReportRun::HasData(unit, period, &unreadable) || unreadable;
+        const bool readable = run.Read(unit, *messages, period, false, EReadResolution::eToDay, true) && !unreadable;
         counts.Add(hasData, readable, *messages);
         data->AddVehicleData(*messages, nullptr, -1);
     }
@@ -263,9 +266,10 @@ CZentrice::E_ReportErrorType CZentrice::CreateFridgeReport(E_FridgeReportType ty
         if (run.Cancelled(CReportRun::Text("Checking data for %s", unit), step)) {
             return eCancelled;
         }
-        const bool hasData = CReportRun::HasData(unit, period);
+        bool unreadable = false;
+        const bool hasData = CReportRun::HasData(unit, period, &unreadable) || unreadable;
         const bool readable = run.Read(unit, *readings, period, false, EReadResolution::eToHour, false) &
-                              run.Read(unit, *fixes, period, false, EReadResolution::eToHour, false);
+                              run.Read(unit, *fixes, period, false, EReadResolution::eToHour, false) & !unreadable;
         counts.Add(hasData, readable, *readings);
         data->AddVehicleData(*readings, fixes.get(), -1);
     }
@@ -302,8 +306,9 @@ CZentrice::E_ReportErrorType CZentrice::CreateTagReport(E_DestinationType)
         if (run.Cancelled(CReportRun::Text("Checking data for %s", unit), step)) {
             return eCancelled;
         }
-        const bool hasData = CReportRun::HasData(unit, period);
-        const bool readable = run.Read(unit, *messages, period, false, EReadResolution::eToHour, false);
+        bool unreadable = false;
+        const bool hasData = CReportRun::HasData(unit, period, &unreadable) || unreadable;
+        const bool readable = run.Read(unit, *messages, period, false, EReadResolution::eToHour, false) && !unreadable;
         counts.Add(hasData, readable, *messages);
         const int number = m_UnitsItemData.empty() || i >= m_UnitsItemData.size()
                                ? -1
