@@ -72,21 +72,11 @@ const std::vector<fs::path>& FleetStore()
         NOrbelDatabase::SetBothLogDirectories(folder.string() + "/");
         if (!fs::exists(complete)) {
             for (int unit = 0; unit < FleetSize(); ++unit) {
-                const std::string id = UnitName(unit);
-                const std::string committed = NOrbelDatabase::GetCommittedLogFileName(id);
-                fs::create_directories(fs::path(committed).parent_path());
-                std::ofstream(committed, std::ios::binary) << log_bench::MonthDownload();
-                NOrbelDatabase::ConvertCommittedFileToPersistentFiles(committed, id, nullptr, 0, false);
+                log_bench::StoreMonth(UnitName(unit), log_bench::MonthDownload());
             }
             std::ofstream(complete) << FleetSize() << " units\n";
         }
-        std::vector<fs::path> paths;
-        for (const auto& entry : fs::recursive_directory_iterator(NOrbelDatabase::GetPersistentLogDirectory())) {
-            if (entry.is_regular_file()) {
-                paths.push_back(entry.path());
-            }
-        }
-        return paths;
+        return log_bench::WeeklyFiles();
     }();
     return files;
 }
