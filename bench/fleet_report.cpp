@@ -112,7 +112,7 @@ void PlainRead(benchmark::State& state)
     state.SetBytesProcessed(bytes);
     state.SetItemsProcessed(records);
 }
-BENCHMARK(PlainRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PlainRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- Report objects that count rows ----
 
@@ -279,6 +279,6 @@ void GroupReport(benchmark::State& state)
         state.counters["times_plain_read"] = reportSeconds / g_plainSeconds;
     }
 }
-BENCHMARK(GroupReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(GroupReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
