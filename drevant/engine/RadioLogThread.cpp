@@ -16,6 +16,12 @@ CRadioLogThread::~CRadioLogThread()
     Join();
 }
 
+void CRadioLogThread::TerminateThread()
+{
+    CUnsequencedLogThread::TerminateThread();
+    m_entries->GetNotEmptyEvent().Set();  // ends the wait for a batch at once
+}
+
 void CRadioLogThread::WaitForLoggingToStop()
 {
     while (!IsTerminating() && m_idle.Wait(std::chrono::milliseconds(1000)) != platform::WaitResult::Signalled) {

@@ -22,6 +22,7 @@ public:
     CRadioLogThread(EntryQueue* entries, RealTimeQueue* realTime, std::uint32_t cacheSize = kCacheSize);
     ~CRadioLogThread() override;
 
+    void TerminateThread() override;
     // Waits until no batch is being written.
     void WaitForLoggingToStop() override;
     bool WaitUntilIdle(std::chrono::milliseconds limit);
