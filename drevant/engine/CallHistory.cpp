@@ -1,6 +1,6 @@
 #include "drevant/engine/CallHistory.h"
 
-#include "drevant/engine/WindowRelay.h"
+#include "drevant/engine/EngineServices.h"
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/AppMessages.h"
 
@@ -44,7 +44,7 @@ void CCallHistory::SetLimit(Log<T>& log, std::int32_t limit, std::uint32_t messa
 template <class T>
 void CCallHistory::SendUpdate(std::uint32_t message, std::vector<std::shared_ptr<const T>> snapshot) const
 {
-    drevant::SendToMainWindow(message, 0, reinterpret_cast<intptr_t>(this), std::move(snapshot));
+    drevant::SendWindowsMessage(message, 0, reinterpret_cast<intptr_t>(this), std::move(snapshot));
 }
 
 bool CCallHistory::LogCallRequest(const CCallRequest& request)
@@ -71,12 +71,12 @@ CCallHistory::NotificationLog CCallHistory::GetNotificationLog() const
 
 void CCallHistory::SetMaxRequestLogSize(std::int32_t limit)
 {
-    SetLimit(m_requests, limit, platform::WM_APP_CALL_REQUEST_HISTORY_UPDATE);
+    SetLimit(m_requests, limit, platform::WM_APP_REQUEST_LOG_UPDATED);
 }
 
 void CCallHistory::SetMaxNotificationLogSize(std::int32_t limit)
 {
-    SetLimit(m_notifications, limit, platform::WM_APP_CALL_NOTIFICATION_HISTORY_UPDATE);
+    SetLimit(m_notifications, limit, platform::WM_APP_NOTIFICATION_LOG_UPDATED);
 }
 
 std::int32_t CCallHistory::GetMaxRequestLogSize() const
@@ -112,8 +112,8 @@ void CCallHistory::ClearHistory()
 
 void CCallHistory::InitialiseUI()
 {
-    SendUpdate(platform::WM_APP_CALL_REQUEST_HISTORY_UPDATE, GetRequestLog());
-    SendUpdate(platform::WM_APP_CALL_NOTIFICATION_HISTORY_UPDATE, GetNotificationLog());
+    SendUpdate(platform::WM_APP_REQUEST_LOG_UPDATED, GetRequestLog());
+    SendUpdate(platform::WM_APP_NOTIFICATION_LOG_UPDATED, GetNotificationLog());
 }
 
 namespace {

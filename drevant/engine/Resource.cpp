@@ -4,7 +4,7 @@
 #include "comms/fleet/LogScheduleCollection.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
-#include "drevant/engine/WindowRelay.h"
+#include "drevant/engine/EngineServices.h"
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
@@ -77,7 +77,7 @@ void CResource::DetachFromMap()
         std::lock_guard lock(m_stateLock);
         onMap = m_nSymbolId != s_nNoMapId && m_nLabelId != s_nNoMapId;
     }
-    if (onMap && platform::MainWindowDispatcher() != nullptr)
+    if (onMap && drevant::Services().window != nullptr)
         RemoveSymbolFromMap();
     std::lock_guard lock(m_stateLock);
     m_nSymbolId = s_nNoMapId;
@@ -222,7 +222,7 @@ void CResource::SetResourceLiveness(bool live, const CLogSchedule* schedule)
     }
     if (live && schedule != nullptr)
         ResetNextCallTime(schedule);
-    drevant::SendToMainWindow(platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0, GetScheduleView(schedule));
+    drevant::SendWindowsMessage(platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0, GetScheduleView(schedule));
 }
 
 void CResource::NotifyScheduleDeleted()
@@ -391,7 +391,7 @@ bool CResource::NotifyUploadMessageProcessed(const std::string& id)
 // Posted, not sent: the collection calls these under its own lock.
 void CResource::SendConfigurationPendingState(int pending)
 {
-    drevant::PostToMainWindow(platform::WM_APP_RESOURCE_PENDING_UPLOADS, 0, 0,
+    drevant::PostWindowsMessage(platform::WM_APP_RESOURCE_PENDING_UPLOADS, 0, 0,
                               drevant::PendingUploadState {GetId(), pending});
 }
 
@@ -458,14 +458,14 @@ long CResource::PositionState() const
 
 void CResource::CreateNewVehicleSymbol(const CVehicle& vehicle)
 {
-    drevant::SendToMainWindow(platform::WM_APP_CREATE_NEW_VEHICLE_SYMBOL, reinterpret_cast<intptr_t>(this),
+    drevant::SendWindowsMessage(platform::WM_APP_CREATE_NEW_VEHICLE_SYMBOL, reinterpret_cast<intptr_t>(this),
                               reinterpret_cast<intptr_t>(&vehicle));
     CustomiseVehicleAttributes(vehicle);
 }
 
 void CResource::CustomiseVehicleAttributes(const CVehicle& vehicle)
 {
-    drevant::SendToMainWindow(platform::WM_APP_CUSTOMISE_VEHICLE_ATTRIBUTES, GetVehicleSymbolId(),
+    drevant::SendWindowsMessage(platform::WM_APP_CUSTOMISE_VEHICLE_ATTRIBUTES, GetVehicleSymbolId(),
                               reinterpret_cast<intptr_t>(&vehicle));
 }
 
@@ -474,7 +474,7 @@ void CResource::NotifyMapOfVehicleLocation()
     if (PositionState() == kNoPosition)
         return;
     drevant::CVehicleTag tag = MakeTag(true);
-    drevant::SendToMainWindow(platform::WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION, reinterpret_cast<intptr_t>(&tag),
+    drevant::SendWindowsMessage(platform::WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION, reinterpret_cast<intptr_t>(&tag),
                               reinterpret_cast<intptr_t>(this), tag);
 }
 
@@ -482,19 +482,19 @@ void CResource::TouchLatestPosition(const CVehicle& vehicle)
 {
     if (PositionState() == kNoPosition)
         return;
-    drevant::SendToMainWindow(platform::WM_APP_TOUCH_LATEST_POSITION, reinterpret_cast<intptr_t>(this),
+    drevant::SendWindowsMessage(platform::WM_APP_TOUCH_LATEST_POSITION, reinterpret_cast<intptr_t>(this),
                               reinterpret_cast<intptr_t>(&vehicle));
 }
 
 void CResource::RemoveSymbolFromMap()
 {
     drevant::CVehicleTag tag = MakeTag(false);
-    drevant::SendToMainWindow(platform::WM_APP_REMOVE_SYMBOL_FROM_MAP, reinterpret_cast<intptr_t>(&tag), 0, tag);
+    drevant::SendWindowsMessage(platform::WM_APP_REMOVE_SYMBOL_FROM_MAP, reinterpret_cast<intptr_t>(&tag), 0, tag);
 }
 
 long CResource::ProvideMapWithTrackStyle()
 {
-    drevant::SendToMainWindow(platform::WM_APP_PROVIDE_MAP_WITH_TRACK_STYLE, GetVehicleSymbolId());
+    drevant::SendWindowsMessage(platform::WM_APP_PROVIDE_MAP_WITH_TRACK_STYLE, GetVehicleSymbolId(), 0);
     return 0;
 }
 
@@ -503,7 +503,7 @@ long CResource::SendPositionedMessage(std::uint32_t message, intptr_t lParam)
     const long state = PositionState();
     if (state != 0)
         return state;
-    drevant::SendToMainWindow(message, GetVehicleSymbolId(), lParam);
+    drevant::SendWindowsMessage(message, GetVehicleSymbolId(), lParam);
     return 0;
 }
 
@@ -520,7 +520,7 @@ long CResource::SelectResourceInMap()
 
 void CResource::HideUnitOnMap(const CVehicle& vehicle)
 {
-    drevant::SendToMainWindow(platform::WM_APP_HIDE_UNIT_ON_MAP, reinterpret_cast<intptr_t>(this),
+    drevant::SendWindowsMessage(platform::WM_APP_HIDE_UNIT_ON_MAP, reinterpret_cast<intptr_t>(this),
                               reinterpret_cast<intptr_t>(&vehicle));
     if (IsUnitHiddenOnMap())
         return;

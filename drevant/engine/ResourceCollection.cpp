@@ -4,7 +4,7 @@
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
 #include "comms/messages/FreeTextMessages.h"
-#include "drevant/engine/WindowRelay.h"
+#include "drevant/engine/EngineServices.h"
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
@@ -237,7 +237,7 @@ void CResourceCollection::NotifyScheduleDeleted(const std::string& scheduleName)
     for (int i = 0; i < count; ++i)
         if (auto resource = Find(ids[i])) {
             resource->NotifyScheduleDeleted();
-            drevant::SendToMainWindow(platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
+            drevant::SendWindowsMessage(platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
                                       resource->GetScheduleView(nullptr));
         }
 }
@@ -251,7 +251,7 @@ void CResourceCollection::NotifyScheduleChanged(const CLogSchedule& schedule)
     for (int i = 0; i < count; ++i)
         if (auto resource = Find(ids[i])) {
             resource->ResetNextCallTime(&schedule);
-            drevant::SendToMainWindow(platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
+            drevant::SendWindowsMessage(platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
                                       resource->GetScheduleView(&schedule));
         }
 }
@@ -440,7 +440,7 @@ bool CResourceCollection::NotifyUploadMessagesSentForResource(const std::string&
         m_pending.CleanUpRedundantMessages();
     }
     for (auto& delivery : deliveries)
-        drevant::PostToMainWindow(platform::WM_APP_IN_CAB_TEXT_DELIVERED, 0, 0, std::move(delivery));
+        drevant::PostWindowsMessage(platform::WM_APP_IN_CAB_TEXT_DELIVERED, 0, 0, std::move(delivery));
     return true;
 }
 

@@ -8,17 +8,34 @@
 namespace platform {
 
 enum AppMessageId : uint32_t {
-    // Engine: lParam: the modem thread's COM port name (payload: std::string).
-    // A modem did not answer the call it was given. Returns 0.
+    // --- communications engine ---
+    // payload: a drevant::DiagnosticLine (text and level 0 to 4). Posted.
+    WM_APP_DIAGNOSTICS_TEXT = 0x8104,
+    // payload: the COM port name (std::string) of a modem that did not
+    // answer the call it was given. Sent. Returns 0.
     WM_APP_MODEM_NOT_RESPONDING = 0x8111,
-    // Engine: lParam: the call history; payload: the request log (a
-    // std::vector<std::shared_ptr<const CCallRequest>>). Returns 0.
-    WM_APP_CALL_REQUEST_HISTORY_UPDATE = 0x8140,
-    // Engine: lParam: the call history; payload: the notification log (a
-    // std::vector<std::shared_ptr<const CCallNotification>>). Returns 0.
-    WM_APP_CALL_NOTIFICATION_HISTORY_UPDATE = 0x8150,
-    // Engine map messages; wParam/lParam as drevant/engine/ResourceMap.h
-    // gives them.
+    // Queue reports: lParam the queue's identity, payload a
+    // drevant::TQueueReport (the item and the queue's contents). Posted.
+    WM_APP_CALL_REQUEST_QUEUED = 0x8120,
+    WM_APP_CALL_REQUEST_DEQUEUED = 0x8123,
+    WM_APP_CALL_REQUEST_REMOVED = 0x8124,
+    WM_APP_CALL_NOTIFICATION_QUEUED = 0x8125,
+    WM_APP_CALL_NOTIFICATION_DEQUEUED = 0x8126,
+    // wParam 0, lParam the call history: its request log changed; payload
+    // the log as it was (std::vector<std::shared_ptr<const CCallRequest>>). Sent.
+    WM_APP_REQUEST_LOG_UPDATED = 0x8140,
+    // wParam 0, lParam the call history: its notification log changed;
+    // payload the log (std::vector<std::shared_ptr<const CCallNotification>>). Sent.
+    WM_APP_NOTIFICATION_LOG_UPDATED = 0x8150,
+    // payload: a std::shared_ptr<const CTraceableMessage>, a copy of a
+    // positioned record the receiver may keep; wParam its address, lParam 0.
+    WM_APP_REALTIME_POSITION = 0x81B0,
+    // As 0x81B0: a record for the status board.
+    WM_APP_STATUS_BOARD_MESSAGE = 0x81B1,
+    // As 0x81B0: a displayable record for the message view.
+    WM_APP_MESSAGE_VIEW_MESSAGE = 0x81E8,
+    // Map messages of a unit's resource; wParam/lParam as drevant/engine/
+    // Resource.cpp sends them (the map view handles them at once).
     WM_APP_CREATE_NEW_VEHICLE_SYMBOL = 0x8183,
     WM_APP_CUSTOMISE_VEHICLE_ATTRIBUTES = 0x8184,
     WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION = 0x8185,
