@@ -3,6 +3,7 @@
 #include "comms/messages/GsmMessage.h"
 #include "comms/messages/OrbelGlobals.h"
 #include "comms/messages/PlaceholderRecords.h"
+#include "drevant/engine/CallNotification.h"
 #include "shared/log/Log.h"
 #include "zentrice/logdb/StoreFiles.h"
 
@@ -45,6 +46,12 @@ CModemLogThread::~CModemLogThread()
 }
 
 // ---- reports ----
+
+void CModemLogThread::UpdateCallNotification(CCallNotification& notification) const
+{
+    notification.SetLogStats(ReportBadMessageCount(), ReportFirstBadMessage(), ReportLastGoodMessageUTCTime(),
+                             ReportTotalMessageCount(), ReportMissingFixes());
+}
 
 std::uint16_t CModemLogThread::ReportBadMessageCount() const
 {

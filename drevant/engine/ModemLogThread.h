@@ -19,6 +19,8 @@
 
 #include <vector>
 
+class CCallNotification;
+
 namespace drevant {
 
 class CModemLogThread final : public CRTLogThread {
@@ -30,6 +32,9 @@ public:
     ~CModemLogThread() override;
 
     void SetTransmissionError(bool error) { m_transmissionError = error; }
+    // Stores the period's bad-record count, first bad number, last good
+    // time, total count and missing-fixes flag in the call's notification.
+    void UpdateCallNotification(CCallNotification& notification) const;
 
     std::uint16_t ReportBadMessageCount() const;
     std::uint16_t ReportTotalMessageCount() const;

@@ -1,4 +1,5 @@
 #include "drevant/engine/ModemLogThread.h"
+#include "drevant/engine/CallNotification.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/LogTestSupport.h"
 
@@ -86,7 +87,12 @@ TEST_F(ModemLogTest, HolesGetPlaceholdersAndTheNextCallsFillThemInPlace)
     EXPECT_EQ(Records(m_names.dormant)[4].size, 258u);
     CGsmBadMessageMap map = MapOf(m_names.dormant);
     EXPECT_EQ(map.ConvertBitMapToSeqNumMap(), (std::vector<CSeqNumber> {Seq(7), Seq(8)}));
-    EXPECT_EQ(m_thread->ReportBadMessageCount(), 2);
+    CCallNotification notification;
+    m_thread->UpdateCallNotification(notification);
+    EXPECT_EQ(notification.GetLogBadMessageCount(), 2);
+    EXPECT_EQ(notification.GetLogFirstBadMessage(), 7);
+    EXPECT_EQ(notification.GetLogTotalMessageCount(), 6) << "4 to 10";
+    EXPECT_FALSE(notification.GetAreMissingFixes());
     const auto sizeWithHoles = fs::file_size(m_names.dormant);
 
     // The next call sends 5 and 6 again (dropped) and 7: it fills its slot.
