@@ -74,34 +74,38 @@ BYTE ToSwappedBcd(int value)
 
 }  // namespace
 
-// ---------------------------------------------------------------- reader
-
 namespace {
 
-// Value of each character as a hexadecimal digit, -1 for any other.
-constexpr std::array<signed char, 256> MakeHexTable()
+struct AlphabetPair {
+    char ascii;
+    char gsm;
+};
+constexpr AlphabetPair kAlphabet[] = {
+    {'@', 0x00},
+    {static_cast<char>(0xA3), 0x01},  // pound sign
+    {'$', 0x02},
+    {'_', 0x11},
+};
+
+// Each direction of the mapping as a table over all 256 characters.
+constexpr std::array<char, 256> MakeAlphabetTable(bool toGsm)
 {
-    std::array<signed char, 256> table{};
-    for (auto& value : table) {
-        value = -1;
+    std::array<char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[c] = static_cast<char>(c);
     }
-    for (int c = '0'; c <= '9'; ++c) {
-        table[c] = static_cast<signed char>(c - '0');
-    }
-    for (int c = 'A'; c <= 'F'; ++c) {
-        table[c] = static_cast<signed char>(c - 'A' + 10);
-        table[c + ('a' - 'A')] = static_cast<signed char>(c - 'A' + 10);
+    for (const AlphabetPair& pair : kAlphabet) {
+        const char from = toGsm ? pair.ascii : pair.gsm;
+        table[static_cast<unsigned char>(from)] = toGsm ? pair.gsm : pair.ascii;
     }
     return table;
 }
-constexpr std::array<signed char, 256> kHexTable = MakeHexTable();
+constexpr std::array<char, 256> kToGsm = MakeAlphabetTable(true);
+constexpr std::array<char, 256> kToAscii = MakeAlphabetTable(false);
 
 }  // namespace
 
-int CSmsHexReader::HexValue(char c)
-{
-    return kHexTable[static_cast<unsigned char>(c)];
-}
+// ---------------------------------------------------------------- reader
 
 bool CSmsHexReader::Take(std::size_t count)
 {
@@ -118,20 +122,25 @@ bool CSmsHexReader::Take(std::size_t count)
     return true;
 }
 
-BYTE CSmsHexReader::ReadByte()
+bool CSmsHexReader::ReadBytes(BYTE* out, std::size_t count)
 {
-    if (m_failed || Remaining() < 2) {
+    if (m_failed || Remaining() / 2 < count) {
         m_failed = true;
-        return 0;
+        return false;
     }
-    const int high = HexValue(m_p[0]);
-    const int low = HexValue(m_p[1]);
-    if ((high | low) < 0) {
+    int invalid = 0;  // negative once any character is not hexadecimal
+    for (std::size_t i = 0; i < count; ++i) {
+        const int high = HexValue(m_p[2 * i]);
+        const int low = HexValue(m_p[2 * i + 1]);
+        invalid |= high | low;
+        out[i] = static_cast<BYTE>(high << 4 | (low & 0x0F));
+    }
+    if (invalid < 0) {
         m_failed = true;
-        return 0;
+        return false;
     }
-    m_p += 2;
-    return static_cast<BYTE>(high << 4 | low);
+    m_p += 2 * count;
+    return true;
 }
 
 std::string CSmsHexReader::ReadChars(std::size_t count)
@@ -438,22 +447,23 @@ bool CSmsUserData7Bit::DecodeReceivedSMS(CSmsHexReader& reader)
     if (reader.Failed() || count > s_nMaxSeptets) {
         return false;
     }
+    std::array<BYTE, PackedOctets(s_nMaxSeptets)> packed;
+    const int octets = PackedOctets(count);
+    if (!reader.ReadBytes(packed.data(), static_cast<std::size_t>(octets))) {
+        return false;
+    }
     std::array<BYTE, s_nBufferSize> buffer{};
     unsigned bits = 0;
     int available = 0;
     int septets = 0;
-    for (int octet = 0; octet < PackedOctets(count); ++octet) {
-        bits |= static_cast<unsigned>(reader.ReadByte()) << available;
+    for (int octet = 0; octet < octets; ++octet) {
+        bits |= static_cast<unsigned>(packed[static_cast<std::size_t>(octet)]) << available;
         available += 8;
         while (available >= 7 && septets < count) {
-            buffer[septets++] =
-                static_cast<BYTE>(NSmsAlphabet::ConvertGsm0338DefaultAlphabetToASCII(static_cast<char>(bits & 0x7F)));
+            buffer[septets++] = static_cast<BYTE>(kToAscii[bits & 0x7F]);
             bits >>= 7;
             available -= 7;
         }
-    }
-    if (reader.Failed()) {
-        return false;
     }
     m_buffer = buffer;
     m_length = count;
@@ -491,36 +501,6 @@ bool CSmsUserData8Bit::DecodeReceivedSMS(CSmsHexReader& reader)
 
 // ---------------------------------------------------------------- alphabet
 
-namespace {
-
-struct AlphabetPair {
-    char ascii;
-    char gsm;
-};
-constexpr AlphabetPair kAlphabet[] = {
-    {'@', 0x00},
-    {static_cast<char>(0xA3), 0x01},  // pound sign
-    {'$', 0x02},
-    {'_', 0x11},
-};
-
-// Each direction of the mapping as a table over all 256 characters.
-constexpr std::array<char, 256> MakeAlphabetTable(bool toGsm)
-{
-    std::array<char, 256> table{};
-    for (int c = 0; c < 256; ++c) {
-        table[c] = static_cast<char>(c);
-    }
-    for (const AlphabetPair& pair : kAlphabet) {
-        const char from = toGsm ? pair.ascii : pair.gsm;
-        table[static_cast<unsigned char>(from)] = toGsm ? pair.gsm : pair.ascii;
-    }
-    return table;
-}
-constexpr std::array<char, 256> kToGsm = MakeAlphabetTable(true);
-constexpr std::array<char, 256> kToAscii = MakeAlphabetTable(false);
-
-}  // namespace
 
 char NSmsAlphabet::ConvertASCIIToGsm0338DefaultAlphabet(char c)
 {

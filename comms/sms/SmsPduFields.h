@@ -27,7 +27,29 @@
 
 using BYTE = std::uint8_t;
 
+namespace SmsHexDigits {
+// Value of each character as a hexadecimal digit, -1 for any other.
+constexpr std::array<signed char, 256> MakeTable()
+{
+    std::array<signed char, 256> table{};
+    for (auto& value : table) {
+        value = -1;
+    }
+    for (int c = '0'; c <= '9'; ++c) {
+        table[c] = static_cast<signed char>(c - '0');
+    }
+    for (int c = 'A'; c <= 'F'; ++c) {
+        table[c] = static_cast<signed char>(c - 'A' + 10);
+        table[c + ('a' - 'A')] = static_cast<signed char>(c - 'A' + 10);
+    }
+    return table;
+}
+inline constexpr std::array<signed char, 256> kTable = MakeTable();
+}  // namespace SmsHexDigits
+
 // Reads bytes written as two hexadecimal characters from a bounded text.
+// The per-byte reads are inline: they run for every character of every
+// received SMS.
 // Once a read fails (the text ends, or a character is not hexadecimal) the
 // reader stays failed and every further read gives 0 or empty text.
 class CSmsHexReader {
@@ -35,7 +57,24 @@ public:
     CSmsHexReader(const char* text, std::size_t length) : m_p(text), m_end(text + length) {}
     explicit CSmsHexReader(const std::string& text) : CSmsHexReader(text.data(), text.size()) {}
 
-    BYTE ReadByte();
+    BYTE ReadByte()
+    {
+        if (m_failed || Remaining() < 2) {
+            m_failed = true;
+            return 0;
+        }
+        const int high = HexValue(m_p[0]);
+        const int low = HexValue(m_p[1]);
+        if ((high | low) < 0) {
+            m_failed = true;
+            return 0;
+        }
+        m_p += 2;
+        return static_cast<BYTE>(high << 4 | low);
+    }
+    // count bytes into out; on failure (too short, or a character that is
+    // not hexadecimal) the reader fails and out is undefined.
+    bool ReadBytes(BYTE* out, std::size_t count);
     // count characters as they stand, each checked to be hexadecimal.
     std::string ReadChars(std::size_t count);
     bool Failed() const { return m_failed; }
@@ -43,7 +82,7 @@ public:
     std::size_t Remaining() const { return static_cast<std::size_t>(m_end - m_p); }
 
     // -1 for a character that is not hexadecimal.
-    static int HexValue(char c);
+    static int HexValue(char c) { return SmsHexDigits::kTable[static_cast<unsigned char>(c)]; }
 
 private:
     bool Take(std::size_t count);
@@ -216,7 +255,7 @@ public:
     int GetMaximumLength() const override { return s_nMaxSeptets; }
 
     // Octets that n septets pack into.
-    static int PackedOctets(int septets) { return (septets * 7 + 7) / 8; }
+    static constexpr int PackedOctets(int septets) { return (septets * 7 + 7) / 8; }
 };
 
 class CSmsUserData8Bit final : public CSmsUserData {

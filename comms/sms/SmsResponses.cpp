@@ -1,6 +1,8 @@
 #include "comms/sms/SmsResponses.h"
 
+#include "comms/sms/SmsLogRecords.h"
 #include "comms/sms/SmsToteValues.h"
+#include "shared/time/Clock.h"
 #include "shared/geo/OrbelMetrics.h"
 
 #include <cstdio>
@@ -198,6 +200,25 @@ std::string CBenefonGPSResponseSMS::GetTriggerTypeText(int trigger)
     }
 }
 
+MessagePtr CBenefonGPSResponseSMS::CreateOrbelMessageWrapper(const CVehicle*) const
+{
+    const CVehiclePos position = GetVehiclePos();
+    if (position.IsInitialised()) {
+        return CreateFixRecord(position, GetBatteryStatus());
+    }
+    return MakeMessage<CSmsBenefonNoFix>(CClock::GetUTCCurrentDateTime(), GetBatteryStatus());
+}
+
+MessagePtr CBenefonGPSResponseSMS::CreateFixRecord(const CVehiclePos& position, BYTE battery) const
+{
+    return MakeMessage<CSmsBenefonFix>(position, battery);
+}
+
+MessagePtr MakeEmergencyFixRecord(const CVehiclePos& position, BYTE battery)
+{
+    return MakeMessage<CSmsBenefonEmergencyFix>(position, battery);
+}
+
 std::string CBenefonGPSResponseSMS::BatteryText() const
 {
     return "Batt=" + std::to_string(GetBatteryStatus()) + "%";
@@ -212,6 +233,26 @@ int CBenefonRealTrackingResponseSMS::GetCallCompletionForToteView() const
 {
     return GetTriggerType() == eCircularArea ? NSmsTote::eGeofenceWarningSmsReceived
                                              : NSmsTote::eTrackingResponseSmsReceived;
+}
+
+MessagePtr CBenefonRealTrackingResponseSMS::CreateFixRecord(const CVehiclePos& position, BYTE battery) const
+{
+    if (GetTriggerType() != eCircularArea) {
+        return CBenefonGPSResponseSMS::CreateFixRecord(position, battery);
+    }
+    return MakeMessage<CSmsBenefonTrackingFix>(position, battery, GetSubmitTimeStamp(), CClock::GetUTCCurrentDateTime(),
+                                               CSmsBenefonTrackingFix::s_nCircularAreaTrackingType);
+}
+
+MessagePtr CBenefonStatusMessageSMS::CreateOrbelMessageWrapper(const CVehicle*) const
+{
+    const CVehiclePos position = GetVehiclePos();
+    if (position.IsInitialised()) {
+        return MakeMessage<CSmsBenefonStatusFix>(position, GetBatteryStatus(), GetStatusCode(), GetStatusMessage(),
+                                                 GetData());
+    }
+    return MakeMessage<CSmsBenefonStatusNoFix>(CClock::GetUTCCurrentDateTime(), GetBatteryStatus(), GetStatusCode(),
+                                               GetStatusMessage(), GetData());
 }
 
 std::string CBenefonStatusMessageSMS::GetStatusCode() const

@@ -107,12 +107,18 @@ public:
     std::string GetSMSFurtherInfo() const override { return BatteryText(); }
     int GetCallCompletionForToteView() const override { return m_row->tote; }
 
+    // The position record, or the battery record of now when the text
+    // carries no position.
+    MessagePtr CreateOrbelMessageWrapper(const CVehicle* unit) const override;
+
     // The texts of the trigger types ("Internal Error" for any other).
     static std::string GetTriggerTypeText(int trigger);
 
 protected:
     CBenefonGPSResponseSMS(const SBenefonResponseRow& row, const CSmsDeliverPDU* received);
     std::string BatteryText() const;  // "Batt=%d%%"
+    // The record of a response that carries a position.
+    virtual MessagePtr CreateFixRecord(const CVehiclePos& position, BYTE battery) const;
 
 private:
     const SBenefonResponseRow* m_row;
@@ -165,6 +171,11 @@ public:
     std::string GetSMSFurtherInfo() const override;
     // 47 for a circular-area trigger, else 46.
     int GetCallCompletionForToteView() const override;
+
+protected:
+    // A circular-area trigger is logged as a geofence alarm (a tracking fix
+    // of the submit time); any other as a plain fix.
+    MessagePtr CreateFixRecord(const CVehiclePos& position, BYTE battery) const override;
 };
 
 class CBenefonStatusMessageSMS final : public TBenefonResponse<CBenefonStatusMessageSMS> {
@@ -182,7 +193,12 @@ public:
     std::string GetStatusMessage() const;
     std::string GetData() const;
     std::string GetSMSFurtherInfo() const override;
+    // The status record, with the position when the text carries one.
+    MessagePtr CreateOrbelMessageWrapper(const CVehicle* unit) const override;
 };
+
+// The emergency record of a position.
+MessagePtr MakeEmergencyFixRecord(const CVehiclePos& position, BYTE battery);
 
 // "!EMG" and "!EGN": an emergency fix.
 template <class Self>
@@ -192,6 +208,12 @@ public:
     std::string GetSMSFurtherInfo() const override
     {
         return this->SubmittedText() + ": Address, " + this->BatteryText();
+    }
+
+protected:
+    MessagePtr CreateFixRecord(const CVehiclePos& position, BYTE battery) const override
+    {
+        return MakeEmergencyFixRecord(position, battery);
     }
 };
 

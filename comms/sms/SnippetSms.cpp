@@ -3,7 +3,9 @@
 #include "comms/fleet/IOrbelDoc.h"
 #include "comms/fleet/RealTimeEventCollection.h"
 #include "comms/messages/DownloadRTEvents.h"
+#include "comms/messages/FalcomSteppRecords.h"
 #include "comms/sms/EventSnippets.h"
+#include "comms/sms/SmsLogRecords.h"
 #include "comms/sms/SmsToteValues.h"
 #include "shared/geo/OrbelMetrics.h"
 #include "shared/time/Clock.h"
@@ -244,11 +246,26 @@ int CSnippetContainerSMS::GetCallCompletionForToteView() const
     return DoesContainGeofenceSnippet(m_eventMap) ? NSmsTote::eGeofenceWarningSmsReceived : NSmsTote::eSmsReceivedOk;
 }
 
+MessagePtr CSnippetContainerSMS::CreateOrbelMessageWrapper(const CVehicle* unit) const
+{
+    return MakeMessage<CSmsSnippet>(GetPDU(), unit);
+}
+
 // ---------------------------------------------------------------- others
+
+MessagePtr CUnclassifiedTextSMS::CreateOrbelMessageWrapper(const CVehicle*) const
+{
+    return MakeMessage<CSmsUnclassifiedIncoming>(GetPDU());
+}
 
 bool CFalcomSteppAlarmSMS::RecogniseFromSMSText(const std::string& text)
 {
     return text.find("$GPRMC") != std::string::npos && text.find("$GPIOP") != std::string::npos;
+}
+
+MessagePtr CFalcomSteppAlarmSMS::CreateOrbelMessageWrapper(const CVehicle* unit) const
+{
+    return MakeMessage<CFalcomSteppAlarm>(this, CClock::GetUTCCurrentDateTime(), unit);
 }
 
 int CFalcomSteppAlarmSMS::GetCallCompletionForToteView() const

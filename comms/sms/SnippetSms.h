@@ -94,6 +94,8 @@ public:
     CVehiclePos GetVehiclePos() const { return m_position; }
 
     int GetCallCompletionForToteView() const override;
+    // The snippet record of the received PDU text.
+    MessagePtr CreateOrbelMessageWrapper(const CVehicle* unit) const override;
     std::string GetSMSTypeDescription() const override { return "General Purpose Snippet SMS"; }
     std::string GetSMSFurtherInfo() const override { return "Snippet"; }
 
@@ -110,6 +112,8 @@ public:
     // Both "$GPRMC" and "$GPIOP", anywhere.
     static bool RecogniseFromSMSText(const std::string& text);
 
+    // The alarm record of the text, received now (UTC), from the unit.
+    MessagePtr CreateOrbelMessageWrapper(const CVehicle* unit) const override;
     int GetCallCompletionForToteView() const override;
     std::string GetSMSTypeDescription() const override { return "Ardo Lite Alarm SMS"; }
     std::string GetSMSFurtherInfo() const override { return "-"; }
@@ -120,6 +124,8 @@ public:
     CUnclassifiedTextSMS() = default;
     explicit CUnclassifiedTextSMS(const CSmsDeliverPDU* received) : TSmsLeaf(received) {}
     bool GetIsClassified() const override { return false; }
+    // The unclassified record of the received PDU text.
+    MessagePtr CreateOrbelMessageWrapper(const CVehicle* unit) const override;
     std::string GetSMSTypeDescription() const override { return "Unclassified Text SMS"; }
 };
 

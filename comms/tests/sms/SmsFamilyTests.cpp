@@ -18,33 +18,11 @@
 #include <string>
 #include <vector>
 
+using sms_test::BenefonText;
+using sms_test::Layout;
 using sms_test::Received;
 
 namespace {
-
-// A text of width '_' with each piece written at its position.
-std::string Layout(std::size_t width, std::initializer_list<std::pair<std::size_t, std::string>> pieces)
-{
-    std::string text(width, '_');
-    for (const auto& [at, piece] : pieces) {
-        text.replace(at, piece.size(), piece);
-    }
-    return text;
-}
-
-// A "!LOC"-style text (columns 27/39/52/72/80, battery at 16).
-std::string BenefonText(const std::string& code, const std::string& latitude = "N51.30.12,3",
-                        char trigger = '1')
-{
-    return Layout(83, {{0, code},
-                       {11, std::string(1, trigger)},
-                       {16, "087"},
-                       {27, latitude},
-                       {39, "W000.07.30,0"},
-                       {52, "15.06.2006 10:20:30"},
-                       {72, "036"},
-                       {80, "090"}});
-}
 
 std::string TypeOf(const CPersistent* object)
 {
