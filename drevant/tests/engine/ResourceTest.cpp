@@ -98,6 +98,22 @@ TEST_F(ResourceTest, TheRequestHasOneHolder)
     EXPECT_NE(second, nullptr);  // the caller keeps it
 }
 
+TEST_F(ResourceTest, AUnitEditOnAnotherThreadKeepsTheRequestWithoutBlockingItsTaker)
+{
+    auto resource = MakeResource();
+    std::promise<void> locked, release;
+    std::thread edit([&] {
+        std::lock_guard transit(resource->TransitLock());
+        locked.set_value();
+        release.get_future().wait();
+    });
+    locked.get_future().wait();
+    EXPECT_EQ(resource->ExtractTransitCallRequestObject(), nullptr);  // returns at once
+    release.set_value();
+    edit.join();
+    EXPECT_NE(resource->ExtractTransitCallRequestObject(), nullptr);
+}
+
 TEST_F(ResourceTest, PendingIdsTellTheWindowOnFirstAndLast)
 {
     auto resource = MakeResource();
