@@ -84,23 +84,54 @@ bool IsLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// The distance in km between two points by one method; any unknown method
-// gives 0.
-double DistanceKm(eDistanceCalcType method, double phi1, double phi2, double dLambda, double dPhi,
-                  double flatAngle)
+// The angles between two points that every method and the bearing need.
+// dLambda is the smaller way round (a pair straddling the 180 degree
+// meridian is `wrapped`); flatAngle is 0 exactly when the points coincide.
+struct Separation {
+    double lambda1, phi1, lambda2, phi2;
+    double dLambda, dPhi, cosPhi2, flatAngle;
+    bool wrapped;
+};
+
+Separation SeparationOf(double longitude1, double latitude1, double longitude2, double latitude2)
 {
+    Separation s{};
+    s.lambda1 = DegreesToRadians(longitude1);
+    s.phi1 = DegreesToRadians(latitude1);
+    s.lambda2 = DegreesToRadians(longitude2);
+    s.phi2 = DegreesToRadians(latitude2);
+    s.dLambda = std::fabs(s.lambda1 - s.lambda2);
+    s.wrapped = s.dLambda > s_dblPi;
+    if (s.wrapped) {
+        s.dLambda = 2.0 * s_dblPi - s.dLambda;
+    }
+    s.dPhi = std::fabs(s.phi1 - s.phi2);
+    s.cosPhi2 = std::cos(s.phi2);
+    const double east = s.cosPhi2 * s.dLambda;
+    s.flatAngle = std::sqrt(east * east + s.dPhi * s.dPhi);
+    return s;
+}
+
+// The distance in km between two points by one method; any unknown method
+// gives 0, and so do coincident points (no rounding left in acos).
+double DistanceKm(eDistanceCalcType method, const Separation& s)
+{
+    if (!(s.flatAngle > 0.0)) {
+        return 0.0;
+    }
     switch (method) {
     case eDistanceFlat:
-        return s_dblEarthRadiusKm * flatAngle;
+        return s_dblEarthRadiusKm * s.flatAngle;
     case eDistanceSphericalLawOfCosines: {
-        double c = std::sin(s_dblPi / 2 - phi2) * std::sin(s_dblPi / 2 - phi1) * std::cos(dLambda) +
-                   std::cos(s_dblPi / 2 - phi2) * std::cos(s_dblPi / 2 - phi1);
+        double c = std::sin(s_dblPi / 2 - s.phi2) * std::sin(s_dblPi / 2 - s.phi1) * std::cos(s.dLambda) +
+                   std::cos(s_dblPi / 2 - s.phi2) * std::cos(s_dblPi / 2 - s.phi1);
         c = std::clamp(c, -1.0, 1.0);
         return s_dblEarthRadiusKm * std::acos(c);
     }
     case eDistanceHaversine: {
-        const double h = std::pow(std::sin(dLambda / 2), 2) * std::cos(phi1) * std::cos(phi2) +
-                         std::pow(std::sin(dPhi / 2), 2);
+        const double halfLambda = std::sin(s.dLambda / 2);
+        const double halfPhi = std::sin(s.dPhi / 2);
+        const double h = halfLambda * halfLambda * std::cos(s.phi1) * s.cosPhi2 + halfPhi * halfPhi;
         return s_dblEarthRadiusKm * 2.0 * std::atan2(std::sqrt(h), std::sqrt(1.0 - h));
     }
     }
@@ -114,21 +145,8 @@ double DistanceKm(eDistanceCalcType method, double phi1, double phi2, double dLa
 double GetDistance(double longitude1, double latitude1, double longitude2, double latitude2,
                    double& bearing, eDistanceCalcType method, bool metric)
 {
-    const double lambda1 = DegreesToRadians(longitude1);
-    const double phi1 = DegreesToRadians(latitude1);
-    const double lambda2 = DegreesToRadians(longitude2);
-    const double phi2 = DegreesToRadians(latitude2);
-
-    double dLambda = std::fabs(lambda1 - lambda2);
-    const bool wrapped = dLambda > s_dblPi;  // crosses the 180 degree meridian
-    if (wrapped) {
-        dLambda = 2.0 * s_dblPi - dLambda;
-    }
-    const double dPhi = std::fabs(phi1 - phi2);
-    const double flatAngle = std::sqrt(std::pow(std::cos(phi2) * dLambda, 2) + dPhi * dPhi);
-
-    // One point twice is distance 0 by every method (no rounding left in acos).
-    double distance = flatAngle > 0.0 ? DistanceKm(method, phi1, phi2, dLambda, dPhi, flatAngle) : 0.0;
+    const Separation s = SeparationOf(longitude1, latitude1, longitude2, latitude2);
+    double distance = DistanceKm(method, s);
     if (!metric) {
         distance /= s_dblKmPerStatuteMile;
     }
@@ -136,16 +154,22 @@ double GetDistance(double longitude1, double latitude1, double longitude2, doubl
     // Bearing from the flat triangle. Two identical points have no angle
     // (theta 0), which gives the due-east bearing 90.
     double theta = 0.0;
-    if (flatAngle > 0.0) {
-        theta = RadiansToDegrees(std::asin(std::min(1.0, dPhi / flatAngle)));
+    if (s.flatAngle > 0.0) {
+        theta = RadiansToDegrees(std::asin(std::min(1.0, s.dPhi / s.flatAngle)));
     }
-    const bool westward = wrapped ? lambda1 < lambda2 : lambda2 < lambda1;
-    if (phi2 < phi1) {
+    const bool westward = s.wrapped ? s.lambda1 < s.lambda2 : s.lambda2 < s.lambda1;
+    if (s.phi2 < s.phi1) {
         bearing = westward ? 270.0 - theta : 90.0 + theta;
     } else {
         bearing = westward ? 270.0 + theta : 90.0 - theta;
     }
     return distance;
+}
+
+double GetDistanceKm(double longitude1, double latitude1, double longitude2, double latitude2,
+                     eDistanceCalcType method)
+{
+    return DistanceKm(method, SeparationOf(longitude1, latitude1, longitude2, latitude2));
 }
 
 void OffsetPosition(double latitude, double longitude, double metresNorth, double metresEast,
@@ -167,16 +191,6 @@ void OffsetPosition(double latitude, double longitude, double metresNorth, doubl
 double GetSpeed(const double& distance, const double& time)
 {
     return time == 0.0 ? -1.0 : distance / time;
-}
-
-double DegreesToRadians(double degrees)
-{
-    return degrees * s_dblPi / 180.0;
-}
-
-double RadiansToDegrees(double radians)
-{
-    return radians * 180.0 / s_dblPi;
 }
 
 bool IsGridReferenceInUK(int first, int second)

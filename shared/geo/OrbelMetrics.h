@@ -90,14 +90,18 @@ inline constexpr double s_dblTemperatureError = -1000.0;
 double GetDistance(double longitude1, double latitude1, double longitude2, double latitude2,
                    double& bearing, eDistanceCalcType method, bool metric);
 
+// The same distance in km without the bearing, for running totals.
+double GetDistanceKm(double longitude1, double latitude1, double longitude2, double latitude2,
+                     eDistanceCalcType method);
+
 // Moves a point north and east by metres, wrapping into the valid ranges.
 void OffsetPosition(double latitude, double longitude, double metresNorth, double metresEast,
                     double& newLatitude, double& newLongitude);
 
 // distance / time, or -1 when time is 0.
 double GetSpeed(const double& distance, const double& time);
-double DegreesToRadians(double degrees);
-double RadiansToDegrees(double radians);
+inline double DegreesToRadians(double degrees) { return degrees * s_dblPi / 180.0; }
+inline double RadiansToDegrees(double radians) { return radians * 180.0 / s_dblPi; }
 
 // True when first is in 1..1,299,999 and second in 1..799,999 (northing,
 // easting as the grid routines pass them).

@@ -10,13 +10,14 @@
 //   temporary file. A temporary file beside an active file is unfinished
 //   and is thrown away; one without an active file is complete and is
 //   renamed.
-// - The merge keeps a journal, "<committed>.journal", replaced whole at each
-//   step: which runs of records (a run is the records of one week) are in
-//   their weekly file, and, while one weekly file changes, what it looked
-//   like before (its length, header and the tail that is rewritten); a run
-//   is recorded as done with the next run's change. A restart puts the
-//   weekly file of the last recorded change back as it was and merges what
-//   is not recorded as done, so each record lands exactly once. The
+// - The merge keeps a journal, "<committed>.journal", replaced whole: which
+//   runs of records (a run is the records of one week) are in their weekly
+//   file, and what the weekly files about to change looked like before
+//   (length, header and the tail that is rewritten). The changes of a batch
+//   of runs, each to a different weekly file, are journalled together before
+//   any is written, then written and synced one by one. A restart puts every
+//   weekly file of the journal's pending changes back as it was and merges
+//   what is not recorded as done, so each record lands exactly once. The
 //   committed file is removed only when every run is in place, so a journal
 //   left without it holds nothing to undo and is removed.
 // - A committed file found at the start of a conversion is merged first:

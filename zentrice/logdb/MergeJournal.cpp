@@ -10,7 +10,7 @@ namespace logdb {
 
 namespace {
 
-constexpr char kMagic[4] = {'K', 'L', 'J', '1'};
+constexpr char kMagic[4] = {'K', 'L', 'J', '2'};
 constexpr std::uint64_t kMaxBlock = 1ull << 32;
 
 void PutNumber(std::string& out, std::uint64_t value, int bytes) {
@@ -62,13 +62,14 @@ std::string MergeJournal::Encode() const {
     for (std::uint32_t run : doneRuns) {
         PutNumber(out, run, 4);
     }
-    PutNumber(out, static_cast<std::uint32_t>(pending), 4);
-    if (pending != Pending::None) {
-        PutBlock(out, weeklyPath);
-        PutNumber(out, oldLength, 8);
-        PutNumber(out, changedFrom, 8);
-        PutBlock(out, oldHeader);
-        PutBlock(out, oldTail);
+    PutNumber(out, pending.size(), 4);
+    for (const PendingChange& change : pending) {
+        PutNumber(out, static_cast<std::uint32_t>(change.kind), 4);
+        PutBlock(out, change.weeklyPath);
+        PutNumber(out, change.oldLength, 8);
+        PutNumber(out, change.changedFrom, 8);
+        PutBlock(out, change.oldHeader);
+        PutBlock(out, change.oldTail);
     }
     return out;
 }
@@ -81,7 +82,6 @@ std::optional<MergeJournal> MergeJournal::Decode(const std::string& bytes) {
     Reader reader(body);
     MergeJournal journal;
     std::uint64_t count = 0;
-    std::uint64_t pending = 0;
     if (!reader.Number(journal.committedSize, 8) || !reader.Number(count, 4)) {
         return std::nullopt;
     }
@@ -92,23 +92,32 @@ std::optional<MergeJournal> MergeJournal::Decode(const std::string& bytes) {
         }
         journal.doneRuns.insert(static_cast<std::uint32_t>(run));
     }
-    if (!reader.Number(pending, 4) || pending > static_cast<std::uint32_t>(Pending::ExistingFile)) {
+    if (!reader.Number(count, 4)) {
         return std::nullopt;
     }
-    journal.pending = static_cast<Pending>(pending);
-    if (journal.pending != Pending::None &&
-        !(reader.Block(journal.weeklyPath) && reader.Number(journal.oldLength, 8) &&
-          reader.Number(journal.changedFrom, 8) && reader.Block(journal.oldHeader) && reader.Block(journal.oldTail))) {
-        return std::nullopt;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        PendingChange change;
+        std::uint64_t kind = 0;
+        if (!reader.Number(kind, 4) || kind < static_cast<std::uint32_t>(PendingChange::Kind::NewFile) ||
+            kind > static_cast<std::uint32_t>(PendingChange::Kind::ExistingFile)) {
+            return std::nullopt;
+        }
+        change.kind = static_cast<PendingChange::Kind>(kind);
+        if (!(reader.Block(change.weeklyPath) && reader.Number(change.oldLength, 8) &&
+              reader.Number(change.changedFrom, 8) && reader.Block(change.oldHeader) &&
+              reader.Block(change.oldTail))) {
+            return std::nullopt;
+        }
+        journal.pending.push_back(std::move(change));
     }
     return reader.AtEnd() ? std::optional<MergeJournal>(journal) : std::nullopt;
 }
 
-bool MergeJournal::UndoPending() {
+bool PendingChange::Undo() const {
     bool undone = true;
-    if (pending == Pending::NewFile) {
+    if (kind == Kind::NewFile) {
         undone = RemoveFile(weeklyPath);
-    } else if (pending == Pending::ExistingFile) {
+    } else if (FileExists(weeklyPath)) {
         platform::ExclusiveFile file;
         undone = NOrbelGlobals::OpenExclusiveWithWait(file, weeklyPath, platform::ExclusiveFile::Access::ReadWrite,
                                                       platform::ExclusiveFile::Disposition::OpenExisting) &&
@@ -120,13 +129,19 @@ bool MergeJournal::UndoPending() {
     }
     if (!undone) {
         CLog::AddToLog(CLog::Error, "NOrbelDatabase Cannot undo the unfinished merge of %s", weeklyPath.c_str());
-        return false;
     }
-    pending = Pending::None;
-    weeklyPath.clear();
-    oldHeader.clear();
-    oldTail.clear();
-    return true;
+    return undone;
+}
+
+bool MergeJournal::UndoPending() {
+    std::vector<PendingChange> left;
+    for (PendingChange& change : pending) {
+        if (!change.Undo()) {
+            left.push_back(std::move(change));
+        }
+    }
+    pending = std::move(left);
+    return pending.empty();
 }
 
 }  // namespace logdb

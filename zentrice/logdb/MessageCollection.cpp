@@ -170,27 +170,63 @@ bool CMessageCollection::IsFixTooClose(const COleDateTime& time) const {
     return seconds < static_cast<double>(m_minimumFixSpacing);
 }
 
-void CMessageCollection::AddToCurrentJourneyDistance(const CGPSFix& fix) {
-    AddToCurrentJourneyDistance(fix, fix.GetFixTimeStamp());
+void CMessageCollection::NoteFixSpeed(const CGPSFix& fix) {
+    if (m_anyFixSeen) {
+        m_journeyMaxSpeed = std::max(m_journeyMaxSpeed, static_cast<double>(fix.GetSpeedKphRounded()));
+    } else {
+        m_journeyMaxSpeed = 0;
+    }
+    m_anyFixSeen = true;
 }
 
-void CMessageCollection::AddToCurrentJourneyDistance(const CGPSFix& fix, const COleDateTime& time) {
+void CMessageCollection::AddFixToJourneyDistance(const CGPSFix& fix) const {
     const double longitude = fix.GetLongitude();
     const double latitude = fix.GetLatitude();
     if (m_previousFixSet) {
-        double bearing = 0;
-        if (longitude != m_previousFix.GetLongitude() || latitude != m_previousFix.GetLatitude()) {
-            m_journeyDistance += NOrbelMetrics::GetDistance(m_previousFix.GetLongitude(), m_previousFix.GetLatitude(),
-                                                            longitude, latitude, bearing,
-                                                            NOrbelMetrics::eDistanceHaversine, true);
+        if (longitude != m_previousLongitude || latitude != m_previousLatitude) {
+            m_journeyDistance += NOrbelMetrics::GetDistanceKm(m_previousLongitude, m_previousLatitude, longitude,
+                                                              latitude, NOrbelMetrics::eDistanceHaversine);
         }
-        m_journeyMaxSpeed = std::max(m_journeyMaxSpeed, static_cast<double>(fix.GetSpeedKphRounded()));
     } else {
         m_journeyDistance = 0;
-        m_journeyMaxSpeed = 0;
     }
-    m_previousFix = CVehiclePos(longitude, latitude, fix.GetSpeedMs(), 0, time);
+    m_previousLongitude = longitude;
+    m_previousLatitude = latitude;
     m_previousFixSet = true;
+}
+
+const CGPSFix* CMessageCollection::KeptFixAt(std::size_t index) const {
+    if (!m_kinds[eGPSFix]) {
+        return nullptr;
+    }
+    const CMessage* message = m_messages[index].get();
+    return message != nullptr ? AsFix(*message, KindOf(*message)) : nullptr;
+}
+
+void CMessageCollection::SettleJourneyDistance() const {
+    for (std::size_t i = m_unsummedFrom; i < m_messages.size(); ++i) {
+        if (const CGPSFix* fix = KeptFixAt(i)) {
+            AddFixToJourneyDistance(*fix);
+        }
+    }
+    m_unsummedFrom = m_messages.size();
+}
+
+void CMessageCollection::SkipUnsummedFixes() {
+    for (std::size_t i = m_messages.size(); i > m_unsummedFrom; --i) {
+        if (const CGPSFix* fix = KeptFixAt(i - 1)) {
+            m_previousLongitude = fix->GetLongitude();
+            m_previousLatitude = fix->GetLatitude();
+            m_previousFixSet = true;
+            break;
+        }
+    }
+    m_unsummedFrom = m_messages.size();
+}
+
+double CMessageCollection::GetJourneyDistance() const {
+    SettleJourneyDistance();
+    return m_journeyDistance;
 }
 
 bool CMessageCollection::IsRepeatedIgnition(CDownloadIgnition& ignition) const {
@@ -233,18 +269,23 @@ bool CMessageCollection::AppendMessageToCollection(MessagePtr& offered) {
             return false;
         }
         if (ignition->IsIgnitionOff() && !ignition->IsIgnitionOn()) {
+            SettleJourneyDistance();
             ignition->SetDistance(m_journeyDistance);
             ignition->SetGPSMaxSpeedInKph(m_journeyMaxSpeed);
+        } else {
+            SkipUnsummedFixes();
         }
         m_journeyDistance = 0;
         m_journeyMaxSpeed = 0;
         m_lastIgnition = ignition;
     }
     if (m_kinds[eGPSFix] && fix != nullptr) {
-        AddToCurrentJourneyDistance(*fix, time);
+        NoteFixSpeed(*fix);
     }
     if (m_messages.size() == m_messages.capacity()) {
-        m_messages.reserve(m_messages.size() + kGrowth);
+        // Geometric growth: a month of records is moved a few times, not once
+        // per block of kGrowth.
+        m_messages.reserve(m_messages.size() + std::max(kGrowth, m_messages.size()));
     }
     m_lastMessage = message.get();
     m_lastTime = time;
@@ -295,7 +336,9 @@ void CMessageCollection::UpdateTimeSpanFromMessages() {
 }
 
 void CMessageCollection::RemoveAllMessages() {
+    SettleJourneyDistance();
     m_messages.clear();
+    m_unsummedFrom = 0;
     m_lastIgnition = nullptr;
     m_lastMessage = nullptr;
     m_firstTime = m_lastTime = m_analysisStart = m_analysisEnd = Invalid();
@@ -319,7 +362,9 @@ void CMessageCollection::TruncateCollectionSize(unsigned long count) {
     if (owns(m_lastIgnition)) {
         m_lastIgnition = nullptr;
     }
+    SettleJourneyDistance();
     m_messages.resize(count);
+    m_unsummedFrom = m_messages.size();
 }
 
 void CMessageCollection::FilterShiftTimes(CMessageCollection& target, const COleDateTime& shiftStart,
@@ -344,6 +389,8 @@ void CMessageCollection::FilterForUTCTimePeriod(const COleDateTime& start, const
     const long e = Seconds(end) == 0 ? kSecondsInDay : Seconds(end);
     target.RemoveAllMessages();
     target.SetVehicleID(m_unitId);
+    SettleJourneyDistance();
+    target.SettleJourneyDistance();
     for (MessagePtr& message : m_messages) {
         const long t = Seconds(message->GetTimeStamp());
         const bool inside = s <= t && t < e;
@@ -359,6 +406,7 @@ void CMessageCollection::FilterForUTCTimePeriod(const COleDateTime& start, const
         }
     }
     target.UpdateTimeSpanFromMessages();
+    target.m_unsummedFrom = target.m_messages.size();
     CompactCollection();
     target.m_analysisStart = m_analysisStart;
     target.m_analysisEnd = m_analysisEnd;
@@ -366,6 +414,7 @@ void CMessageCollection::FilterForUTCTimePeriod(const COleDateTime& start, const
 
 void CMessageCollection::CompactCollection() {
     m_messages.erase(std::remove(m_messages.begin(), m_messages.end(), nullptr), m_messages.end());
+    m_unsummedFrom = m_messages.size();
     UpdateTimeSpanFromMessages();
 }
 

@@ -133,7 +133,7 @@ public:
     void UpdateTimeSpanFromMessages();
 
     // The journey accumulators (km and km/h since the last ignition message).
-    double GetJourneyDistance() const { return m_journeyDistance; }
+    double GetJourneyDistance() const;
     double GetJourneyMaxSpeed() const { return m_journeyMaxSpeed; }
 
 protected:
@@ -163,8 +163,11 @@ private:
 
     bool IsKeptKind(const CMessage& message) const;
     bool IsFixTooClose(const COleDateTime& time) const;
-    void AddToCurrentJourneyDistance(const CGPSFix& fix);
-    void AddToCurrentJourneyDistance(const CGPSFix& fix, const COleDateTime& time);
+    void NoteFixSpeed(const CGPSFix& fix);
+    void AddFixToJourneyDistance(const CGPSFix& fix) const;
+    void SettleJourneyDistance() const;
+    void SkipUnsummedFixes();
+    const CGPSFix* KeptFixAt(std::size_t index) const;
     bool IsRepeatedIgnition(CDownloadIgnition& ignition) const;
     void CompactCollection();
     int FindIgnition(int start, int wanted) const;
@@ -177,10 +180,17 @@ private:
     std::vector<MessagePtr> m_messages;
     unsigned long m_minimumFixSpacing = 0;
     bool m_kinds[eKindCount] = {};
-    double m_journeyDistance = 0;
+    // The journey distance is summed lazily: fixes from m_unsummedFrom on
+    // are added only when the total is needed (an ignition-off record, or a
+    // caller asking), which a log of fixes alone never needs. The sum runs
+    // over the same fixes in the same order as an eager one would.
+    mutable double m_journeyDistance = 0;
+    mutable double m_previousLongitude = 0;
+    mutable double m_previousLatitude = 0;
+    mutable bool m_previousFixSet = false;
+    mutable std::size_t m_unsummedFrom = 0;
     double m_journeyMaxSpeed = 0;
-    CVehiclePos m_previousFix;
-    bool m_previousFixSet = false;
+    bool m_anyFixSeen = false;
     CDownloadIgnition* m_lastIgnition = nullptr;
     CMessage* m_lastMessage = nullptr;
     std::uint32_t m_mask = 0;

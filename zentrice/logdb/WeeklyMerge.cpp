@@ -9,11 +9,16 @@
 // record first on equal keys and no duplicate removed; the rest of the run
 // follows unchanged. Then the header's times and count are brought up to
 // date and the hour index is rebuilt from the first changed record on.
+// Changes are worked out first for a batch of runs, journalled together,
+// then written, so that a merge syncs each weekly file once and the journal
+// once per batch.
 //
 // A weekly file without a header is moved aside as damaged and the week
 // starts a new file. A weekly file whose tail holds a record that cannot be
 // read is copied aside first; the unread rest is then no longer in it.
 
+#include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -110,65 +115,84 @@ std::optional<MergeJournal> LoadJournal(const std::string& path) {
     return journal;
 }
 
+// One weekly file's change, worked out before anything is written: the
+// undo information the journal keeps, and the bytes that make the change.
+struct PlannedChange {
+    logdb::PendingChange undo;
+    std::uint64_t writeAt = 0;  // where `bytes` go, then the pieces, one after the other
+    std::string bytes;          // a new file's header, or an existing file's new tail
+    std::vector<std::string_view> pieces;  // a new file's records, in the committed file
+    std::uint64_t newLength = 0;
+    std::string header;         // an existing file's new header; empty for a new file
+    bool damaged = false;       // placed, but something was moved or copied aside
+};
+
+// Works out and makes the changes of runs to their weekly files. Planning
+// reads weekly files only (damaged ones are moved or copied aside);
+// applying writes one planned change and syncs it.
 class WeeklyMerger {
 public:
-    enum class Outcome { Placed, PlacedWithDamage, NotPlaced };
-
     WeeklyMerger(const std::string& committed, const std::vector<Span>& spans, const std::string& unitId,
-                 bool backup, MergeJournal& journal, const std::string& journalPath)
-        : m_committed(committed),
-          m_spans(spans),
-          m_unitId(unitId),
-          m_backup(backup),
-          m_journal(journal),
-          m_journalPath(journalPath) {}
+                 bool backup)
+        : m_committed(committed), m_spans(spans), m_unitId(unitId), m_backup(backup) {}
 
-    Outcome Merge(const Run& run) {
-        const std::string path = GetPersistentFilePath(run.week, m_unitId);
+    // Nothing when the run cannot be placed now (logged).
+    std::optional<PlannedChange> Plan(const Run& run, const std::string& path) {
         if (path.empty() || !NOrbelGlobals::EnsureDirectoryExists(GetPersistentLogWeekDirectory(run.week))) {
             CLog::AddToLog(CLog::Error, "NOrbelDatabase No weekly file for unit '%s' %s", m_unitId.c_str(),
                            run.week.GetFileDescriptor().c_str());
-            return Outcome::NotPlaced;
+            return std::nullopt;
         }
         if (!logdb::FileExists(path)) {
-            return WriteNewFile(path, run);
+            return PlanNewFile(path, run);
         }
         if (m_backup) {
             BackupPersistentFile(path);
         }
-        return MergeIntoExisting(path, run);
+        return PlanMergeIntoExisting(path, run);
     }
 
-    bool SaveJournal() { return logdb::ReplaceFile(m_journalPath, m_journal.Encode()); }
+    static bool Apply(const PlannedChange& change) {
+        const bool isNew = change.undo.kind == logdb::PendingChange::Kind::NewFile;
+        platform::ExclusiveFile file;
+        const bool written =
+            NOrbelGlobals::OpenExclusiveWithWait(file, change.undo.weeklyPath,
+                                                 platform::ExclusiveFile::Access::ReadWrite,
+                                                 isNew ? platform::ExclusiveFile::Disposition::CreateAlways
+                                                       : platform::ExclusiveFile::Disposition::OpenExisting) &&
+            WritePieces(file, change) &&
+            (change.newLength >= change.undo.oldLength || logdb::TruncateTo(file, change.newLength)) &&
+            (change.header.empty() || logdb::WriteAt(file, 0, change.header)) && logdb::SyncFile(file) &&
+            file.Close();
+        if (!written) {
+            file.Close();
+            CLog::AddToLog(CLog::Error, "NOrbelDatabase Cannot write weekly file %s", change.undo.weeklyPath.c_str());
+        }
+        return written;
+    }
 
 private:
+    static bool WritePieces(platform::ExclusiveFile& file, const PlannedChange& change) {
+        if (!logdb::WriteAt(file, change.writeAt, change.bytes)) {
+            return false;
+        }
+        std::uint64_t at = change.writeAt + change.bytes.size();
+        for (std::string_view piece : change.pieces) {
+            if (!logdb::WriteAt(file, at, piece)) {
+                return false;
+            }
+            at += piece.size();
+        }
+        return true;
+    }
+
     std::string_view RecordBytes(std::size_t span) const {
         return std::string_view(m_committed).substr(static_cast<std::size_t>(m_spans[span].offset),
                                                     m_spans[span].size);
     }
     const CMsgKey& Key(std::size_t span) const { return m_spans[span].key; }
 
-    bool BeginChange(MergeJournal::Pending kind, const std::string& path, std::uint64_t oldLength,
-                     std::uint64_t changedFrom, std::string oldHeader, std::string oldTail) {
-        m_journal.pending = kind;
-        m_journal.weeklyPath = path;
-        m_journal.oldLength = oldLength;
-        m_journal.changedFrom = changedFrom;
-        m_journal.oldHeader = std::move(oldHeader);
-        m_journal.oldTail = std::move(oldTail);
-        return SaveJournal();
-    }
-
-    // A weekly file that could not be written is put back as it was.
-    Outcome GiveUp(const std::string& path) {
-        CLog::AddToLog(CLog::Error, "NOrbelDatabase Cannot write weekly file %s", path.c_str());
-        if (m_journal.UndoPending()) {
-            SaveJournal();
-        }
-        return Outcome::NotPlaced;
-    }
-
-    Outcome WriteNewFile(const std::string& path, const Run& run) {
+    PlannedChange PlanNewFile(const std::string& path, const Run& run) {
         const COleDateTime first = Key(run.members.front()).m_TimeStamp;
         const COleDateTime last = Key(run.members.back()).m_TimeStamp;
         CPersistentLogHdr header(first, last, run.week, static_cast<std::uint32_t>(run.members.size()));
@@ -177,38 +201,43 @@ private:
             CLog::AddToLog(CLog::Warning, "NOrbelDatabase Unit id '%s' does not fit the weekly header",
                            m_unitId.c_str());
         }
-        std::string body;
+        // The records go straight from the committed file, a piece per
+        // stretch of consecutive records.
+        PlannedChange change;
         std::vector<Placed> placed;
+        placed.reserve(run.members.size());
+        std::uint64_t at = kHeaderStoredSize;
+        std::vector<std::string_view> records;
         for (std::size_t span : run.members) {
-            placed.push_back({kHeaderStoredSize + body.size(), Key(span).m_TimeStamp});
-            body += RecordBytes(span);
+            placed.push_back({at, Key(span).m_TimeStamp});
+            at += m_spans[span].size;
+            const std::string_view bytes = RecordBytes(span);
+            if (!records.empty() && records.back().data() + records.back().size() == bytes.data()) {
+                records.back() = std::string_view(records.back().data(), records.back().size() + bytes.size());
+            } else {
+                records.push_back(bytes);
+            }
         }
         RebuildHourIndex(header, placed, run.week);
+        change.bytes = logdb::StoredBytes(header);
+        change.pieces = std::move(records);
 
-        if (!BeginChange(MergeJournal::Pending::NewFile, path, 0, 0, {}, {})) {
-            return Outcome::NotPlaced;
-        }
-        platform::ExclusiveFile file;
-        const bool written =
-            NOrbelGlobals::OpenExclusiveWithWait(file, path, platform::ExclusiveFile::Access::ReadWrite,
-                                                 platform::ExclusiveFile::Disposition::CreateAlways) &&
-            logdb::WriteAt(file, 0, logdb::StoredBytes(header) + body) && logdb::SyncFile(file) && file.Close();
-        if (!written) {
-            return GiveUp(path);
-        }
-        return Outcome::Placed;
+        change.undo.kind = logdb::PendingChange::Kind::NewFile;
+        change.undo.weeklyPath = path;
+        change.newLength = at;
+        return change;
     }
 
-    Outcome MergeIntoExisting(const std::string& path, const Run& run) {
+    std::optional<PlannedChange> PlanMergeIntoExisting(const std::string& path, const Run& run) {
         platform::ExclusiveFile file;
-        if (!NOrbelGlobals::OpenExclusiveWithWait(file, path, platform::ExclusiveFile::Access::ReadWrite,
+        if (!NOrbelGlobals::OpenExclusiveWithWait(file, path, platform::ExclusiveFile::Access::Read,
                                                   platform::ExclusiveFile::Disposition::OpenExisting)) {
-            return Outcome::NotPlaced;
+            return std::nullopt;
         }
         const std::optional<std::uint64_t> length = file.Size();
         const std::optional<std::string> headerBytes = logdb::ReadRange(file, 0, kHeaderStoredSize);
         if (!length || !headerBytes) {
-            return Outcome::NotPlaced;
+            return std::nullopt;
         }
         logdb::RecordScanner headerScanner(*headerBytes, 0);
         MessagePtr headerRecord = headerScanner.Next();
@@ -217,7 +246,9 @@ private:
             file.Close();
             logdb::MoveFileAside(path, "Failed to read CPersistentLogHdr from persistent file (updating), whilst "
                                        "Converting Committed File To Persistent Files");
-            return WriteNewFile(path, run) == Outcome::Placed ? Outcome::PlacedWithDamage : Outcome::NotPlaced;
+            PlannedChange change = PlanNewFile(path, run);
+            change.damaged = true;
+            return change;
         }
         const std::uint64_t oldLength = *length;
         const COleDateTime first = Key(run.members.front()).m_TimeStamp;
@@ -241,7 +272,7 @@ private:
             }
             const std::optional<std::string> bytes = logdb::ReadFrom(file, start);
             if (!bytes) {
-                return Outcome::NotPlaced;
+                return std::nullopt;
             }
             tailBytes = *bytes;
             tailBase = start;
@@ -264,11 +295,11 @@ private:
             logdb::CopyFileAside(path, "Unreadable record in weekly file");
         }
 
-        std::string newTail;
+        PlannedChange change;
         std::vector<Placed> placed;
         const auto emit = [&](std::string_view bytes, const COleDateTime& time) {
-            placed.push_back({mergePoint + newTail.size(), time});
-            newTail += bytes;
+            placed.push_back({mergePoint + change.bytes.size(), time});
+            change.bytes += bytes;
         };
         const auto tailRecord = [&](std::size_t i) {
             return std::string_view(tailBytes).substr(static_cast<std::size_t>(tail[i].offset - tailBase),
@@ -292,17 +323,17 @@ private:
             emit(RecordBytes(run.members[n]), Key(run.members[n]).m_TimeStamp);
         }
 
-        std::string oldTail;
+        change.undo.kind = logdb::PendingChange::Kind::ExistingFile;
+        change.undo.weeklyPath = path;
+        change.undo.oldLength = oldLength;
+        change.undo.changedFrom = mergePoint;
+        change.undo.oldHeader = *headerBytes;
         if (mergePoint < oldLength) {
             const std::optional<std::string> bytes = logdb::ReadRange(file, mergePoint, oldLength);
             if (!bytes) {
-                return Outcome::NotPlaced;
+                return std::nullopt;
             }
-            oldTail = *bytes;
-        }
-        if (!BeginChange(MergeJournal::Pending::ExistingFile, path, oldLength, mergePoint, *headerBytes,
-                         std::move(oldTail))) {
-            return Outcome::NotPlaced;
+            change.undo.oldTail = *bytes;
         }
 
         const COleDateTime last = Key(run.members.back()).m_TimeStamp;
@@ -314,24 +345,17 @@ private:
         }
         header->SetMessageCount(header->GetMessageCount() + static_cast<std::uint32_t>(run.members.size()));
         RebuildHourIndex(*header, placed, run.week);
-
-        const std::uint64_t newLength = mergePoint + newTail.size();
-        const bool written = logdb::WriteAt(file, mergePoint, newTail) &&
-                             (newLength >= oldLength || logdb::TruncateTo(file, newLength)) &&
-                             logdb::WriteAt(file, 0, logdb::StoredBytes(*header)) && logdb::SyncFile(file) && file.Close();
-        if (!written) {
-            file.Close();
-            return GiveUp(path);
-        }
-        return tailDamaged ? Outcome::PlacedWithDamage : Outcome::Placed;
+        change.writeAt = mergePoint;
+        change.newLength = mergePoint + change.bytes.size();
+        change.header = logdb::StoredBytes(*header);
+        change.damaged = tailDamaged;
+        return change;
     }
 
     const std::string& m_committed;
     const std::vector<Span>& m_spans;
     const std::string& m_unitId;
     bool m_backup;
-    MergeJournal& m_journal;
-    const std::string& m_journalPath;
 };
 
 std::vector<Run> GroupIntoRuns(const std::vector<Span>& spans, std::size_t& unplaceable) {
@@ -379,7 +403,7 @@ bool ConvertCommittedFileToPersistentFiles(const std::string& committedPath, con
     }
     MergeJournal state;
     if (journal && journal->committedSize == bytes->size()) {
-        // The change under way when the merge stopped is undone and redone.
+        // The changes under way when the merge stopped are undone and redone.
         if (!journal->UndoPending()) {
             return false;
         }
@@ -402,26 +426,59 @@ bool ConvertCommittedFileToPersistentFiles(const std::string& committedPath, con
     const std::vector<Run> runs = GroupIntoRuns(spans, unplaceable);
     NOrbelGlobals::EnsureDirectoryExists(GetPersistentLogDirectory());
 
-    WeeklyMerger merger(*bytes, spans, unitId, backup, state, journalPath);
+    WeeklyMerger merger(*bytes, spans, unitId, backup);
     bool whole = true;
     bool allPlaced = true;
-    for (std::uint32_t i = 0; i < runs.size(); ++i) {
-        if (state.doneRuns.count(i) != 0) {
+    std::uint32_t next = 0;
+    while (next < runs.size()) {
+        // A batch: the changes of the next runs, each to a different weekly
+        // file, journalled together before any of them is written.
+        std::vector<PlannedChange> changes;
+        std::vector<std::uint32_t> changedRuns;
+        std::set<std::string> paths;
+        for (; next < runs.size(); ++next) {
+            if (state.doneRuns.count(next) != 0) {
+                continue;
+            }
+            const std::string path = GetPersistentFilePath(runs[next].week, unitId);
+            if (!paths.insert(path).second) {
+                break;  // a second run for one file waits for the first to be written
+            }
+            std::optional<PlannedChange> change = merger.Plan(runs[next], path);
+            if (!change) {
+                allPlaced = false;
+                continue;
+            }
+            changes.push_back(std::move(*change));
+            changedRuns.push_back(next);
+        }
+        state.pending.clear();
+        for (const PlannedChange& change : changes) {
+            state.pending.push_back(change.undo);
+        }
+        if (changes.empty()) {
             continue;
         }
-        const WeeklyMerger::Outcome outcome = merger.Merge(runs[i]);
-        if (outcome == WeeklyMerger::Outcome::NotPlaced) {
+        if (!logdb::ReplaceFile(journalPath, state.Encode())) {
             allPlaced = false;
-            continue;
+            break;
         }
-        // The next change's journal records this run as done; a crash before
-        // it undoes and redoes this run, which is whole either way.
-        whole = whole && outcome == WeeklyMerger::Outcome::Placed;
-        state.pending = MergeJournal::Pending::None;
-        state.doneRuns.insert(i);
+        std::vector<logdb::PendingChange> notUndone;
+        for (std::size_t k = 0; k < changes.size(); ++k) {
+            if (WeeklyMerger::Apply(changes[k])) {
+                whole = whole && !changes[k].damaged;
+                state.doneRuns.insert(changedRuns[k]);
+            } else {
+                allPlaced = false;
+                if (!changes[k].undo.Undo()) {
+                    notUndone.push_back(changes[k].undo);
+                }
+            }
+        }
+        state.pending = std::move(notUndone);
     }
     if (!allPlaced) {
-        merger.SaveJournal();
+        logdb::ReplaceFile(journalPath, state.Encode());
         CLog::AddToLog(CLog::Error,
                        "NOrbelDatabase::ConvertCommittedFileToPersistentFiles() Not every record of %s could be "
                        "placed; the file stays for the next attempt",

@@ -128,6 +128,20 @@ TEST(MetricsGeometryTest, DistanceAcrossTheDateLineIsOneDegreeEastward)
     }
 }
 
+TEST(MetricsGeometryTest, DistanceWithoutBearingIsTheSameDistance)
+{
+    const double pairs[][4] = {{-0.1, 51.5, -0.1, 52.5}, {179.5, 0.0, -179.5, 0.0}, {1.0, 1.0, 0.0, 0.0},
+                               {-1.2345, 51.4321, -1.2345, 51.4321}, {10.0, 90.0, 20.0, 90.0}};
+    for (eDistanceCalcType method : {eDistanceFlat, eDistanceSphericalLawOfCosines, eDistanceHaversine}) {
+        for (const auto& p : pairs) {
+            double bearing = 0;
+            EXPECT_EQ(GetDistanceKm(p[0], p[1], p[2], p[3], method),
+                      GetDistance(p[0], p[1], p[2], p[3], bearing, method, true))
+                << method << " " << p[0] << "," << p[1];
+        }
+    }
+}
+
 TEST(MetricsGeometryTest, BearingsAndUnits)
 {
     double bearing = -1;

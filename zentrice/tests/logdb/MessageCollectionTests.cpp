@@ -110,6 +110,21 @@ TEST(MessageCollection, IgnitionOffCarriesTheJourneyDistanceAndTopSpeed) {
     EXPECT_EQ(second->GetGPSMaxSpeedInKph(), 20);
 }
 
+TEST(MessageCollection, JourneyDistanceRunsOverFixesSinceTheLastIgnition) {
+    const double kmPerStep = 6378 * 0.05 * 3.14159265358979 / 180;
+    CMessageCollection collection(kFixesAndIgnition);
+    Offer(collection, Records(Fix(1, Ten(0), 51.0, 0.0, 10), Fix(2, Ten(1), 51.05, 0.0, 30)));
+    EXPECT_NEAR(collection.GetJourneyDistance(), kmPerStep, 1e-3);
+    // An ignition-on starts a journey whose first leg runs from the last fix before it.
+    Offer(collection, Records(Fix(3, Ten(2), 51.10, 0.0, 50), Ignition(true, Ten(3)), Fix(4, Ten(4), 51.15, 0.0, 20),
+                              Fix(5, Ten(5), 51.20, 0.0, 20)));
+    EXPECT_NEAR(collection.GetJourneyDistance(), 2 * kmPerStep, 1e-3);
+    EXPECT_EQ(collection.GetJourneyMaxSpeed(), 20);
+    // Truncating keeps the total of the fixes it removes.
+    collection.TruncateCollectionSize(4);
+    EXPECT_NEAR(collection.GetJourneyDistance(), 2 * kmPerStep, 1e-3);
+}
+
 TEST(MessageCollection, ShiftFilterMovesTheWindowsMessages) {
     const struct {
         const char* name;
