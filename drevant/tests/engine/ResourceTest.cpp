@@ -31,6 +31,8 @@ protected:
         return std::make_unique<CResource>(*fleet.vehicles.GetVehicleWithId(UnitId(n)));
     }
     std::vector<std::uint32_t> Messages() { return services.window.Ids(); }
+    // Let the window handle what was posted before the recorders go.
+    void TearDown() override { services.window.Messages(); }
 };
 
 TEST_F(ResourceTest, DueOnlyWhenLiveHoldingItsRequestAndPastAValidNextCallTime)
@@ -233,6 +235,11 @@ protected:
     CResourceCollection resources;
 
     void SetUp() override { resources.AssignVehicleCollection(&fleet.vehicles); }
+    void TearDown() override
+    {
+        resources.RemoveAllResources();
+        ResourceTest::TearDown();
+    }
 
     std::unique_ptr<CPendingUploadMessage> InCabText(const std::string& text, int number)
     {
