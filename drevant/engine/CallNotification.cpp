@@ -6,13 +6,6 @@
 
 IMPLEMENT_SERIAL(CCallNotification, CObject, CCallNotification::s_wSchema)
 
-COleDateTime CCallNotification::InvalidDateTime()
-{
-    COleDateTime time;
-    time.SetStatus(COleDateTime::invalid);
-    return time;
-}
-
 CCallNotification::CCallNotification(CCallRequest* request, const std::string& usedComPort)
     : m_request(request), m_eCompletion(static_cast<NPhoneGlobals::E_OutboundCallCompletionType>(s_nInitialCompletion)),
       m_strUsedComPort(usedComPort)

@@ -98,9 +98,9 @@ private:
     NPhoneGlobals::E_OutboundCallCompletionType m_eCompletion;
     std::string m_strUsedComPort;
     std::string m_strBaudRate = s_szBaudRateNotSet;
-    COleDateTime m_nextLogEntryTime = InvalidDateTime();
-    COleDateTime m_connectTime = InvalidDateTime();
-    COleDateTime m_hangupTime = InvalidDateTime();
+    COleDateTime m_nextLogEntryTime = drevant::InvalidDateTime();
+    COleDateTime m_connectTime = drevant::InvalidDateTime();
+    COleDateTime m_hangupTime = drevant::InvalidDateTime();
     bool m_bIncompletePhonebook = false;
     bool m_bIncompleteGeofences = false;
     bool m_bMissingFixes = false;
@@ -110,6 +110,4 @@ private:
     std::int32_t m_nLogTotalCount = 0;
     std::int32_t m_nRemoteStoredCount = 0;
     std::int32_t m_nReceivedGoodCount = 0;
-
-    static COleDateTime InvalidDateTime();
 };

@@ -25,6 +25,13 @@ constexpr int kCompatibleFillCount = 20;
 
 }  // namespace
 
+COleDateTime drevant::InvalidDateTime()
+{
+    COleDateTime time;
+    CClock::InvalidateDateTime(time);
+    return time;
+}
+
 CCallRequest::CCallRequest() : m_lastGoodMessageTime(CClock::GetSafeDateInPast()) {}
 
 CCallRequest::CCallRequest(const std::string& resourceName, const std::string& dataPhoneNumber,

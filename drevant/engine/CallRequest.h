@@ -26,6 +26,11 @@
 
 class CGeofenceUpload;
 
+namespace drevant {
+// An invalid date-time: "not set" for the engine's times.
+COleDateTime InvalidDateTime();
+}  // namespace drevant
+
 class CCallRequest : public CObject {
     DECLARE_SERIAL(CCallRequest)
 

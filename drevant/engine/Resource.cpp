@@ -31,13 +31,6 @@ constexpr const char* kWaitObject = "for call to complete";
 constexpr long kNoPosition = -1;
 constexpr long kInvalidPosition = -2;
 
-COleDateTime InvalidDateTime()
-{
-    COleDateTime time;
-    time.SetStatus(COleDateTime::invalid);
-    return time;
-}
-
 // The PC's own local time (not the corrected clock) a month back, in UTC.
 COleDateTime InitialNextLogEntryTime()
 {
@@ -53,7 +46,7 @@ COleDateTime InitialNextLogEntryTime()
 }  // namespace
 
 CResource::CResource()
-    : m_nextCallTime(InvalidDateTime()), m_nextLogEntryTime(InitialNextLogEntryTime()),
+    : m_nextCallTime(drevant::InvalidDateTime()), m_nextLogEntryTime(InitialNextLogEntryTime()),
       m_eLatestCompletion(static_cast<NPhoneGlobals::E_OutboundCallCompletionType>(s_nInitialCompletion))
 {
     m_latestCallTime.SetStatus(COleDateTime::null);
@@ -185,7 +178,7 @@ std::optional<CCallPriority> CResource::GetPriority() const
 void CResource::ResetNextCallTime(const CLogSchedule* schedule)
 {
     std::lock_guard lock(m_stateLock);
-    COleDateTime next = InvalidDateTime();
+    COleDateTime next = drevant::InvalidDateTime();
     if (m_bLive && schedule != nullptr) {
         const COleDateTime fromSchedule = schedule->GetNextCallTimeFromNow();
         if (fromSchedule.GetStatus() == COleDateTime::valid)
@@ -229,7 +222,7 @@ void CResource::NotifyScheduleDeleted()
 {
     {
         std::lock_guard lock(m_stateLock);
-        m_nextCallTime = InvalidDateTime();
+        m_nextCallTime = drevant::InvalidDateTime();
     }
     SetResourceLiveness(false, nullptr);
 }
@@ -242,7 +235,12 @@ bool CResource::IsResourceLive() const
 
 std::unique_ptr<CCallRequest> CResource::ExtractTransitCallRequestObject()
 {
-    std::lock_guard transit(m_transitLock);
+    // A unit edit on another thread holds the transit lock while it waits
+    // and adopts: the request is not to be taken then. Not waiting for the
+    // edit keeps the scheduling lock from ever waiting on the user interface.
+    std::unique_lock transit(m_transitLock, std::try_to_lock);
+    if (!transit.owns_lock())
+        return nullptr;
     std::lock_guard lock(m_stateLock);
     return std::move(m_transitRequest);
 }

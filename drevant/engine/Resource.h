@@ -10,8 +10,9 @@
 //   never held while waiting or while telling a window;
 // - the transit lock keeps the scheduler from taking the request out while
 //   a unit edit waits for a running call and adopts the new settings.
-//   Putting a request back does not take it, so a waiting edit cannot block
-//   the notification that ends its wait.
+//   Taking the request only tries it (an edited unit is skipped, not waited
+//   for), and putting a request back does not take it, so a waiting edit
+//   never blocks the scheduler nor the notification that ends its wait.
 //
 // Invariants:
 // - The request is owned by exactly one holder: this resource while it
@@ -150,6 +151,8 @@ public:
     void SetResourceLiveness(bool live, const CLogSchedule* schedule);
     void NotifyScheduleDeleted();
     bool IsResourceLive() const;
+    // Null when none is held, or while a unit edit on another thread holds
+    // the transit lock.
     std::unique_ptr<CCallRequest> ExtractTransitCallRequestObject();
     // Takes the request when none is held (the pointer is null afterwards);
     // false, leaving it with the caller, when one is held.

@@ -294,9 +294,7 @@ COleDateTime CResourceCollection::GetNextLogEntryTime(const std::string& identif
 {
     if (auto resource = Find(identifier))
         return resource->GetNextLogEntryTime();
-    COleDateTime invalid;
-    invalid.SetStatus(COleDateTime::invalid);
-    return invalid;
+    return drevant::InvalidDateTime();
 }
 
 std::uint32_t CResourceCollection::GetPendingConfigurationChanges(const std::string& identifier)
@@ -507,9 +505,7 @@ COleDateTime CResourceCollection::GetLastMsgTimeTankroExtracted(const std::strin
 {
     if (auto resource = Find(identifier))
         return resource->GetTankroLastExtracted();
-    COleDateTime invalid;
-    invalid.SetStatus(COleDateTime::invalid);
-    return invalid;
+    return drevant::InvalidDateTime();
 }
 
 void CResourceCollection::RevertTankroExtractionToOldestData()

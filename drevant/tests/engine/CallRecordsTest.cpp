@@ -228,6 +228,7 @@ protected:
     CCallHistory history;
 
     std::vector<std::uint32_t> Updates() { return services.window.Ids(); }
+    void TearDown() override { services.window.Messages(); }
 };
 
 TEST_F(CallHistoryTest, LoggingBeyondTheLimitDropsTheOldest)

@@ -49,6 +49,9 @@ protected:
         return notification;
     }
 
+    // Let the window handle what was posted before the recorders go.
+    void TearDown() override { services.window.Messages(); }
+
     EngineServicesRecorder services;
     FleetFixture fleet;
     CResourceCollection resources;

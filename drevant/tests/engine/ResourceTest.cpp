@@ -31,6 +31,8 @@ protected:
         return std::make_unique<CResource>(*fleet.vehicles.GetVehicleWithId(UnitId(n)));
     }
     std::vector<std::uint32_t> Messages() { return services.window.Ids(); }
+    // Let the window handle what was posted before the recorders go.
+    void TearDown() override { services.window.Messages(); }
 };
 
 TEST_F(ResourceTest, DueOnlyWhenLiveHoldingItsRequestAndPastAValidNextCallTime)
@@ -96,6 +98,22 @@ TEST_F(ResourceTest, TheRequestHasOneHolder)
     auto second = std::make_unique<CCallRequest>(UnitId(0));
     EXPECT_FALSE(resource->ReplaceTransitCallRequestObject(second));
     EXPECT_NE(second, nullptr);  // the caller keeps it
+}
+
+TEST_F(ResourceTest, AUnitEditOnAnotherThreadKeepsTheRequestWithoutBlockingItsTaker)
+{
+    auto resource = MakeResource();
+    std::promise<void> locked, release;
+    std::thread edit([&] {
+        std::lock_guard transit(resource->TransitLock());
+        locked.set_value();
+        release.get_future().wait();
+    });
+    locked.get_future().wait();
+    EXPECT_EQ(resource->ExtractTransitCallRequestObject(), nullptr);  // returns at once
+    release.set_value();
+    edit.join();
+    EXPECT_NE(resource->ExtractTransitCallRequestObject(), nullptr);
 }
 
 TEST_F(ResourceTest, PendingIdsTellTheWindowOnFirstAndLast)
@@ -217,6 +235,11 @@ protected:
     CResourceCollection resources;
 
     void SetUp() override { resources.AssignVehicleCollection(&fleet.vehicles); }
+    void TearDown() override
+    {
+        resources.RemoveAllResources();
+        ResourceTest::TearDown();
+    }
 
     std::unique_ptr<CPendingUploadMessage> InCabText(const std::string& text, int number)
     {
