@@ -2,6 +2,8 @@
 // refrigeration, trailer tags): each selected unit is read in turn and
 // handed to one data object, which then builds the report's rows.
 #include <functional>
+#include <initializer_list>
+#include <string>
 
 #include "shared/log/Log.h"
 #include "shared/time/Clock.h"
@@ -42,6 +44,29 @@ struct SUnitCounts {
     // Some unit had data, and not one of them could be read.
     bool NoneReadable() const { return withData > 0 && unreadable == withData; }
 };
+
+// The steps of one unit after "Collating Data": the engine's records of the
+// unit are flushed, "Checking data for" is shown, then each collection is
+// read over the period. False when the user cancelled. The counts learn
+// whether the unit had data and whether it could be read, and the first
+// collection's messages.
+bool FlushCheckAndRead(const CReportRun& run, const std::string& unit, double amount, const CChunk& period,
+                       EReadResolution resolution, bool settingsSpacing,
+                       std::initializer_list<CMessageCollection*> collections, SUnitCounts& counts)
+{
+    CReportRun::Flush(unit);
+    if (run.Cancelled(CReportRun::Text("Checking data for %s", unit), amount)) {
+        return false;
+    }
+    bool unreadable = false;
+    const bool hasData = CReportRun::HasData(unit, period, &unreadable) || unreadable;
+    bool readable = !unreadable;
+    for (CMessageCollection* collection : collections) {
+        readable = run.Read(unit, *collection, period, false, resolution, settingsSpacing) && readable;
+    }
+    counts.Add(hasData, readable, **collections.begin());
+    return true;
+}
 
 // Progress steps of the area geofence, speeding and position runs: whole
 // numbers, each unit's two steps half a step each.
@@ -187,14 +212,10 @@ CZentrice::E_ReportErrorType CZentrice::CreateSpeedingReport(E_DestinationType)
             return eCancelled;
         }
         std::unique_ptr<CMessageCollection> messages = CReportRun::Collection(CMessageCollection::eExtractSpeeding);
-        CReportRun::Flush(unit);
-        if (run.Cancelled(CReportRun::Text("Checking data for %s", unit), steps.PerUnit())) {
+        if (!FlushCheckAndRead(run, unit, steps.PerUnit(), run.A(), EReadResolution::eToDay, false, {messages.get()},
+                               counts)) {
             return eCancelled;
         }
-        bool unreadable = false;
-        const bool hasData = CReportRun::HasData(unit, run.A(), &unreadable) || unreadable;
-        const bool readable = run.Read(unit, *messages, run.A(), false, EReadResolution::eToDay, false) && !unreadable;
-        counts.Add(hasData, readable, *messages);
         data->CreateEventList(*messages);
     }
     return FinishListReport(run, *data, [&] { return factory->CreateSpeedingReport(*data); }, steps, counts);
@@ -222,14 +243,10 @@ CZentrice::E_ReportErrorType CZentrice::CreatePositionReport(E_DestinationType)
             return eCancelled;
         }
         std::unique_ptr<CMessageCollection> messages = CReportRun::Collection(CMessageCollection::eExtractGPSFix);
-        CReportRun::Flush(unit);
-        if (run.Cancelled(CReportRun::Text("Checking data for %s", unit), steps.PerUnit())) {
+        if (!FlushCheckAndRead(run, unit, steps.PerUnit(), period, EReadResolution::eToDay, true, {messages.get()},
+                               counts)) {
             return eCancelled;
         }
-        bool unreadable = false;
-        const bool hasData = CReportRun::HasData(unit, period, &unreadable) || unreadable;
-        const bool readable = run.Read(unit, *messages, period, false, EReadResolution::eToDay, true) && !unreadable;
-        counts.Add(hasData, readable, *messages);
         data->AddVehicleData(*messages, nullptr, -1);
     }
     return FinishListReport(run, *data, [&] { return factory->CreatePositionReport(*data); }, steps, counts);
@@ -262,15 +279,10 @@ CZentrice::E_ReportErrorType CZentrice::CreateFridgeReport(E_FridgeReportType ty
         }
         std::unique_ptr<CMessageCollection> readings = CReportRun::Collection(kMaskFridge);
         std::unique_ptr<CMessageCollection> fixes = CReportRun::Collection(CMessageCollection::eExtractGPSFix);
-        CReportRun::Flush(unit);
-        if (run.Cancelled(CReportRun::Text("Checking data for %s", unit), step)) {
+        if (!FlushCheckAndRead(run, unit, step, period, EReadResolution::eToHour, false,
+                               {readings.get(), fixes.get()}, counts)) {
             return eCancelled;
         }
-        bool unreadable = false;
-        const bool hasData = CReportRun::HasData(unit, period, &unreadable) || unreadable;
-        const bool readable = run.Read(unit, *readings, period, false, EReadResolution::eToHour, false) &
-                              run.Read(unit, *fixes, period, false, EReadResolution::eToHour, false) & !unreadable;
-        counts.Add(hasData, readable, *readings);
         data->AddVehicleData(*readings, fixes.get(), -1);
     }
     data->CreateData();
@@ -302,14 +314,9 @@ CZentrice::E_ReportErrorType CZentrice::CreateTagReport(E_DestinationType)
             return eCancelled;
         }
         std::unique_ptr<CMessageCollection> messages = CReportRun::Collection(kMaskTag);
-        CReportRun::Flush(unit);
-        if (run.Cancelled(CReportRun::Text("Checking data for %s", unit), step)) {
+        if (!FlushCheckAndRead(run, unit, step, period, EReadResolution::eToHour, false, {messages.get()}, counts)) {
             return eCancelled;
         }
-        bool unreadable = false;
-        const bool hasData = CReportRun::HasData(unit, period, &unreadable) || unreadable;
-        const bool readable = run.Read(unit, *messages, period, false, EReadResolution::eToHour, false) && !unreadable;
-        counts.Add(hasData, readable, *messages);
         const int number = m_UnitsItemData.empty() || i >= m_UnitsItemData.size()
                                ? -1
                                : static_cast<int>(m_UnitsItemData[i]);
