@@ -99,38 +99,50 @@ void CTripCruncher::CrunchIgnitions(CTripChunk& trip, CMessageCollection& messag
 void CTripCruncher::ChunkIgnitionPair(CTripChunk& trip, const CIgnitionInfo& a, const CIgnitionInfo& b)
 {
     using State = CIgnitionInfo::EIgnitionInfoState;
+    enum class Kind { Suspicious, Journey, Standing };
     const auto time = [](const CIgnitionInfo& info) { return info.GetMessageA()->GetTimeStamp(); };
-    CAnyOrbelChunk* chunk = nullptr;
-    bool complete = true;
     const State sa = a.GetState();
     const State sb = b.GetState();
+    Kind kind = Kind::Suspicious;
+    bool complete = true;
+    COleDateTime start = m_FirstMessageTime;
+    COleDateTime end = m_LastMessageTime;
     if (IsSequenceBroken(a, b)) {
-        chunk = new CSuspiciousChunk(time(a), time(b));
-    } else if (sa == State::eIgnitionOn && sb == State::eIgnitionOff) {
-        auto* journey = new CJourneyChunk(time(a), time(b));
-        journey->SetMessageIndexRange(a.GetIndex(), b.GetIndex());
-        chunk = journey;
+        start = time(a);
+        end = time(b);
     } else if (sa != State::eNone && sb != State::eNone) {
-        // on-on and off-off contradict each other; off-on is a standing.
-        chunk = sa == State::eIgnitionOff && sb == State::eIgnitionOn
-                    ? static_cast<CAnyOrbelChunk*>(new CStandingChunk(time(a), time(b)))
-                    : new CSuspiciousChunk(time(a), time(b));
+        // on-off is a journey, off-on a standing; on-on and off-off contradict each other.
+        start = time(a);
+        end = time(b);
+        if (sa == State::eIgnitionOn && sb == State::eIgnitionOff) {
+            kind = Kind::Journey;
+        } else if (sa == State::eIgnitionOff && sb == State::eIgnitionOn) {
+            kind = Kind::Standing;
+        }
     } else if (sa != State::eNone) {  // cut by the end of the data
         complete = false;
-        chunk = sa == State::eIgnitionOff
-                    ? static_cast<CAnyOrbelChunk*>(new CStandingChunk(time(a), m_LastMessageTime))
-                    : new CSuspiciousChunk(time(a), m_LastMessageTime);
+        start = time(a);
+        kind = sa == State::eIgnitionOff ? Kind::Standing : Kind::Suspicious;
     } else if (sb != State::eNone) {  // cut by the start of the data
         complete = false;
-        chunk = sb == State::eIgnitionOn
-                    ? static_cast<CAnyOrbelChunk*>(new CStandingChunk(m_FirstMessageTime, time(b)))
-                    : new CSuspiciousChunk(m_FirstMessageTime, time(b));
+        end = time(b);
+        kind = sb == State::eIgnitionOn ? Kind::Standing : Kind::Suspicious;
+    } else if (m_FirstMessageTime == m_LastMessageTime) {
+        end = COleDateTime(end.m_dt + CClock::GetMinuteFraction());
+    }
+    // Records out of time order never make a chunk that ends before it starts.
+    if (end < start) {
+        end = start;
+    }
+    CAnyOrbelChunk* chunk = nullptr;
+    if (kind == Kind::Journey) {
+        auto* journey = new CJourneyChunk(start, end);
+        journey->SetMessageIndexRange(a.GetIndex(), b.GetIndex());
+        chunk = journey;
+    } else if (kind == Kind::Standing) {
+        chunk = new CStandingChunk(start, end);
     } else {
-        COleDateTime end = m_LastMessageTime;
-        if (m_FirstMessageTime == m_LastMessageTime) {
-            end = COleDateTime(end.m_dt + CClock::GetMinuteFraction());
-        }
-        chunk = new CSuspiciousChunk(m_FirstMessageTime, end);
+        chunk = new CSuspiciousChunk(start, end);
     }
     chunk->SetIncomplete(!complete);
     trip.AppendSubChunk(*chunk);
