@@ -17,6 +17,7 @@
 #pragma once
 
 #include "comms/messages/Message.h"
+#include "platform/datetime/COleDateTime.h"
 #include "drevant/engine/LogThread.h"
 
 #include <cstdint>
@@ -40,6 +41,7 @@ struct UnitLogDownloadContext {
     CUnsequencedLogThread* logThread = nullptr;  // writes the records; its source is the log queue
     RealTimeQueue* realTime = nullptr;           // copies for real-time display
     std::string lowPriorityCallBackNumber;       // the number a unit reports geofence alarms to
+    COleDateTime nextLogEntryTime;               // the unit resource's: where its log window starts
     // The modem thread's record dump on the diagnostics (received-records level).
     std::function<void(const CMessage&)> showRecord;
     // The modem thread's state and counts refresh on the windows.
@@ -59,7 +61,7 @@ public:
 
 enum class EUnitLogDownloadKind { TrackBox, FalcomStepp };
 
-// The download of the given kind for one call.
+// The download of the given kind for one call; null when the kind has none.
 std::unique_ptr<IUnitLogDownload> MakeUnitLogDownload(EUnitLogDownloadKind kind,
                                                       const UnitLogDownloadContext& context);
 
