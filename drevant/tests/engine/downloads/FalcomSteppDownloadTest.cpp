@@ -3,7 +3,9 @@
 #include "drevant/engine/FalcomSteppDownload.h"
 #include "drevant/tests/engine/downloads/DownloadTestSupport.h"
 #include "comms/messages/FalcomSteppRecords.h"
+#include "comms/sms/GeofenceUpload.h"
 #include "shared/nmea/NmeaSentence.h"
+#include "shared/places/UserPlace.h"
 #include "shared/time/Clock.h"
 #include "tools/unitsim/SteppLogger.h"
 
@@ -47,6 +49,33 @@ TEST(SteppSentences, UnusedGeofenceSlotsAreClearedSixteenToASentence)
     EXPECT_EQ(drevant::SteppGeofenceSentences(nullptr, "", true, 300).back(), "$PSRF108,IGN=0,300,AUTO-GEO-ALARM");
     EXPECT_EQ(drevant::SteppLogRequestSentence(COleDateTime(2024, 3, 5, 7, 8, 9), COleDateTime(2025, 12, 31, 23, 59, 58)),
               "$PSRF109,0,050324,070809,311225,235958");
+}
+
+TEST(SteppSentences, GeofencesAreSentByModeAndTheOtherSlotsCleared)
+{
+    CUserPlace place;
+    place.SetItemId(Cint64(0, 0xABC));
+    place.SetLatitude(51.5);
+    place.SetLongitude(-0.25);
+    CGeofenceUpload upload;
+    upload.CreateGeofenceMessagesCollection();
+    // Slot 3: SMS on entering only; slot 7: entering and leaving; slot 9
+    // only logs, so it raises no SMS and is cleared with the unused ones.
+    upload.AddGeofenceEntry(new CGsmUploadGeofenceHeader(place, 3, CGsmUploadGeofenceHeader::eSMSEnter, 0, 0, 0, 0x7F));
+    upload.AddGeofenceEntry(new CGsmUploadGeofenceHeader(
+        place, 7, CGsmUploadGeofenceHeader::eSMSEnter | CGsmUploadGeofenceHeader::eSMSLeave, 0, 0, 0, 0x7F));
+    upload.AddGeofenceEntry(new CGsmUploadGeofenceHeader(place, 9, CGsmUploadGeofenceHeader::eLogEnter, 0, 0, 0, 0x7F));
+    const auto sentences = drevant::SteppGeofenceSentences(&upload, "01234 567 89", false, 250);
+    ASSERT_EQ(sentences.size(), 11u);  // number, 2 geofences, 7 clearing sentences, ignition
+    EXPECT_EQ(sentences[0], "$PSRF108,GEOMSG=S0123456789,3,0,0,0,0,0,0,RMC+IOP");
+    EXPECT_EQ(sentences[1].rfind("$PSRF108,GEO03=<0000000000000ABC>,3,51", 0), 0u) << sentences[1];
+    EXPECT_EQ(sentences[1].back(), '1');
+    EXPECT_EQ(sentences[2].rfind("$PSRF108,GEO07=<0000000000000ABC>,7,", 0), 0u) << sentences[2];
+    EXPECT_EQ(sentences[2].back(), '2');
+    EXPECT_EQ(sentences[3].find("GEO03"), std::string::npos);
+    EXPECT_NE(sentences[3].find(":GEO09"), std::string::npos);
+    EXPECT_EQ(sentences[9], "$PSRF108,GEO98:GEO99");  // 98 slots: six sentences of 16, one of 2
+    upload.DeleteGeofenceMessages();
 }
 
 // What the filter reports, as class id and "on"/"off" with the time.
