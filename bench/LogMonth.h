@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "comms/messages/BadMessageMap.h"
 #include "comms/messages/FixRecords.h"
+#include "zentrice/logdb/LogConversion.h"
+#include "zentrice/logdb/LogDatabasePaths.h"
 
 namespace log_bench {
 
@@ -33,6 +36,27 @@ inline const std::filesystem::path& BenchFolder(const char* name) {
 }
 
 inline COleDateTime MonthStart() { return COleDateTime(2006, 6, 1, 0, 0, 0); }
+
+// Converts the month's download into the unit's weekly files in the store
+// the log directories point at.
+inline void StoreMonth(const std::string& unit, const std::string& download) {
+    const std::string committed = NOrbelDatabase::GetCommittedLogFileName(unit);
+    std::filesystem::create_directories(std::filesystem::path(committed).parent_path());
+    std::ofstream(committed, std::ios::binary) << download;
+    NOrbelDatabase::ConvertCommittedFileToPersistentFiles(committed, unit, nullptr, 0, false);
+}
+
+// Every weekly file of the store.
+inline std::vector<std::filesystem::path> WeeklyFiles() {
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(NOrbelDatabase::GetPersistentLogDirectory())) {
+        if (entry.is_regular_file()) {
+            paths.push_back(entry.path());
+        }
+    }
+    return paths;
+}
 
 inline const std::string& MonthDownload() {
     static const std::string bytes = [] {

@@ -39,17 +39,8 @@ const std::vector<fs::path>& MonthStore() {
         const fs::path folder = log_bench::BenchFolder("kovra-bench-read");
         CLog::SetLogFileName((folder / "Application.log").string());
         NOrbelDatabase::SetBothLogDirectories(folder.string() + "/");
-        const std::string committed = NOrbelDatabase::GetCommittedLogFileName(kUnit);
-        fs::create_directories(fs::path(committed).parent_path());
-        std::ofstream(committed, std::ios::binary) << log_bench::MonthDownload();
-        NOrbelDatabase::ConvertCommittedFileToPersistentFiles(committed, kUnit, nullptr, 0, false);
-        std::vector<fs::path> paths;
-        for (const auto& entry : fs::recursive_directory_iterator(NOrbelDatabase::GetPersistentLogDirectory())) {
-            if (entry.is_regular_file()) {
-                paths.push_back(entry.path());
-            }
-        }
-        return paths;
+        log_bench::StoreMonth(kUnit, log_bench::MonthDownload());
+        return log_bench::WeeklyFiles();
     }();
     return files;
 }

@@ -104,8 +104,6 @@ ScopedEngineServices::~ScopedEngineServices()
     s_installed.store(m_previous);
 }
 
-// DebugDumpToDiagnostics is defined with the diagnostics feed (Diagnostics.cpp).
-
 intptr_t SendWindowsMessage(std::uint32_t id, intptr_t wParam, intptr_t lParam, std::any payload)
 {
     platform::IDispatcher* window = Services().window;

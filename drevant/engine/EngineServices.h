@@ -13,6 +13,8 @@
 //   installed record is read without a lock.
 #pragma once
 
+#include "drevant/engine/Diagnostics.h"
+
 #include "comms/fleet/IOrbelDoc.h"
 #include "platform/datetime/COleDateTime.h"
 #include "platform/dispatch/Dispatcher.h"
@@ -147,8 +149,8 @@ private:
     const EngineServices* m_previous;
 };
 
-// Helpers over the installed services.
-void DebugDumpToDiagnostics(const std::string& text, int level);
+// Helpers over the installed services (DebugDumpToDiagnostics, which also
+// takes a test's sink, is in Diagnostics.h).
 intptr_t SendWindowsMessage(std::uint32_t id, intptr_t wParam, intptr_t lParam, std::any payload = {});
 void PostWindowsMessage(std::uint32_t id, intptr_t wParam, intptr_t lParam, std::any payload = {});
 // Hands the record to the event manager, or frees it when there is none.

@@ -22,12 +22,10 @@ TempFolder::~TempFolder() {
 }
 
 void UsePrivateLog() {
+    // Set at every call: a test elsewhere in the same process may have
+    // pointed the log at a folder of its own.
     static TempFolder folder;
-    static const bool once = [] {
-        CLog::SetLogFileName((folder.Path() / "Application.log").string());
-        return true;
-    }();
-    (void)once;
+    CLog::SetLogFileName((folder.Path() / "Application.log").string());
 }
 
 }  // namespace messages_test

@@ -120,11 +120,14 @@ public:
         return ids;
     }
 
-    platform::LoopDispatcher dispatcher;
-
 private:
+    // Declared before the dispatcher, so that its loop thread has stopped
+    // before the list it writes to is destroyed.
     std::mutex m_lock;
     std::vector<platform::AppMessage> m_seen;
+
+public:
+    platform::LoopDispatcher dispatcher;
 };
 
 // All three recorders installed as the engine's services for the lifetime
