@@ -1,0 +1,172 @@
+// The TrackBox download: entries cut across arbitrary block sizes, bad
+// entries marking data loss, and a whole file sent by sz (lrzsz) over a
+// pseudo-terminal, kept byte for byte and logged once per entry.
+#include "drevant/engine/TrackBoxDownload.h"
+#include "drevant/tests/engine/downloads/DownloadTestSupport.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <fstream>
+
+extern char** environ;
+
+namespace drevant_test {
+namespace {
+
+constexpr std::uint16_t kTrackBox = 1200;
+
+// The receiver's file operations, reachable without a line.
+class OpenTrackBox : public drevant::CTrackBoxDownload {
+public:
+    using CTrackBoxDownload::CTrackBoxDownload;
+    using CTrackBoxDownload::ZCloseFile;
+    using CTrackBoxDownload::ZCreateFile;
+    using CTrackBoxDownload::ZWriteFile;
+};
+
+// One entry, `minute` minutes into a day of March 2024; `bad` spoils its header.
+std::string Entry(int minute, bool bad = false)
+{
+    TRACKBOX_LOG_ENTRY entry {};
+    entry.header = bad ? '?' : '!';
+    entry.validity = '*';
+    entry.battery = 80;
+    const STrackBoxTime time {static_cast<std::uint8_t>(10 + minute / 60), static_cast<std::uint8_t>(minute % 60), 0,
+                              5, 3, 24};
+    entry.positionTime = time;
+    entry.gsmTime = time;
+    entry.latitude[0] = 51;
+    entry.latitude[3] = 0x80;
+    std::string bytes(sizeof entry, '\0');
+    std::memcpy(bytes.data(), &entry, sizeof entry);
+    return bytes;
+}
+
+class TrackBoxDownloadTest : public DownloadTest {
+protected:
+    drevant::UnitLogDownloadContext TrackBoxContext()
+    {
+        auto context = Context(std::make_unique<CCallRequest>(kUnit, "0123", CVehicle::eTrackBox));
+        return context;
+    }
+};
+
+TEST_F(TrackBoxDownloadTest, EntriesAreCutAcrossBlocksAndBadOnesMarkDataLoss)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> entries;
+        std::vector<std::size_t> blocks;  // sizes the data arrives in
+        int good;
+        bool dataLoss;
+    };
+    const Case cases[] = {
+        {"20 then 44 bytes", {Entry(1), Entry(2)}, {20, 44}, 2, false},
+        {"byte by byte", {Entry(1), Entry(2), Entry(3)}, std::vector<std::size_t>(96, 1), 3, false},
+        {"a bad entry between good ones", {Entry(1), Entry(2, true), Entry(3)}, {50, 46}, 2, true},
+        {"a trailing partial entry is no record", {Entry(1), Entry(2).substr(0, 10)}, {42}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string data;
+        for (const std::string& entry : c.entries) data += entry;
+        auto context = TrackBoxContext();
+        {
+            OpenTrackBox download(context);
+            ASSERT_TRUE(download.ZCreateFile("whatever", true, false));
+            std::size_t at = 0;
+            for (std::size_t size : c.blocks) {
+                EXPECT_TRUE(download.ZWriteFile(reinterpret_cast<const std::uint8_t*>(data.data()) + at, size));
+                at += size;
+            }
+            EXPECT_TRUE(download.ZCloseFile(0, 0));
+            EXPECT_EQ(download.HasDataLoss(), c.dataLoss);
+            EXPECT_EQ(drevant::test::ReadFileBytes(download.GetFileName()), data);
+        }
+        EXPECT_EQ(m_notification->GetReceivedGoodMsgCount(), c.good);
+    }
+}
+
+TEST_F(TrackBoxDownloadTest, RealTimeSeesFirstEveryFiftiethAndNewest)
+{
+    auto context = TrackBoxContext();
+    {
+        OpenTrackBox download(context);
+        ASSERT_TRUE(download.ZCreateFile("log", true, false));
+        for (int i = 0; i < 120; ++i) {
+            const std::string entry = Entry(i);
+            download.ZWriteFile(reinterpret_cast<const std::uint8_t*>(entry.data()), entry.size());
+        }
+        EXPECT_EQ(TakeRealTime().size(), 3u);  // records 1, 51 and 101
+        download.ZCloseFile(0, 0);
+        EXPECT_EQ(TakeRealTime(), std::vector<std::uint16_t> {420});  // the newest, as a real-time fix
+    }
+    EXPECT_EQ(WeeklyClasses(kUnit), std::vector<std::uint16_t>(120, kTrackBox));
+}
+
+bool SzInstalled()
+{
+    return ::system("command -v sz >/dev/null 2>&1") == 0;
+}
+
+TEST_F(TrackBoxDownloadTest, FileSentBySzArrivesWholeAndIsLoggedOnce)
+{
+    if (!SzInstalled()) GTEST_SKIP() << "sz (lrzsz) is not installed";
+    // The pty's master side stands for the unit's end of the call.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    termios raw {};
+    ::tcgetattr(master, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(master, TCSANOW, &raw);
+    platform::RegistryStore::Instance().SetString(platform::Hive::LocalMachine, serial_ports::kPortsKey, "COM5",
+                                                  ::ptsname(master));
+    drevant::CModemPort port("COM5");
+    ASSERT_NE(port.InitialiseCommPort(9600), 0);
+
+    std::string data;
+    for (int i = 0; i < 70; ++i) data += Entry(i, i == 33);
+    const std::string source = (m_dir / "unit.log").string();
+    std::ofstream(source, std::ios::binary) << data;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, master, 0);
+    posix_spawn_file_actions_adddup2(&actions, master, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {"sz", "-q", "-b", source};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawnp(&pid, "sz", &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    auto context = TrackBoxContext();
+    context.port = &port;
+    std::string kept;
+    {
+        drevant::CTrackBoxDownload download(context);
+        EXPECT_EQ(download.Download(), 14);  // one bad entry: data loss
+        kept = drevant::test::ReadFileBytes(download.GetFileName());
+    }
+    int status = 0;
+    for (int i = 0; i < 500 && ::waitpid(pid, &status, WNOHANG) == 0; ++i) ::usleep(10000);
+    if (::waitpid(pid, &status, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ::close(master);
+    EXPECT_EQ(kept, data);
+    EXPECT_EQ(m_notification->GetCompletionState(), 14);
+    EXPECT_EQ(WeeklyClasses(kUnit), std::vector<std::uint16_t>(69, kTrackBox));
+}
+
+}  // namespace
+}  // namespace drevant_test
