@@ -130,7 +130,11 @@ void CTripCruncher::ChunkIgnitionPair(CTripChunk& trip, const CIgnitionInfo& a, 
     } else if (m_FirstMessageTime == m_LastMessageTime) {
         end = COleDateTime(end.m_dt + CClock::GetMinuteFraction());
     }
-    // Records out of time order never make a chunk that ends before it starts.
+    // Records out of time order never make a chunk that ends before it
+    // starts; the trip's tiling starts it where the last sub-chunk ended.
+    if (const CAnyChunk* last = trip.GetLastSubChunk(); last != nullptr && end < last->GetEnd()) {
+        end = last->GetEnd();
+    }
     if (end < start) {
         end = start;
     }
