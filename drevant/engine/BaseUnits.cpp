@@ -173,7 +173,7 @@ void COrbelBaseUnitThread::StartEcho()
     if (!NamesAPort(m_strEchoPort)) return;
     m_echo = std::make_unique<COrbelBaseEchoNMEAThread>(m_strEchoPort);
     m_echo->ResumeThread();
-    if (!m_echo->WaitForStart(kStartTimeout)) StopEcho();
+    if (!m_echo->WaitForStart(kEchoStartTimeout)) StopEcho();
 }
 
 void COrbelBaseUnitThread::StopEcho()
@@ -193,11 +193,13 @@ void COrbelBaseUnitThread::Go()
         return;
     }
     m_writer.ResumeThread();
-    m_started.Set();
     {
+        // The echo is up (or given up) before the base counts as started, so
+        // whoever waited for the start sees the echo port it asked for.
         std::lock_guard lock(m_echoLock);
         StartEcho();
     }
+    m_started.Set();
     while (!IsTerminating() && m_runEvent.Wait(std::chrono::milliseconds(kReadTimeoutMs)) != platform::WaitResult::Signalled) {
     }
     while (!IsTerminating()) {

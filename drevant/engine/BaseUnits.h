@@ -86,13 +86,16 @@ public:
     static constexpr std::size_t kRemoteCount = 100;
     static constexpr DWORD kBaudRate = 9600;
     static constexpr DWORD kReadTimeoutMs = 5000;
-    static constexpr std::chrono::milliseconds kStartTimeout{5000};
+    static constexpr std::chrono::milliseconds kEchoStartTimeout{5000};
+    // Opening the port, then starting the echo thread (bounded on its own).
+    static constexpr std::chrono::milliseconds kStartTimeout{5000 + kEchoStartTimeout.count()};
 
     COrbelBaseUnitThread(const std::string& portName, std::string baseId, CArbitratorQueue& output,
                          std::string echoPortName);
     ~COrbelBaseUnitThread() override;
 
-    // Waits for the thread to open its port; false when it did not.
+    // Waits for the thread to open its port and start its echo; false when
+    // the port did not open.
     bool WaitForStart(std::chrono::milliseconds timeout = kStartTimeout);
     void AllowToRun() { m_runEvent.Set(); }
     void TerminateThread() override;
