@@ -67,6 +67,9 @@ std::vector<std::string> Differences(const Script& script, const OfficeLog& log)
                     differences.push_back("expected " + std::to_string(number) + " bad frames, got " +
                                           std::to_string(log.badFrames));
                 break;
+            case Expectation::Kind::HostInit:
+                if (log.hostInits == 0) differences.push_back("no host initialisation was received");
+                break;
             case Expectation::Kind::FrameType:
                 if (std::find(log.frameTypes.begin(), log.frameTypes.end(), number) == log.frameTypes.end())
                     differences.push_back("no frame of type " + std::to_string(number) + " was received");

@@ -17,6 +17,7 @@ struct OfficeLog {
     std::vector<std::string> syncs;     // synchronisation strings received
     std::vector<int> frameTypes;        // wire types of the good frames received
     int badFrames = 0;
+    int hostInits = 0;                  // radio base: host initialisation commands received
     std::vector<std::string> problems;  // protocol faults seen on the way (always a difference)
 };
 

@@ -1,6 +1,7 @@
 // Seeded GSM record frames.
 #include "tools/unitsim/Records.h"
 
+#include <cstdio>
 #include <random>
 
 #include "comms/messages/GsmLine.h"
@@ -45,5 +46,26 @@ Bytes GenerateRecord(std::uint32_t seed, int number) {
 Bytes ToLineForm(const Bytes& frame) { return GsmLine::Encode(frame.data(), frame.size()); }
 
 bool FrameChecksumOk(const Bytes& frame) { return CMsgDiscriminator::IsChecksumInBufferOK(frame.data(), frame.size()); }
+
+std::string TdmaReportLine(const TdmaReport& r, std::size_t length, bool badChecksum) {
+    auto build = [&](const std::string& pad) {
+        const std::vector<std::string> fields = {
+            "PAPOS", "RPN", r.source, std::string(1, r.type), "0", r.time, r.latitude, std::string(1, r.northSouth),
+            r.longitude, std::string(1, r.eastWest), "0045.0", r.speedKnots, r.heading, "0", "0",
+            std::string(1, r.differential), "0", "0", pad};
+        std::string body;
+        for (const auto& field : fields) body += field + ",";
+        return body + "0000";
+    };
+    std::string body = build("0");
+    const std::size_t fixed = 1 + body.size() + 3 + 2;  // "$", the body, "*hh", CR LF
+    if (fixed < length) body = build(std::string(length - fixed + 1, '0'));
+    unsigned sum = 0;
+    for (const char c : body) sum ^= static_cast<unsigned char>(c);
+    if (badChecksum) sum ^= 0x5A;
+    char checksum[4];
+    std::snprintf(checksum, sizeof checksum, "%02X", sum & 0xFF);
+    return "$" + body + "*" + checksum + "\r\n";
+}
 
 }  // namespace unitsim

@@ -87,6 +87,16 @@ constexpr ExpectName kExpectNames[] = {
     {"frame-type", Expectation::Kind::FrameType, true},
 };
 
+struct SendName {
+    const char* name;
+    BaseUnitSend::Type type;
+};
+constexpr SendName kSendNames[] = {
+    {"base-fix", BaseUnitSend::Type::BaseFix},       {"base-no-fix", BaseUnitSend::Type::BaseNoFix},
+    {"remote-fix", BaseUnitSend::Type::RemoteFix},   {"remote-no-fix", BaseUnitSend::Type::RemoteNoFix},
+    {"noise", BaseUnitSend::Type::Noise},            {"report", BaseUnitSend::Type::Report},
+};
+
 class Reader {
 public:
     explicit Reader(Script& script) : m_script(script) {}
@@ -106,7 +116,10 @@ public:
         if (verb == "send-reference") return Number(rest, m_script.messageReference);
         if (verb == "unit") return Unit(rest);
         if (verb == "reject") return Reject(rest);
-        if (verb == "expect") return Expect(rest);
+        if (verb == "radio-base") return BaseUnit(rest, BaseUnitScript::Kind::Radio);
+        if (verb == "tdma-base") return BaseUnit(rest, BaseUnitScript::Kind::Tdma);
+        if (verb == "send") return Send(rest);
+        if (verb == "expect") return rest == "host-init" ? Add({Expectation::Kind::HostInit, rest, 0}) : Expect(rest);
         return "unknown statement \"" + verb + "\"";
     }
 
@@ -203,6 +216,45 @@ private:
         else if (key == "drop-after") unit.dropAfter = number;
         else if (key == "pause") unit.pauseMs = number;
         else return "unknown unit setting \"" + key + "\"";
+        return "";
+    }
+
+    std::string Add(Expectation expectation) {
+        m_script.expectations.push_back(std::move(expectation));
+        return "";
+    }
+
+    std::string BaseUnit(std::string rest, BaseUnitScript::Kind kind) {
+        m_script.baseUnit.kind = kind;
+        if (rest.empty()) return "";
+        if (rest.rfind("after=", 0) != 0 || !ToInt(rest.substr(6), m_script.baseUnit.afterMs)) return "after=<ms> expected";
+        return "";
+    }
+
+    std::string Send(std::string rest) {
+        if (m_script.baseUnit.kind == BaseUnitScript::Kind::None) return "send needs radio-base or tdma-base first";
+        const std::string what = NextWord(rest);
+        BaseUnitSend send;
+        const auto name = std::find_if(std::begin(kSendNames), std::end(kSendNames),
+                                       [&](const SendName& n) { return what == n.name; });
+        if (name == std::end(kSendNames)) return "unknown frame \"" + what + "\"";
+        send.type = name->type;
+        while (!rest.empty()) {
+            const std::string word = NextWord(rest);
+            const auto equals = word.find('=');
+            const std::string key = word.substr(0, equals);
+            const std::string value = equals == std::string::npos ? std::string() : word.substr(equals + 1);
+            int number = 0;
+            if (key == "bad-checksum") send.badChecksum = true;
+            else if (key == "type" && value.size() == 1) send.reportType = value[0];
+            else if (!ToInt(value, number) || number < 0) return "\"" + word + "\" needs a number of 0 or more";
+            else if (key == "unit" || key == "source") send.unit = number;
+            else if (key == "age") send.ageSeconds = number;
+            else if (key == "count") send.count = number;
+            else if (key == "length") send.length = number;
+            else return "unknown setting \"" + key + "\"";
+        }
+        m_script.baseUnit.sends.push_back(send);
         return "";
     }
 

@@ -42,9 +42,30 @@ struct SmsEntry {
     std::string pdu; // hexadecimal, service-centre part included
 };
 
+// What a base unit sends on its port, in script order.
+struct BaseUnitSend {
+    enum class Type { BaseFix, BaseNoFix, RemoteFix, RemoteNoFix, Noise, Report };
+    Type type = Type::Noise;
+    int unit = 0;          // radio unit number; TDMA source of a report
+    int ageSeconds = 0;    // base fix: how old its time stamp is when sent
+    int count = 0;         // noise bytes
+    char reportType = 'N'; // 'E' an emergency
+    bool badChecksum = false;
+    int length = 96;       // report line length, CR LF included
+};
+
+// A radio base unit (0x5555 frames) or a TDMA base (report lines) instead
+// of a modem: it sends its frames once, `afterMs` after start.
+struct BaseUnitScript {
+    enum class Kind { None, Radio, Tdma };
+    Kind kind = Kind::None;
+    int afterMs = 500;
+    std::vector<BaseUnitSend> sends;
+};
+
 // What the office must have done when the run ends.
 struct Expectation {
-    enum class Kind { Command, NoCommand, Deleted, Kept, Sent, Sync, Frames, BadFrames, FrameType };
+    enum class Kind { Command, NoCommand, Deleted, Kept, Sent, Sync, Frames, BadFrames, FrameType, HostInit };
     Kind kind;
     std::string text;  // command, PDU or synchronisation text
     int number = 0;    // SMS index, frame count or wire type
@@ -68,6 +89,7 @@ struct Script {
     std::optional<std::string> sendError;  // e.g. "+CMS ERROR: 500"
     int messageReference = 1;
     std::vector<UnitScript> units;
+    BaseUnitScript baseUnit;
     std::vector<Expectation> expectations;
 
     const UnitScript* FindUnit(const std::string& number) const;

@@ -48,6 +48,15 @@
 //   expect bad-frames <n>     malformed frames received from the office
 //   expect frame-type <n>     a good frame of this wire type was received
 //
+// Instead of a modem the simulator may play a base unit on its port:
+//   radio-base [after=<ms>]   a radio base unit (0x5555 frames); default 500 ms
+//   tdma-base [after=<ms>]    a TDMA base (96-character report lines)
+//   send base-fix [unit=<n>] [age=<s>] | base-no-fix | remote-fix unit=<n> |
+//        remote-no-fix unit=<n> | noise count=<n> |
+//        report source=<n> [type=E] [bad-checksum] [length=<n>]
+//                             sent once, in order, the delay after start
+//   expect host-init          the office sent the radio host initialisation
+//
 // A number dialled that no unit line names answers "NO CARRIER". An AT+CMGS
 // whose length does not match its PDU is always reported as a difference.
 #include <poll.h>
@@ -61,6 +70,7 @@
 #include <sstream>
 #include <string>
 
+#include "tools/unitsim/BaseUnitPeer.h"
 #include "tools/unitsim/Line.h"
 #include "tools/unitsim/Modem.h"
 #include "tools/unitsim/OfficeLog.h"
@@ -132,15 +142,22 @@ int main(int argc, char** argv) {
 
     unitsim::OfficeLog log;
     unitsim::Modem modem(*script, line, log);
+    unitsim::BaseUnitPeer baseUnit(*script, line, log);
+    const bool isBaseUnit = script->baseUnit.kind != unitsim::BaseUnitScript::Kind::None;
     std::cout << "ready" << std::endl;
 
+    const int tickMs = isBaseUnit ? kQuietTickMs / 10 : kQuietTickMs;
     while (!g_stop) {
         pollfd wait{line.Descriptor(), POLLIN, 0};
-        const int ready = ::poll(&wait, 1, kQuietTickMs);
+        const int ready = ::poll(&wait, 1, tickMs);
+        const auto now = std::chrono::steady_clock::now();
         if (ready > 0 && (wait.revents & POLLIN)) {
-            modem.Feed(line.Take());
+            if (isBaseUnit) baseUnit.Feed(line.Take());
+            else modem.Feed(line.Take());
+        } else if (isBaseUnit) {
+            baseUnit.Tick(now);
         } else {
-            modem.Tick(std::chrono::steady_clock::now());
+            modem.Tick(now);
         }
     }
 

@@ -1,0 +1,25 @@
+// The diagnostics view's feed: the engine's port threads describe every
+// command, answer, synchronisation byte and record they handle, each text
+// with a level (0 failures, 1 records sent, 2 records received, 3 commands,
+// synchronisation and SMS sent, 4 responses and received SMS).
+//
+// A text goes to the sink set by SetDiagnosticsSink (tests record them
+// there); without one it is posted to the main window as message 0x8104
+// (wParam the level, payload the text), and dropped when there is no main
+// window, as the view is then not there to show it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace drevant {
+
+inline constexpr unsigned kDiagnosticsMessage = 0x8104;
+
+using DiagnosticsSink = std::function<void(const std::string& text, int level)>;
+
+void DebugDumpToDiagnostics(const std::string& text, int level);
+// An empty sink puts the main-window feed back.
+void SetDiagnosticsSink(DiagnosticsSink sink);
+
+}  // namespace drevant

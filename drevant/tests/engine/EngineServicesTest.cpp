@@ -1,0 +1,114 @@
+#include "drevant/engine/EngineServices.h"
+#include "drevant/tests/engine/EngineServicesRecorder.h"
+
+#include "comms/messages/FixRecords.h"
+#include "platform/dispatch/AppMessages.h"
+#include "platform/registry/RegistryStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace drevant {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A registry of its own in a temporary folder.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "kovra-engine-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        const char* old = std::getenv("KOVRA_CONFIG_DIR");
+        m_oldConfig = old ? old : "";
+        setenv("KOVRA_CONFIG_DIR", m_dir.c_str(), 1);
+        store.Reload();
+    }
+    void TearDown() override
+    {
+        if (m_oldConfig.empty())
+            unsetenv("KOVRA_CONFIG_DIR");
+        else
+            setenv("KOVRA_CONFIG_DIR", m_oldConfig.c_str(), 1);
+        store.Reload();
+        fs::remove_all(m_dir);
+    }
+
+    platform::RegistryStore& store = platform::RegistryStore::Instance();
+    fs::path m_dir;
+    std::string m_oldConfig;
+};
+
+TEST_F(SettingsTest, MissingValuesKeepTheirDefaultsAndStoredOnesAreRead)
+{
+    const EngineSettings defaults = LoadEngineSettings(store);
+    EXPECT_EQ(defaults.logMessageCache, 400u);
+    EXPECT_EQ(defaults.packetSize, 400u);
+    EXPECT_TRUE(defaults.UseLandlinePrefix());
+    EXPECT_FALSE(defaults.AreDiagnosticsOn());
+    EXPECT_EQ(defaults.numberOfFailedConnectSessionsBeforeReset, 8u);
+    EXPECT_EQ(defaults.steppConfigurationUpdateDelayMs, 2000u);
+
+    ASSERT_TRUE(store.SetDword(platform::Hive::CurrentUser, kUserSettingsKey, "LogMessageCache", 1));
+    ASSERT_TRUE(store.SetDword(platform::Hive::CurrentUser, kUserSettingsKey, "Use9LandLinePrefix", 0));
+    ASSERT_TRUE(store.SetDword(platform::Hive::CurrentUser, kUserSettingsKey, "UseDiagnostics", 2));
+    ASSERT_TRUE(store.SetDword(platform::Hive::LocalMachine, kModemSettingsKey, "NumberOfImmediateRedials", 7));
+    ASSERT_TRUE(store.SetDword(platform::Hive::LocalMachine, kMachinePrefsKey, "InstallationNumber", 0xFFFFFFFE));
+    // A user value in the machine hive is not the user's setting.
+    ASSERT_TRUE(store.SetDword(platform::Hive::LocalMachine, kUserSettingsKey, "PacketSize", 9));
+
+    const EngineSettings read = LoadEngineSettings(store);
+    EXPECT_EQ(read.logMessageCache, 1u);
+    EXPECT_FALSE(read.UseLandlinePrefix());
+    EXPECT_FALSE(read.AreDiagnosticsOn()) << "diagnostics are on only at 1";
+    EXPECT_EQ(read.numberOfImmediateRedials, 7u);
+    EXPECT_EQ(read.installationNumber, -2);
+    EXPECT_EQ(read.packetSize, 400u);
+}
+
+TEST(EngineServices, HelpersReachTheInstalledServicesAndFreeRecordsWithoutAnEventManager)
+{
+    CGsmDownloadFix fix;
+    {
+        test::EngineServicesRecorder recorder;
+        DebugDumpToDiagnostics("COM1 ModemCommand:        AT", eDiagCommands);
+        PostWindowsMessage(platform::WM_APP_STATUS_BOARD_MESSAGE, 1, 2);
+        SendWindowsMessage(platform::WM_APP_REQUEST_LOG_UPDATED, 0, 3);
+        auto* traceable = new CTraceableMessage(&fix, "unit7");
+        NotifyEventableMessage(traceable);
+        EXPECT_EQ(traceable, nullptr);
+
+        ASSERT_EQ(recorder.diagnostics.Lines().size(), 1u);
+        EXPECT_EQ(recorder.diagnostics.Lines()[0].level, eDiagCommands);
+        EXPECT_EQ(recorder.window.Ids(), (std::vector<std::uint32_t> {0x81B1, 0x8140}));
+        ASSERT_EQ(recorder.events.Events().size(), 1u);
+        EXPECT_EQ(recorder.events.Events()[0].subject, "unit7");
+        EXPECT_EQ(recorder.events.Events()[0].recordClass, 411);
+    }
+    // None installed: nothing is reached, nothing leaks, a send answers 0.
+    auto* traceable = new CTraceableMessage(&fix, "unit7");
+    NotifyEventableMessage(traceable);
+    EXPECT_EQ(traceable, nullptr);
+    EXPECT_EQ(SendWindowsMessage(platform::WM_APP_REQUEST_LOG_UPDATED, 0, 0), 0);
+    DebugDumpToDiagnostics("dropped", eDiagFailure);
+}
+
+TEST(EngineServices, WindowDiagnosticsPostTheLineWithItsLevel)
+{
+    test::WindowRecorder window;
+    WindowDiagnostics diagnostics(&window.dispatcher);
+    diagnostics.DebugDumpToDiagnostics("text", eDiagResponses);
+    const auto messages = window.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].id, 0x8104u);
+    const auto line = std::any_cast<DiagnosticLine>(messages[0].payload);
+    EXPECT_EQ(line.text, "text");
+    EXPECT_EQ(line.level, 4);
+}
+
+}  // namespace
+}  // namespace drevant

@@ -1,0 +1,98 @@
+// The engine's port tests against the simulator: each test gets a folder of
+// its own (machine store, application log), starts unitsim on COM7 with a
+// script and opens the port through the engine's own classes. Diagnostics
+// texts are recorded.
+#pragma once
+
+#include "drevant/engine/Diagnostics.h"
+#include "shared/tests/serial/SerialTestSupport.h"
+#include "tools/unitsim/UnitSimProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace drevant_test {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* kSimPort = "COM7";
+
+class PortSimTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() /
+                ("kovra-ports-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_configDir.emplace("KOVRA_CONFIG_DIR", m_dir.string());
+        m_log.emplace((m_dir / "Application.log").string());
+        drevant::SetDiagnosticsSink([this](const std::string& text, int level) {
+            std::lock_guard lock(m_diagnosticsLock);
+            m_diagnostics.emplace_back(text, level);
+        });
+    }
+
+    void TearDown() override
+    {
+        drevant::SetDiagnosticsSink({});
+        if (m_sim) m_sim->Stop();
+        m_sim.reset();
+        m_log.reset();
+        m_configDir.reset();
+        fs::remove_all(m_dir);
+    }
+
+    // Starts the simulator on COM7 (stopping one already running).
+    void Start(const std::string& script)
+    {
+        if (m_sim) m_sim->Stop();
+        unitsim::UnitSimOptions options;
+        options.port = kSimPort;
+        options.transcript = m_dir / "transcript.txt";
+        m_sim = unitsim::StartUnitSim(m_dir, script, options);
+        ASSERT_TRUE(m_sim && m_sim->Ready());
+    }
+
+    // Stops the simulator: 0 when the office did what the script expected.
+    int StopSim()
+    {
+        const int status = m_sim->Stop();
+        if (status != 0) ADD_FAILURE() << m_sim->Output();
+        return status;
+    }
+
+    std::vector<std::pair<std::string, int>> Diagnostics()
+    {
+        std::lock_guard lock(m_diagnosticsLock);
+        return m_diagnostics;
+    }
+    void ClearDiagnostics()
+    {
+        std::lock_guard lock(m_diagnosticsLock);
+        m_diagnostics.clear();
+    }
+
+    static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+    fs::path m_dir;
+    std::optional<serial_test::ScopedEnvironment> m_configDir;
+    std::optional<serial_test::ScopedLogFile> m_log;
+    std::unique_ptr<unitsim::UnitSimProcess> m_sim;
+    std::mutex m_diagnosticsLock;
+    std::vector<std::pair<std::string, int>> m_diagnostics;
+};
+
+}  // namespace drevant_test
