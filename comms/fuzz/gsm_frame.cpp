@@ -2,16 +2,22 @@
 // The input goes through the line decoder and, decoded or as it came,
 // through the frame checks and the GSM and radio frame factories; every
 // record made is formatted, re-encoded, padded and asked for its events,
-// and the texts of driver messages and in-cab records are produced.
+// and the texts of driver messages and in-cab records are produced. Radio
+// records are also written in their text form and, for remote units, as
+// tracked-target sentences against a base fix made of the same bytes.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <sstream>
 #include <vector>
 
 #include "comms/fleet/OrbelEvent.h"
 #include "comms/messages/GsmMessage.h"
 #include "comms/messages/InCabMessage.h"
 #include "comms/messages/MsgDiscriminator.h"
+#include "comms/messages/RadioMessages.h"
 #include "comms/sms/DisplayMessage.h"
 #include "shared/log/ScratchLog.h"
 
@@ -32,6 +38,27 @@ void ExerciseTexts(const CMessage& message) {
         (void)display->GetDisplayIcon();
         (void)display->GetMessageText();
         (void)display->DeliveredBySMS();
+    }
+}
+
+void ExerciseRadio(const CMessage& message, const std::uint8_t* frame, std::size_t length) {
+    (void)message.FormatDebugData();
+    (void)message.EncodeMessageForCommOutput();
+    (void)message.GetTimeStamp();
+    std::ostringstream text;
+    message.Output(text);
+    if (const auto* fix = dynamic_cast<const CGPSFix*>(&message)) {
+        (void)fix->GetVehiclePos();
+        (void)fix->GetCourseString(true);
+        (void)fix->GetSpeedKphString(true);
+    }
+    if (const auto* remote = dynamic_cast<const CRadioRemoteFix*>(&message)) {
+        CRadioBaseFix base;
+        std::memcpy(base.GetMessagePointer(), frame, std::min<std::size_t>(length, base.GetSize()));
+        (void)remote->FormatForTrackTargetMessageNMEA(base);
+    }
+    if (const auto* lost = dynamic_cast<const CRadioRemoteNoFix*>(&message)) {
+        (void)lost->FormatForTrackTargetMessageNMEA();
     }
 }
 
@@ -57,7 +84,7 @@ void Exercise(const std::uint8_t* frame, std::size_t length) {
     }
     (void)CMsgDiscriminator::GetRadioMsgSizeFromBuffer(frame, length);
     if (MessagePtr radio = CMsgDiscriminator::CreateNewRadioMsgFromBuffer(frame, length)) {
-        (void)radio->FormatDebugData();
+        ExerciseRadio(*radio, frame, length);
     }
 }
 

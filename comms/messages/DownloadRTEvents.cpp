@@ -132,7 +132,7 @@ void CGsmDownloadRTEvents::InitialiseFix(const CGPSFix& other)
 
 COleDateTime CGsmDownloadRTEvents::GetFixTimeStamp() const
 {
-    return CClock::ConvertDWORD2COleDateTime(m_raw.fixTime);
+    return CClock::ConvertDWORD2COleDateTime(std::uint32_t{m_raw.fixTime});
 }
 
 // --- the record's events ---

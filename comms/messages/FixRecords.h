@@ -30,6 +30,12 @@
 #include <string>
 
 class CArchive;
+class CGsmDownloadQuickFix;
+class CGsmDownloadRTEvents;
+class CGsmDownloadSpeeding;
+class CTrackBoxDownloadMessage;
+class CFalcomSteppDownloadFix;
+class CFalcomSteppDownloadIOPins;
 
 #pragma pack(push, 1)
 // Download fix and real-time fix.
@@ -202,11 +208,47 @@ public:
     // record's order). Loading leaves the record unchanged when the archive
     // runs short (the archive's exception passes on).
     void Serialize(CArchive& ar);
+
+    // Conversions of other positioned records into the download-fix layout
+    // (FixConversions.cpp). Each fills the whole 48-byte target: the type
+    // word holds 411, the class id (not the wire type); bytes 16-25, the
+    // dilutions and the depth are 0; the checksum is not recomputed.
+    // Quick fix: its framing, distance, sequence number, position, speed,
+    // course, time stamp, extra byte (to 43) and tail.
+    static void CopyQuickFixToDownloadFix(const CGsmDownloadQuickFix& source, SGsmFixRaw& target);
+    // Real-time events: the same without the extra byte (43 is 0).
+    static void CopyRTEventToDownloadFix(const CGsmDownloadRTEvents& source, SGsmFixRaw& target);
+    // Speeding: as the real-time events, with 0 at 4 and 43.
+    static void CopySpeedingToDownloadFix(const CGsmDownloadSpeeding& source, SGsmFixRaw& target);
+    // TrackBox and STEPP records (their common fix header): "$$", 411, the
+    // header's distance word at 4, sequence number 0, position, speed,
+    // course, time stamp, checksum 0 and 0x0A 0x0D.
+    static void CopyTrackBoxDownloadMessageToDownloadFix(const CTrackBoxDownloadMessage& source,
+                                                         SGsmFixRaw& target);
+    static void CopyFalcomSteppDownloadFixToDownloadFix(const CFalcomSteppDownloadFix& source, SGsmFixRaw& target);
+    static void CopyFalcomSteppDownloadIOPinsToDownloadFix(const CFalcomSteppDownloadIOPins& source,
+                                                           SGsmFixRaw& target);
 };
 
 class CGsmRealTimeFix : public CPositionedFixRecord<CGsmRealTimeFix, CGSMMessage, SGsmFixRaw, 420> {
 public:
     using CPositionedFixRecord::CPositionedFixRecord;
+    CGsmRealTimeFix(const CGsmRealTimeFix&) = default;
+    CGsmRealTimeFix& operator=(const CGsmRealTimeFix&) = default;
+
+    // Takes the position of any positioned record: real-time events (400),
+    // quick fixes (423) and speeding records (426) through the conversions
+    // of CGsmDownloadFix; download and real-time fixes (411, 420) byte for
+    // byte; TrackBox and STEPP fix and pin records (1200, 1300, 1301)
+    // through the fix-header conversion, with radix 0. The type word is
+    // then the real-time fix's wire type, 11. A record of any other class
+    // leaves this one unchanged (false).
+    bool AssignFromPositionedRecord(const CMessage& source);
+    CGsmRealTimeFix& operator=(const CMessage& source)
+    {
+        AssignFromPositionedRecord(source);
+        return *this;
+    }
 
     // The real-time fix keeps its distance in the short field at 43.
     std::uint16_t GetRawDistance() const override { return m_raw.shortDistance; }

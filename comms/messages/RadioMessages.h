@@ -140,6 +140,8 @@ struct SRadioTextField {
 namespace RadioRecordText {
 // The title line, then each field's line, of the record's bytes.
 void Write(std::ostream& out, const char* title, const std::uint8_t* record, std::span<const SRadioTextField> fields);
+// The debug text: the name, the unit id and the time stamp.
+std::string FormatDebugData(const char* name, std::uint16_t unitId, const COleDateTime& time);
 }  // namespace RadioRecordText
 
 // What the four inbound records share: construction from the raw record, the
@@ -166,21 +168,13 @@ public:
         FixRecordFields::SetFields(this->m_raw.time, year, month, day, hour, minute, second);
     }
 
-    // kDebugName, the unit id and the time stamp.
-    std::string FormatDebugData() const override;
+    std::string FormatDebugData() const override {
+        return RadioRecordText::FormatDebugData(Derived::kDebugName, GetUnitId(), GetTimeStamp());
+    }
     void Output(std::ostream& out) const override {
         RadioRecordText::Write(out, Derived::kTitle, this->GetMessagePointer(), Derived::TextFields());
     }
 };
-
-namespace RadioRecordText {
-std::string FormatDebugData(const char* name, std::uint16_t unitId, const COleDateTime& time);
-}  // namespace RadioRecordText
-
-template <class Derived, class Base, class Raw, std::uint16_t ClassId>
-std::string CRadioInRecord<Derived, Base, Raw, ClassId>::FormatDebugData() const {
-    return RadioRecordText::FormatDebugData(Derived::kDebugName, GetUnitId(), GetTimeStamp());
-}
 
 class CRadioBaseFix : public CRadioInRecord<CRadioBaseFix, CRadioInBaseMs, RADIO_BASE_FIX, 300>,
                       public TRawFixFields<CRadioBaseFix> {

@@ -3,6 +3,7 @@
 #include "comms/fleet/IOrbelDoc.h"
 #include "comms/fleet/RealTimeEventCollection.h"
 #include "comms/messages/DownloadRTEvents.h"
+#include "comms/messages/FalcomSteppRecords.h"
 #include "comms/sms/EventSnippets.h"
 #include "comms/sms/SmsLogRecords.h"
 #include "comms/sms/SmsToteValues.h"
@@ -260,6 +261,11 @@ MessagePtr CUnclassifiedTextSMS::CreateOrbelMessageWrapper(const CVehicle*) cons
 bool CFalcomSteppAlarmSMS::RecogniseFromSMSText(const std::string& text)
 {
     return text.find("$GPRMC") != std::string::npos && text.find("$GPIOP") != std::string::npos;
+}
+
+MessagePtr CFalcomSteppAlarmSMS::CreateOrbelMessageWrapper(const CVehicle* unit) const
+{
+    return MakeMessage<CFalcomSteppAlarm>(this, CClock::GetUTCCurrentDateTime(), unit);
 }
 
 int CFalcomSteppAlarmSMS::GetCallCompletionForToteView() const

@@ -112,6 +112,8 @@ public:
     // Both "$GPRMC" and "$GPIOP", anywhere.
     static bool RecogniseFromSMSText(const std::string& text);
 
+    // The alarm record of the text, received now (UTC), from the unit.
+    MessagePtr CreateOrbelMessageWrapper(const CVehicle* unit) const override;
     int GetCallCompletionForToteView() const override;
     std::string GetSMSTypeDescription() const override { return "Ardo Lite Alarm SMS"; }
     std::string GetSMSFurtherInfo() const override { return "-"; }

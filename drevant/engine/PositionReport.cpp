@@ -29,25 +29,19 @@ const std::vector<int>& FieldLayout(std::size_t length)
     return all;
 }
 
-// The leading decimal integer of a piece (an optional sign, then digits);
+// The leading decimal number of a piece (an optional sign, then digits);
 // 0 when there is none or it does not fit.
-int ToInt(const std::string& piece)
+template <class Number>
+Number ToNumber(const std::string& piece)
 {
-    int value = 0;
+    Number value{};
     const char* begin = piece.data();
     if (!piece.empty() && piece[0] == '+') ++begin;
     const auto result = std::from_chars(begin, piece.data() + piece.size(), value);
-    return result.ec == std::errc() ? value : 0;
+    return result.ec == std::errc() ? value : Number{};
 }
-
-double ToDouble(const std::string& piece)
-{
-    double value = 0.0;
-    const char* begin = piece.data();
-    if (!piece.empty() && piece[0] == '+') ++begin;
-    const auto result = std::from_chars(begin, piece.data() + piece.size(), value);
-    return result.ec == std::errc() ? value : 0.0;
-}
+int ToInt(const std::string& piece) { return ToNumber<int>(piece); }
+double ToDouble(const std::string& piece) { return ToNumber<double>(piece); }
 
 char FirstChar(const std::string& piece) { return piece.empty() ? '\0' : piece[0]; }
 

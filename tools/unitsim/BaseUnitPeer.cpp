@@ -63,11 +63,17 @@ Bytes HostInitFrame() {
 }  // namespace
 
 BaseUnitPeer::BaseUnitPeer(const Script& script, Line& line, OfficeLog& log)
-    : m_script(script.baseUnit), m_line(line), m_log(log),
-      m_sendAt(std::chrono::steady_clock::now() + std::chrono::milliseconds(script.baseUnit.afterMs)) {}
+    : m_script(script.baseUnit), m_line(line), m_log(log), m_initialSpeed(line.SlaveSpeed()) {}
+
+void BaseUnitPeer::OfficeOpened(std::chrono::steady_clock::time_point now) {
+    if (m_opened) return;
+    m_opened = true;
+    m_sendAt = now + std::chrono::milliseconds(m_script.afterMs);
+}
 
 void BaseUnitPeer::Tick(std::chrono::steady_clock::time_point now) {
-    if (!m_sent && now >= m_sendAt) SendAll();
+    if (!m_opened && m_line.SlaveSpeed() != m_initialSpeed) OfficeOpened(now);
+    if (m_opened && !m_sent && now >= m_sendAt) SendAll();
 }
 
 void BaseUnitPeer::SendAll() {
@@ -84,7 +90,9 @@ void BaseUnitPeer::SendAll() {
 }
 
 void BaseUnitPeer::Feed(const std::vector<std::uint8_t>& bytes) {
-    Tick(std::chrono::steady_clock::now());
+    const auto now = std::chrono::steady_clock::now();
+    if (!bytes.empty()) OfficeOpened(now);
+    Tick(now);
     if (m_script.kind != BaseUnitScript::Kind::Radio) return;
     static const Bytes hostInit = HostInitFrame();
     m_input.insert(m_input.end(), bytes.begin(), bytes.end());

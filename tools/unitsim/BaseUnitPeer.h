@@ -4,7 +4,9 @@
 // A radio base sends its scripted frames (0x5555 sync, type word, fixed
 // size, checksum) and reads the office's commands, counting the host
 // initialisations; a TDMA base sends its scripted report lines. Both send
-// once, the script's delay after start, so the office has opened the port.
+// once, the script's delay after the office opened the port (seen as a new
+// line speed on the pseudo-terminal, or its first byte), so nothing is sent
+// before the office reads.
 // Frame times are taken when sending: a base fix is dated "age" seconds
 // back, every other record now; a report's time of day is UTC now.
 #pragma once
@@ -32,6 +34,10 @@ private:
     const BaseUnitScript& m_script;
     Line& m_line;
     OfficeLog& m_log;
+    void OfficeOpened(std::chrono::steady_clock::time_point now);
+
+    unsigned m_initialSpeed;
+    bool m_opened = false;
     std::chrono::steady_clock::time_point m_sendAt;
     bool m_sent = false;
     std::vector<std::uint8_t> m_input;  // office bytes not yet matched

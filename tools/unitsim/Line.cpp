@@ -115,4 +115,10 @@ void Line::Record(char direction, const std::uint8_t* bytes, std::size_t count) 
     m_transcript.flush();
 }
 
+unsigned Line::SlaveSpeed() const {
+    termios settings{};
+    if (m_slave < 0 || ::tcgetattr(m_slave, &settings) != 0) return 0;
+    return static_cast<unsigned>(::cfgetospeed(&settings));
+}
+
 }  // namespace unitsim

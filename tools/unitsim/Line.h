@@ -36,6 +36,9 @@ public:
     bool OpenTranscript(const std::string& path);
 
     int Descriptor() const { return m_master; }
+    // The line speed last set on the slave side (the office sets its own
+    // when it opens the port); 0 when it cannot be read.
+    unsigned SlaveSpeed() const;
     // Takes what the office has sent so far (no wait); empty when nothing.
     std::vector<std::uint8_t> Take();
     void Send(const std::string& text);

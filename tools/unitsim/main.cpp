@@ -54,7 +54,8 @@
 //   send base-fix [unit=<n>] [age=<s>] | base-no-fix | remote-fix unit=<n> |
 //        remote-no-fix unit=<n> | noise count=<n> |
 //        report source=<n> [type=E] [bad-checksum] [length=<n>]
-//                             sent once, in order, the delay after start
+//                             sent once, in order, the delay after the office
+//                             opened the line (set its speed or sent a byte)
 //   expect host-init          the office sent the radio host initialisation
 //
 // A number dialled that no unit line names answers "NO CARRIER". An AT+CMGS

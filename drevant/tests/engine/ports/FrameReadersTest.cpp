@@ -132,6 +132,18 @@ TEST_F(FrameReadersTest, EveryRecordClassTravelsBothWaysInBothFramings)
     }
 }
 
+// A message layer whose writes are kept in memory.
+template <class Layer>
+struct MemoryWriter : Layer {
+    using Layer::Layer;
+    std::vector<std::uint8_t> written;
+    bool WriteABuffer(const drevant::BYTE* bytes, drevant::DWORD length) override
+    {
+        written.insert(written.end(), bytes, bytes + length);
+        return true;
+    }
+};
+
 // The layers' own writers: checksum recomputed, or spoiled on request.
 TEST_F(FrameReadersTest, LayersWriteRecordsWithTheirChecksumSet)
 {
@@ -141,24 +153,8 @@ TEST_F(FrameReadersTest, LayersWriteRecordsWithTheirChecksumSet)
     ASSERT_TRUE(record);
     record->GetMessagePointer()[frame.size() - 4] ^= 0xFF;  // stale checksum
 
-    struct MemoryBinary : drevant::CBinaryOrbelModem {
-        using CBinaryOrbelModem::CBinaryOrbelModem;
-        std::vector<std::uint8_t> written;
-        bool WriteABuffer(const drevant::BYTE* b, drevant::DWORD n) override
-        {
-            written.insert(written.end(), b, b + n);
-            return true;
-        }
-    } binary("COM4", 7);
-    struct MemoryLine : drevant::CASCIIOrbelModem {
-        using CASCIIOrbelModem::CASCIIOrbelModem;
-        std::vector<std::uint8_t> written;
-        bool WriteABuffer(const drevant::BYTE* b, drevant::DWORD n) override
-        {
-            written.insert(written.end(), b, b + n);
-            return true;
-        }
-    } line("COM4", 7);
+    MemoryWriter<drevant::CBinaryOrbelModem> binary("COM4", 7);
+    MemoryWriter<drevant::CASCIIOrbelModem> line("COM4", 7);
 
     EXPECT_TRUE(binary.SendMessageData(*record, false));
     EXPECT_EQ(binary.written, frame);

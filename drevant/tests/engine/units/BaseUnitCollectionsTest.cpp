@@ -3,6 +3,7 @@
 // and the log-on and log-off events.
 #include "drevant/engine/BaseUnitCollections.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
+#include "drevant/tests/engine/units/EventRecorder.h"
 #include "drevant/tests/engine/units/PtySupport.h"
 #include "drevant/tests/engine/units/TdmaLines.h"
 
@@ -10,33 +11,6 @@
 
 namespace drevant_test {
 namespace {
-
-class EventLog : public drevant::IBaseUnitEvents {
-public:
-    void NotifyLogOnBaseUnit(const COleDateTime&, const std::string& port, const std::string& unit) override
-    {
-        Add("on " + port + " " + unit);
-    }
-    void NotifyLogOffBaseUnit(const COleDateTime&, const std::string& port, const std::string& unit) override
-    {
-        Add("off " + port + " " + unit);
-    }
-    void NotifyVehicleInSOS(const std::string&, const COleDateTime&, const COleDateTime&, const CMessage&) override {}
-    std::vector<std::string> Take()
-    {
-        std::lock_guard lock(m_lock);
-        return std::exchange(m_events, {});
-    }
-
-private:
-    void Add(std::string text)
-    {
-        std::lock_guard lock(m_lock);
-        m_events.push_back(std::move(text));
-    }
-    std::mutex m_lock;
-    std::vector<std::string> m_events;
-};
 
 class BaseUnitCollectionsTest : public PortSimTest {
 protected:
@@ -52,7 +26,7 @@ protected:
 
     CVehicleCollection m_fleet;
     drevant::CArbitratorQueue m_queue{0, 100};
-    EventLog m_events;
+    CEventRecorder m_events;
 };
 
 TEST_F(BaseUnitCollectionsTest, RadioBasesFollowTheFleet)

@@ -4,6 +4,7 @@
 #include "drevant/engine/BaseUnits.h"
 #include "drevant/engine/TdmaUnits.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
+#include "drevant/tests/engine/units/EventRecorder.h"
 #include "drevant/tests/engine/units/PtySupport.h"
 
 #include <algorithm>
@@ -11,13 +12,14 @@
 namespace drevant_test {
 namespace {
 
+// Up to `count` originators, waiting at most 30 s in all (a loaded machine
+// is slow, not wrong).
 std::vector<std::string> TakeOriginators(drevant::CArbitratorQueue& queue, std::size_t count)
 {
     std::vector<std::string> names;
-    while (names.size() < count) {
-        auto item = queue.DeQueue();
-        if (!item) break;
-        names.push_back(item->GetOriginator());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (names.size() < count && std::chrono::steady_clock::now() < deadline) {
+        if (auto item = queue.DeQueue()) names.push_back(item->GetOriginator());
     }
     return names;
 }
@@ -30,11 +32,11 @@ TEST_F(BaseUnitSimTest, RadioBaseRemotesAreLoggedAndEchoedWhileTheFixIsFresh)
         int fixAge;
         int echoed;
     };
-    // The frames come once the thread reads (after 1.5 s), so the echo
-    // thread sees the base fix's age as the simulator set it.
-    for (const Case c : {Case{11, 2}, Case{12, 0}}) {
+    // The exact boundary (11 s echoed, 12 s not) is the echo thread's own
+    // test with a set clock; here a fix of 9 s leaves room for a slow line.
+    for (const Case c : {Case{9, 2}, Case{12, 0}}) {
         SCOPED_TRACE(c.fixAge);
-        Start("pace off\nradio-base after=1500\nsend noise count=5\nsend base-fix age=" + std::to_string(c.fixAge) +
+        Start("pace off\nradio-base after=300\nsend noise count=5\nsend base-fix age=" + std::to_string(c.fixAge) +
               "\nsend remote-fix unit=1\nsend remote-no-fix unit=99\nexpect host-init\n");
         CPtyDevice echoPort("COM8");
         drevant::CArbitratorQueue queue(4000, 100);
@@ -54,34 +56,14 @@ TEST_F(BaseUnitSimTest, RadioBaseRemotesAreLoggedAndEchoedWhileTheFixIsFresh)
     }
 }
 
-class SosLog : public drevant::IBaseUnitEvents {
-public:
-    void NotifyLogOnBaseUnit(const COleDateTime&, const std::string&, const std::string&) override {}
-    void NotifyLogOffBaseUnit(const COleDateTime&, const std::string&, const std::string&) override {}
-    void NotifyVehicleInSOS(const std::string& unit, const COleDateTime&, const COleDateTime&, const CMessage&) override
-    {
-        std::lock_guard lock(m_lock);
-        m_units.push_back(unit);
-    }
-    std::vector<std::string> Units()
-    {
-        std::lock_guard lock(m_lock);
-        return m_units;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::string> m_units;
-};
-
 TEST_F(BaseUnitSimTest, TdmaBaseEmergenciesRaiseOneSosEach)
 {
-    Start("pace off\ntdma-base after=600\nsend report source=0\nsend report source=5 type=E\n"
+    Start("pace off\ntdma-base after=300\nsend report source=0\nsend report source=5 type=E\n"
           "send report source=5 type=E\nsend report source=5 length=95\nsend report source=5 bad-checksum\n"
           "send report source=7 type=E\nsend report source=5\nsend report source=5 type=E\n"
           "send report source=1200\n");
     drevant::CArbitratorQueue queue(4000, 100);
-    SosLog events;
+    CEventRecorder events;
     auto thread = std::make_unique<drevant::COrbelNMEAThread>(kSimPort, "TBASE", queue, &events);
     std::vector<std::string> remotes(1000);
     remotes[5] = "VAN5";
@@ -90,7 +72,7 @@ TEST_F(BaseUnitSimTest, TdmaBaseEmergenciesRaiseOneSosEach)
     thread->AllowToRun();
     EXPECT_EQ(TakeOriginators(queue, 7), (std::vector<std::string>{"TBASE", "VAN5", "VAN5", "Unknown Vehicle", "VAN5",
                                                                     "VAN5", "Unknown Vehicle"}));
-    EXPECT_EQ(events.Units(), (std::vector<std::string>{"VAN5", "Unknown Vehicle", "VAN5"}));
+    EXPECT_EQ(events.Take(), (std::vector<std::string>{"sos VAN5", "sos Unknown Vehicle", "sos VAN5"}));
     thread.reset();
     EXPECT_EQ(StopSim(), 0);
 }

@@ -2,6 +2,7 @@
 // naming of senders and the SOS events, and the thread reading a port.
 #include "drevant/engine/PositionReport.h"
 #include "drevant/engine/TdmaUnits.h"
+#include "drevant/tests/engine/units/EventRecorder.h"
 #include "drevant/tests/engine/units/PtySupport.h"
 #include "drevant/tests/engine/units/TdmaLines.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
@@ -122,27 +123,6 @@ TEST(PositionReportTest, ReportDateComesFromTheUtcDateWithinTwelveHours)
     }
 }
 
-class RecordingEvents : public drevant::IBaseUnitEvents {
-public:
-    void NotifyLogOnBaseUnit(const COleDateTime&, const std::string&, const std::string&) override {}
-    void NotifyLogOffBaseUnit(const COleDateTime&, const std::string&, const std::string&) override {}
-    void NotifyVehicleInSOS(const std::string& unit, const COleDateTime&, const COleDateTime&,
-                            const CMessage&) override
-    {
-        std::lock_guard lock(m_lock);
-        sos.push_back(unit);
-    }
-    std::vector<std::string> Sos()
-    {
-        std::lock_guard lock(m_lock);
-        return sos;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::string> sos;
-};
-
 std::vector<std::string> Originators(drevant::CArbitratorQueue& queue)
 {
     std::vector<std::string> names;
@@ -162,7 +142,7 @@ TEST(TdmaThreadTest, SendersAreNamedAndEachEmergencyRaisesOneSos)
 {
     SendLogToScratch();
     drevant::CArbitratorQueue queue(0, 100);
-    RecordingEvents events;
+    CEventRecorder events;
     drevant::COrbelNMEAThread thread("COM9", "BASE", queue, &events);
     std::vector<std::string> remotes(1000);
     remotes[12] = "VAN12";
@@ -188,7 +168,7 @@ TEST(TdmaThreadTest, SendersAreNamedAndEachEmergencyRaisesOneSos)
         expected.push_back(step.name);
     }
     EXPECT_EQ(Originators(queue), expected);
-    EXPECT_EQ(events.Sos(), (std::vector<std::string>{"VAN12", "VAN12", "Unknown Vehicle"}));
+    EXPECT_EQ(events.Take(), (std::vector<std::string>{"sos VAN12", "sos VAN12", "sos Unknown Vehicle"}));
 }
 
 class TdmaPortTest : public PortSimTest {};
@@ -198,7 +178,7 @@ TEST_F(TdmaPortTest, ThreadReadsOnlyWholeReportLinesFromItsPort)
     CPtyDevice base("COM9");
     ASSERT_TRUE(base.Ok());
     drevant::CArbitratorQueue queue(3000, 100);
-    RecordingEvents events;
+    CEventRecorder events;
     auto thread = std::make_unique<drevant::COrbelNMEAThread>("COM9", "BASE", queue, &events);
     std::vector<std::string> remotes(1000);
     remotes[12] = "VAN12";
@@ -217,7 +197,7 @@ TEST_F(TdmaPortTest, ThreadReadsOnlyWholeReportLinesFromItsPort)
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->GetOriginator(), "VAN12");
     EXPECT_FALSE(queue.DeQueue());
-    EXPECT_EQ(events.Sos(), std::vector<std::string>{"VAN12"});
+    EXPECT_EQ(events.Take(), std::vector<std::string>{"sos VAN12"});
     thread.reset();
 }
 
