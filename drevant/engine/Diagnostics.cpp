@@ -1,5 +1,7 @@
 #include "drevant/engine/Diagnostics.h"
 
+#include "drevant/engine/EngineServices.h"
+
 #include "platform/dispatch/Dispatcher.h"
 
 #include <mutex>
@@ -31,6 +33,10 @@ void DebugDumpToDiagnostics(const std::string& text, int level)
     }
     if (sink) {
         sink(text, level);
+        return;
+    }
+    if (IDiagnostics* diagnostics = Services().diagnostics) {
+        diagnostics->DebugDumpToDiagnostics(text, level);
         return;
     }
     if (platform::IDispatcher* window = platform::MainWindowDispatcher()) {

@@ -4,7 +4,8 @@
 // synchronisation and SMS sent, 4 responses and received SMS).
 //
 // A text goes to the sink set by SetDiagnosticsSink (tests record them
-// there); without one it is posted to the main window as message 0x8104
+// there); without one to the installed engine services' diagnostics view;
+// without either it is posted to the main window as message 0x8104
 // (wParam the level, payload the text), and dropped when there is no main
 // window, as the view is then not there to show it.
 #pragma once

@@ -104,11 +104,7 @@ ScopedEngineServices::~ScopedEngineServices()
     s_installed.store(m_previous);
 }
 
-void DebugDumpToDiagnostics(const std::string& text, int level)
-{
-    if (IDiagnostics* diagnostics = Services().diagnostics)
-        diagnostics->DebugDumpToDiagnostics(text, level);
-}
+// DebugDumpToDiagnostics is defined with the diagnostics sink (Diagnostics.cpp).
 
 intptr_t SendWindowsMessage(std::uint32_t id, intptr_t wParam, intptr_t lParam, std::any payload)
 {
