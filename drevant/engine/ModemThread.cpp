@@ -775,7 +775,7 @@ CSeqNumber CModemThread::GetLastGoodMessageFromLog() const
 
 bool CModemThread::FlushLog()
 {
-    m_logThread->WaitForEmptyMessageQueue();
+    while (!m_logQueue.IsEmpty()) std::this_thread::sleep_for(std::chrono::milliseconds(kLogQueuePollMs));
     return m_logThread->FlushToDisk(std::chrono::milliseconds(kFlushLimitMs));
 }
 

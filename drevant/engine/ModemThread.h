@@ -122,6 +122,7 @@ public:
     static constexpr DWORD kSpotDiscardFirstMs = 500, kSpotDiscardNextMs = 100;
     static constexpr DWORD kQueueRetryMs = 1000;
     static constexpr DWORD kFlushLimitMs = 30000;
+    static constexpr DWORD kLogQueuePollMs = 5;
     static constexpr int s_bSendSynchroMaxRetries = 3;
     static constexpr int s_bSendEndCommMaxRetries = 10;
     static constexpr int s_bSpotMessageReceiveMax = 5;

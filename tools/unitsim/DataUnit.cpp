@@ -209,8 +209,9 @@ void DataUnit::FrameDone(const Bytes& frame) {
     const bool good = size == frame.size() && frame[size - 2] == kLf && frame[size - 1] == kCr && FrameChecksumOk(frame);
     if (good) m_log.frameTypes.push_back(type);
     else ++m_log.badFrames;
+    const Bytes done = frame;  // `frame` may be the buffer cleared below
     m_frame.clear();
-    if (good && m_unit.session >= 0) SessionFrame(type, frame);
+    if (good && m_unit.session >= 0) SessionFrame(type, done);
 }
 
 // ---- the session ----
