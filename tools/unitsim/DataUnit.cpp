@@ -7,7 +7,10 @@
 #include <thread>
 
 #include "comms/messages/GsmLine.h"
+#include "comms/messages/CallControlRecords.h"
+#include "comms/messages/FixRecords.h"
 #include "comms/messages/MsgDiscriminator.h"
+#include "comms/messages/SessionRecords.h"
 
 namespace unitsim {
 namespace {
@@ -24,8 +27,8 @@ bool IsFill(std::uint8_t byte) { return byte == '~' || byte == '!'; }
 
 }  // namespace
 
-DataUnit::DataUnit(const UnitScript& unit, Line& line, OfficeLog& log)
-    : m_unit(unit), m_line(line), m_log(log), m_noise(unit.seed) {}
+DataUnit::DataUnit(const UnitScript& unit, Line& line, OfficeLog& log, int& acknowledged, bool incoming)
+    : m_unit(unit), m_line(line), m_log(log), m_noise(unit.seed), m_acknowledged(acknowledged), m_incoming(incoming) {}
 
 bool DataUnit::Feed(std::uint8_t byte) {
     switch (m_state) {
@@ -87,7 +90,9 @@ void DataUnit::Synchronised() {
         return;
     }
     m_line.Send(std::string("!!!!!!"));
-    SendRecords();
+    if (m_unit.session < 0) return SendRecords();
+    m_next = m_acknowledged;
+    if (m_incoming) SendCallBackInit();
 }
 
 void DataUnit::SendRecords() {
@@ -204,7 +209,162 @@ void DataUnit::FrameDone(const Bytes& frame) {
     const bool good = size == frame.size() && frame[size - 2] == kLf && frame[size - 1] == kCr && FrameChecksumOk(frame);
     if (good) m_log.frameTypes.push_back(type);
     else ++m_log.badFrames;
+    const Bytes done = frame;  // `frame` may be the buffer cleared below
     m_frame.clear();
+    if (good && m_unit.session >= 0) SessionFrame(type, done);
+}
+
+// ---- the session ----
+
+namespace {
+
+constexpr std::uint16_t kUploadInitType = 10, kStateCountType = 5, kTimeStampType = 320, kStatesCompleteType = 7,
+                        kUploadAckType = 9, kEndCommType = 20;
+constexpr std::uint8_t kRevisionMajor = 9, kRevisionMinor = 99;  // every capability
+constexpr std::uint8_t kPhonebookCapability = 0x01, kTimestampCapability = 0x04;
+
+COleDateTime UnitTime() { return COleDateTime(2020, 1, 1, 0, 0, 0); }
+
+template <class Record>
+Bytes Frame(Record& record) {
+    record.UpdateCheckSum();
+    const std::uint8_t* bytes = record.GetMessagePointer();
+    return Bytes(bytes, bytes + record.GetSize());
+}
+
+template <class Raw, class Record>
+Raw& RawOf(Record& record) { return *reinterpret_cast<Raw*>(record.GetMessagePointer()); }
+
+std::uint16_t WordAt(const Bytes& frame, std::size_t at) {
+    return frame.size() > at + 1 ? static_cast<std::uint16_t>(frame[at] | frame[at + 1] << 8) : 0;
+}
+
+}  // namespace
+
+void DataUnit::SendFrame(const Bytes& frame) { m_line.Send(m_binary ? frame : ToLineForm(frame)); }
+
+void DataUnit::SendCallBackInit() {
+    CGsmCallBackInit init;
+    init.SetToDefault();
+    auto& raw = RawOf<SGsmCallBackInitRaw>(init);
+    const std::string number = m_unit.claimedNumber.empty() ? m_unit.number : m_unit.claimedNumber;
+    std::snprintf(raw.remoteDataNumber, sizeof raw.remoteDataNumber, "%s", number.c_str());
+    raw.callPurpose = static_cast<std::uint16_t>(m_unit.purpose);
+    init.SetTimeStamp(UnitTime());
+    SendFrame(Frame(init));
+}
+
+void DataUnit::SendHeader() {
+    CGsmDownloadHdr header;
+    header.SetToDefault();
+    auto& raw = RawOf<SGsmDownloadHdrRaw>(header);
+    raw.sequence = static_cast<std::uint16_t>(m_next);
+    raw.unitRadix = 0;
+    raw.capabilities = static_cast<std::uint8_t>(m_unit.capabilities);
+    raw.softwareMajor = kRevisionMajor;
+    raw.softwareMinor = kRevisionMinor;
+    FixRecordFields::FromDateTime(raw.time, COleDateTime::GetCurrentTime());
+    FixRecordFields::FromDateTime(raw.clockUpdate, COleDateTime::GetCurrentTime());
+    SendFrame(Frame(header));
+    const auto stamp = [this](std::uint16_t kind) {
+        CGsmTimeStamp record;
+        record.SetToDefault();
+        RawOf<SGsmTimeStampRaw>(record).kind = kind;
+        record.SetTimeStamp(UnitTime());
+        SendFrame(Frame(record));
+    };
+    if (m_unit.capabilities & kPhonebookCapability) stamp(CGsmTimeStamp::ePhonebook);
+    stamp(CGsmTimeStamp::eDriverPresets);
+    stamp(CGsmTimeStamp::eGeofences);
+}
+
+void DataUnit::ReplyCount() {
+    CGsmStateCount count;
+    count.SetToDefault();
+    auto& raw = RawOf<SGsmStateCountRaw>(count);
+    raw.stateType = static_cast<std::uint16_t>(m_countType);
+    raw.stateCount = static_cast<std::uint16_t>(
+        m_countType == CGsmStateCount::eUploadGeofence && m_unit.acceptGeofences >= 0 ? m_unit.acceptGeofences
+                                                                                       : m_countItems);
+    m_countType = -1;
+    SendFrame(Frame(count));
+}
+
+Bytes DataUnit::Fix(int index) const {
+    CGsmDownloadFix fix;
+    fix.SetToDefault();
+    auto& raw = RawOf<SGsmFixRaw>(fix);
+    std::mt19937 random(m_unit.seed * 7919u + static_cast<std::uint32_t>(index));
+    raw.sequence = static_cast<std::uint16_t>(index);
+    raw.latitude = static_cast<std::int32_t>(random() % 100000000);
+    raw.longitude = static_cast<std::int32_t>(random() % 10000000);
+    raw.speed = static_cast<std::uint16_t>(random() % 3000);
+    FixRecordFields::FromDateTime(raw.time, COleDateTime(2025, 1, 1, 0, 0, 0) + COleDateTimeSpan(0, 0, index, 0));
+    return Frame(fix);
+}
+
+// Fixes from the first not yet acknowledged, up to the next acknowledgement
+// request or the end of the log.
+void DataUnit::SendLog() {
+    int burst = 0;
+    while (m_next < m_unit.session) {
+        if (burst == m_unit.ackEvery) {
+            CGsmDownloadAckRequest request;
+            request.SetToDefault();
+            SendFrame(Frame(request));
+            return;
+        }
+        if (m_unit.dropAfter > 0 && m_sentThisCall >= m_unit.dropAfter) {
+            m_line.Send(std::string("\r\nNO CARRIER\r\n"));
+            m_state = State::Dropped;
+            return;
+        }
+        if (m_unit.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_unit.pauseMs));
+        Bytes frame = Fix(m_next);
+        const int number = m_next + 1;
+        if (m_unit.faults.count(number) != 0 && m_faulted.insert(number).second) frame = WithFault(frame, number);
+        SendWithNoise(m_binary ? frame : ToLineForm(frame));
+        ++m_next;
+        ++m_sentThisCall;
+        ++burst;
+    }
+    CGsmEndDownload end;
+    end.SetToDefault();
+    RawOf<SGsmWordRecordRaw>(end).word = static_cast<std::uint16_t>(m_unit.session);
+    SendFrame(Frame(end));
+}
+
+void DataUnit::SessionFrame(std::uint16_t type, const Bytes& frame) {
+    if (m_countType >= 0 && m_itemsLeft > 0 && type != kStateCountType) {
+        if (--m_itemsLeft == 0 && !(m_unit.capabilities & kTimestampCapability)) ReplyCount();
+        return;
+    }
+    switch (type) {
+        case kUploadInitType: SendHeader(); break;
+        case kStateCountType:
+            m_countType = WordAt(frame, 4);
+            m_countItems = m_itemsLeft = WordAt(frame, 6);
+            if (m_itemsLeft == 0 && !(m_unit.capabilities & kTimestampCapability)) ReplyCount();
+            break;
+        case kTimeStampType:
+            if (m_countType >= 0) ReplyCount();
+            break;
+        case kStatesCompleteType: SendLog(); break;
+        case kUploadAckType: {
+            const std::uint16_t lastGood = WordAt(frame, 4);
+            if (lastGood < m_unit.session) m_acknowledged = std::max(m_acknowledged, lastGood + 1);
+            m_next = m_acknowledged;  // resend from the first record the office lacks
+            SendLog();
+            break;
+        }
+        case kEndCommType: {
+            const std::uint16_t lastGood = WordAt(frame, 6);
+            if (lastGood < m_unit.session) m_acknowledged = std::max(m_acknowledged, lastGood + 1);
+            m_line.Send(std::string("!!!!!!"));
+            break;
+        }
+        default: break;
+    }
 }
 
 }  // namespace unitsim

@@ -10,10 +10,18 @@
 // script's faults, and reads the office's frames in the same framing:
 // frames with a known type, the right tail and checksum count as good,
 // everything else between two frames counts as one bad frame.
+//
+// A session unit (script key session=<fixes>) instead answers the office's
+// set-up record with its download header and time stamps, confirms each
+// upload count, sends its log with acknowledgement requests, and answers
+// the end of communication. Its log stays until the office acknowledges it:
+// `acknowledged` (kept by the modem across calls) counts the fixes the
+// office confirmed, and each call starts after them.
 #pragma once
 
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 
 #include "tools/unitsim/Line.h"
@@ -25,7 +33,7 @@ namespace unitsim {
 
 class DataUnit {
 public:
-    DataUnit(const UnitScript& unit, Line& line, OfficeLog& log);
+    DataUnit(const UnitScript& unit, Line& line, OfficeLog& log, int& acknowledged, bool incoming = false);
 
     // Handles one byte from the office. False once the unit dropped the call.
     bool Feed(std::uint8_t byte);
@@ -42,6 +50,13 @@ private:
     void BinaryFrameByte(std::uint8_t byte);
     void LineFrameByte(std::uint8_t byte);
     void FrameDone(const Bytes& frame);
+    void SessionFrame(std::uint16_t type, const Bytes& frame);
+    void SendFrame(const Bytes& frame);
+    void SendHeader();
+    void SendCallBackInit();
+    void ReplyCount();
+    void SendLog();
+    Bytes Fix(int index) const;
 
     const UnitScript& m_unit;
     Line& m_line;
@@ -54,6 +69,14 @@ private:
     bool m_binary = true;
     Bytes m_frame;       // office frame being gathered
     std::size_t m_sinceNoise = 0;
+    int& m_acknowledged;
+    bool m_incoming;
+    int m_next = 0;             // next fix to send
+    int m_sentThisCall = 0;
+    std::set<int> m_faulted;    // fixes already sent with their fault
+    int m_countType = -1;       // upload count being received
+    int m_countItems = 0;
+    int m_itemsLeft = 0;
 };
 
 }  // namespace unitsim

@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr std::uint8_t kEscape = 0x1B;
-constexpr auto kEscapeGuard = std::chrono::milliseconds(1000);
 constexpr const char* kBadSmsIndex = "+CMS ERROR: 321";
 constexpr const char* kBadPdu = "+CMS ERROR: 304";
 
@@ -69,10 +68,16 @@ void Modem::Feed(const std::vector<std::uint8_t>& bytes) {
 }
 
 void Modem::Tick(std::chrono::steady_clock::time_point now) {
-    if (m_mode == Mode::Data && m_plusRun == 3 && now - m_lastDataByte >= kEscapeGuard) {
+    if (m_mode == Mode::Data && m_plusRun == 3 && now - m_lastDataByte >= std::chrono::milliseconds(m_script.escapeGuardMs)) {
         m_plusRun = 0;
         m_mode = Mode::Command;
         Final(true);
+    }
+    if (m_mode == Mode::Command && m_script.ring && !m_rang &&
+        now - m_start >= std::chrono::milliseconds(m_script.ring->afterMs)) {
+        m_rang = true;
+        Answer("RING");
+        if (m_script.ring->clip) Answer("+CLIP: \"" + m_script.ring->number + "\",129");
     }
 }
 
@@ -85,6 +90,10 @@ void Modem::CommandByte(std::uint8_t byte) {
     }
     std::string line;
     line.swap(m_input);
+    // As a Hayes modem, anything before "AT" (an escape sent after the call
+    // had already dropped, line noise) is not part of the command.
+    const auto at = Upper(line).find("AT");
+    if (at != std::string::npos) line.erase(0, at);
     if (!line.empty()) Command(line);
 }
 
@@ -127,6 +136,8 @@ bool Modem::Builtin(const std::string& upper) {
     }
     if (upper == "AT+CSQ") return Answer("+CSQ: 20,99"), Final(true), true;
     if (upper == "AT+CREG?") return Answer("+CREG: 0,1"), Final(true), true;
+    if (upper == "AT+COPS?") return Answer("+COPS: 0,0,\"SIMULATED NET\""), Final(true), true;
+    if (upper == "ATA") return AnswerRing(), true;
     if (upper == "AT+CMGF?") return Answer("+CMGF: " + std::to_string(m_messageFormat)), Final(true), true;
     if (StartsWith(upper, "AT+CMGF=")) {
         const int format = NumberAfter(upper, "AT+CMGF=");
@@ -224,18 +235,26 @@ void Modem::Dial(const std::string& text) {
         if (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '*' || c == '#') number.push_back(c);
     const UnitScript* unit = m_script.FindUnit(number);
     switch (unit == nullptr ? DialOutcome::NoCarrier : unit->dial) {
-        case DialOutcome::Connect:
-            Answer("CONNECT 9600");
-            m_unit = std::make_unique<DataUnit>(*unit, m_line, m_log);
-            m_mode = Mode::Data;
-            m_plusRun = 0;
-            break;
+        case DialOutcome::Connect: Connect(*unit, false); break;
         case DialOutcome::Busy: Answer("BUSY"); break;
         case DialOutcome::NoCarrier: Answer("NO CARRIER"); break;
         case DialOutcome::NoDialtone: Answer("NO DIALTONE"); break;
         case DialOutcome::NoAnswer: Answer("NO ANSWER"); break;
         case DialOutcome::Silent: break;
     }
+}
+
+void Modem::Connect(const UnitScript& unit, bool incoming) {
+    Answer("CONNECT 9600");
+    m_unit = std::make_unique<DataUnit>(unit, m_line, m_log, m_acknowledged[unit.number], incoming);
+    m_mode = Mode::Data;
+    m_plusRun = 0;
+}
+
+void Modem::AnswerRing() {
+    const UnitScript* unit = m_rang ? m_script.FindUnit(m_script.ring->number) : nullptr;
+    if (unit == nullptr) return Answer("NO CARRIER");
+    Connect(*unit, true);
 }
 
 void Modem::DataByte(std::uint8_t byte) {

@@ -8,6 +8,9 @@
 // to command mode with "OK") and silent (everything is read, nothing is
 // answered, for the rest of the run).
 //
+// A scripted ring sends "RING" (and "+CLIP:" with the caller's number) once
+// the line has been quiet for its delay; "ATA" then connects the caller.
+//
 // Answers are verbose: "\r\n" text "\r\n". A command the script gives an
 // answer for gets that answer; a command with a partial answer gets its
 // text without an ending and the modem falls silent.
@@ -15,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +54,8 @@ private:
     void StartSms(int length);
     void SubmitSms();
     void Dial(const std::string& number);
+    void Connect(const UnitScript& unit, bool incoming);
+    void AnswerRing();
     SmsEntry* Find(int index);
 
     const Script& m_script;
@@ -65,6 +71,9 @@ private:
     std::unique_ptr<DataUnit> m_unit;
     int m_plusRun = 0;            // "+" characters of a data-mode escape
     std::chrono::steady_clock::time_point m_lastDataByte;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    bool m_rang = false;
+    std::map<std::string, int> m_acknowledged;  // per unit number: fixes the office confirmed
 };
 
 }  // namespace unitsim

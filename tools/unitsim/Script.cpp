@@ -115,6 +115,8 @@ public:
         if (verb == "send-error") return rest.empty() ? "error text missing" : (m_script.sendError = rest, "");
         if (verb == "send-reference") return Number(rest, m_script.messageReference);
         if (verb == "unit") return Unit(rest);
+        if (verb == "ring") return Ring(rest);
+        if (verb == "escape-guard") return Number(rest, m_script.escapeGuardMs);
         if (verb == "reject") return Reject(rest);
         if (verb == "radio-base") return BaseUnit(rest, BaseUnitScript::Kind::Radio);
         if (verb == "tdma-base") return BaseUnit(rest, BaseUnitScript::Kind::Tdma);
@@ -193,8 +195,22 @@ private:
         return "";
     }
 
+    std::string Ring(std::string rest) {
+        RingScript ring;
+        ring.number = NextWord(rest);
+        if (ring.number.empty()) return "number missing";
+        while (!rest.empty()) {
+            const std::string word = NextWord(rest);
+            if (word == "clip=no") ring.clip = false;
+            else if (word.rfind("after=", 0) != 0 || !ToInt(word.substr(6), ring.afterMs)) return "after=<ms> or clip=no expected";
+        }
+        m_script.ring = ring;
+        return "";
+    }
+
     static std::string UnitSetting(UnitScript& unit, const std::string& key, const std::string& value) {
         int number = 0;
+        if (key == "claims") return value.empty() ? "claims=<number> expected" : (unit.claimedNumber = value, "");
         if (key == "dial") {
             for (const auto& dial : kDialNames)
                 if (value == dial.name) return (unit.dial = dial.outcome, "");
@@ -215,6 +231,11 @@ private:
         else if (key == "noise-every") unit.noiseEvery = number;
         else if (key == "drop-after") unit.dropAfter = number;
         else if (key == "pause") unit.pauseMs = number;
+        else if (key == "session") unit.session = number;
+        else if (key == "ack-every") unit.ackEvery = std::max(number, 1);
+        else if (key == "caps") unit.capabilities = number;
+        else if (key == "accept-geofences") unit.acceptGeofences = number;
+        else if (key == "purpose") unit.purpose = number;
         else return "unknown unit setting \"" + key + "\"";
         return "";
     }

@@ -34,6 +34,22 @@ struct UnitScript {
     int dropAfter = 0;             // carrier lost after n records (0: never)
     int pauseMs = 0;               // pause before each record (a slow unit)
     std::map<int, FrameFault> faults;
+    // The data-call session: -1 sends `records` after synchronising; else
+    // the unit holds this many fixes in its log and speaks the session
+    // (header, time stamps, upload counts, the download with acknowledgements).
+    int session = -1;
+    int ackEvery = 50;            // fixes between acknowledgement requests
+    int capabilities = 0;         // header capability bits
+    int acceptGeofences = -1;     // geofences the unit says it took (-1: all sent)
+    int purpose = 1;              // call-back purpose when the unit calls in
+    std::string claimedNumber;    // data number of its call-back record (default: its number)
+};
+
+// A unit that calls the office.
+struct RingScript {
+    std::string number;
+    int afterMs = 500;
+    bool clip = true;
 };
 
 struct SmsEntry {
@@ -89,6 +105,8 @@ struct Script {
     std::optional<std::string> sendError;  // e.g. "+CMS ERROR: 500"
     int messageReference = 1;
     std::vector<UnitScript> units;
+    std::optional<RingScript> ring;
+    int escapeGuardMs = 1000;  // quiet after "+++" that returns to command mode
     BaseUnitScript baseUnit;
     std::vector<Expectation> expectations;
 

@@ -27,6 +27,8 @@
 //   sms <index> <status> <pdu hex>      an SMS in the store (status 0 to 3)
 //   send-error <text>    AT+CMGS answers this instead of "+CMGS: <mr>" and "OK"
 //   send-reference <mr>  the first message reference; default 1
+//   escape-guard <ms>    quiet after "+++" before "OK" (default 1000)
+//   ring <number> [after=<ms>] [clip=no]   that unit calls once the line was quiet so long
 //   unit <number> key=value ...         the unit ATD<number> reaches:
 //        dial=connect|busy|no-carrier|no-dialtone|no-answer|silent
 //        records=<n> seed=<n>   records sent after synchronising
@@ -35,6 +37,11 @@
 //        drop-after=<n>         "NO CARRIER" instead of record n+1
 //        pause=<ms>             pause before each record
 //        sync=no                never answers the synchronisation
+//        session=<n>            speaks the data-call session with n fixes in its log,
+//                               kept until the office acknowledges them
+//        ack-every=<n> caps=<bits> accept-geofences=<n> purpose=<n> claims=<number>
+//                               acknowledgement interval, header capabilities, the
+//                               geofence count it confirms, call-back purpose and number
 //        fault=wrong-tail@<n>|unknown-type@<n>|bad-checksum@<n>   on record n
 //        fault=long-unknown-type@<n>   record n becomes a 1200-byte frame of
 //                               no known type, with no "$" inside
@@ -82,7 +89,8 @@ namespace {
 constexpr int kExitExpected = 0;
 constexpr int kExitDiffered = 1;
 constexpr int kExitFailed = 2;
-constexpr int kQuietTickMs = 100;
+constexpr int kQuietTickMs = 20;      // a modem escape ends within this of its guard time
+constexpr int kBaseUnitTickMs = 10;
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -147,7 +155,7 @@ int main(int argc, char** argv) {
     const bool isBaseUnit = script->baseUnit.kind != unitsim::BaseUnitScript::Kind::None;
     std::cout << "ready" << std::endl;
 
-    const int tickMs = isBaseUnit ? kQuietTickMs / 10 : kQuietTickMs;
+    const int tickMs = isBaseUnit ? kBaseUnitTickMs : kQuietTickMs;
     while (!g_stop) {
         pollfd wait{line.Descriptor(), POLLIN, 0};
         const int ready = ::poll(&wait, 1, tickMs);
