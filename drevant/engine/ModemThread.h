@@ -33,6 +33,7 @@
 #include "drevant/engine/ModemLogThread.h"
 #include "drevant/engine/PriorityQueue.h"
 #include "drevant/engine/SafeQueue.h"
+#include "drevant/engine/UnitLogDownload.h"
 #include "drevant/engine/UserThread.h"
 #include "shared/watchdog/SimpleWatchDog.h"
 
@@ -142,6 +143,7 @@ public:
     static void ForceRetransmitOnAllMessages(bool force) { s_bForceRetransmitOnAllMessages = force; }
     // Multiplies every wait of the machine (1 in the program).
     static void SetWaitScale(double scale);
+    static double GetWaitScale();
 
     std::string GetCallRequestTarget() const;
     std::string GetCallRequestVehicle() const;
@@ -312,6 +314,9 @@ private:
     void CheckCallerNumber(const std::string& claimed) const;
     void KeepLoggedFix(const CMessage& record);
     void TidyInCabMessagesOnTote();
+    // Runs the device download of the unit on the connected call and sets
+    // the notification's completion from it.
+    void RunUnitLogDownload(EUnitLogDownloadKind kind, const std::string& unitId);
 };
 
 }  // namespace drevant

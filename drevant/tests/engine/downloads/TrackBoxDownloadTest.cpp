@@ -28,23 +28,7 @@ public:
     using CTrackBoxDownload::ZWriteFile;
 };
 
-// One entry, `minute` minutes into a day of March 2024; `bad` spoils its header.
-std::string Entry(int minute, bool bad = false)
-{
-    TRACKBOX_LOG_ENTRY entry {};
-    entry.header = bad ? '?' : '!';
-    entry.validity = '*';
-    entry.battery = 80;
-    const STrackBoxTime time {static_cast<std::uint8_t>(10 + minute / 60), static_cast<std::uint8_t>(minute % 60), 0,
-                              5, 3, 24};
-    entry.positionTime = time;
-    entry.gsmTime = time;
-    entry.latitude[0] = 51;
-    entry.latitude[3] = 0x80;
-    std::string bytes(sizeof entry, '\0');
-    std::memcpy(bytes.data(), &entry, sizeof entry);
-    return bytes;
-}
+std::string Entry(int minute, bool bad = false) { return TrackBoxEntry(minute, bad); }
 
 class TrackBoxDownloadTest : public DownloadTest {
 protected:

@@ -1,0 +1,116 @@
+#include "tools/unitsim/TrackBoxPeer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+namespace unitsim {
+
+TrackBoxPeer::TrackBoxPeer(const DeviceScript& device, Line& line, OfficeLog& log)
+    : m_line(line),
+      m_log(log),
+      m_file(device.trackBoxFile),
+      m_startAt(std::chrono::steady_clock::now() + std::chrono::milliseconds(device.trackBoxDelayMs))
+{
+}
+
+TrackBoxPeer::~TrackBoxPeer()
+{
+    if (m_sender > 0) {
+        ::kill(m_sender, SIGTERM);
+        ReapSender(true);
+    }
+    if (m_terminal >= 0) ::close(m_terminal);
+}
+
+void TrackBoxPeer::Feed(std::uint8_t byte)
+{
+    m_toSender.push_back(static_cast<char>(byte));
+    if (m_started) WriteToSender();
+}
+
+void TrackBoxPeer::Tick(std::chrono::steady_clock::time_point now)
+{
+    if (!m_started && now >= m_startAt) StartSender();
+    if (m_terminal < 0) return;
+    WriteToSender();
+    RelayFromSender();
+    ReapSender(false);
+}
+
+void TrackBoxPeer::StartSender()
+{
+    m_started = true;
+    m_terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_terminal < 0 || ::grantpt(m_terminal) != 0 || ::unlockpt(m_terminal) != 0) {
+        m_log.problems.push_back(std::string("TrackBox: no pseudo-terminal for sz: ") + std::strerror(errno));
+        return;
+    }
+    const int unitSide = ::open(::ptsname(m_terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (unitSide < 0) {
+        m_log.problems.push_back(std::string("TrackBox: cannot open the terminal for sz: ") + std::strerror(errno));
+        return;
+    }
+    termios raw {};
+    ::tcgetattr(unitSide, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(unitSide, TCSANOW, &raw);
+    ::fcntl(m_terminal, F_SETFL, ::fcntl(m_terminal, F_GETFL) | O_NONBLOCK);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, unitSide, 0);
+    posix_spawn_file_actions_adddup2(&actions, unitSide, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {"sz", "-q", "-b", m_file};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int spawned = ::posix_spawnp(&m_sender, "sz", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(unitSide);
+    if (spawned != 0) {
+        m_sender = -1;
+        m_log.problems.push_back(std::string("TrackBox: cannot run sz: ") + std::strerror(spawned));
+    }
+}
+
+void TrackBoxPeer::WriteToSender()
+{
+    while (!m_toSender.empty()) {
+        const ssize_t written = ::write(m_terminal, m_toSender.data(), m_toSender.size());
+        if (written <= 0) return;  // full for now (or gone): the rest waits
+        m_toSender.erase(0, static_cast<std::size_t>(written));
+    }
+}
+
+void TrackBoxPeer::RelayFromSender()
+{
+    std::uint8_t buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(m_terminal, buffer, sizeof buffer);
+        if (count <= 0) return;
+        m_line.Send(std::vector<std::uint8_t>(buffer, buffer + count));
+    }
+}
+
+void TrackBoxPeer::ReapSender(bool wait)
+{
+    if (m_sender <= 0) return;
+    int status = 0;
+    if (::waitpid(m_sender, &status, wait ? 0 : WNOHANG) != m_sender) return;
+    m_sender = -1;
+    if (!wait && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        m_log.problems.push_back("TrackBox: sz reported a failed transfer (status " + std::to_string(status) + ")");
+}
+
+}  // namespace unitsim
