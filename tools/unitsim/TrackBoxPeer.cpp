@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-extern char** environ;
+#include "tools/unitsim/Spawn.h"
 
 namespace unitsim {
 
@@ -66,22 +65,10 @@ void TrackBoxPeer::StartSender()
     ::tcsetattr(unitSide, TCSANOW, &raw);
     ::fcntl(m_terminal, F_SETFL, ::fcntl(m_terminal, F_GETFL) | O_NONBLOCK);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, unitSide, 0);
-    posix_spawn_file_actions_adddup2(&actions, unitSide, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {"sz", "-q", "-b", m_file};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const int spawned = ::posix_spawnp(&m_sender, "sz", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    std::string error;
+    m_sender = SpawnOnTerminal(unitSide, {"sz", "-q", "-b", m_file}, error);
     ::close(unitSide);
-    if (spawned != 0) {
-        m_sender = -1;
-        m_log.problems.push_back(std::string("TrackBox: cannot run sz: ") + std::strerror(spawned));
-    }
+    if (m_sender < 0) m_log.problems.push_back("TrackBox: " + error);
 }
 
 void TrackBoxPeer::WriteToSender()

@@ -3,16 +3,14 @@
 // pseudo-terminal, kept byte for byte and logged once per entry.
 #include "drevant/engine/TrackBoxDownload.h"
 #include "drevant/tests/engine/downloads/DownloadTestSupport.h"
+#include "tools/unitsim/Spawn.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstring>
 #include <fstream>
-
-extern char** environ;
 
 namespace drevant_test {
 namespace {
@@ -119,18 +117,9 @@ TEST_F(TrackBoxDownloadTest, FileSentBySzArrivesWholeAndIsLoggedOnce)
     const std::string source = (m_dir / "unit.log").string();
     std::ofstream(source, std::ios::binary) << data;
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, master, 0);
-    posix_spawn_file_actions_adddup2(&actions, master, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {"sz", "-q", "-b", source};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(::posix_spawnp(&pid, "sz", &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    std::string error;
+    const pid_t pid = unitsim::SpawnOnTerminal(master, {"sz", "-q", "-b", source}, error);
+    ASSERT_GT(pid, 0) << error;
 
     auto context = TrackBoxContext();
     context.port = &port;

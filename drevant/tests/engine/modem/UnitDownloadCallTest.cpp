@@ -3,12 +3,12 @@
 // sends its log file with sz, and the unit's records must reach its weekly
 // files exactly once, with a log arbitrator running beside the modem thread.
 #include "comms/fleet/Vehicle.h"
-#include "comms/sms/SmsTextMessage.h"
 #include "drevant/engine/BaseGSMThread.h"
 #include "drevant/engine/EngineServices.h"
 #include "drevant/engine/LogArbitrator.h"
 #include "drevant/engine/ResourceCollection.h"
 #include "drevant/tests/engine/downloads/DownloadTestSupport.h"
+#include "drevant/tests/engine/modem/EmptyModemBackEnd.h"
 #include "shared/time/Clock.h"
 
 #include <fstream>
@@ -48,14 +48,8 @@ std::unique_ptr<CCallRequest> RequestFor(const Unit& unit)
 }
 
 // A back end that knows the units above by their numbers and has no uploads.
-class DeviceFleetBackEnd final : public drevant::IModemBackEnd {
+class DeviceFleetBackEnd final : public EmptyModemBackEnd {
 public:
-    std::optional<drevant::UploadBatch> GetPhonebookUpload(const std::string&) override { return std::nullopt; }
-    std::optional<drevant::UploadBatch> GetGeofenceUpload(const std::string&) override { return std::nullopt; }
-    drevant::UploadBatch GetDriverPresets() override { return {drevant::InvalidDateTime(), {}}; }
-    std::vector<drevant::PendingInCabText> GetPendingInCabTexts(const std::string&) override { return {}; }
-    void InCabTextsDelivered(const std::string&, const std::vector<std::string>&) override {}
-    MessagePtr BuildTemperatureConfiguration(const std::string&) override { return nullptr; }
     void BindIncomingCall(const std::string& number, CCallNotification& notification) override
     {
         if (const Unit* unit = FindUnit(number)) notification.SetRequest(RequestFor(*unit));
@@ -70,13 +64,6 @@ public:
         const Unit* unit = FindUnit(number);
         return unit != nullptr ? static_cast<std::uint32_t>(unit->method) : 0u;
     }
-    std::unique_ptr<CSmsSubmitPDU> BuildRequestSms(drevant::ERequestSms, const CCallRequest&, const std::string&,
-                                                   const std::string&) override
-    {
-        return nullptr;
-    }
-    int AskFuelFlowMeterType() override { return 15; }
-    drevant::RegistrationAnswer AskRegistration(const std::string&) override { return {}; }
 };
 
 class UnitDownloadCallTest : public PortSimTest {
