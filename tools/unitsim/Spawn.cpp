@@ -9,7 +9,7 @@ extern char** environ;
 
 namespace unitsim {
 
-pid_t SpawnOnTerminal(int terminal, std::vector<std::string> args, std::string& error)
+pid_t SpawnOnLine(int line, std::vector<std::string> args, std::string& error)
 {
     if (args.empty()) {
         error = "no program to run";
@@ -17,8 +17,8 @@ pid_t SpawnOnTerminal(int terminal, std::vector<std::string> args, std::string& 
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, terminal, 0);
-    posix_spawn_file_actions_adddup2(&actions, terminal, 1);
+    posix_spawn_file_actions_adddup2(&actions, line, 0);
+    posix_spawn_file_actions_adddup2(&actions, line, 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());

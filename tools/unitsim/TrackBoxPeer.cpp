@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <termios.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,7 +28,7 @@ TrackBoxPeer::~TrackBoxPeer()
         ::kill(m_sender, SIGTERM);
         ReapSender(true);
     }
-    if (m_terminal >= 0) ::close(m_terminal);
+    if (m_senderLine >= 0) ::close(m_senderLine);
 }
 
 void TrackBoxPeer::Feed(std::uint8_t byte)
@@ -40,7 +40,7 @@ void TrackBoxPeer::Feed(std::uint8_t byte)
 void TrackBoxPeer::Tick(std::chrono::steady_clock::time_point now)
 {
     if (!m_started && now >= m_startAt) StartSender();
-    if (m_terminal < 0) return;
+    if (m_senderLine < 0) return;
     WriteToSender();
     RelayFromSender();
     ReapSender(false);
@@ -49,32 +49,25 @@ void TrackBoxPeer::Tick(std::chrono::steady_clock::time_point now)
 void TrackBoxPeer::StartSender()
 {
     m_started = true;
-    m_terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_terminal < 0 || ::grantpt(m_terminal) != 0 || ::unlockpt(m_terminal) != 0) {
-        m_log.problems.push_back(std::string("TrackBox: no pseudo-terminal for sz: ") + std::strerror(errno));
+    // A socket pair rather than a terminal: sz flushes its terminal as it
+    // exits, which could drop its last bytes ("OO") before they are relayed.
+    int ends[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        m_log.problems.push_back(std::string("TrackBox: no line for sz: ") + std::strerror(errno));
         return;
     }
-    const int unitSide = ::open(::ptsname(m_terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (unitSide < 0) {
-        m_log.problems.push_back(std::string("TrackBox: cannot open the terminal for sz: ") + std::strerror(errno));
-        return;
-    }
-    termios raw {};
-    ::tcgetattr(unitSide, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(unitSide, TCSANOW, &raw);
-    ::fcntl(m_terminal, F_SETFL, ::fcntl(m_terminal, F_GETFL) | O_NONBLOCK);
-
+    m_senderLine = ends[0];
+    ::fcntl(m_senderLine, F_SETFL, ::fcntl(m_senderLine, F_GETFL) | O_NONBLOCK);
     std::string error;
-    m_sender = SpawnOnTerminal(unitSide, {"sz", "-q", "-b", m_file}, error);
-    ::close(unitSide);
+    m_sender = SpawnOnLine(ends[1], {"sz", "-q", "-b", m_file}, error);
+    ::close(ends[1]);
     if (m_sender < 0) m_log.problems.push_back("TrackBox: " + error);
 }
 
 void TrackBoxPeer::WriteToSender()
 {
     while (!m_toSender.empty()) {
-        const ssize_t written = ::write(m_terminal, m_toSender.data(), m_toSender.size());
+        const ssize_t written = ::send(m_senderLine, m_toSender.data(), m_toSender.size(), MSG_NOSIGNAL);
         if (written <= 0) return;  // full for now (or gone): the rest waits
         m_toSender.erase(0, static_cast<std::size_t>(written));
     }
@@ -84,7 +77,7 @@ void TrackBoxPeer::RelayFromSender()
 {
     std::uint8_t buffer[4096];
     for (;;) {
-        const ssize_t count = ::read(m_terminal, buffer, sizeof buffer);
+        const ssize_t count = ::read(m_senderLine, buffer, sizeof buffer);
         if (count <= 0) return;
         m_line.Send(std::vector<std::uint8_t>(buffer, buffer + count));
     }

@@ -1,9 +1,9 @@
 // A TrackBox unit on a call it placed: once the call is up it sends its log
-// file with the real ZModem sender, `sz` from lrzsz, run on a pseudo-terminal
-// of its own whose other side is relayed to and from the simulated line.
+// file with the real ZModem sender, `sz` from lrzsz, whose standard input and
+// output are relayed to and from the simulated line.
 //
 // Invariants:
-// - The office's bytes reach `sz` in order, none dropped: what the terminal
+// - The office's bytes reach `sz` in order, none dropped: what the line
 //   does not take at once waits for the next tick.
 // - `sz` ends with the peer: it is stopped and reaped when the peer goes,
 //   and a transfer it reports as failed is a problem of the run.
@@ -38,9 +38,9 @@ private:
     std::string m_file;
     std::chrono::steady_clock::time_point m_startAt;
     bool m_started = false;
-    int m_terminal = -1;     // our side of the sender's pseudo-terminal
+    int m_senderLine = -1;   // our end of the sender's standard input and output
     pid_t m_sender = -1;
-    std::string m_toSender;  // office bytes not yet taken by the terminal
+    std::string m_toSender;  // office bytes not yet taken by the sender
 };
 
 }  // namespace unitsim

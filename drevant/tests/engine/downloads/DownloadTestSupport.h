@@ -12,6 +12,7 @@
 #include "drevant/tests/engine/units/PtySupport.h"
 #include "comms/messages/TrackBoxRecords.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -36,6 +37,12 @@ inline std::string TrackBoxEntry(int minute, bool bad = false)
     std::string bytes(sizeof entry, '\0');
     std::memcpy(bytes.data(), &entry, sizeof entry);
     return bytes;
+}
+
+// Whether the ZModem sender of lrzsz is there to play a TrackBox unit.
+inline bool SzInstalled()
+{
+    return std::system("command -v sz >/dev/null 2>&1") == 0;
 }
 
 // The records of a unit's weekly files under `root` (class ids, the map

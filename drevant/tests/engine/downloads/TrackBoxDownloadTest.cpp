@@ -90,11 +90,6 @@ TEST_F(TrackBoxDownloadTest, RealTimeSeesFirstEveryFiftiethAndNewest)
     EXPECT_EQ(WeeklyClasses(kUnit), std::vector<std::uint16_t>(120, kTrackBox));
 }
 
-bool SzInstalled()
-{
-    return ::system("command -v sz >/dev/null 2>&1") == 0;
-}
-
 TEST_F(TrackBoxDownloadTest, FileSentBySzArrivesWholeAndIsLoggedOnce)
 {
     if (!SzInstalled()) GTEST_SKIP() << "sz (lrzsz) is not installed";
@@ -118,7 +113,7 @@ TEST_F(TrackBoxDownloadTest, FileSentBySzArrivesWholeAndIsLoggedOnce)
     std::ofstream(source, std::ios::binary) << data;
 
     std::string error;
-    const pid_t pid = unitsim::SpawnOnTerminal(master, {"sz", "-q", "-b", source}, error);
+    const pid_t pid = unitsim::SpawnOnLine(master, {"sz", "-q", "-b", source}, error);
     ASSERT_GT(pid, 0) << error;
 
     auto context = TrackBoxContext();

@@ -213,8 +213,6 @@ TEST_F(UnitDownloadCallTest, SilentSteppLoggerEndsTheCallAfterTheSilenceLimit)
 
 // ---- TrackBox ----
 
-bool SzInstalled() { return ::system("command -v sz >/dev/null 2>&1") == 0; }
-
 TEST_F(UnitDownloadCallTest, TrackBoxCallingInSendsItsFileWhichIsKeptAndLoggedOnce)
 {
     if (!SzInstalled()) GTEST_SKIP() << "sz (lrzsz) is not installed";
