@@ -156,7 +156,6 @@ void CModemThread::SetNumFailedConnectSessionsBeforeReset(int sessions)
     s_iNumSessionConnectFailedBeforeReset = sessions;
 }
 void CModemThread::SetWaitScale(double scale) { g_waitScale = scale > 0 ? scale : 1.0; }
-double CModemThread::GetWaitScale() { return g_waitScale.load(); }
 
 DWORD CModemThread::Scaled(DWORD milliseconds)
 {

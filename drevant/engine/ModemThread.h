@@ -143,7 +143,6 @@ public:
     static void ForceRetransmitOnAllMessages(bool force) { s_bForceRetransmitOnAllMessages = force; }
     // Multiplies every wait of the machine (1 in the program).
     static void SetWaitScale(double scale);
-    static double GetWaitScale();
 
     std::string GetCallRequestTarget() const;
     std::string GetCallRequestVehicle() const;
