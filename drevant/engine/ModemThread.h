@@ -31,6 +31,7 @@
 #include "drevant/engine/MessageLayers.h"
 #include "drevant/engine/ModemBackEnd.h"
 #include "drevant/engine/ModemLogThread.h"
+#include "drevant/engine/ModemSettings.h"
 #include "drevant/engine/PriorityQueue.h"
 #include "drevant/engine/SafeQueue.h"
 #include "drevant/engine/UserThread.h"
@@ -47,16 +48,6 @@ class CResourceCollection;
 class CSmsSubmitPDU;
 
 namespace drevant {
-
-// The modem's settings as the modem collection keeps them.
-struct CBaseModemInfo {
-    int port = 1;                 // the line is "COM" followed by this number
-    int row = 0;                  // the modem's row in the modem window
-    bool makesOutgoingCalls = true;
-    std::string ownNumber;        // the modem's own telephone number
-
-    std::string PortName() const { return "COM" + std::to_string(port); }
-};
 
 // The queues a modem thread shares with the rest of the engine (not owned).
 struct ModemQueues {
