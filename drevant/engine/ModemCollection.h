@@ -15,8 +15,8 @@
 // - Settings of ports the machine lacks are dropped when a document loads.
 //
 // Locks: the collection lock (re-entrant) guards the thread table and is
-// held by activation, deactivation and the look-ups; it is only ever taken
-// by the thread that owns the collection (the user interface). The settings
+// held by activation, deactivation and the look-ups; the modem threads never
+// take it (they reach the collection only through the window). The settings
 // lock guards the stored settings only and is never held while calling out,
 // so the port-opened signal, which arrives on any thread, cannot wait for a
 // deactivation that waits for that thread.
