@@ -307,6 +307,22 @@ TEST_F(ModemSmsTest, UnknownSenderIsShownAndLoggedButMakesNoRecord)
     EXPECT_EQ(StopSim(), 0);
 }
 
+TEST_F(ModemSmsTest, LandLineModemsServeNoSms)
+{
+    // The modem refuses the GSM bearer: a land-line modem.
+    CModemThread& thread = StartModem("answer AT+CBST=7,0,1 ERROR\nsms 1 0 " +
+                                      DeliverPdu(kUnitOriginator, EmergencyText()) +
+                                      "\nexpect kept 1\nexpect no-command AT+CMGL=4\nexpect no-command AT+CMGS\n");
+    auto sms = std::make_unique<CSmsSubmitPDU>(kWarnedNumber, "stays queued");
+    ASSERT_TRUE(m_outgoing.SendSMS(sms));
+    ASSERT_TRUE(Eventually([&] { return thread.IsModemWaitingForCallRequest(); }, kLimit));
+    Pause(500);
+    EXPECT_EQ(thread.IsModemConnectedToLandLine(), 1);
+    EXPECT_EQ(m_outgoing.GetCount(), 1u);
+    m_threads.clear();
+    EXPECT_EQ(StopSim(), 0);
+}
+
 TEST_F(ModemSmsTest, SmsStaysInTheStoreUntilItsRecordIsQueued)
 {
     // The log queue is full: the SMS is listed and its record waits; a stop
