@@ -486,6 +486,27 @@ TEST_F(ModemSmsTest, GeofenceWarningLocationAndWhenNothingIsSent)
     }
 }
 
+TEST(OutgoingSmsQueue, FullQueueHandsTheSmsBackAndEntriesKeepTheirFailures)
+{
+    COutgoingSmsQueue queue(10, 1);
+    auto first = std::make_unique<CSmsSubmitPDU>(kWarnedNumber, "first");
+    auto second = std::make_unique<CSmsSubmitPDU>(kWarnedNumber, "second");
+    ASSERT_TRUE(queue.SendSMS(first));
+    EXPECT_EQ(first, nullptr);
+    EXPECT_FALSE(queue.SendSMS(second));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetDecodedAsText(), "second");
+
+    auto entry = queue.DeQueue();
+    ASSERT_NE(entry, nullptr);
+    entry->CountFailedAttempt();
+    ASSERT_TRUE(queue.Requeue(entry));
+    const auto copies = queue.LinearizeHeap();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0]->GetFailedAttempts(), 1);
+    EXPECT_EQ(copies[0]->Sms().GetDecodedAsText(), "first");
+}
+
 TEST(GeofenceWarningText, DayFirstDateWithTwoDigitYear)
 {
     const CVehiclePos position(-0.125, 51.5, 0.0, 0, COleDateTime());
