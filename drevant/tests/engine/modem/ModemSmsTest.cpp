@@ -297,9 +297,11 @@ TEST_F(ModemSmsTest, EmergencyFromAKnownUnitIsAcknowledgedShownLoggedAndRecorded
 
 TEST_F(ModemSmsTest, UnknownSenderIsShownAndLoggedButMakesNoRecord)
 {
+    // Entry 2 is no SMS at all: dropped from the store after its line.
     StartModem("sms 1 0 " + DeliverPdu(kStrangerOriginator, sms_test::BenefonText("!LOC")) +
-               "\nexpect deleted 1\nexpect no-command AT+CMGS\n");
-    ASSERT_TRUE(Eventually([&] { return SmsWindowMessages().size() == 2; }, kLimit));
+               "\nsms 2 0 0004FFFF\nexpect deleted 1\nexpect deleted 2\nexpect no-command AT+CMGS\n");
+    ASSERT_TRUE(Eventually([&] { return !DiagnosedWith("ReceivedSMSMessage: Unrecognized!").empty(); }, kLimit));
+    EXPECT_EQ(SmsWindowMessages().size(), 2u);
     EXPECT_EQ(DiagnosedWith("From: <Unknown Vehicle> (99999) '!LOC").size(), 1u);
     EXPECT_EQ(LoggedSms()[0]->GetCallerId(), "");
     EXPECT_EQ(m_arbitrator.GetCount(), 0u);
