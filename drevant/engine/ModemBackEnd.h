@@ -26,9 +26,7 @@
 
 class CCallNotification;
 class CCallRequest;
-class CPostCode;
 class CSmsSubmitPDU;
-class CVehiclePos;
 
 namespace drevant {
 
