@@ -153,8 +153,6 @@ protected:
     std::unique_ptr<CModemThread> m_thread;
 };
 
-double SecondsBetween(const COleDateTime& a, const COleDateTime& b) { return std::abs((a - b).GetTotalSeconds()); }
-
 // ---- Falcom STEPP ----
 
 TEST_F(UnitDownloadCallTest, SteppCallLogsTheWindowFromTheUnitsNextLogEntryTime)
@@ -169,8 +167,12 @@ TEST_F(UnitDownloadCallTest, SteppCallLogsTheWindowFromTheUnitsNextLogEntryTime)
     ASSERT_NE(notification, nullptr);
     EXPECT_EQ(notification->GetCompletionState(), 13);
     EXPECT_EQ(notification->GetReceivedGoodMsgCount(), 3);
-    // The next download starts at the newest fix logged.
-    EXPECT_LT(SecondsBetween(notification->GetNextLogEntryTime(), now - COleDateTimeSpan(0, 0, 1, 0)), 5.0);
+    // The next download starts at the newest fix logged, a minute before the
+    // call connected.
+    const COleDateTime minuteAgo = CClock::GetUTCCurrentDateTime() - COleDateTimeSpan(0, 0, 1, 0);
+    const COleDateTime next = notification->GetNextLogEntryTime();
+    EXPECT_GE(next, now - COleDateTimeSpan(0, 0, 1, 1));
+    EXPECT_LE(next, minuteAgo);
     // Each record once, though the windows were shown the two live fixes, the
     // first record and the newest one, and an arbitrator runs beside the call.
     EXPECT_EQ(Weekly(unit.id), std::vector<std::uint16_t>(3, kSteppFix));
@@ -233,7 +235,7 @@ TEST_F(UnitDownloadCallTest, TrackBoxCallingInSendsItsFileWhichIsKeptAndLoggedOn
         const std::string source = (m_dir / (std::string(c.unit.id) + ".log")).string();
         std::ofstream(source, std::ios::binary) << data;
 
-        StartThread("ring " + std::string(c.unit.number) + " after=3000 repeat=1000\nunit " + c.unit.number +
+        StartThread("ring " + std::string(c.unit.number) + " after=3000 repeat=600\nunit " + c.unit.number +
                     " device=trackbox trackbox-file=" + source + "\nexpect command ATA\n");
         auto notification = Notification();
         ASSERT_NE(notification, nullptr);
