@@ -42,6 +42,9 @@
 //        ack-every=<n> caps=<bits> accept-geofences=<n> purpose=<n> claims=<number>
 //                               acknowledgement interval, header capabilities, the
 //                               geofence count it confirms, call-back purpose and number
+//        special=full|ack-only|none   how it answers a special action: in full (a spot
+//                               fix or its parameters first where the action asks),
+//                               the acknowledgement alone, or not at all
 //        fault=wrong-tail@<n>|unknown-type@<n>|bad-checksum@<n>   on record n
 //        fault=long-unknown-type@<n>   record n becomes a 1200-byte frame of
 //                               no known type, with no "$" inside
@@ -54,6 +57,7 @@
 //   expect frames <n>         good frames received from the office
 //   expect bad-frames <n>     malformed frames received from the office
 //   expect frame-type <n>     a good frame of this wire type was received
+//   expect special <action> <parameter> [<text>]   a unit received this special action
 //
 // Instead of a modem the simulator may play a base unit on its port:
 //   radio-base [after=<ms>]   a radio base unit (0x5555 frames); default 500 ms
