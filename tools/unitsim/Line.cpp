@@ -63,6 +63,7 @@ std::vector<std::uint8_t> Line::Take() {
         if (count <= 0) break;
         bytes.insert(bytes.end(), buffer, buffer + count);
     }
+    AwaitArrival(bytes.size());
     Record('<', bytes.data(), bytes.size());
     return bytes;
 }
@@ -82,7 +83,8 @@ void Line::Send(const std::vector<std::uint8_t>& bytes) {
             count = 1;
             const auto now = std::chrono::steady_clock::now();
             if (m_lineFreeAt > now) std::this_thread::sleep_until(m_lineFreeAt);
-            m_lineFreeAt = std::max(m_lineFreeAt, now) + std::chrono::microseconds(1000000 / m_bytesPerSecond);
+            else m_lineFreeAt = now;  // an idle line starts the byte now
+            m_lineFreeAt += ByteTime();
         }
         const ssize_t written = ::write(m_master, bytes.data() + sent, count);
         if (written > 0) {
@@ -93,6 +95,17 @@ void Line::Send(const std::vector<std::uint8_t>& bytes) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+}
+
+std::chrono::nanoseconds Line::ByteTime() const {
+    return std::chrono::nanoseconds(1000000000LL / m_bytesPerSecond);
+}
+
+void Line::AwaitArrival(std::size_t count) {
+    if (!m_paceReceived || m_bytesPerSecond <= 0 || count == 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    m_receivedAt = std::max(m_receivedAt, now) + ByteTime() * static_cast<long long>(count);
+    std::this_thread::sleep_until(m_receivedAt);
 }
 
 void Line::Record(char direction, const std::uint8_t* bytes, std::size_t count) {

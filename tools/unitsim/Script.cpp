@@ -115,6 +115,7 @@ public:
         if (verb == "modem") return Modem(rest);
         if (verb == "echo") return OnOff(rest, m_script.echo);
         if (verb == "pace") return rest == "off" ? (m_script.baud = 0, "") : Number(rest, m_script.baud);
+        if (verb == "pace-office") return OnOff(rest, m_script.paceOffice);
         if (verb == "silent") return rest.empty() ? (m_script.silent = true, "") : "nothing may follow";
         if (verb == "cmgf") return Number(rest, m_script.messageFormat);
         if (verb == "answer") return Answer(rest);

@@ -100,6 +100,7 @@ struct Script {
     std::string serial = "000000000000000";
     bool echo = true;
     int baud = 9600;  // 0: no pacing
+    bool paceOffice = false;  // the office's bytes are taken at the line rate too
     bool silent = false;
     int messageFormat = 0;  // AT+CMGF at start: 0 PDU, 1 text
     // Commands (upper case) whose answer is replaced: lines sent between

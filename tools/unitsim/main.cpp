@@ -20,6 +20,7 @@
 //                        answers to AT+CGMI, ATI and AT+CGMM, AT+CGMR, AT+CGSN
 //   echo on|off          command echo at start (ATE0/ATE1 change it); default on
 //   pace <baud>|off      answers paced at baud/10 bytes a second; default 9600
+//   pace-office on|off   the office's bytes are taken at the same rate; default off
 //   silent               the modem never answers
 //   cmgf 0|1             message format at start (1: AT+CMGL=4 fails until AT+CMGF=0)
 //   answer <command> <line>|<line>...   the answer lines to a command (no "OK" added)
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
 
     unitsim::Line line;
     line.SetPacing(script->baud);
+    line.SetReceivePacing(script->paceOffice);
     line.SetStopFlag(&g_stop);
     if (!options.transcript.empty() && !line.OpenTranscript(options.transcript)) {
         return Fail("cannot write the transcript " + options.transcript);
