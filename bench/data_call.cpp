@@ -18,7 +18,6 @@
 #include <string>
 #include <thread>
 
-#include "comms/sms/SmsTextMessage.h"
 #include "drevant/engine/BaseGSMThread.h"
 #include "drevant/engine/Diagnostics.h"
 #include "drevant/engine/EngineServices.h"
@@ -41,27 +40,6 @@ constexpr auto kCallLimit = std::chrono::minutes(15);
 // end-of-download acknowledgement.
 constexpr const char* kDownloadStart = "$$\\x07\\x00";
 constexpr const char* kDownloadEnd = "!!!!!!!!!!";
-
-// A back end with nothing to upload.
-class QuietBackEnd final : public drevant::IModemBackEnd {
-public:
-    std::optional<drevant::UploadBatch> GetPhonebookUpload(const std::string&) override { return std::nullopt; }
-    std::optional<drevant::UploadBatch> GetGeofenceUpload(const std::string&) override { return std::nullopt; }
-    drevant::UploadBatch GetDriverPresets() override { return {drevant::InvalidDateTime(), {}}; }
-    std::vector<drevant::PendingInCabText> GetPendingInCabTexts(const std::string&) override { return {}; }
-    void InCabTextsDelivered(const std::string&, const std::vector<std::string>&) override {}
-    MessagePtr BuildTemperatureConfiguration(const std::string&) override { return nullptr; }
-    void BindIncomingCall(const std::string&, CCallNotification&) override {}
-    std::string LookupVehicleFromDataNumber(const std::string&) override { return {}; }
-    std::uint32_t DataCommsMethodOfNumber(const std::string&) override { return 0; }
-    std::unique_ptr<CSmsSubmitPDU> BuildRequestSms(drevant::ERequestSms, const CCallRequest&, const std::string&,
-                                                   const std::string&) override
-    {
-        return nullptr;
-    }
-    int AskFuelFlowMeterType() override { return 15; }
-    drevant::RegistrationAnswer AskRegistration(const std::string&) override { return {}; }
-};
 
 // The bytes a transcript line stands for: "\r", "\n", "\\" and "\xHH" are one each.
 std::size_t LineBytes(const std::string& text)
@@ -138,11 +116,10 @@ public:
         drevant::TPriorityQueue<CCallRequest> requests{drevant::descending, 300, 100};
         drevant::TSafeQueue<CCallNotification> notifications{300, 100};
         drevant::RealTimeQueue realTime{100, 10000};
-        QuietBackEnd backEnd;
         drevant::CBaseModemInfo info;
         info.port = 7;
         auto thread = std::make_unique<drevant::CBaseGSMThread>(
-            info, drevant::ModemQueues{&requests, &notifications, &realTime, nullptr}, &backEnd, nullptr, true);
+            info, drevant::ModemQueues{&requests, &notifications, &realTime, nullptr}, nullptr, nullptr, true);
         thread->ResumeThread();
         auto* request = new CCallRequest(kUnitId, kUnitNumber, CVehicle::eNoDataComms, 7, "CODE");
         requests.Queue(request);

@@ -7,7 +7,8 @@
 //   opens it and after the office closes it.
 // - What is sent is paced at the line rate (baud / 10 bytes a second) unless
 //   pacing is off; a byte is never sent before its time. While the line is
-//   busy each byte follows the one before by exactly one byte time, so late
+//   busy each byte follows the one before by exactly one byte time: bytes
+//   that fell due while the simulator was not running go at once, so late
 //   wake-ups of the simulator do not slow the line down.
 // - With receive pacing on, what the office sends is taken at the line rate
 //   too: a byte is handed on no earlier than it would have arrived.

@@ -2,11 +2,11 @@
 // mode sends its action (with the user's answers where the action needs
 // them), moves to the state that reads the unit's answer, and ends the call
 // by what the unit answered.
-#include "comms/sms/SmsTextMessage.h"
 #include "drevant/engine/SpecialModemThread.h"
 #include "drevant/engine/EngineServices.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/LogTestSupport.h"
+#include "drevant/tests/engine/modem/NullModemBackEnd.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 
 #include <algorithm>
@@ -27,26 +27,12 @@ constexpr int kHeaderNotReceived = 5;
 
 // A back end that knows nothing but the user's answers to the special
 // actions' questions, and keeps the captions it was asked with.
-class DialogBackEnd final : public drevant::IModemBackEnd {
+class DialogBackEnd final : public NullModemBackEnd {
 public:
     int fuelMeterType = 15;
     drevant::RegistrationAnswer registration;
     std::vector<std::string> captions;
 
-    std::optional<drevant::UploadBatch> GetPhonebookUpload(const std::string&) override { return std::nullopt; }
-    std::optional<drevant::UploadBatch> GetGeofenceUpload(const std::string&) override { return std::nullopt; }
-    drevant::UploadBatch GetDriverPresets() override { return {drevant::InvalidDateTime(), {}}; }
-    std::vector<drevant::PendingInCabText> GetPendingInCabTexts(const std::string&) override { return {}; }
-    void InCabTextsDelivered(const std::string&, const std::vector<std::string>&) override {}
-    MessagePtr BuildTemperatureConfiguration(const std::string&) override { return nullptr; }
-    void BindIncomingCall(const std::string&, CCallNotification&) override {}
-    std::string LookupVehicleFromDataNumber(const std::string&) override { return {}; }
-    std::uint32_t DataCommsMethodOfNumber(const std::string&) override { return 0; }
-    std::unique_ptr<CSmsSubmitPDU> BuildRequestSms(drevant::ERequestSms, const CCallRequest&, const std::string&,
-                                                   const std::string&) override
-    {
-        return nullptr;
-    }
     int AskFuelFlowMeterType() override { return fuelMeterType; }
     drevant::RegistrationAnswer AskRegistration(const std::string& caption) override
     {
