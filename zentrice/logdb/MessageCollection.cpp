@@ -37,8 +37,18 @@ struct ClassKind {
     bool fix = false;
     bool ignition = false;
     bool inCab = false;
-    std::ptrdiff_t fixOffset = 0;  // from the CMessage to its CGPSFix
+    std::ptrdiff_t fixOffset = 0;       // from the CMessage to its CGPSFix
+    std::ptrdiff_t ignitionOffset = 0;  // from the CMessage to its CDownloadIgnition
 };
+
+// The distance from a record to one of its bases, or nothing when the
+// record's class lacks it.
+template <typename Base>
+const Base* BaseOf(const CMessage& message, std::ptrdiff_t& offset) {
+    const auto* base = dynamic_cast<const Base*>(&message);
+    offset = base != nullptr ? reinterpret_cast<const char*>(base) - reinterpret_cast<const char*>(&message) : 0;
+    return base;
+}
 
 const ClassKind& KindOf(const CMessage& message) {
     static std::mutex s_lock;
@@ -54,12 +64,8 @@ const ClassKind& KindOf(const CMessage& message) {
         std::lock_guard<std::mutex> guard(s_lock);
         auto found = s_kinds.find(id);
         if (found == s_kinds.end()) {
-            const auto* fix = dynamic_cast<const CGPSFix*>(&message);
-            kind.fix = fix != nullptr;
-            kind.fixOffset = fix != nullptr ? reinterpret_cast<const char*>(fix) -
-                                                  reinterpret_cast<const char*>(&message)
-                                            : 0;
-            kind.ignition = dynamic_cast<const CDownloadIgnition*>(&message) != nullptr;
+            kind.fix = BaseOf<CGPSFix>(message, kind.fixOffset) != nullptr;
+            kind.ignition = BaseOf<CDownloadIgnition>(message, kind.ignitionOffset) != nullptr;
             kind.inCab = dynamic_cast<const CGsmInCabMessage*>(&message) != nullptr;
             found = s_kinds.emplace(id, kind).first;
         }
@@ -73,6 +79,18 @@ const ClassKind& KindOf(const CMessage& message) {
 const CGPSFix* AsFix(const CMessage& message, const ClassKind& kind) {
     return kind.fix ? reinterpret_cast<const CGPSFix*>(reinterpret_cast<const char*>(&message) + kind.fixOffset)
                     : nullptr;
+}
+
+// The record as an ignition record, or null; the same answer as a
+// dynamic_cast without its cost on every record of a scan.
+const CDownloadIgnition* AsIgnition(const CMessage* message) {
+    if (message == nullptr) {
+        return nullptr;
+    }
+    const ClassKind& kind = KindOf(*message);
+    return kind.ignition ? reinterpret_cast<const CDownloadIgnition*>(reinterpret_cast<const char*>(message) +
+                                                                       kind.ignitionOffset)
+                         : nullptr;
 }
 
 // Class ids of the kinds told by class alone, per kind (0 ends a list).
@@ -423,7 +441,7 @@ int CMessageCollection::FindIgnition(int start, int wanted) const {
         return -1;
     }
     for (std::size_t i = static_cast<std::size_t>(start); i < m_messages.size(); ++i) {
-        const auto* ignition = dynamic_cast<const CDownloadIgnition*>(m_messages[i].get());
+        const CDownloadIgnition* ignition = AsIgnition(m_messages[i].get());
         if (ignition == nullptr || !ignition->IsIgnitionMessage()) {
             continue;
         }
@@ -449,7 +467,7 @@ CIgnitionInfo CMessageCollection::GetInfoOfNextIgnitionMessage(int start) const 
     if (index < 0) {
         return info;
     }
-    const auto* ignition = dynamic_cast<const CDownloadIgnition*>(m_messages[index].get());
+    const CDownloadIgnition* ignition = AsIgnition(m_messages[index].get());
     info.SetIndex(index);
     info.SetMessage(m_messages[index].get());
     info.SetState(ignition->IsIgnitionOn() ? CIgnitionInfo::eIgnitionOn : CIgnitionInfo::eIgnitionOff);
