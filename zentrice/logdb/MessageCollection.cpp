@@ -7,9 +7,11 @@
 
 #include "comms/messages/DownloadIgnition.h"
 #include "comms/messages/InCabMessage.h"
+#include "comms/messages/MessageRegistry.h"
 #include "comms/messages/PositionedMessage.h"
 #include "shared/geo/OrbelMetrics.h"
 #include "shared/time/Clock.h"
+#include "zentrice/logdb/RecordArena.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ struct ClassKind {
     bool inCab = false;
     std::ptrdiff_t fixOffset = 0;       // from the CMessage to its CGPSFix
     std::ptrdiff_t ignitionOffset = 0;  // from the CMessage to its CDownloadIgnition
+    std::size_t objectSize = 0;         // of an object of the class; 0 when not registered
 };
 
 // The distance from a record to one of its bases, or nothing when the
@@ -67,6 +70,8 @@ const ClassKind& KindOf(const CMessage& message) {
             kind.fix = BaseOf<CGPSFix>(message, kind.fixOffset) != nullptr;
             kind.ignition = BaseOf<CDownloadIgnition>(message, kind.ignitionOffset) != nullptr;
             kind.inCab = dynamic_cast<const CGsmInCabMessage*>(&message) != nullptr;
+            const std::optional<MessageClassCreator> creator = MessageRegistry::Find(id);
+            kind.objectSize = creator ? creator->objectSize : 0;
             found = s_kinds.emplace(id, kind).first;
         }
         kind = found->second;
@@ -117,18 +122,27 @@ CMessageCollection::CMessageCollection(unsigned long minimumFixSpacing, bool tra
       m_lastTime(Invalid()),
       m_analysisStart(Invalid()),
       m_analysisEnd(Invalid()),
+      m_messages(CRecordArena::TakeIndex(kGrowth)),
       m_minimumFixSpacing(minimumFixSpacing) {
     const bool flags[] = {trailerTag, ignition,   inCab,        gpsFix, rtEvents,
                           canGearUsage, canRevBand, journeyStats, drusk,  trackingFix};
     std::copy(std::begin(flags), std::end(flags), m_kinds);
-    m_messages.reserve(kGrowth);
 }
 
 CMessageCollection::CMessageCollection(std::uint32_t mask)
-    : m_firstTime(Invalid()), m_lastTime(Invalid()), m_analysisStart(Invalid()), m_analysisEnd(Invalid()), m_mask(mask) {
-    m_messages.reserve(kGrowth);
+    : m_firstTime(Invalid()),
+      m_lastTime(Invalid()),
+      m_analysisStart(Invalid()),
+      m_analysisEnd(Invalid()),
+      m_messages(CRecordArena::TakeIndex(kGrowth)),
+      m_mask(mask) {
     SetExtractionVariables();
 }
+
+// The messages go before the arenas they were built in (members are
+// destroyed after this body); the emptied index is kept for the next
+// collection.
+CMessageCollection::~CMessageCollection() { CRecordArena::GiveBackIndex(m_messages); }
 
 void CMessageCollection::SetExtractionVariables() {
     static constexpr std::uint32_t kBits[eKindCount] = {
@@ -311,6 +325,37 @@ bool CMessageCollection::AppendMessageToCollection(MessagePtr& offered) {
     return true;
 }
 
+CRecordArena& CMessageCollection::ReadArena() {
+    if (!m_arena) {
+        m_arena = std::make_shared<CRecordArena>();
+    }
+    return *m_arena;
+}
+
+bool CMessageCollection::AppendReadMessage(MessagePtr& message) {
+    if (!message) {
+        return false;
+    }
+    const std::size_t size = KindOf(*message).objectSize;
+    if (!AppendMessageToCollection(message)) {
+        return false;
+    }
+    m_arena->Keep(size);
+    return true;
+}
+
+// Called with no message left: an arena only this collection holds is
+// rewound for its next records; one whose messages another collection
+// still holds is left to it.
+void CMessageCollection::ReleaseArenas() {
+    m_borrowedArenas.clear();
+    if (m_arena && m_arena.use_count() == 1) {
+        m_arena->Rewind();
+    } else {
+        m_arena.reset();
+    }
+}
+
 void CMessageCollection::SetAnalysisRangeUTC(const COleDateTime& start, const COleDateTime& end, int local) {
     if (!IsValid(m_analysisStart)) {
         m_analysisStart = local != 0 ? CClock::ConvertSmartlyFromLocalToUTC(start) : start;
@@ -356,6 +401,7 @@ void CMessageCollection::UpdateTimeSpanFromMessages() {
 void CMessageCollection::RemoveAllMessages() {
     SettleJourneyDistance();
     m_messages.clear();
+    ReleaseArenas();
     m_unsummedFrom = 0;
     m_lastIgnition = nullptr;
     m_lastMessage = nullptr;
@@ -407,6 +453,10 @@ void CMessageCollection::FilterForUTCTimePeriod(const COleDateTime& start, const
     const long e = Seconds(end) == 0 ? kSecondsInDay : Seconds(end);
     target.RemoveAllMessages();
     target.SetVehicleID(m_unitId);
+    if (m_arena) {
+        target.m_borrowedArenas.push_back(m_arena);
+    }
+    target.m_borrowedArenas.insert(target.m_borrowedArenas.end(), m_borrowedArenas.begin(), m_borrowedArenas.end());
     SettleJourneyDistance();
     target.SettleJourneyDistance();
     for (MessagePtr& message : m_messages) {
