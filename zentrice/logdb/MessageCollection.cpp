@@ -32,18 +32,6 @@ bool SameStamp(const COleDateTime& a, const COleDateTime& b) {
     return a.GetStatus() == b.GetStatus() && a.m_dt == b.m_dt;
 }
 
-// What the mixins of a record class are, learned once per class id: each
-// class id belongs to one class, so the answers of the first object of an
-// id hold for all. Saves the cross-library type tests on every record.
-struct ClassKind {
-    bool fix = false;
-    bool ignition = false;
-    bool inCab = false;
-    std::ptrdiff_t fixOffset = 0;       // from the CMessage to its CGPSFix
-    std::ptrdiff_t ignitionOffset = 0;  // from the CMessage to its CDownloadIgnition
-    std::size_t objectSize = 0;         // of an object of the class; 0 when not registered
-};
-
 // The distance from a record to one of its bases, or nothing when the
 // record's class lacks it.
 template <typename Base>
@@ -53,50 +41,70 @@ const Base* BaseOf(const CMessage& message, std::ptrdiff_t& offset) {
     return base;
 }
 
-const ClassKind& KindOf(const CMessage& message) {
+}  // namespace
+
+// What the mixins of a record class are, learned once per class id: each
+// class id belongs to one class, so the answers of the first object of an
+// id hold for all. Saves the cross-library type tests on every record.
+struct logdb::RecordKind {
+    bool fix = false;
+    bool ignition = false;
+    bool inCab = false;
+    std::ptrdiff_t fixOffset = 0;       // from the CMessage to its CGPSFix
+    std::ptrdiff_t ignitionOffset = 0;  // from the CMessage to its CDownloadIgnition
+    std::size_t objectSize = 0;         // of an object of the class; 0 when not registered
+};
+
+namespace {
+
+using logdb::RecordKind;
+
+// The kind of the record's class, from the process-wide table; the
+// reference stays valid (the table's nodes never move or go).
+const RecordKind& LookUpKind(const CMessage& message) {
     static std::mutex s_lock;
-    static std::unordered_map<std::uint16_t, ClassKind> s_kinds;
-    thread_local std::uint16_t t_lastId = 0;
-    thread_local ClassKind t_last;
+    static std::unordered_map<std::uint16_t, RecordKind> s_kinds;
     const std::uint16_t id = message.GetThisMessageType();
-    if (id == t_lastId && id != 0) {
-        return t_last;
+    std::lock_guard<std::mutex> guard(s_lock);
+    auto found = s_kinds.find(id);
+    if (found == s_kinds.end()) {
+        RecordKind kind;
+        kind.fix = BaseOf<CGPSFix>(message, kind.fixOffset) != nullptr;
+        kind.ignition = BaseOf<CDownloadIgnition>(message, kind.ignitionOffset) != nullptr;
+        kind.inCab = dynamic_cast<const CGsmInCabMessage*>(&message) != nullptr;
+        const std::optional<MessageClassCreator> creator = MessageRegistry::Find(id);
+        kind.objectSize = creator ? creator->objectSize : 0;
+        found = s_kinds.emplace(id, kind).first;
     }
-    ClassKind kind;
-    {
-        std::lock_guard<std::mutex> guard(s_lock);
-        auto found = s_kinds.find(id);
-        if (found == s_kinds.end()) {
-            kind.fix = BaseOf<CGPSFix>(message, kind.fixOffset) != nullptr;
-            kind.ignition = BaseOf<CDownloadIgnition>(message, kind.ignitionOffset) != nullptr;
-            kind.inCab = dynamic_cast<const CGsmInCabMessage*>(&message) != nullptr;
-            const std::optional<MessageClassCreator> creator = MessageRegistry::Find(id);
-            kind.objectSize = creator ? creator->objectSize : 0;
-            found = s_kinds.emplace(id, kind).first;
-        }
-        kind = found->second;
-    }
-    t_lastId = id;
-    t_last = kind;
-    return t_last;
+    return found->second;
 }
 
-const CGPSFix* AsFix(const CMessage& message, const ClassKind& kind) {
+const CGPSFix* AsFix(const CMessage& message, const RecordKind& kind) {
     return kind.fix ? reinterpret_cast<const CGPSFix*>(reinterpret_cast<const char*>(&message) + kind.fixOffset)
                     : nullptr;
 }
 
 // The record as an ignition record, or null; the same answer as a
 // dynamic_cast without its cost on every record of a scan.
-const CDownloadIgnition* AsIgnition(const CMessage* message) {
-    if (message == nullptr) {
-        return nullptr;
-    }
-    const ClassKind& kind = KindOf(*message);
-    return kind.ignition ? reinterpret_cast<const CDownloadIgnition*>(reinterpret_cast<const char*>(message) +
+const CDownloadIgnition* AsIgnition(const CMessage& message, const RecordKind& kind) {
+    return kind.ignition ? reinterpret_cast<const CDownloadIgnition*>(reinterpret_cast<const char*>(&message) +
                                                                        kind.ignitionOffset)
                          : nullptr;
 }
+
+}  // namespace
+
+const RecordKind& CMessageCollection::KindOf(const CMessage& message) const {
+    const std::uint16_t id = message.GetThisMessageType();
+    SKindSlot& slot = m_kindSlots[id % kKindSlots];
+    if (slot.kind == nullptr || slot.id != id) {
+        slot.kind = &LookUpKind(message);
+        slot.id = id;
+    }
+    return *slot.kind;
+}
+
+namespace {
 
 // Class ids of the kinds told by class alone, per kind (0 ends a list).
 struct KindClasses {
@@ -176,7 +184,7 @@ bool CMessageCollection::IsKeptKind(const CMessage& message) const {
         {{426, 0}},    // speeding
         {{1303, 0}},   // STEPP alarm
     };
-    const ClassKind& mixins = KindOf(message);
+    const RecordKind& mixins = KindOf(message);
     if ((m_kinds[eIgnition] && mixins.ignition) || (m_kinds[eInCab] && mixins.inCab) ||
         (m_kinds[eGPSFix] && mixins.fix)) {
         return true;
@@ -282,7 +290,7 @@ bool CMessageCollection::AppendMessageToCollection(MessagePtr& offered) {
     }
     m_analysisEnd = time;
 
-    const ClassKind& mixins = KindOf(*message);
+    const RecordKind& mixins = KindOf(*message);
     const CGPSFix* fix = AsFix(*message, mixins);
     const bool isIgnition = mixins.ignition;
     if (m_kinds[eGPSFix] && fix != nullptr) {
@@ -491,7 +499,8 @@ int CMessageCollection::FindIgnition(int start, int wanted) const {
         return -1;
     }
     for (std::size_t i = static_cast<std::size_t>(start); i < m_messages.size(); ++i) {
-        const CDownloadIgnition* ignition = AsIgnition(m_messages[i].get());
+        const CMessage* message = m_messages[i].get();
+        const CDownloadIgnition* ignition = message != nullptr ? AsIgnition(*message, KindOf(*message)) : nullptr;
         if (ignition == nullptr || !ignition->IsIgnitionMessage()) {
             continue;
         }
@@ -517,7 +526,8 @@ CIgnitionInfo CMessageCollection::GetInfoOfNextIgnitionMessage(int start) const 
     if (index < 0) {
         return info;
     }
-    const CDownloadIgnition* ignition = AsIgnition(m_messages[index].get());
+    const CMessage* message = m_messages[index].get();
+    const CDownloadIgnition* ignition = AsIgnition(*message, KindOf(*message));
     info.SetIndex(index);
     info.SetMessage(m_messages[index].get());
     info.SetState(ignition->IsIgnitionOn() ? CIgnitionInfo::eIgnitionOn : CIgnitionInfo::eIgnitionOff);

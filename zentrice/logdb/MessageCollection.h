@@ -36,6 +36,9 @@
 
 class CDownloadIgnition;
 class CRecordArena;
+namespace logdb {
+struct RecordKind;  // what a record class is, learned once per class id
+}
 class CGPSFix;
 
 class CIgnitionInfo {
@@ -167,6 +170,9 @@ private:
         eKindCount
     };
 
+    // The kind of the record's class: a few classes met last are remembered
+    // here, the rest come from a process-wide table.
+    const logdb::RecordKind& KindOf(const CMessage& message) const;
     bool IsKeptKind(const CMessage& message) const;
     bool IsFixTooClose(const COleDateTime& time) const;
     void NoteFixSpeed(const CGPSFix& fix);
@@ -210,4 +216,10 @@ private:
     CMessage* m_lastMessage = nullptr;
     std::uint32_t m_mask = 0;
     std::vector<std::string> m_readFailures;
+    struct SKindSlot {
+        std::uint16_t id = 0;
+        const logdb::RecordKind* kind = nullptr;
+    };
+    static constexpr std::size_t kKindSlots = 8;
+    mutable SKindSlot m_kindSlots[kKindSlots];
 };
