@@ -126,12 +126,8 @@ bool CIgnitionInfo::IsValid() const {
 CMessageCollection::CMessageCollection(unsigned long minimumFixSpacing, bool trailerTag, bool ignition, bool inCab,
                                        bool gpsFix, bool rtEvents, bool canGearUsage, bool canRevBand,
                                        bool journeyStats, bool drusk, bool trackingFix)
-    : m_firstTime(Invalid()),
-      m_lastTime(Invalid()),
-      m_analysisStart(Invalid()),
-      m_analysisEnd(Invalid()),
-      m_messages(CRecordArena::TakeIndex(kGrowth)),
-      m_minimumFixSpacing(minimumFixSpacing) {
+    : CMessageCollection(std::uint32_t{0}) {  // no kind from a mask
+    m_minimumFixSpacing = minimumFixSpacing;
     const bool flags[] = {trailerTag, ignition,   inCab,        gpsFix, rtEvents,
                           canGearUsage, canRevBand, journeyStats, drusk,  trackingFix};
     std::copy(std::begin(flags), std::end(flags), m_kinds);
