@@ -8,6 +8,9 @@
 // to command mode with "OK") and silent (everything is read, nothing is
 // answered, for the rest of the run).
 //
+// Scripted incoming SMS join the store, unread, once the run is old enough;
+// a scripted send error answers the first n submissions (or all of them).
+//
 // A scripted ring sends "RING" (and "+CLIP:" with the caller's number) once
 // the line has been quiet for its delay; "ATA" then connects the caller.
 //
@@ -74,6 +77,8 @@ private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     bool m_rang = false;
     std::map<std::string, int> m_acknowledged;  // per unit number: fixes the office confirmed
+    int m_failedSends = 0;
+    std::size_t m_arrived = 0;  // scripted incoming SMS already in the store
 };
 
 }  // namespace unitsim
