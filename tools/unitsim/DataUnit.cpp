@@ -11,6 +11,8 @@
 #include "comms/messages/FixRecords.h"
 #include "comms/messages/MsgDiscriminator.h"
 #include "comms/messages/SessionRecords.h"
+#include "tools/unitsim/RecordFrames.h"
+#include "tools/unitsim/SpecialActions.h"
 
 namespace unitsim {
 namespace {
@@ -211,7 +213,12 @@ void DataUnit::FrameDone(const Bytes& frame) {
     else ++m_log.badFrames;
     const Bytes done = frame;  // `frame` may be the buffer cleared below
     m_frame.clear();
+    if (good && type == kSpecialActionType) return AnswerSpecialAction(done);
     if (good && m_unit.session >= 0) SessionFrame(type, done);
+}
+
+void DataUnit::AnswerSpecialAction(const Bytes& frame) {
+    for (const Bytes& answer : SpecialActionAnswer(frame, m_unit.special, m_log.specialActions)) SendFrame(answer);
 }
 
 // ---- the session ----
@@ -224,16 +231,6 @@ constexpr std::uint8_t kRevisionMajor = 9, kRevisionMinor = 99;  // every capabi
 constexpr std::uint8_t kPhonebookCapability = 0x01, kTimestampCapability = 0x04;
 
 COleDateTime UnitTime() { return COleDateTime(2020, 1, 1, 0, 0, 0); }
-
-template <class Record>
-Bytes Frame(Record& record) {
-    record.UpdateCheckSum();
-    const std::uint8_t* bytes = record.GetMessagePointer();
-    return Bytes(bytes, bytes + record.GetSize());
-}
-
-template <class Raw, class Record>
-Raw& RawOf(Record& record) { return *reinterpret_cast<Raw*>(record.GetMessagePointer()); }
 
 std::uint16_t WordAt(const Bytes& frame, std::size_t at) {
     return frame.size() > at + 1 ? static_cast<std::uint16_t>(frame[at] | frame[at + 1] << 8) : 0;

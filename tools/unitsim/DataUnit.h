@@ -14,7 +14,10 @@
 // A session unit (script key session=<fixes>) instead answers the office's
 // set-up record with its download header and time stamps, confirms each
 // upload count, sends its log with acknowledgement requests, and answers
-// the end of communication. Its log stays until the office acknowledges it:
+// the end of communication.
+//
+// Any unit answers a special action (see SpecialActions.h) as its script
+// says, whether or not it speaks the session. Its log stays until the office acknowledges it:
 // `acknowledged` (kept by the modem across calls) counts the fixes the
 // office confirmed, and each call starts after them.
 #pragma once
@@ -50,6 +53,7 @@ private:
     void BinaryFrameByte(std::uint8_t byte);
     void LineFrameByte(std::uint8_t byte);
     void FrameDone(const Bytes& frame);
+    void AnswerSpecialAction(const Bytes& frame);
     void SessionFrame(std::uint16_t type, const Bytes& frame);
     void SendFrame(const Bytes& frame);
     void SendHeader();

@@ -6,7 +6,7 @@
 #include "drevant/engine/BaseGSMThread.h"
 #include "drevant/engine/EngineServices.h"
 #include "drevant/tests/engine/LogTestSupport.h"
-#include "drevant/tests/engine/modem/EmptyModemBackEnd.h"
+#include "drevant/tests/engine/modem/NullModemBackEnd.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 
 #include <fstream>
@@ -26,7 +26,7 @@ constexpr const char* kUnitId = "VAN1";
 constexpr const char* kLine = "pace off\nescape-guard 10\n";
 
 // A back end that knows one unit and the uploads a test gives it.
-class FakeBackEnd final : public EmptyModemBackEnd {
+class FakeBackEnd final : public NullModemBackEnd {
 public:
     std::optional<drevant::UploadBatch> geofences;
     std::vector<std::string> boundNumbers;

@@ -8,7 +8,7 @@
 #include "drevant/engine/LogArbitrator.h"
 #include "drevant/engine/ResourceCollection.h"
 #include "drevant/tests/engine/downloads/DownloadTestSupport.h"
-#include "drevant/tests/engine/modem/EmptyModemBackEnd.h"
+#include "drevant/tests/engine/modem/NullModemBackEnd.h"
 #include "shared/time/Clock.h"
 
 #include <fstream>
@@ -48,7 +48,7 @@ std::unique_ptr<CCallRequest> RequestFor(const Unit& unit)
 }
 
 // A back end that knows the units above by their numbers and has no uploads.
-class DeviceFleetBackEnd final : public EmptyModemBackEnd {
+class DeviceFleetBackEnd final : public NullModemBackEnd {
 public:
     void BindIncomingCall(const std::string& number, CCallNotification& notification) override
     {

@@ -1,15 +1,15 @@
-// A modem back end for tests that knows nothing: no uploads, no units, the
-// user's cancel. Tests override only what their calls need.
+// A modem back end for tests that knows nothing: no uploads, no binding, no
+// names, the user's cancel. Tests derive from it and answer only what they
+// are about.
 #pragma once
 
 #include "comms/sms/SmsTextMessage.h"
-#include "drevant/engine/CallNotification.h"
-#include "drevant/engine/CallRequest.h"
 #include "drevant/engine/ModemBackEnd.h"
+#include "drevant/engine/CallNotification.h"
 
 namespace drevant_test {
 
-class EmptyModemBackEnd : public drevant::IModemBackEnd {
+class NullModemBackEnd : public drevant::IModemBackEnd {
 public:
     std::optional<drevant::UploadBatch> GetPhonebookUpload(const std::string&) override { return std::nullopt; }
     std::optional<drevant::UploadBatch> GetGeofenceUpload(const std::string&) override { return std::nullopt; }
