@@ -699,16 +699,51 @@ void CModemThread::CallerHangUp()
 
 void CModemThread::TrackBoxDownload()
 {
-    // The device download is not available on this line: the call ends as
-    // one whose header never came.
+    // A TrackBox unit called in: bind it by its number, then take its log file.
+    if (m_backEnd) m_backEnd->BindIncomingCall(m_strCallerNumber, *m_notification);
+    CCallRequest* bound = m_notification->GetRequest();
+    if (bound == nullptr || !bound->IsInitialised()) {
+        CLog::AddToLog(CLog::Warning, "Modem on %s: no TrackBox unit has the number %s; the call is not taken",
+                       m_strPortName.c_str(), m_strCallerNumber.c_str());
+        return Fail(kOriginatorNotRecognised);
+    }
     m_radix = static_cast<eSeqNumberRadix>(0);
-    Fail(kHeaderNotReceived);
+    bound->CallIsIncomingNonEmergency();
+    m_request = std::make_unique<CCallRequest>(*bound);
+    SendWindowsMessage(kMsgCallProgress, 0, 1, std::make_shared<const CCallRequest>(*m_request));
+    RunUnitLogDownload(EUnitLogDownloadKind::TrackBox, m_request->GetId());
+    SetState(eCallerTerminateDataConnection);
 }
 
 void CModemThread::FalcomSteppDownload()
 {
     m_radix = static_cast<eSeqNumberRadix>(0);
-    Fail(kHeaderNotReceived);
+    RunUnitLogDownload(EUnitLogDownloadKind::FalcomStepp, m_request->GetId());
+    SetState(eCallerTerminateDataConnection);
+}
+
+void CModemThread::RunUnitLogDownload(EUnitLogDownloadKind kind, const std::string& unitId)
+{
+    UnitLogDownloadContext context;
+    context.port = m_port.get();
+    context.portName = m_strPortName;
+    context.unitId = unitId;
+    context.notification = m_notification.get();
+    context.logThread = m_unsequencedLogThread.get();
+    // Copies for display go straight to the real-time chain: the log
+    // arbitrator would log them a second time.
+    context.realTime = m_queues.realTime;
+    context.lowPriorityCallBackNumber = GetLowPriorityCallBackNumber();
+    context.nextLogEntryTime = m_resources ? m_resources->GetNextLogEntryTime(unitId) : InvalidDateTime();
+    context.waitScale = g_waitScale.load();
+    context.showRecord = [this](const CMessage& record) { DebugDumpMessageToDiagnostics(record, eDiagRecordsReceived); };
+    context.refreshWindows = [this] {
+        SendStateInfo();
+        PostWindowsMessage(kMsgModemCounts, GetModemInfo().row, m_notification->GetReceivedGoodMsgCount());
+    };
+    std::unique_ptr<IUnitLogDownload> download = MakeUnitLogDownload(kind, context);
+    if (!download) return SetCompletion(kCommunicationsError);
+    SetCompletion(download->Download());
 }
 
 // ---- session helpers ----

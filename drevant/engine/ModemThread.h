@@ -42,6 +42,7 @@
 #include "drevant/engine/OutgoingSms.h"
 #include "drevant/engine/PriorityQueue.h"
 #include "drevant/engine/SafeQueue.h"
+#include "drevant/engine/UnitLogDownload.h"
 #include "drevant/engine/UserThread.h"
 #include "comms/messages/GeofenceEventType.h"
 #include "shared/ids/Cint64.h"
@@ -344,6 +345,9 @@ private:
     void CheckCallerNumber(const std::string& claimed) const;
     void KeepLoggedFix(const CMessage& record);
     void TidyInCabMessagesOnTote();
+    // Runs the device download of the unit on the connected call and sets
+    // the notification's completion from it.
+    void RunUnitLogDownload(EUnitLogDownloadKind kind, const std::string& unitId);
 
     // SMS helpers (ModemThreadSms.cpp).
     bool ProcessReceivedSms(CReceivedSms& received);

@@ -42,6 +42,7 @@ struct UnitLogDownloadContext {
     RealTimeQueue* realTime = nullptr;           // copies for real-time display
     std::string lowPriorityCallBackNumber;       // the number a unit reports geofence alarms to
     COleDateTime nextLogEntryTime;               // the unit resource's: where its log window starts
+    double waitScale = 1.0;                      // multiplies the download's own waits (1 in the program)
     // The modem thread's record dump on the diagnostics (received-records level).
     std::function<void(const CMessage&)> showRecord;
     // The modem thread's state and counts refresh on the windows.

@@ -78,9 +78,14 @@ void Modem::Tick(std::chrono::steady_clock::time_point now) {
         m_mode = Mode::Command;
         Final(true);
     }
-    if (m_mode == Mode::Command && m_script.ring && !m_rang &&
-        now - m_start >= std::chrono::milliseconds(m_script.ring->afterMs)) {
+    if (m_mode == Mode::Command && m_answering != nullptr && now >= m_connectAt) {
+        Connect(*m_answering, true);
+        m_answering = nullptr;
+    }
+    if (m_mode == Mode::Data && m_device) m_device->Tick(now);
+    if (m_mode == Mode::Command && m_script.ring && RingIsDue(now)) {
         m_rang = true;
+        m_lastRing = now;
         Answer("RING");
         if (m_script.ring->clip) Answer("+CLIP: \"" + m_script.ring->number + "\",129");
     }
@@ -256,20 +261,32 @@ void Modem::Dial(const std::string& text) {
 
 void Modem::Connect(const UnitScript& unit, bool incoming) {
     Answer("CONNECT 9600");
-    m_unit = std::make_unique<DataUnit>(unit, m_line, m_log, m_acknowledged[unit.number], incoming);
+    m_device = MakeDevicePeer(unit.device, m_line, m_log);
+    m_unit.reset();
+    if (!m_device) m_unit = std::make_unique<DataUnit>(unit, m_line, m_log, m_acknowledged[unit.number], incoming);
     m_mode = Mode::Data;
     m_plusRun = 0;
 }
 
+bool Modem::RingIsDue(std::chrono::steady_clock::time_point now) const {
+    const RingScript& ring = *m_script.ring;
+    if (!m_rang) return now - m_start >= std::chrono::milliseconds(ring.afterMs);
+    return ring.repeatMs > 0 && !m_ringAnswered && now - m_lastRing >= std::chrono::milliseconds(ring.repeatMs);
+}
+
 void Modem::AnswerRing() {
     const UnitScript* unit = m_rang ? m_script.FindUnit(m_script.ring->number) : nullptr;
+    m_ringAnswered = m_rang;
     if (unit == nullptr) return Answer("NO CARRIER");
-    Connect(*unit, true);
+    // As a real modem, the answer takes a while to negotiate the carrier.
+    m_answering = unit;
+    m_connectAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_script.ring->connectMs);
 }
 
 void Modem::DataByte(std::uint8_t byte) {
     m_lastDataByte = std::chrono::steady_clock::now();
     m_plusRun = byte == '+' ? std::min(m_plusRun + 1, 4) : 0;
+    if (m_device) return m_device->Feed(byte);
     if (!m_unit->Feed(byte)) {
         m_unit.reset();
         m_mode = Mode::Command;

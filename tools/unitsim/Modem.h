@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tools/unitsim/DataUnit.h"
+#include "tools/unitsim/DevicePeer.h"
 #include "tools/unitsim/Line.h"
 #include "tools/unitsim/OfficeLog.h"
 #include "tools/unitsim/Script.h"
@@ -59,6 +60,7 @@ private:
     void Dial(const std::string& number);
     void Connect(const UnitScript& unit, bool incoming);
     void AnswerRing();
+    bool RingIsDue(std::chrono::steady_clock::time_point now) const;
     SmsEntry* Find(int index);
 
     const Script& m_script;
@@ -72,10 +74,15 @@ private:
     std::string m_input;          // the command or SMS body being gathered
     int m_announcedLength = 0;    // octets announced by AT+CMGS
     std::unique_ptr<DataUnit> m_unit;
+    std::unique_ptr<DevicePeer> m_device;  // a device unit on the call, in place of m_unit
     int m_plusRun = 0;            // "+" characters of a data-mode escape
     std::chrono::steady_clock::time_point m_lastDataByte;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     bool m_rang = false;
+    bool m_ringAnswered = false;                          // ATA after a ring ends its repeats
+    std::chrono::steady_clock::time_point m_lastRing;
+    const UnitScript* m_answering = nullptr;             // the caller being answered, until CONNECT
+    std::chrono::steady_clock::time_point m_connectAt;
     std::map<std::string, int> m_acknowledged;  // per unit number: fixes the office confirmed
     int m_failedSends = 0;
     std::size_t m_arrived = 0;  // scripted incoming SMS already in the store

@@ -223,7 +223,12 @@ private:
         while (!rest.empty()) {
             const std::string word = NextWord(rest);
             if (word == "clip=no") ring.clip = false;
-            else if (word.rfind("after=", 0) != 0 || !ToInt(word.substr(6), ring.afterMs)) return "after=<ms> or clip=no expected";
+            else if (word.rfind("connect-after=", 0) == 0) {
+                if (!ToInt(word.substr(14), ring.connectMs) || ring.connectMs < 0) return "connect-after=<ms> expected";
+            } else if (word.rfind("repeat=", 0) == 0) {
+                if (!ToInt(word.substr(7), ring.repeatMs) || ring.repeatMs < 1) return "repeat=<ms> expected";
+            }
+            else if (word.rfind("after=", 0) != 0 || !ToInt(word.substr(6), ring.afterMs)) return "after=<ms>, repeat=<ms>, connect-after=<ms> or clip=no expected";
         }
         m_script.ring = ring;
         return "";
@@ -231,6 +236,7 @@ private:
 
     static std::string UnitSetting(UnitScript& unit, const std::string& key, const std::string& value) {
         int number = 0;
+        if (const auto device = DeviceSetting(unit.device, key, value)) return *device;
         if (key == "claims") return value.empty() ? "claims=<number> expected" : (unit.claimedNumber = value, "");
         if (key == "dial") {
             for (const auto& dial : kDialNames)

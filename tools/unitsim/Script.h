@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/unitsim/DeviceScript.h"
+
 namespace unitsim {
 
 // How a dialled number answers.
@@ -48,6 +50,7 @@ struct UnitScript {
     int purpose = 1;              // call-back purpose when the unit calls in
     std::string claimedNumber;    // data number of its call-back record (default: its number)
     SpecialAnswer special = SpecialAnswer::Full;
+    DeviceScript device;          // a STEPP logger or TrackBox unit instead of a session unit
 };
 
 // A unit that calls the office.
@@ -55,6 +58,8 @@ struct RingScript {
     std::string number;
     int afterMs = 500;
     bool clip = true;
+    int repeatMs = 0;  // rings again this long after the last until answered (0: rings once)
+    int connectMs = 1000;  // from ATA to CONNECT
 };
 
 struct SmsEntry {

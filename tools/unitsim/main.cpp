@@ -33,7 +33,10 @@
 //                        long after start
 //   send-reference <mr>  the first message reference; default 1
 //   escape-guard <ms>    quiet after "+++" before "OK" (default 1000)
-//   ring <number> [after=<ms>] [clip=no]   that unit calls once the line was quiet so long
+//   ring <number> [after=<ms>] [repeat=<ms>] [connect-after=<ms>] [clip=no]
+//                        that unit calls once the line was quiet so long; with repeat,
+//                        it rings again that long after each ring until the office
+//                        answers (ATA); CONNECT follows ATA after connect-after (1000)
 //   unit <number> key=value ...         the unit ATD<number> reaches:
 //        dial=connect|busy|no-carrier|no-dialtone|no-answer|silent
 //        records=<n> seed=<n>   records sent after synchronising
@@ -53,6 +56,15 @@
 //        fault=wrong-tail@<n>|unknown-type@<n>|bad-checksum@<n>   on record n
 //        fault=long-unknown-type@<n>   record n becomes a 1200-byte frame of
 //                               no known type, with no "$" inside
+//        device=stepp           a Falcom STEPP logger instead of a session unit:
+//          stepp-fixes=<n> stepp-every=<s> stepp-age=<s>   n logged fixes, s apart,
+//                               the newest s old when the call connected
+//          stepp-live=<n> stepp-pins=yes stepp-start=no stepp-end=no stepp-gap=<ms>
+//                               live fixes first, an ignition-on pins line after
+//                               each fix, no start or end mark, a pause per line
+//        device=trackbox trackbox-file=<path> [trackbox-delay=<ms>]
+//                               a TrackBox unit: sends the file with sz (lrzsz)
+//                               that long after the call is up (default 300)
 //   reject <number> <nn> <text>   the unit answers "---", nn and the text + CR
 //   expect command <text>     the office sent this command (expected commands in order)
 //   expect no-command <text>  the office never sent it

@@ -10,12 +10,57 @@
 #include "drevant/tests/engine/LogTestSupport.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 #include "drevant/tests/engine/units/PtySupport.h"
+#include "comms/messages/TrackBoxRecords.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace drevant_test {
+
+// One TrackBox log entry, `minute` minutes into a day of March 2024; `bad`
+// spoils its header.
+inline std::string TrackBoxEntry(int minute, bool bad = false)
+{
+    TRACKBOX_LOG_ENTRY entry {};
+    entry.header = bad ? '?' : '!';
+    entry.validity = '*';
+    entry.battery = 80;
+    const STrackBoxTime time {static_cast<std::uint8_t>(10 + minute / 60), static_cast<std::uint8_t>(minute % 60), 0,
+                              5, 3, 24};
+    entry.positionTime = time;
+    entry.gsmTime = time;
+    entry.latitude[0] = 51;
+    entry.latitude[3] = 0x80;
+    std::string bytes(sizeof entry, '\0');
+    std::memcpy(bytes.data(), &entry, sizeof entry);
+    return bytes;
+}
+
+// Whether the ZModem sender of lrzsz is there to play a TrackBox unit.
+inline bool SzInstalled()
+{
+    return std::system("command -v sz >/dev/null 2>&1") == 0;
+}
+
+// The records of a unit's weekly files under `root` (class ids, the map
+// and index left out), in file order.
+inline std::vector<std::uint16_t> WeeklyClasses(const std::string& root, const std::string& unitId)
+{
+    std::vector<std::uint16_t> classes;
+    const fs::path permanent = fs::path(root) / NOrbelDatabase::kPermanentLogFolder;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(permanent, error); !error && it != fs::end(it);
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!it->is_regular_file() || name.rfind("V-" + unitId + "-", 0) != 0) continue;
+        for (const auto& record : drevant::test::ScanRecords(drevant::test::ReadFileBytes(it->path().string())))
+            if (record.classId != 490 && record.classId != 491) classes.push_back(record.classId);
+    }
+    return classes;
+}
 
 class DownloadTest : public PortSimTest {
 public:
@@ -70,20 +115,9 @@ protected:
         return classes;
     }
 
-    // The records of the unit's weekly files (class id), in file order.
     std::vector<std::uint16_t> WeeklyClasses(const std::string& unitId)
     {
-        std::vector<std::uint16_t> classes;
-        const fs::path permanent = fs::path(m_store->Root()) / NOrbelDatabase::kPermanentLogFolder;
-        std::error_code error;
-        for (auto it = fs::recursive_directory_iterator(permanent, error); !error && it != fs::end(it);
-             it.increment(error)) {
-            const std::string name = it->path().filename().string();
-            if (!it->is_regular_file() || name.rfind("V-" + unitId + "-", 0) != 0) continue;
-            for (const auto& record : drevant::test::ScanRecords(drevant::test::ReadFileBytes(it->path().string())))
-                if (record.classId != 490 && record.classId != 491) classes.push_back(record.classId);  // not the map or index
-        }
-        return classes;
+        return drevant_test::WeeklyClasses(m_store->Root(), unitId);
     }
 
     std::optional<drevant::test::ScopedLogStore> m_store;

@@ -3,16 +3,14 @@
 // pseudo-terminal, kept byte for byte and logged once per entry.
 #include "drevant/engine/TrackBoxDownload.h"
 #include "drevant/tests/engine/downloads/DownloadTestSupport.h"
+#include "tools/unitsim/Spawn.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstring>
 #include <fstream>
-
-extern char** environ;
 
 namespace drevant_test {
 namespace {
@@ -28,23 +26,7 @@ public:
     using CTrackBoxDownload::ZWriteFile;
 };
 
-// One entry, `minute` minutes into a day of March 2024; `bad` spoils its header.
-std::string Entry(int minute, bool bad = false)
-{
-    TRACKBOX_LOG_ENTRY entry {};
-    entry.header = bad ? '?' : '!';
-    entry.validity = '*';
-    entry.battery = 80;
-    const STrackBoxTime time {static_cast<std::uint8_t>(10 + minute / 60), static_cast<std::uint8_t>(minute % 60), 0,
-                              5, 3, 24};
-    entry.positionTime = time;
-    entry.gsmTime = time;
-    entry.latitude[0] = 51;
-    entry.latitude[3] = 0x80;
-    std::string bytes(sizeof entry, '\0');
-    std::memcpy(bytes.data(), &entry, sizeof entry);
-    return bytes;
-}
+std::string Entry(int minute, bool bad = false) { return TrackBoxEntry(minute, bad); }
 
 class TrackBoxDownloadTest : public DownloadTest {
 protected:
@@ -108,11 +90,6 @@ TEST_F(TrackBoxDownloadTest, RealTimeSeesFirstEveryFiftiethAndNewest)
     EXPECT_EQ(WeeklyClasses(kUnit), std::vector<std::uint16_t>(120, kTrackBox));
 }
 
-bool SzInstalled()
-{
-    return ::system("command -v sz >/dev/null 2>&1") == 0;
-}
-
 TEST_F(TrackBoxDownloadTest, FileSentBySzArrivesWholeAndIsLoggedOnce)
 {
     if (!SzInstalled()) GTEST_SKIP() << "sz (lrzsz) is not installed";
@@ -135,18 +112,9 @@ TEST_F(TrackBoxDownloadTest, FileSentBySzArrivesWholeAndIsLoggedOnce)
     const std::string source = (m_dir / "unit.log").string();
     std::ofstream(source, std::ios::binary) << data;
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, master, 0);
-    posix_spawn_file_actions_adddup2(&actions, master, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {"sz", "-q", "-b", source};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(::posix_spawnp(&pid, "sz", &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    std::string error;
+    const pid_t pid = unitsim::SpawnOnLine(master, {"sz", "-q", "-b", source}, error);
+    ASSERT_GT(pid, 0) << error;
 
     auto context = TrackBoxContext();
     context.port = &port;

@@ -6,6 +6,7 @@
 #include "drevant/engine/BaseGSMThread.h"
 #include "drevant/engine/EngineServices.h"
 #include "drevant/tests/engine/LogTestSupport.h"
+#include "drevant/tests/engine/modem/NullModemBackEnd.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 
 #include <fstream>
@@ -25,12 +26,11 @@ constexpr const char* kUnitId = "VAN1";
 constexpr const char* kLine = "pace off\nescape-guard 10\n";
 
 // A back end that knows one unit and the uploads a test gives it.
-class FakeBackEnd final : public drevant::IModemBackEnd {
+class FakeBackEnd final : public NullModemBackEnd {
 public:
     std::optional<drevant::UploadBatch> geofences;
     std::vector<std::string> boundNumbers;
 
-    std::optional<drevant::UploadBatch> GetPhonebookUpload(const std::string&) override { return std::nullopt; }
     std::optional<drevant::UploadBatch> GetGeofenceUpload(const std::string&) override
     {
         if (!geofences) return std::nullopt;
@@ -38,24 +38,12 @@ public:
         for (const auto& item : geofences->items) copy.items.push_back(item->Clone());
         return copy;
     }
-    drevant::UploadBatch GetDriverPresets() override { return {drevant::InvalidDateTime(), {}}; }
-    std::vector<drevant::PendingInCabText> GetPendingInCabTexts(const std::string&) override { return {}; }
-    void InCabTextsDelivered(const std::string&, const std::vector<std::string>&) override {}
-    MessagePtr BuildTemperatureConfiguration(const std::string&) override { return nullptr; }
     void BindIncomingCall(const std::string& number, CCallNotification& notification) override
     {
         boundNumbers.push_back(number);
         notification.SetRequest(std::make_unique<CCallRequest>(kUnitId, kUnitNumber, CVehicle::eNoDataComms, 7));
     }
     std::string LookupVehicleFromDataNumber(const std::string&) override { return kUnitId; }
-    std::uint32_t DataCommsMethodOfNumber(const std::string&) override { return 0; }
-    std::unique_ptr<CSmsSubmitPDU> BuildRequestSms(drevant::ERequestSms, const CCallRequest&, const std::string&,
-                                                   const std::string&) override
-    {
-        return nullptr;
-    }
-    int AskFuelFlowMeterType() override { return 15; }
-    drevant::RegistrationAnswer AskRegistration(const std::string&) override { return {}; }
 };
 
 class ModemThreadSimTest : public PortSimTest {
