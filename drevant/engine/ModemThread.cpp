@@ -831,9 +831,13 @@ void CModemThread::CheckCallerNumber(const std::string& claimed) const
     const std::string cli = NPhoneGlobals::CleanPhoneNumber(m_strCallerNumber);
     const std::string unit = NPhoneGlobals::CleanPhoneNumber(claimed);
     if (cli == unit) return;
+    // Data numbers and presented numbers often differ: the call goes on,
+    // and the operator sees both beside the unit.
     const std::string id = m_request ? m_request->GetId() : std::string("<unknown>");
-    CLog::AddToLog(CLog::Warning, "Modem on %s: unit %s called from %s but claims the data number %s",
-                   m_strPortName.c_str(), id.c_str(), m_strCallerNumber.c_str(), claimed.c_str());
+    const std::string text = "Modem on " + m_strPortName + ": unit " + id + " called from " + m_strCallerNumber +
+                             " but claims the data number " + claimed;
+    CLog::AddToLog(CLog::Warning, "%s", text.c_str());
+    DebugDumpToDiagnostics(text, eDiagFailure);
 }
 
 void CModemThread::ReceiveCallBackInit()

@@ -11,6 +11,8 @@ constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr std::uint8_t kEscape = 0x1B;
 constexpr const char* kBadSmsIndex = "+CMS ERROR: 321";
 constexpr const char* kBadPdu = "+CMS ERROR: 304";
+// An answered call connects once the modems have agreed on the carrier.
+constexpr std::chrono::milliseconds kAnswerHandshake{300};
 
 // Command families a modem accepts with a plain "OK".
 constexpr const char* kAcceptedPrefixes[] = {"ATZ",     "AT&",      "ATS",     "ATV",     "ATQ",     "ATX",
@@ -68,17 +70,28 @@ void Modem::Feed(const std::vector<std::uint8_t>& bytes) {
 }
 
 void Modem::Tick(std::chrono::steady_clock::time_point now) {
+    if (m_answering != nullptr && m_mode == Mode::Command && now >= m_connectAt) {
+        const UnitScript& caller = *m_answering;
+        m_answering = nullptr;
+        Connect(caller, true);
+    }
     if (m_mode == Mode::Data && m_plusRun == 3 && now - m_lastDataByte >= std::chrono::milliseconds(m_script.escapeGuardMs)) {
         m_plusRun = 0;
         m_mode = Mode::Command;
         Final(true);
     }
-    if (m_mode == Mode::Command && m_script.ring && !m_rang &&
-        now - m_start >= std::chrono::milliseconds(m_script.ring->afterMs)) {
+    if (RingDue(now)) {
         m_rang = true;
+        m_lastRing = now;
         Answer("RING");
         if (m_script.ring->clip) Answer("+CLIP: \"" + m_script.ring->number + "\",129");
     }
+}
+
+bool Modem::RingDue(std::chrono::steady_clock::time_point now) const {
+    if (m_mode != Mode::Command || !m_script.ring || m_ringAnswered) return false;
+    if (!m_rang) return now - m_start >= std::chrono::milliseconds(m_script.ring->afterMs);
+    return m_script.ring->everyMs > 0 && now - m_lastRing >= std::chrono::milliseconds(m_script.ring->everyMs);
 }
 
 void Modem::CommandByte(std::uint8_t byte) {
@@ -246,7 +259,7 @@ void Modem::Dial(const std::string& text) {
 
 void Modem::Connect(const UnitScript& unit, bool incoming) {
     Answer("CONNECT 9600");
-    m_unit = std::make_unique<DataUnit>(unit, m_line, m_log, m_acknowledged[unit.number], incoming);
+    m_unit = std::make_unique<DataUnit>(unit, m_line, m_log, m_memories[unit.number], incoming);
     m_mode = Mode::Data;
     m_plusRun = 0;
 }
@@ -254,7 +267,9 @@ void Modem::Connect(const UnitScript& unit, bool incoming) {
 void Modem::AnswerRing() {
     const UnitScript* unit = m_rang ? m_script.FindUnit(m_script.ring->number) : nullptr;
     if (unit == nullptr) return Answer("NO CARRIER");
-    Connect(*unit, true);
+    m_ringAnswered = true;
+    m_answering = unit;
+    m_connectAt = std::chrono::steady_clock::now() + kAnswerHandshake;
 }
 
 void Modem::DataByte(std::uint8_t byte) {
