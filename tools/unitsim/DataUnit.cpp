@@ -366,7 +366,10 @@ void DataUnit::SendLog() {
         if (m_unit.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_unit.pauseMs));
         Bytes frame = Fix(m_next);
         const int number = m_next + 1;
-        if (m_unit.faults.count(number) != 0 && m_faulted.insert(number).second) frame = WithFault(frame, number);
+        if (m_unit.faults.count(number) != 0 && m_faulted[number] < m_unit.faultSends) {
+            ++m_faulted[number];
+            frame = WithFault(frame, number);
+        }
         SendWithNoise(m_binary ? frame : ToLineForm(frame));
         ++m_next;
         ++m_sentThisCall;

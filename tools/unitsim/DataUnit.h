@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -36,7 +37,7 @@ namespace unitsim {
 // What a unit remembers from one call to the next.
 struct UnitMemory {
     int acknowledged = 0;     // fixes the office confirmed
-    std::set<int> faulted;    // fixes already sent once with their fault
+    std::map<int, int> faulted;  // per fix: sends garbled by its fault so far
 };
 
 class DataUnit {
@@ -82,7 +83,7 @@ private:
     Bytes m_frame;       // office frame being gathered
     std::size_t m_sinceNoise = 0;
     int& m_acknowledged;
-    std::set<int>& m_faulted;   // a fault garbles its fix once, in whichever call
+    std::map<int, int>& m_faulted;  // a fault garbles its fix `faultSends` times, in whichever calls
     bool m_incoming;
     int m_next = 0;             // next fix to send
     int m_sentThisCall = 0;

@@ -251,6 +251,7 @@ private:
         else if (key == "caps") unit.capabilities = number;
         else if (key == "accept-geofences") unit.acceptGeofences = number;
         else if (key == "purpose") unit.purpose = number;
+        else if (key == "fault-sends") unit.faultSends = number;
         else return "unknown unit setting \"" + key + "\"";
         return "";
     }

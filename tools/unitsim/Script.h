@@ -39,6 +39,7 @@ struct UnitScript {
     int dropAfter = 0;             // carrier lost after n records (0: never)
     int pauseMs = 0;               // pause before each record (a slow unit)
     std::map<int, FrameFault> faults;
+    int faultSends = 1;            // a session unit's fault garbles its fix on this many sends
     // The data-call session: -1 sends `records` after synchronising; else
     // the unit holds this many fixes in its log and speaks the session
     // (header, time stamps, upload counts, the download with acknowledgements).

@@ -50,6 +50,8 @@
 //        fault=wrong-tail@<n>|unknown-type@<n>|bad-checksum@<n>   on record n
 //        fault=long-unknown-type@<n>   record n becomes a 1200-byte frame of
 //                               no known type, with no "$" inside
+//        fault-sends=<n>        a session unit garbles a faulty fix on its first n
+//                               sends, over all calls (default 1)
 //   reject <number> <nn> <text>   the unit answers "---", nn and the text + CR
 //   expect command <text>     the office sent this command (expected commands in order)
 //   expect no-command <text>  the office never sent it

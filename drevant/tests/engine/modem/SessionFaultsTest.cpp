@@ -58,6 +58,17 @@ TEST_F(SessionFaultsTest, FaultyDownloadsEndWithTheirCompletionAndLoseNothing)
     }
 }
 
+TEST_F(SessionFaultsTest, RecordThatNeverArrivesWholeEndsTheCallInsteadOfLooping)
+{
+    // Record 5 is garbled on every send: each acknowledgement asks for it again.
+    StartThread("unit " + std::string(kUnitNumber) + " session=20 ack-every=8 fault=bad-checksum@5 fault-sends=1000\n");
+    ASSERT_TRUE(WaitIdle());
+    auto notification = Call();
+    ASSERT_NE(notification, nullptr);
+    EXPECT_EQ(notification->GetCompletionState(), 8);
+    EXPECT_NE(ApplicationLog().find("sent nothing new after 10 acknowledgements of 3"), std::string::npos);
+}
+
 TEST_F(SessionFaultsTest, UnitTooSlowForTheRecordTimeoutEndsTheCall)
 {
     // Record time-out 250 ms at the tests' scale; the unit takes a second a record.
