@@ -136,6 +136,7 @@ TEST_F(ModemThreadSimTest, OutgoingCallDownloadsTheWholeLogWithAcknowledgements)
     // The access code never reaches the diagnostics view.
     EXPECT_TRUE(Diagnosed("#****#"));
     EXPECT_FALSE(Diagnosed("#CODE#"));
+    EXPECT_EQ(ApplicationLog().find("CODE"), std::string::npos);
     StopThread();
     EXPECT_EQ(StopSim(), 0);
 }

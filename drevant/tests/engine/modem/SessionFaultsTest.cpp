@@ -1,7 +1,8 @@
 // Outgoing calls whose download goes wrong on the way: a garbled record,
-// line noise, a slow unit. Each call ends with the completion its fault
-// calls for, never hangs, and every record the unit logged reaches its
-// weekly files, once, by the end of the next call at the latest.
+// line noise, a slow unit, a full notification queue. Each call ends with
+// the completion its fault calls for, never hangs, and every record the
+// unit logged reaches its weekly files, once, by the end of the next call
+// at the latest.
 #include "comms/messages/PositionedMessage.h"
 #include "drevant/tests/engine/modem/ModemSimFixture.h"
 
@@ -67,6 +68,24 @@ TEST_F(SessionFaultsTest, RecordThatNeverArrivesWholeEndsTheCallInsteadOfLooping
     ASSERT_NE(notification, nullptr);
     EXPECT_EQ(notification->GetCompletionState(), 8);
     EXPECT_NE(ApplicationLog().find("sent nothing new after 10 acknowledgements of 3"), std::string::npos);
+}
+
+TEST_F(SessionFaultsTest, NotificationWaitsForRoomInAFullQueue)
+{
+    StartThread("");
+    ASSERT_TRUE(WaitIdle());
+    for (std::uint32_t i = 0; i < 100; ++i) {
+        auto* filler = new CCallNotification();
+        ASSERT_NE(m_notifications.Queue(filler), drevant::eQueueFull);
+    }
+    Request("1234567");  // not dialled: its notification is queued at once
+    ASSERT_TRUE(Eventually([&] { return ApplicationLog().find("notification queue full") != std::string::npos; }));
+    for (int i = 0; i < 100; ++i) m_notifications.DeQueue();
+    auto notification = Notification();
+    ASSERT_NE(notification, nullptr);
+    EXPECT_EQ(notification->GetCompletionState(), 10);
+    ASSERT_NE(notification->GetRequest(), nullptr);
+    EXPECT_EQ(notification->GetRequest()->GetId(), kUnitId);
 }
 
 TEST_F(SessionFaultsTest, UnitTooSlowForTheRecordTimeoutEndsTheCall)
