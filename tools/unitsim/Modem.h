@@ -8,6 +8,9 @@
 // to command mode with "OK") and silent (everything is read, nothing is
 // answered, for the rest of the run).
 //
+// Scripted incoming SMS join the store, unread, once the run is old enough;
+// a scripted send error answers the first n submissions (or all of them).
+//
 // A scripted ring sends "RING" (and "+CLIP:" with the caller's number) once
 // the line has been quiet for its delay, and again at its interval until
 // "ATA" answers; the caller connects a moment later, as after a carrier
@@ -82,6 +85,8 @@ private:
     std::chrono::steady_clock::time_point m_connectAt;
     std::chrono::steady_clock::time_point m_lastRing;
     std::map<std::string, UnitMemory> m_memories;  // per unit number, across calls
+    int m_failedSends = 0;
+    std::size_t m_arrived = 0;  // scripted incoming SMS already in the store
 };
 
 }  // namespace unitsim
