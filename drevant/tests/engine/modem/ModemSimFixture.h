@@ -9,7 +9,7 @@
 #include "drevant/engine/BaseGSMThread.h"
 #include "drevant/engine/EngineServices.h"
 #include "drevant/tests/engine/LogTestSupport.h"
-#include "drevant/tests/engine/modem/QuietBackEnd.h"
+#include "drevant/tests/engine/modem/NullModemBackEnd.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 
 #include <fstream>
@@ -30,7 +30,7 @@ inline constexpr const char* kLine = "pace off\nescape-guard 10\n";
 
 // A back end that knows one unit (kUnitId, data number kUnitNumber) and the
 // uploads a test gives it.
-class FakeBackEnd final : public QuietBackEnd {
+class FakeBackEnd final : public NullModemBackEnd {
 public:
     std::optional<drevant::UploadBatch> geofences;
     std::vector<std::string> boundNumbers;

@@ -13,7 +13,7 @@
 #include "drevant/engine/GeofenceWarning.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/LogTestSupport.h"
-#include "drevant/tests/engine/modem/QuietBackEnd.h"
+#include "drevant/tests/engine/modem/NullModemBackEnd.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 #include "shared/phonebook/MasterPhonebook.h"
 #include "shared/places/UserPlace.h"
@@ -84,7 +84,7 @@ public:
 
 // A back end over real place, set and phonebook collections, knowing one
 // unit by its number.
-class SmsBackEnd final : public QuietBackEnd {
+class SmsBackEnd final : public NullModemBackEnd {
 public:
     bool withPlaces = true;
     std::optional<std::string> address;  // the road and postcode a lookup gives
