@@ -200,8 +200,11 @@ void CModemLogThread::LogNormally(MessagePtr record)
     }
     if (number.IsValid() && m_lastSequence.IsValid()) {
         const CSeqNumber expected = m_lastSequence.GetNextSequenceNumber();
-        if (number < expected)
-            return;  // a repeat or an old record
+        if (number < expected) {
+            if (m_map.IsMsgFlaggedAsBad(number))
+                FillHoleOfThisDownload(*record);
+            return;  // otherwise a repeat or an old record
+        }
         if (number != expected) {
             if (m_badLocations.size() == kMaxBadLocations) {
                 std::lock_guard write(m_cacheWriteLock);
@@ -226,6 +229,23 @@ void CModemLogThread::LogNormally(MessagePtr record)
     AppendToBatch(*record);
     if (number.IsValid())
         m_lastSequence = number;
+}
+
+void CModemLogThread::FillHoleOfThisDownload(const CMessage& record)
+{
+    // The unit resends from the last record acknowledged, so a record that
+    // came garbled earlier in this download arrives again after its
+    // successors: it takes the place of its placeholder. The batch goes to
+    // the file first, so the placeholder is there to be found.
+    std::lock_guard write(m_cacheWriteLock);
+    if (!WriteCache())
+        return;
+    m_scanFrom = kRecordsOffset;
+    if (!FillPlaceholder(record))
+        return;
+    m_map.SetMsgFlagAsGood(record.GetSequenceNumber());
+    if (IsPositionRecord(record.GetThisMessageType()))
+        ++m_recordCount;
 }
 
 std::string CModemLogThread::Placeholder(const CSeqNumber& number) const
@@ -280,6 +300,9 @@ bool CModemLogThread::InitialiseActiveFile()
         std::optional<CGsmBadMessageMap> map = ReadMapAtStart(m_file);
         if (map) {
             m_map = *map;
+            // The dormant file ends with its last record or placeholder: a
+            // download that fills the holes and ends there is complete.
+            m_lastSequence = m_map.GetLastSequenceNumber();
             m_scanFrom = kRecordsOffset;
             m_fileEnd = m_file.Size().value_or(kRecordsOffset);
             return true;

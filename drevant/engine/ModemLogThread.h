@@ -8,7 +8,8 @@
 // Invariants:
 // - A placeholder and a record with its pad both take exactly 258 stored
 //   bytes; a record whose pad would not fill the slot is not written there.
-// - Repeats and records older than the last one logged are dropped.
+// - Repeats and records older than the last one logged are dropped, except
+//   a record that is missing from this download: it fills its placeholder.
 // - At most kMaxBadLocations gaps wait in one batch: the batch is written
 //   before another is recorded.
 // - The reports read a copy of the map taken when it was last written, so
@@ -62,6 +63,9 @@ private:
     void LogNormally(MessagePtr record);
     // Writes the record and its pad over the placeholder of its number.
     bool FillPlaceholder(const CMessage& record);
+    // A record missing earlier in this download, sent again: written over
+    // its placeholder and no longer flagged bad.
+    void FillHoleOfThisDownload(const CMessage& record);
     std::string Placeholder(const CSeqNumber& number) const;
     // Gives up the dormant file's holes and starts a new file.
     void StartNewLogAfterUpdate();

@@ -12,6 +12,7 @@ constexpr std::uint8_t kEscape = 0x1B;
 constexpr const char* kBadSmsIndex = "+CMS ERROR: 321";
 constexpr const char* kBadPdu = "+CMS ERROR: 304";
 constexpr const char* kDefaultSendError = "+CMS ERROR: 500";
+// An answered call connects once the modems have agreed on the carrier.
 
 // Command families a modem accepts with a plain "OK".
 constexpr const char* kAcceptedPrefixes[] = {"ATZ",     "AT&",      "ATS",     "ATV",     "ATQ",     "ATX",
@@ -69,6 +70,11 @@ void Modem::Feed(const std::vector<std::uint8_t>& bytes) {
 }
 
 void Modem::Tick(std::chrono::steady_clock::time_point now) {
+    if (m_answering != nullptr && m_mode == Mode::Command && now >= m_connectAt) {
+        const UnitScript& caller = *m_answering;
+        m_answering = nullptr;
+        Connect(caller, true);
+    }
     while (m_arrived < m_script.incoming.size() &&
            now - m_start >= std::chrono::milliseconds(m_script.incoming[m_arrived].afterMs)) {
         m_store.push_back(m_script.incoming[m_arrived++].entry);
@@ -78,17 +84,19 @@ void Modem::Tick(std::chrono::steady_clock::time_point now) {
         m_mode = Mode::Command;
         Final(true);
     }
-    if (m_mode == Mode::Command && m_answering != nullptr && now >= m_connectAt) {
-        Connect(*m_answering, true);
-        m_answering = nullptr;
-    }
     if (m_mode == Mode::Data && m_device) m_device->Tick(now);
-    if (m_mode == Mode::Command && m_script.ring && RingIsDue(now)) {
+    if (RingDue(now)) {
         m_rang = true;
         m_lastRing = now;
         Answer("RING");
         if (m_script.ring->clip) Answer("+CLIP: \"" + m_script.ring->number + "\",129");
     }
+}
+
+bool Modem::RingDue(std::chrono::steady_clock::time_point now) const {
+    if (m_mode != Mode::Command || !m_script.ring || m_ringAnswered) return false;
+    if (!m_rang) return now - m_start >= std::chrono::milliseconds(m_script.ring->afterMs);
+    return m_script.ring->everyMs > 0 && now - m_lastRing >= std::chrono::milliseconds(m_script.ring->everyMs);
 }
 
 void Modem::CommandByte(std::uint8_t byte) {
@@ -263,15 +271,9 @@ void Modem::Connect(const UnitScript& unit, bool incoming) {
     Answer("CONNECT 9600");
     m_device = MakeDevicePeer(unit.device, m_line, m_log);
     m_unit.reset();
-    if (!m_device) m_unit = std::make_unique<DataUnit>(unit, m_line, m_log, m_acknowledged[unit.number], incoming);
+    if (!m_device) m_unit = std::make_unique<DataUnit>(unit, m_line, m_log, m_memories[unit.number], incoming);
     m_mode = Mode::Data;
     m_plusRun = 0;
-}
-
-bool Modem::RingIsDue(std::chrono::steady_clock::time_point now) const {
-    const RingScript& ring = *m_script.ring;
-    if (!m_rang) return now - m_start >= std::chrono::milliseconds(ring.afterMs);
-    return ring.repeatMs > 0 && !m_ringAnswered && now - m_lastRing >= std::chrono::milliseconds(ring.repeatMs);
 }
 
 void Modem::AnswerRing() {
@@ -279,6 +281,7 @@ void Modem::AnswerRing() {
     m_ringAnswered = m_rang;
     if (unit == nullptr) return Answer("NO CARRIER");
     // As a real modem, the answer takes a while to negotiate the carrier.
+    m_ringAnswered = true;
     m_answering = unit;
     m_connectAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_script.ring->connectMs);
 }

@@ -12,7 +12,9 @@
 // a scripted send error answers the first n submissions (or all of them).
 //
 // A scripted ring sends "RING" (and "+CLIP:" with the caller's number) once
-// the line has been quiet for its delay; "ATA" then connects the caller.
+// the line has been quiet for its delay, and again at its interval until
+// "ATA" answers; the caller connects a moment later, as after a carrier
+// handshake.
 //
 // Answers are verbose: "\r\n" text "\r\n". A command the script gives an
 // answer for gets that answer; a command with a partial answer gets its
@@ -60,7 +62,6 @@ private:
     void Dial(const std::string& number);
     void Connect(const UnitScript& unit, bool incoming);
     void AnswerRing();
-    bool RingIsDue(std::chrono::steady_clock::time_point now) const;
     SmsEntry* Find(int index);
 
     const Script& m_script;
@@ -78,12 +79,14 @@ private:
     int m_plusRun = 0;            // "+" characters of a data-mode escape
     std::chrono::steady_clock::time_point m_lastDataByte;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    bool RingDue(std::chrono::steady_clock::time_point now) const;
+
     bool m_rang = false;
-    bool m_ringAnswered = false;                          // ATA after a ring ends its repeats
-    std::chrono::steady_clock::time_point m_lastRing;
-    const UnitScript* m_answering = nullptr;             // the caller being answered, until CONNECT
+    bool m_ringAnswered = false;
+    const UnitScript* m_answering = nullptr;  // the caller ATA answered, until it connects
     std::chrono::steady_clock::time_point m_connectAt;
-    std::map<std::string, int> m_acknowledged;  // per unit number: fixes the office confirmed
+    std::chrono::steady_clock::time_point m_lastRing;
+    std::map<std::string, UnitMemory> m_memories;  // per unit number, across calls
     int m_failedSends = 0;
     std::size_t m_arrived = 0;  // scripted incoming SMS already in the store
 };

@@ -74,6 +74,14 @@ constexpr FaultName kFaultNames[] = {
     {"bad-checksum", FrameFault::BadChecksum},
 };
 
+struct SpotName {
+    const char* name;
+    SpotReply reply;
+};
+constexpr SpotName kSpotNames[] = {
+    {"fix", SpotReply::Fix}, {"none", SpotReply::None}, {"garbled", SpotReply::Garbled}, {"other", SpotReply::Other},
+};
+
 struct SpecialAnswerName {
     const char* name;
     SpecialAnswer answer;
@@ -225,10 +233,11 @@ private:
             if (word == "clip=no") ring.clip = false;
             else if (word.rfind("connect-after=", 0) == 0) {
                 if (!ToInt(word.substr(14), ring.connectMs) || ring.connectMs < 0) return "connect-after=<ms> expected";
-            } else if (word.rfind("repeat=", 0) == 0) {
-                if (!ToInt(word.substr(7), ring.repeatMs) || ring.repeatMs < 1) return "repeat=<ms> expected";
+            } else if (word.rfind("every=", 0) == 0) {
+                if (!ToInt(word.substr(6), ring.everyMs) || ring.everyMs < 0) return "every=<ms> expected";
             }
-            else if (word.rfind("after=", 0) != 0 || !ToInt(word.substr(6), ring.afterMs)) return "after=<ms>, repeat=<ms>, connect-after=<ms> or clip=no expected";
+            else if (word.rfind("after=", 0) != 0 || !ToInt(word.substr(6), ring.afterMs))
+                return "after=<ms>, every=<ms>, connect-after=<ms> or clip=no expected";
         }
         m_script.ring = ring;
         return "";
@@ -242,6 +251,11 @@ private:
             for (const auto& dial : kDialNames)
                 if (value == dial.name) return (unit.dial = dial.outcome, "");
             return "unknown dial outcome \"" + value + "\"";
+        }
+        if (key == "spot") {
+            for (const auto& spot : kSpotNames)
+                if (value == spot.name) return (unit.spot = spot.reply, "");
+            return "unknown spot reply \"" + value + "\"";
         }
         if (key == "special") return SpecialSetting(unit, value);
         if (key == "sync") return value == "no" ? (unit.answerSync = false, "") : "sync=no expected";
@@ -264,6 +278,7 @@ private:
         else if (key == "caps") unit.capabilities = number;
         else if (key == "accept-geofences") unit.acceptGeofences = number;
         else if (key == "purpose") unit.purpose = number;
+        else if (key == "fault-sends") unit.faultSends = number;
         else return "unknown unit setting \"" + key + "\"";
         return "";
     }

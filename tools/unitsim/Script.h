@@ -27,6 +27,11 @@ enum class SpecialAnswer { Full, AckOnly, None };
 // One injected fault on the frames a unit sends, by 1-based frame position.
 enum class FrameFault { WrongTail, UnknownType, LongUnknownType, BadChecksum };
 
+// What a unit that called in sends when the office asks only for its
+// position: a real-time fix, nothing, five unreadable frames, or a record
+// that is not a position.
+enum class SpotReply { Fix, None, Garbled, Other };
+
 struct UnitScript {
     std::string number;
     DialOutcome dial = DialOutcome::Connect;
@@ -40,6 +45,7 @@ struct UnitScript {
     int dropAfter = 0;             // carrier lost after n records (0: never)
     int pauseMs = 0;               // pause before each record (a slow unit)
     std::map<int, FrameFault> faults;
+    int faultSends = 1;            // a session unit's fault garbles its fix on this many sends
     // The data-call session: -1 sends `records` after synchronising; else
     // the unit holds this many fixes in its log and speaks the session
     // (header, time stamps, upload counts, the download with acknowledgements).
@@ -49,6 +55,7 @@ struct UnitScript {
     int acceptGeofences = -1;     // geofences the unit says it took (-1: all sent)
     int purpose = 1;              // call-back purpose when the unit calls in
     std::string claimedNumber;    // data number of its call-back record (default: its number)
+    SpotReply spot = SpotReply::Fix;
     SpecialAnswer special = SpecialAnswer::Full;
     DeviceScript device;          // a STEPP logger or TrackBox unit instead of a session unit
 };
@@ -57,9 +64,9 @@ struct UnitScript {
 struct RingScript {
     std::string number;
     int afterMs = 500;
+    int everyMs = 0;  // rings again this often until answered (0: rings once)
     bool clip = true;
-    int repeatMs = 0;  // rings again this long after the last until answered (0: rings once)
-    int connectMs = 1000;  // from ATA to CONNECT
+    int connectMs = 300;  // from ATA to CONNECT, as a modem negotiating the carrier
 };
 
 struct SmsEntry {

@@ -33,10 +33,10 @@
 //                        long after start
 //   send-reference <mr>  the first message reference; default 1
 //   escape-guard <ms>    quiet after "+++" before "OK" (default 1000)
-//   ring <number> [after=<ms>] [repeat=<ms>] [connect-after=<ms>] [clip=no]
-//                        that unit calls once the line was quiet so long; with repeat,
-//                        it rings again that long after each ring until the office
-//                        answers (ATA); CONNECT follows ATA after connect-after (1000)
+//   ring <number> [after=<ms>] [every=<ms>] [connect-after=<ms>] [clip=no]
+//                        that unit calls once the line was quiet so long after start,
+//                        and rings again every so often until answered (every=0, the
+//                        default: once); CONNECT follows ATA after connect-after (300)
 //   unit <number> key=value ...         the unit ATD<number> reaches:
 //        dial=connect|busy|no-carrier|no-dialtone|no-answer|silent
 //        records=<n> seed=<n>   records sent after synchronising
@@ -49,7 +49,10 @@
 //                               kept until the office acknowledges them
 //        ack-every=<n> caps=<bits> accept-geofences=<n> purpose=<n> claims=<number>
 //                               acknowledgement interval, header capabilities, the
-//                               geofence count it confirms, call-back purpose and number
+//                               geofence count it confirms, call-back purpose (1 call-back,
+//                               2 emergency, any other: sent as it is) and number
+//        spot=fix|none|garbled|other   answer of a unit that called in when the
+//                               office asks only for its position (default fix)
 //        special=full|ack-only|none   how it answers a special action: in full (a spot
 //                               fix or its parameters first where the action asks),
 //                               the acknowledgement alone, or not at all
@@ -65,6 +68,8 @@
 //        device=trackbox trackbox-file=<path> [trackbox-delay=<ms>]
 //                               a TrackBox unit: sends the file with sz (lrzsz)
 //                               that long after the call is up (default 300)
+//        fault-sends=<n>        a session unit garbles a faulty fix on its first n
+//                               sends, over all calls (default 1)
 //   reject <number> <nn> <text>   the unit answers "---", nn and the text + CR
 //   expect command <text>     the office sent this command (expected commands in order)
 //   expect no-command <text>  the office never sent it

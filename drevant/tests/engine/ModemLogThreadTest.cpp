@@ -145,6 +145,8 @@ TEST_F(ModemLogTest, RepeatsEndsAndMissingFixes)
     };
     const Case cases[] = {
         {"repeat written once", {2, 2, 3, 2}, 3, false, {2, 3}, {}, false},
+        {"a record missing from the download, sent again, fills its place", {2, 4, 5, 3, 4, 5}, 5, false,
+         {2, 3, 4, 5}, {}, false},
         {"end after the last logged keeps a hole", {2, 3}, 5, false, {}, {4}, false},
         {"no position records", {}, 1, false, {}, {}, true},
         {"no position records, reduced logging", {}, 1, true, {}, {}, false},
@@ -174,6 +176,31 @@ TEST_F(ModemLogTest, RepeatsEndsAndMissingFixes)
             EXPECT_EQ(Records(m_names.dormant).back(), (StoredRecord {kBad, 4, 258}));
         }
     }
+}
+
+TEST_F(ModemLogTest, TheHoleAfterAnIncompleteDownloadIsFilledAndTheFileCommitted)
+{
+    Start();
+    {
+        // The unit's end names 4, which never came: a placeholder waits for it.
+        std::vector<MessagePtr> first;
+        first.push_back(Header(1, At(1, 8)));
+        for (std::uint16_t n : {2, 3})
+            first.push_back(Fix(n, At(1, 8, n)));
+        first.push_back(EndOfDownload(4));
+        Download(std::move(first));
+    }
+    ASSERT_TRUE(fs::exists(m_names.dormant));
+    {
+        // The next call resends from 4 and ends there: nothing is missing.
+        std::vector<MessagePtr> second;
+        second.push_back(Header(3, At(1, 8)));
+        second.push_back(Fix(4, At(1, 8, 4)));
+        second.push_back(EndOfDownload(4));
+        Download(std::move(second));
+    }
+    EXPECT_FALSE(fs::exists(m_names.dormant));
+    EXPECT_EQ(WeeklyFixes(m_store.Root(), kUnit), (std::vector<std::uint16_t> {2, 3, 4}));
 }
 
 TEST_F(ModemLogTest, ADormantFileWithoutHolesIsNotTakenOver)

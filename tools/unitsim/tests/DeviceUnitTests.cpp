@@ -21,8 +21,8 @@ TEST(UnitSimScript, DeviceKeysOfAUnit) {
         {"unit 0123 stepp-fixes=-1", false},
         {"unit 0123 stepp-pins=maybe", false},
         {"unit 0123 trackbox-file=", false},
-        {"ring 0123 after=10 repeat=200 connect-after=0 clip=no", true},
-        {"ring 0123 repeat=0", false},
+        {"ring 0123 after=10 every=200 connect-after=0 clip=no", true},
+        {"ring 0123 every=-1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -47,7 +47,7 @@ int Count(const std::string& text, const std::string& part) {
 }
 
 TEST_F(UnitSimTest, SteppLoggerCallsInAndPlaysItsLogWhenAsked) {
-    Start("pace off\nring 0123 after=100 repeat=150 connect-after=400\nunit 0123 device=stepp stepp-fixes=2 stepp-live=1\n");
+    Start("pace off\nring 0123 after=100 every=150 connect-after=400\nunit 0123 device=stepp stepp-fixes=2 stepp-live=1\n");
     // Unanswered, the caller rings again.
     EXPECT_GE(Count(ReadQuiet(600, 600), "RING"), 2);
     Send("ATA\r");

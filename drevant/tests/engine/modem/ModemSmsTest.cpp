@@ -97,7 +97,6 @@ public:
     {
         return number == kUnitNumber ? kUnitId : "";
     }
-
     bool HasUserPlaces() override { return withPlaces; }
     std::optional<drevant::GeofenceWarningPlace> GetGeofenceWarningPlace(const Cint64& id,
                                                                          const COleDateTime& utcNow) override

@@ -235,7 +235,7 @@ TEST_F(UnitDownloadCallTest, TrackBoxCallingInSendsItsFileWhichIsKeptAndLoggedOn
         const std::string source = (m_dir / (std::string(c.unit.id) + ".log")).string();
         std::ofstream(source, std::ios::binary) << data;
 
-        StartThread("ring " + std::string(c.unit.number) + " after=3000 repeat=600\nunit " + c.unit.number +
+        StartThread("ring " + std::string(c.unit.number) + " after=3000 every=600\nunit " + c.unit.number +
                     " device=trackbox trackbox-file=" + source + "\nexpect command ATA\n");
         auto notification = Notification();
         ASSERT_NE(notification, nullptr);
