@@ -1,5 +1,7 @@
 #include "drevant/engine/ModemPort.h"
 
+#include <utility>
+
 #include "comms/sms/SmsTextMessage.h"
 #include "drevant/engine/Diagnostics.h"
 #include "drevant/engine/SmsListing.h"
@@ -52,10 +54,16 @@ std::string CModemPort::GetResponse(DWORD firstTimeoutMs, DWORD nextTimeoutMs, E
         response.push_back(static_cast<char>(byte));
     }
     const std::string result = anyByte ? response : s_strModemResponseTimeout;
+    if (anyByte && result.find("RING") != std::string::npos) m_ring = result;
     if (display == eDiagAlways || (display == eDiagResponseWhenAny && anyByte)) {
         DebugDumpToDiagnostics(GetPortName() + kResponseLabel + result, kResponseLevel);
     }
     return result;
+}
+
+std::optional<std::string> CModemPort::TakeRing()
+{
+    return std::exchange(m_ring, std::nullopt);
 }
 
 std::string CModemPort::SendPrepackagedSMS(CSmsSubmitPDU& sms)

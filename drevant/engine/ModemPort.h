@@ -18,6 +18,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CSmsDeliverPDU;
@@ -69,7 +70,15 @@ public:
     // Deletes one store entry; true when the modem answered "OK".
     bool DeleteSMS(int storeIndex);
 
+    // A unit may ring while the port waits for the answer to something else
+    // (an SMS listing, a health check): every answer read that carries
+    // "RING" is kept, so the caller is not missed. Gives the latest such
+    // answer once, and forgets it.
+    std::optional<std::string> TakeRing();
+
 private:
+    std::optional<std::string> m_ring;
+
     std::string SendSMS(const std::string& number, const std::string& text, int dataType);
 };
 

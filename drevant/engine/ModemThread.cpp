@@ -349,6 +349,7 @@ void CModemThread::ShutdownModemThread(const char* reason)
 
 void CModemThread::StartIdlePeriod()
 {
+    m_port->TakeRing();  // a ring of the call just ended, or of one already refused, is not a new caller
     m_nCallPurpose = eInvalid;
     m_bFollowUpExpected = false;
     m_radix = kUnknownRadix;
@@ -382,9 +383,10 @@ void CModemThread::WaitForCallRequest()
         } else if (connectLimit > 0 && m_iSessionConnectFailures >= connectLimit) {
             ShutdownModemThread("Connect failure count exceeded");
         } else {
-            const std::string heard = Response(kIdleReadFirstMs, kIdleReadNextMs);
-            if (Contains(heard, "RING")) {
-                TakeIncomingCall(heard);
+            Response(kIdleReadFirstMs, kIdleReadNextMs);
+            // Also a ring heard in the answer to the last health check or SMS listing.
+            if (auto ring = m_port->TakeRing()) {
+                TakeIncomingCall(*ring);
                 return;
             }
             const std::string answer = Command("AT", kIdleAtFirstMs, kIdleAtNextMs);

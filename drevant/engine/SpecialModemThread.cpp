@@ -27,6 +27,12 @@ CSpecialModemThread::CSpecialModemThread(const CBaseModemInfo& info, ModemQueues
         m_parameter = static_cast<std::uint32_t>(m_backEnd ? m_backEnd->AskFuelFlowMeterType() : 15);
 }
 
+CSpecialModemThread::~CSpecialModemThread()
+{
+    TerminateThread();
+    Join();
+}
+
 CSpecialModemThread::eSpecialModemModes CSpecialModemThread::LookupEnumForSpecialVehicleId(const std::string& id)
 {
     for (std::size_t i = 0; i < s_SpecialModemVehicleIds.size(); ++i)

@@ -26,6 +26,8 @@ public:
 
     CSpecialModemThread(const CBaseModemInfo& info, ModemQueues queues, IModemBackEnd* backEnd,
                         CResourceCollection* resources, bool binaryTransfer, unsigned mode);
+    // Stops the machine while this thread's own states and members still exist.
+    ~CSpecialModemThread() override;
 
     static eSpecialModemModes LookupEnumForSpecialVehicleId(const std::string& id);
     static void GetSpecialVehicleNames(const std::vector<std::string>& names, std::vector<std::string>& special);

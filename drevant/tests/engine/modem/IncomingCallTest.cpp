@@ -150,5 +150,16 @@ TEST_F(IncomingCallTest, RingWithoutCallerNumberResetsAModemThatGivesIt)
     EXPECT_EQ(StopSim(), 0);
 }
 
+TEST_F(IncomingCallTest, RingHeardInTheAnswerToAnSmsListingIsAnswered)
+{
+    // The unit rings while the idle thread lists the SMS store: the ring
+    // arrives inside the listing's answer and must still be answered.
+    StartThread("answer AT+CMGL=4 RING|+CLIP: \"" + std::string(kCallerLine) + "\",129|OK\nunit " + kCallerLine +
+                " session=2\nexpect command ATA\n");
+    ASSERT_NE(Notification(), nullptr);
+    StopThread();
+    EXPECT_EQ(StopSim(), 0);
+}
+
 }  // namespace
 }  // namespace drevant_test
