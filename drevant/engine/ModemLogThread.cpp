@@ -139,22 +139,36 @@ void CModemLogThread::LogWhileUpdating(MessagePtr record)
             m_fileEnd = m_file.Size().value_or(m_fileEnd);
             m_badLocations.clear();
             LogNormally(std::move(record));
+        } else {
+            RefillPassedHole(*record);
         }
         return;
     }
-    if (number == m_badNumbers[m_badIndex] && FillPlaceholder(*record)) {
+    if (number == m_badNumbers[m_badIndex] && FillPlaceholder(*record, m_scanFrom)) {
         m_map.SetMsgFlagAsGood(number);
         ++m_badIndex;
+    } else {
+        RefillPassedHole(*record);
     }
 }
 
-bool CModemLogThread::FillPlaceholder(const CMessage& record)
+void CModemLogThread::RefillPassedHole(const CMessage& record)
 {
     const CSeqNumber number = record.GetSequenceNumber();
-    const std::optional<std::string> bytes = logdb::ReadFrom(m_file, m_scanFrom);
+    if (!number.IsValid() || !m_map.IsMsgFlaggedAsBad(number))
+        return;
+    std::uint64_t from = kRecordsOffset;
+    if (FillPlaceholder(record, from))
+        m_map.SetMsgFlagAsGood(number);
+}
+
+bool CModemLogThread::FillPlaceholder(const CMessage& record, std::uint64_t& scanFrom)
+{
+    const CSeqNumber number = record.GetSequenceNumber();
+    const std::optional<std::string> bytes = logdb::ReadFrom(m_file, scanFrom);
     if (!bytes)
         return false;
-    logdb::RecordScanner scanner(*bytes, m_scanFrom);
+    logdb::RecordScanner scanner(*bytes, scanFrom);
     while (MessagePtr stored = scanner.Next()) {
         const CSeqNumber storedNumber = stored->GetSequenceNumber();
         if (!storedNumber.IsValid() || storedNumber != number)
@@ -172,7 +186,7 @@ bool CModemLogThread::FillPlaceholder(const CMessage& record)
         std::lock_guard write(m_cacheWriteLock);
         if (!logdb::WriteAt(m_file, scanner.LastOffset(), slot))
             return false;
-        m_scanFrom = scanner.LastOffset() + kSlotSize;
+        scanFrom = scanner.LastOffset() + kSlotSize;
         return true;
     }
     return false;
@@ -200,8 +214,10 @@ void CModemLogThread::LogNormally(MessagePtr record)
     }
     if (number.IsValid() && m_lastSequence.IsValid()) {
         const CSeqNumber expected = m_lastSequence.GetNextSequenceNumber();
-        if (number < expected)
-            return;  // a repeat or an old record
+        if (number < expected) {
+            RefillPassedHole(*record);  // a resend for a hole fills it; a repeat or an old record is dropped
+            return;
+        }
         if (number != expected) {
             if (m_badLocations.size() == kMaxBadLocations) {
                 std::lock_guard write(m_cacheWriteLock);

@@ -224,6 +224,9 @@ constexpr std::uint8_t kRevisionMajor = 9, kRevisionMinor = 99;  // every capabi
 constexpr std::uint8_t kPhonebookCapability = 0x01, kTimestampCapability = 0x04;
 
 COleDateTime UnitTime() { return COleDateTime(2020, 1, 1, 0, 0, 0); }
+// When the unit's log began: the time of its first fix. The download header
+// carries it, so the office sees the same log on every call.
+COleDateTime LogStart() { return COleDateTime(2025, 1, 1, 0, 0, 0); }
 
 template <class Record>
 Bytes Frame(Record& record) {
@@ -263,7 +266,7 @@ void DataUnit::SendHeader() {
     raw.capabilities = static_cast<std::uint8_t>(m_unit.capabilities);
     raw.softwareMajor = kRevisionMajor;
     raw.softwareMinor = kRevisionMinor;
-    FixRecordFields::FromDateTime(raw.time, COleDateTime::GetCurrentTime());
+    FixRecordFields::FromDateTime(raw.time, LogStart());
     FixRecordFields::FromDateTime(raw.clockUpdate, COleDateTime::GetCurrentTime());
     SendFrame(Frame(header));
     const auto stamp = [this](std::uint16_t kind) {
@@ -295,11 +298,11 @@ Bytes DataUnit::Fix(int index) const {
     fix.SetToDefault();
     auto& raw = RawOf<SGsmFixRaw>(fix);
     std::mt19937 random(m_unit.seed * 7919u + static_cast<std::uint32_t>(index));
-    raw.sequence = static_cast<std::uint16_t>(index);
+    raw.sequence = static_cast<std::uint16_t>(index + 1);
     raw.latitude = static_cast<std::int32_t>(random() % 100000000);
     raw.longitude = static_cast<std::int32_t>(random() % 10000000);
     raw.speed = static_cast<std::uint16_t>(random() % 3000);
-    FixRecordFields::FromDateTime(raw.time, COleDateTime(2025, 1, 1, 0, 0, 0) + COleDateTimeSpan(0, 0, index, 0));
+    FixRecordFields::FromDateTime(raw.time, LogStart() + COleDateTimeSpan(0, 0, index, 0));
     return Frame(fix);
 }
 
@@ -352,14 +355,14 @@ void DataUnit::SessionFrame(std::uint16_t type, const Bytes& frame) {
         case kStatesCompleteType: SendLog(); break;
         case kUploadAckType: {
             const std::uint16_t lastGood = WordAt(frame, 4);
-            if (lastGood < m_unit.session) m_acknowledged = std::max(m_acknowledged, lastGood + 1);
+            if (lastGood <= m_unit.session) m_acknowledged = std::max<int>(m_acknowledged, lastGood);
             m_next = m_acknowledged;  // resend from the first record the office lacks
             SendLog();
             break;
         }
         case kEndCommType: {
             const std::uint16_t lastGood = WordAt(frame, 6);
-            if (lastGood < m_unit.session) m_acknowledged = std::max(m_acknowledged, lastGood + 1);
+            if (lastGood <= m_unit.session) m_acknowledged = std::max<int>(m_acknowledged, lastGood);
             m_line.Send(std::string("!!!!!!"));
             break;
         }

@@ -16,7 +16,10 @@
 // upload count, sends its log with acknowledgement requests, and answers
 // the end of communication. Its log stays until the office acknowledges it:
 // `acknowledged` (kept by the modem across calls) counts the fixes the
-// office confirmed, and each call starts after them.
+// office confirmed, and each call starts after them. Fixes are numbered
+// from 1; the download header carries the number of the last fix confirmed
+// (0 when none), so the first fix sent follows it, and the end of the
+// download carries the number of the log's last fix.
 #pragma once
 
 #include <cstdint>

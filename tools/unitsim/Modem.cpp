@@ -246,6 +246,8 @@ void Modem::Dial(const std::string& text) {
 
 void Modem::Connect(const UnitScript& unit, bool incoming) {
     Answer("CONNECT 9600");
+    m_unitNumber = unit.number;
+    if (m_unitState != nullptr) m_acknowledged[unit.number] = m_unitState->Acknowledged(unit.number);
     m_unit = std::make_unique<DataUnit>(unit, m_line, m_log, m_acknowledged[unit.number], incoming);
     m_mode = Mode::Data;
     m_plusRun = 0;
@@ -260,10 +262,13 @@ void Modem::AnswerRing() {
 void Modem::DataByte(std::uint8_t byte) {
     m_lastDataByte = std::chrono::steady_clock::now();
     m_plusRun = byte == '+' ? std::min(m_plusRun + 1, 4) : 0;
+    int& acknowledged = m_acknowledged[m_unitNumber];
+    const int before = acknowledged;
     if (!m_unit->Feed(byte)) {
         m_unit.reset();
         m_mode = Mode::Command;
     }
+    if (m_unitState != nullptr && acknowledged != before) m_unitState->SetAcknowledged(m_unitNumber, acknowledged);
 }
 
 }  // namespace unitsim

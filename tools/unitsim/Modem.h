@@ -27,12 +27,17 @@
 #include "tools/unitsim/Line.h"
 #include "tools/unitsim/OfficeLog.h"
 #include "tools/unitsim/Script.h"
+#include "tools/unitsim/UnitState.h"
 
 namespace unitsim {
 
 class Modem {
 public:
     Modem(const Script& script, Line& line, OfficeLog& log);
+
+    // Units' acknowledged fixes are read from and written to this state
+    // (not owned) instead of being kept by this modem alone.
+    void KeepUnitStateIn(const UnitState* state) { m_unitState = state; }
 
     void Feed(const std::vector<std::uint8_t>& bytes);
     // Called while the line is quiet: ends a data-mode escape after its guard time.
@@ -74,6 +79,8 @@ private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     bool m_rang = false;
     std::map<std::string, int> m_acknowledged;  // per unit number: fixes the office confirmed
+    const UnitState* m_unitState = nullptr;
+    std::string m_unitNumber;                    // of the unit in the data call
 };
 
 }  // namespace unitsim

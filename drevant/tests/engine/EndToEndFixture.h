@@ -1,0 +1,263 @@
+// A small office for end-to-end runs: GSM modem threads, each on a simulator
+// process of its own, serving one fleet through the real call scheduler,
+// resources and log threads, with the weekly files on a private store.
+//
+// The test thread plays the scheduler thread's part: it runs the passes and
+// takes every call notification itself, so that it sees each call end and a
+// round needs no fixed wait (every wait is on a condition, bounded). The
+// simulators share one unit-state file, so a unit called through either
+// modem resends only what no call confirmed, as one real unit would.
+#pragma once
+
+#include "comms/sms/SmsTextMessage.h"
+#include "drevant/engine/BaseGSMThread.h"
+#include "drevant/engine/CallSchedulerThread.h"
+#include "drevant/tests/engine/EngineServicesRecorder.h"
+#include "drevant/tests/engine/FleetFixture.h"
+#include "drevant/tests/engine/LogTestSupport.h"
+#include "platform/dispatch/AppMessages.h"
+#include "shared/tests/serial/SerialTestSupport.h"
+#include "tools/unitsim/UnitSimProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace drevant::test {
+
+inline constexpr double kEndToEndWaitScale = 0.05;
+inline constexpr int kDaySeconds = 24 * 60 * 60;
+inline constexpr const char* kAccessCode = "CODE";
+inline constexpr std::chrono::seconds kModemStartLimit {20};
+inline constexpr std::chrono::seconds kCallsLimit {60};
+inline constexpr int kMaxPassesPerRound = 8;
+
+// The back end the modem threads ask: no uploads; an incoming call is bound
+// to its unit's request through the scheduler, as the document does.
+class OfficeBackEnd final : public IModemBackEnd {
+public:
+    OfficeBackEnd(CVehicleCollection& vehicles, CCallSchedulerThread& scheduler)
+        : m_vehicles(vehicles), m_scheduler(scheduler)
+    {
+    }
+
+    std::optional<UploadBatch> GetPhonebookUpload(const std::string&) override { return std::nullopt; }
+    std::optional<UploadBatch> GetGeofenceUpload(const std::string&) override { return std::nullopt; }
+    UploadBatch GetDriverPresets() override { return {InvalidDateTime(), {}}; }
+    std::vector<PendingInCabText> GetPendingInCabTexts(const std::string&) override { return {}; }
+    void InCabTextsDelivered(const std::string&, const std::vector<std::string>&) override {}
+    MessagePtr BuildTemperatureConfiguration(const std::string&) override { return nullptr; }
+    void BindIncomingCall(const std::string& number, CCallNotification& notification) override
+    {
+        m_scheduler.NotifyIncomingCall(number, notification);
+    }
+    std::string LookupVehicleFromDataNumber(const std::string& number) override
+    {
+        const CVehicle* unit = m_vehicles.GetVehicleWithPhoneNumber(number);
+        return unit != nullptr ? unit->GetUniqueId() : std::string();
+    }
+    std::uint32_t DataCommsMethodOfNumber(const std::string& number) override
+    {
+        const CVehicle* unit = m_vehicles.GetVehicleWithPhoneNumber(number);
+        return unit != nullptr ? static_cast<std::uint32_t>(unit->GetDataCommsMethod()) : 0u;
+    }
+    std::unique_ptr<CSmsSubmitPDU> BuildRequestSms(ERequestSms, const CCallRequest&, const std::string&,
+                                                   const std::string&) override
+    {
+        return nullptr;
+    }
+    int AskFuelFlowMeterType() override { return 15; }
+    RegistrationAnswer AskRegistration(const std::string&) override { return {}; }
+
+private:
+    CVehicleCollection& m_vehicles;
+    CCallSchedulerThread& m_scheduler;
+};
+
+// How one call ended, as the scheduler was told.
+struct CallEnd {
+    std::string unitId;
+    int completion;
+    std::string port;
+};
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    explicit EndToEndTest(int units)
+        : m_configDir("KOVRA_CONFIG_DIR", m_store.Root()), services(Settings()), fleet(units)
+    {
+        for (int n = 0; n < units; ++n)
+            fleet.vehicles.WithVehicle(UnitId(n), [](CVehicle& unit) {
+                unit.SetAccessCode(kAccessCode);
+                unit.SetMultipleBaseStationMode(CVehicle::ePrimary);
+            });
+        scheduler.emplace(requests, notifications, resources, &fleet.vehicles, &fleet.schedules, 60000);
+        backEnd.emplace(fleet.vehicles, *scheduler);
+        const CLogSchedule* schedule = fleet.schedules.GetScheduleWithName(kSchedule);
+        for (const auto& resource : resources.GetResources())
+            resource->SetResourceLiveness(true, schedule);
+        CModemThread::SetWaitScale(kEndToEndWaitScale);
+        CModemThread::SetMaxNumOfImmediateRedials(1);
+        CModemThread::SetNumFailedCallSessionsBeforeReset(5);
+        CModemThread::SetNumFailedConnectSessionsBeforeReset(8);
+    }
+
+    void TearDown() override
+    {
+        StopModems();
+        CModemThread::SetWaitScale(1.0);
+        services.window.Messages();  // handled before the recorders go
+    }
+
+    static EngineSettings Settings()
+    {
+        EngineSettings settings;
+        settings.callBackDownloadAll = true;
+        return settings;
+    }
+
+    // Starts one simulator per script, all sharing the unit-state file, and a
+    // GSM modem thread on each; true once every modem is idle.
+    bool StartModems(const std::vector<std::string>& scripts)
+    {
+        for (std::size_t i = 0; i < scripts.size(); ++i) {
+            const int port = 11 + static_cast<int>(i);
+            const fs::path folder = fs::path(m_store.Root()) / ("sim" + std::to_string(port));
+            fs::create_directories(folder);
+            unitsim::UnitSimOptions options;
+            options.port = "COM" + std::to_string(port);
+            options.state = fs::path(m_store.Root()) / "units.state";
+            options.transcript = folder / "transcript.txt";
+            auto sim = unitsim::StartUnitSim(folder, scripts[i], options);
+            if (!sim || !sim->Ready())
+                return false;
+            CBaseModemInfo info;
+            info.port = port;
+            info.row = static_cast<int>(i);
+            auto thread = std::make_unique<CBaseGSMThread>(
+                info, ModemQueues {&requests, &notifications, &realTime, nullptr}, &*backEnd, &resources, true);
+            thread->ResumeThread();
+            m_modems.push_back({std::move(sim), std::move(thread)});
+        }
+        return Eventually(
+            [&] {
+                for (const auto& modem : m_modems)
+                    if (!modem.thread->IsModemWaitingForCallRequest())
+                        return false;
+                return true;
+            },
+            kModemStartLimit);
+    }
+
+    // Ends the modem threads, then their simulators: 0 when every simulator
+    // saw what its script expected.
+    int StopModems()
+    {
+        for (auto& modem : m_modems)
+            modem.thread.reset();
+        int status = 0;
+        for (auto& modem : m_modems) {
+            const int stopped = modem.sim->Stop();
+            if (stopped != 0) {
+                ADD_FAILURE() << modem.sim->Output();
+                status = stopped;
+            }
+        }
+        m_modems.clear();
+        return status;
+    }
+
+    bool AnyCallInProgress() const
+    {
+        for (const auto& resource : resources.GetResources())
+            if (resource->IsCallInProgress())
+                return true;
+        return false;
+    }
+
+    // Takes notifications, as the scheduler thread does between ticks, until
+    // every unit's request is back in its resource; false at the limit.
+    bool CollectCalls()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kCallsLimit;
+        while (AnyCallInProgress()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            if (auto notification = notifications.DeQueue()) {
+                const CCallRequest* request = notification->GetRequest();
+                calls.push_back({request != nullptr ? request->GetResourceName() : std::string(),
+                                 notification->GetCompletionState(), notification->GetUsedCommPortString()});
+                scheduler->ProcessCallNotification(std::move(notification));
+            }
+        }
+        return true;
+    }
+
+    // One scheduled round: the next scheduled call time passes, then passes
+    // run until none finds a unit due; between passes every call is awaited
+    // and the clock moves a minute past the retry wait (a unit is due once
+    // its time has passed, not at it).
+    bool RunRound()
+    {
+        fleet.clock.Advance(kDaySeconds);
+        for (int pass = 0; pass < kMaxPassesPerRound; ++pass) {
+            scheduler->ScheduleCallRequests();
+            if (!AnyCallInProgress())
+                return true;
+            if (!CollectCalls())
+                return false;
+            fleet.clock.Advance((static_cast<int>(kRetryWaitMinutes) + 1) * 60);
+        }
+        return false;
+    }
+
+    // The units named by the requests the scheduler dispatched, in order.
+    std::vector<std::string> Dispatched()
+    {
+        std::vector<std::string> ids;
+        for (const auto& message : services.window.Messages())
+            if (message.id == platform::WM_APP_CALL_REQUEST_DISPATCHED)
+                ids.push_back(std::any_cast<std::shared_ptr<const CCallRequest>>(message.payload)->GetResourceName());
+        return ids;
+    }
+
+    int OutOfContactEvents(const std::string& unitId) const
+    {
+        int count = 0;
+        for (const auto& event : services.events.Events())
+            count += event.what == "OutOfContact" && event.subject == unitId ? 1 : 0;
+        return count;
+    }
+
+    std::string Root() const { return m_store.Root(); }
+
+private:
+    struct Modem {
+        std::unique_ptr<unitsim::UnitSimProcess> sim;
+        std::unique_ptr<CModemThread> thread;
+    };
+
+    ScopedLogStore m_store;
+    serial_test::ScopedEnvironment m_configDir;
+
+protected:
+    EngineServicesRecorder services;
+    FleetFixture fleet;
+    CResourceCollection resources;
+    CCallSchedulerThread::RequestQueue requests {descending, 300, 100};
+    CCallSchedulerThread::NotificationQueue notifications {300, 100};
+    RealTimeQueue realTime {100, 10000};
+    std::optional<CCallSchedulerThread> scheduler;
+    std::optional<OfficeBackEnd> backEnd;
+    std::vector<CallEnd> calls;
+
+private:
+    std::vector<Modem> m_modems;
+};
+
+}  // namespace drevant::test
