@@ -3,6 +3,7 @@
 #include "comms/messages/TraceableMessage.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/registry/RegistryStore.h"
+#include "shared/log/Log.h"
 
 #include <atomic>
 #include <type_traits>
@@ -11,6 +12,20 @@
 namespace drevant {
 
 IEventManager::~IEventManager() = default;
+
+namespace {
+void LogSmsSendFailed(const std::string& number, const std::string& callerId, const std::string& text)
+{
+    CLog::AddToLog(CLog::Error, "SMS to %s (%s) given up after failed sends: '%s'", number.c_str(),
+                   callerId.c_str(), text.c_str());
+}
+}  // namespace
+
+void IEventManager::NotifySmsSendFailed(const std::string& number, const std::string& callerId,
+                                        const std::string& text, const COleDateTime&)
+{
+    LogSmsSendFailed(number, callerId, text);
+}
 IDiagnostics::~IDiagnostics() = default;
 
 void WindowDiagnostics::DebugDumpToDiagnostics(const std::string& text, int level)
@@ -125,6 +140,19 @@ void NotifyEventableMessage(CTraceableMessage*& message)
     }
     delete message;
     message = nullptr;
+}
+
+}  // namespace drevant
+
+namespace drevant {
+
+void NotifySmsSendFailed(const std::string& number, const std::string& callerId, const std::string& text,
+                         const COleDateTime& utc)
+{
+    if (IEventManager* events = Services().events)
+        events->NotifySmsSendFailed(number, callerId, text, utc);
+    else
+        LogSmsSendFailed(number, callerId, text);
 }
 
 }  // namespace drevant

@@ -66,6 +66,10 @@ public:
     // the records in it are not in the log database.
     virtual void NotifyDamagedLogFile(const std::string& unitId, const std::filesystem::path& movedTo,
                                       const COleDateTime& utc) = 0;
+    // An SMS could not be sent after every attempt and was given up. The
+    // event manager raises a warning event; without one it is logged.
+    virtual void NotifySmsSendFailed(const std::string& number, const std::string& callerId,
+                                     const std::string& text, const COleDateTime& utc);
 };
 
 // The diagnostics view: one line of text with its level.
@@ -155,5 +159,8 @@ intptr_t SendWindowsMessage(std::uint32_t id, intptr_t wParam, intptr_t lParam, 
 void PostWindowsMessage(std::uint32_t id, intptr_t wParam, intptr_t lParam, std::any payload = {});
 // Hands the record to the event manager, or frees it when there is none.
 void NotifyEventableMessage(CTraceableMessage*& message);
+// Reports an SMS given up to the event manager, or logs it when there is none.
+void NotifySmsSendFailed(const std::string& number, const std::string& callerId, const std::string& text,
+                         const COleDateTime& utc);
 
 }  // namespace drevant

@@ -1,6 +1,7 @@
-// What a modem thread asks of the back end while it serves a call: the
-// unit's uploads, the binding of a unit that called in, unit names for
-// numbers and the answers of the user for the special actions. The back end
+// What a modem thread asks of the back end while it serves a call or its
+// SMS: the unit's uploads, the binding of a unit that called in, unit names
+// for numbers, addresses and phonebook recipients for geofence warnings, and
+// the answers of the user for the special actions. The back end
 // answers on the modem thread's own stack, with no round trip through the
 // user-interface thread, so a modem thread never waits for a window.
 //
@@ -12,7 +13,10 @@
 #pragma once
 
 #include "comms/messages/Message.h"
+#include "drevant/engine/GeofenceWarning.h"
 #include "platform/datetime/COleDateTime.h"
+#include "shared/address/PostCode.h"
+#include "shared/ids/Cint64.h"
 
 #include <cstdint>
 #include <memory>
@@ -79,6 +83,22 @@ public:
     virtual std::unique_ptr<CSmsSubmitPDU> BuildRequestSms(ERequestSms kind, const CCallRequest& request,
                                                            const std::string& unitName,
                                                            const std::string& ownNumber) = 0;
+
+    // Geofence warnings (the operations below answer as a back end that
+    // knows nothing unless overridden). Whether the document has user
+    // places at all; without them no warning is sent.
+    virtual bool HasUserPlaces() { return false; }
+    // The user place a warning names, or none when there is no such place.
+    virtual std::optional<GeofenceWarningPlace> GetGeofenceWarningPlace(const Cint64& /*placeId*/,
+                                                                        const COleDateTime& /*utcNow*/)
+    {
+        return std::nullopt;
+    }
+    // The voice numbers of the phonebook set's entries that take geofence
+    // warnings (FindGeofenceWarningNumbers over the document's collections).
+    virtual std::vector<std::string> GetGeofenceWarningNumbers(const Cint64& /*phonebookSetId*/) { return {}; }
+    // The address of a position, or null when none can be found.
+    virtual std::unique_ptr<CPostCode> LookupAddress(const CVehiclePos& /*position*/) { return nullptr; }
 
     // The special actions' questions to the user.
     virtual int AskFuelFlowMeterType() = 0;  // 15 when cancelled

@@ -393,6 +393,7 @@ void CModemThread::WaitForCallRequest()
                 }
                 ShutdownModemThread("of modem timeout");
             } else {
+                ServiceSms();
                 if (GetModemInfo().makesOutgoingCalls && m_queues.requests != nullptr)
                     request = m_queues.requests->DeQueue();
                 else

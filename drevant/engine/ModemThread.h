@@ -2,7 +2,9 @@
 // for RING and checking that the modem still answers, takes call requests,
 // dials (with redials and modem resets after repeated failures), answers
 // units that call in, runs the data-call session with the unit, hangs up
-// and queues one notification per call for the scheduler.
+// and queues one notification per call for the scheduler. Between calls a
+// modem that is not on a land line serves SMS: it empties the modem's SMS
+// store and sends what waits in the outgoing SMS queue.
 //
 // The machine's states are numbered (the number is what the modem window
 // shows); each state is a virtual member so that the GSM and special-mode
@@ -18,6 +20,10 @@
 // - A unit is acknowledged only for records already on the disk: the log
 //   thread is flushed before every acknowledgement and the end of the call.
 // - The unit's access code never reaches the diagnostics view or a log.
+// - A received SMS leaves the modem's store only after it was processed:
+//   its record queued for the log, shown and logged in the SMS history.
+// - An outgoing SMS that fails goes back to the shared queue until
+//   kMaxSmsSendAttempts failed; then it is given up with a failure event.
 // - Termination is honoured only while initialising and while idle; a call
 //   in progress runs to its end first.
 // - Waits are the named constants below, multiplied by one scale factor
@@ -31,13 +37,18 @@
 #include "drevant/engine/MessageLayers.h"
 #include "drevant/engine/ModemBackEnd.h"
 #include "drevant/engine/ModemLogThread.h"
+#include "drevant/engine/ModemPort.h"
+#include "drevant/engine/OutgoingSms.h"
 #include "drevant/engine/PriorityQueue.h"
 #include "drevant/engine/SafeQueue.h"
 #include "drevant/engine/UserThread.h"
+#include "comms/messages/GeofenceEventType.h"
+#include "shared/ids/Cint64.h"
 #include "shared/watchdog/SimpleWatchDog.h"
 
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,6 +56,8 @@
 
 class CResourceCollection;
 class CSmsSubmitPDU;
+class CVehicle;
+class CVehiclePos;
 
 namespace drevant {
 
@@ -64,6 +77,7 @@ struct ModemQueues {
     TSafeQueue<CCallNotification>* notifications = nullptr;
     RealTimeQueue* realTime = nullptr;
     RealTimeQueue* arbitrator = nullptr;
+    COutgoingSmsQueue* sms = nullptr;  // SMS to send, shared by all modem threads
 };
 
 // Window messages of the modem threads.
@@ -73,6 +87,8 @@ enum EModemMessage : std::uint32_t {
     kMsgWatchdogLimit = 0x810E,     // payload: unit id
     kMsgModemReset = 0x8111,        // payload: port name
     kMsgCallProgress = 0x81B7,      // lParam 1: call starts (payload request copy), 0: ended (notification copy)
+    kMsgShowReceivedSms = 0x81BA,   // payload: a copy of the received SMS (shared_ptr<const CSmsTextMessage>)
+    kMsgLogSms = 0x8201,            // payload: a copy of the SMS for the SMS history (shared_ptr<const CSmsTextMessage>)
 };
 
 class CModemThread : public CUserThread {
@@ -128,6 +144,9 @@ public:
     static constexpr int s_bSpotMessageReceiveMax = 5;
     static constexpr int kWatchdogLimit = 20;
     static constexpr std::uint32_t kLogQueueWaitMs = 1000, kLogQueueCapacity = 100;
+    // Failed sends after which an outgoing SMS is given up.
+    static constexpr int kMaxSmsSendAttempts = 3;
+    static constexpr const char* s_strUnknownVehicle = "<Unknown Vehicle>";
 
     static const std::string s_strModemResponseTimeout;
 
@@ -239,6 +258,28 @@ protected:
 
     IOrbelModemMessageLayer& Layer() { return *m_layer; }
 
+    // ---- SMS, between calls ----
+    // The idle poll: the received SMS of the store, then the outgoing queue.
+    void ServiceSms();
+    // Processes every SMS of the list and deletes each from the modem's
+    // store once it was processed; the list is empty afterwards, unless the
+    // thread is terminating while the log queue is full (those SMS stay in
+    // the store for the next listing).
+    void ProcessReceivedSMSList(std::list<CReceivedSms>& received);
+    // Sends the SMS. When the modem's answer contains "OK" the SMS is logged
+    // in the SMS history, the pointer cleared and the result true; a failed
+    // SMS stays with the caller.
+    bool SendAndLogTextMessage(std::unique_ptr<CSmsSubmitPDU>& sms);
+    // Sends the SMS without the SMS history and clears the pointer; a failed
+    // SMS goes to the outgoing queue for another try.
+    bool SendTextMessage(std::unique_ptr<CSmsSubmitPDU>& sms);
+    // The unit name for a data telephone number, empty when none.
+    std::string LookupVehicleFromDataNumber(const std::string& number);
+    // Queues a geofence warning for each phonebook entry of the unit that
+    // takes them.
+    void SendGeofenceSMSMessages(const Cint64& geofence, const CVehicle& unit, const CVehiclePos& position,
+                                 CGeofenceEventType::E_GeofenceType type);
+
     CBaseModemInfo m_info;
     mutable std::mutex m_infoLock;
     std::string m_strPortName;
@@ -312,6 +353,13 @@ private:
     void CheckCallerNumber(const std::string& claimed) const;
     void KeepLoggedFix(const CMessage& record);
     void TidyInCabMessagesOnTote();
+
+    // SMS helpers (ModemThreadSms.cpp).
+    bool ProcessReceivedSms(CReceivedSms& received);
+    bool QueueSmsRecord(const CMessage& record, const std::string& unitName);
+    std::string SubmitSms(CSmsSubmitPDU& sms, const std::string& firstLine);
+    void SendOutgoingSms();
+    void RetryOrGiveUp(std::unique_ptr<COutgoingSms> entry);
 };
 
 }  // namespace drevant

@@ -11,6 +11,7 @@ constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr std::uint8_t kEscape = 0x1B;
 constexpr const char* kBadSmsIndex = "+CMS ERROR: 321";
 constexpr const char* kBadPdu = "+CMS ERROR: 304";
+constexpr const char* kDefaultSendError = "+CMS ERROR: 500";
 
 // Command families a modem accepts with a plain "OK".
 constexpr const char* kAcceptedPrefixes[] = {"ATZ",     "AT&",      "ATS",     "ATV",     "ATQ",     "ATX",
@@ -68,6 +69,10 @@ void Modem::Feed(const std::vector<std::uint8_t>& bytes) {
 }
 
 void Modem::Tick(std::chrono::steady_clock::time_point now) {
+    while (m_arrived < m_script.incoming.size() &&
+           now - m_start >= std::chrono::milliseconds(m_script.incoming[m_arrived].afterMs)) {
+        m_store.push_back(m_script.incoming[m_arrived++].entry);
+    }
     if (m_mode == Mode::Data && m_plusRun == 3 && now - m_lastDataByte >= std::chrono::milliseconds(m_script.escapeGuardMs)) {
         m_plusRun = 0;
         m_mode = Mode::Command;
@@ -224,7 +229,12 @@ void Modem::SubmitSms() {
         return Answer(kBadPdu);
     }
     m_log.sentPdus.push_back(pdu);
-    if (m_script.sendError) return Answer(*m_script.sendError);
+    const bool failing =
+        m_script.sendFailures >= 0 ? m_failedSends < m_script.sendFailures : m_script.sendError.has_value();
+    if (failing) {
+        ++m_failedSends;
+        return Answer(m_script.sendError.value_or(kDefaultSendError));
+    }
     Answer("+CMGS: " + std::to_string(m_messageReference++ % 256));
     Final(true);
 }

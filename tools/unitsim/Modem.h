@@ -8,6 +8,9 @@
 // to command mode with "OK") and silent (everything is read, nothing is
 // answered, for the rest of the run).
 //
+// Scripted incoming SMS join the store, unread, once the run is old enough;
+// a scripted send error answers the first n submissions (or all of them).
+//
 // A scripted ring sends "RING" (and "+CLIP:" with the caller's number) once
 // the line has been quiet for its delay; "ATA" then connects the caller.
 //
@@ -81,6 +84,8 @@ private:
     std::map<std::string, int> m_acknowledged;  // per unit number: fixes the office confirmed
     const UnitState* m_unitState = nullptr;
     std::string m_unitNumber;                    // of the unit in the data call
+    int m_failedSends = 0;
+    std::size_t m_arrived = 0;  // scripted incoming SMS already in the store
 };
 
 }  // namespace unitsim

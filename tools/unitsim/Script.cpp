@@ -113,6 +113,8 @@ public:
         if (verb == "partial") return Partial(rest);
         if (verb == "sms") return Sms(rest);
         if (verb == "send-error") return rest.empty() ? "error text missing" : (m_script.sendError = rest, "");
+        if (verb == "send-failures") return Number(rest, m_script.sendFailures);
+        if (verb == "incoming") return Incoming(rest);
         if (verb == "send-reference") return Number(rest, m_script.messageReference);
         if (verb == "unit") return Unit(rest);
         if (verb == "ring") return Ring(rest);
@@ -168,6 +170,16 @@ private:
         if (!IsHex(rest)) return "PDU must be hexadecimal pairs";
         entry.pdu = Upper(rest);
         m_script.store.push_back(entry);
+        return "";
+    }
+
+    std::string Incoming(std::string rest) {
+        IncomingSms sms;
+        if (!ToInt(NextWord(rest), sms.afterMs) || sms.afterMs < 0) return "arrival time in milliseconds expected";
+        if (!ToInt(NextWord(rest), sms.entry.index)) return "index expected";
+        if (!IsHex(rest)) return "PDU must be hexadecimal pairs";
+        sms.entry.pdu = Upper(rest);
+        m_script.incoming.push_back(sms);
         return "";
     }
 

@@ -58,6 +58,12 @@ struct SmsEntry {
     std::string pdu; // hexadecimal, service-centre part included
 };
 
+// An SMS that arrives in the store (unread) once the run is so old.
+struct IncomingSms {
+    int afterMs = 0;
+    SmsEntry entry;
+};
+
 // What a base unit sends on its port, in script order.
 struct BaseUnitSend {
     enum class Type { BaseFix, BaseNoFix, RemoteFix, RemoteNoFix, Noise, Report };
@@ -103,6 +109,8 @@ struct Script {
     std::map<std::string, std::string> partials;
     std::vector<SmsEntry> store;
     std::optional<std::string> sendError;  // e.g. "+CMS ERROR: 500"
+    int sendFailures = -1;                 // submissions that fail (-1: all while sendError is set)
+    std::vector<IncomingSms> incoming;
     int messageReference = 1;
     std::vector<UnitScript> units;
     std::optional<RingScript> ring;

@@ -27,6 +27,10 @@
 //   partial <command> <text>            sends the text bare, then falls silent
 //   sms <index> <status> <pdu hex>      an SMS in the store (status 0 to 3)
 //   send-error <text>    AT+CMGS answers this instead of "+CMGS: <mr>" and "OK"
+//   send-failures <n>    only the first n submissions fail (with send-error's
+//                        text or "+CMS ERROR: 500")
+//   incoming <ms> <index> <pdu hex>     an unread SMS joins the store that
+//                        long after start
 //   send-reference <mr>  the first message reference; default 1
 //   escape-guard <ms>    quiet after "+++" before "OK" (default 1000)
 //   ring <number> [after=<ms>] [clip=no]   that unit calls once the line was quiet so long

@@ -56,6 +56,12 @@ public:
         damagedFiles.push_back(movedTo);
     }
 
+    void NotifySmsSendFailed(const std::string& number, const std::string&, const std::string&,
+                             const COleDateTime&) override
+    {
+        Add({"SmsSendFailed", number});
+    }
+
     std::vector<Seen> Events() const
     {
         std::lock_guard lock(m_lock);

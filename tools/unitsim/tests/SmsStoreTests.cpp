@@ -2,6 +2,9 @@
 // and the two-step send.
 #include "tools/unitsim/tests/UnitSimTestSupport.h"
 
+#include <chrono>
+#include <thread>
+
 namespace unitsim_test {
 namespace {
 
@@ -83,6 +86,24 @@ TEST_F(UnitSimTest, SmsSendingFaults) {
         EXPECT_EQ(ReadQuiet(), c.answer);
         EXPECT_EQ(Stop(), c.status);
     }
+}
+
+TEST_F(UnitSimTest, OnlyTheFirstScriptedSubmissionsFail) {
+    Start("pace off\necho off\nsend-failures 1\n");
+    const std::string answers[] = {"\r\n+CMS ERROR: 500\r\n", "\r\n+CMGS: 1\r\n\r\nOK\r\n"};
+    for (const std::string& answer : answers) {
+        EXPECT_EQ(Command("AT+CMGS=17"), "\r\n> ");
+        Send(std::string(kSubmit) + "\x1A\r");
+        EXPECT_EQ(ReadQuiet(), answer);
+    }
+    EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(UnitSimTest, IncomingSmsJoinTheStoreWhenDue) {
+    Start(std::string("pace off\necho off\nincoming 0 4 ") + kPduA + "\nincoming 60000 5 " + kPduB + "\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Command("AT+CMGL=4"), Listed(4, 0, kPduA) + "\r\n\r\nOK\r\n");
+    EXPECT_EQ(Stop(), 0);
 }
 
 }  // namespace
