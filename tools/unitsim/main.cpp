@@ -10,7 +10,8 @@
 // everything was as expected. A script or start-up failure exits 2.
 // --state keeps the units' acknowledged fixes in a file that simulators
 // given the same file share (see UnitState.h): a unit resends only what no
-// office call confirmed, whichever simulator the call went through. --transcript writes every byte each way: lines "office> <ms> "
+// office call confirmed, whichever simulator the call went through.
+// --transcript writes every byte each way: lines "office> <ms> "
 // or "unit>   <ms> " followed by the bytes, printable ones as they are and
 // the others as \r, \n, \\ or \xHH.
 //

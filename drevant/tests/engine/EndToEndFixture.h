@@ -1,6 +1,7 @@
 // A small office for end-to-end runs: GSM modem threads, each on a simulator
 // process of its own, serving one fleet through the real call scheduler,
-// resources and log threads, with the weekly files on a private store.
+// resources, log threads, log arbitrator and outgoing SMS queue, with the
+// weekly files on a private store.
 //
 // The test thread plays the scheduler thread's part: it runs the passes and
 // takes every call notification itself, so that it sees each call end and a
@@ -12,6 +13,8 @@
 #include "comms/sms/SmsTextMessage.h"
 #include "drevant/engine/BaseGSMThread.h"
 #include "drevant/engine/CallSchedulerThread.h"
+#include "drevant/engine/LogArbitrator.h"
+#include "drevant/engine/OutgoingSms.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/FleetFixture.h"
 #include "drevant/tests/engine/LogTestSupport.h"
@@ -36,6 +39,8 @@ inline constexpr const char* kAccessCode = "CODE";
 inline constexpr std::chrono::seconds kModemStartLimit {20};
 inline constexpr std::chrono::seconds kCallsLimit {60};
 inline constexpr int kMaxPassesPerRound = 8;
+// A quick line: no pacing, a short escape guard.
+inline constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
 
 // The back end the modem threads ask: no uploads; an incoming call is bound
 // to its unit's request through the scheduler, as the document does.
@@ -79,6 +84,16 @@ private:
     CCallSchedulerThread& m_scheduler;
 };
 
+// The document as the modem threads see it: the fleet's units.
+class FleetDocument final : public IOrbelDoc {
+public:
+    explicit FleetDocument(CVehicleCollection& vehicles) : m_vehicles(vehicles) {}
+    CVehicleCollection* GetVehicleCollection() override { return &m_vehicles; }
+
+private:
+    CVehicleCollection& m_vehicles;
+};
+
 // How one call ended, as the scheduler was told.
 struct CallEnd {
     std::string unitId;
@@ -89,7 +104,8 @@ struct CallEnd {
 class EndToEndTest : public ::testing::Test {
 protected:
     explicit EndToEndTest(int units)
-        : m_configDir("KOVRA_CONFIG_DIR", m_store.Root()), services(Settings()), fleet(units)
+        : m_configDir("KOVRA_CONFIG_DIR", m_store.Root()), fleet(units), document(fleet.vehicles),
+          services(Settings(), &document)
     {
         for (int n = 0; n < units; ++n)
             fleet.vehicles.WithVehicle(UnitId(n), [](CVehicle& unit) {
@@ -105,6 +121,8 @@ protected:
         CModemThread::SetMaxNumOfImmediateRedials(1);
         CModemThread::SetNumFailedCallSessionsBeforeReset(5);
         CModemThread::SetNumFailedConnectSessionsBeforeReset(8);
+        arbitrator.emplace(&realTime);
+        arbitrator->ResumeThread();
     }
 
     void TearDown() override
@@ -121,26 +139,30 @@ protected:
         return settings;
     }
 
-    // Starts one simulator per script, all sharing the unit-state file, and a
-    // GSM modem thread on each; true once every modem is idle.
+    // Starts one simulator per script (each after the line settings), all
+    // sharing the unit-state file, and a GSM modem thread on each; true once
+    // every modem is idle.
     bool StartModems(const std::vector<std::string>& scripts)
     {
         for (std::size_t i = 0; i < scripts.size(); ++i) {
             const int port = 11 + static_cast<int>(i);
             const fs::path folder = fs::path(m_store.Root()) / ("sim" + std::to_string(port));
             fs::create_directories(folder);
+            m_simFolders.push_back(folder);
             unitsim::UnitSimOptions options;
             options.port = "COM" + std::to_string(port);
             options.state = fs::path(m_store.Root()) / "units.state";
             options.transcript = folder / "transcript.txt";
-            auto sim = unitsim::StartUnitSim(folder, scripts[i], options);
+            auto sim = unitsim::StartUnitSim(folder, kQuickLine + scripts[i], options);
             if (!sim || !sim->Ready())
                 return false;
             CBaseModemInfo info;
             info.port = port;
             info.row = static_cast<int>(i);
             auto thread = std::make_unique<CBaseGSMThread>(
-                info, ModemQueues {&requests, &notifications, &realTime, nullptr}, &*backEnd, &resources, true);
+                info,
+                ModemQueues {&requests, &notifications, &realTime, &arbitrator->GetIncomingMessageQueue(), &outgoingSms},
+                &*backEnd, &resources, true);
             thread->ResumeThread();
             m_modems.push_back({std::move(sim), std::move(thread)});
         }
@@ -226,6 +248,27 @@ protected:
         return ids;
     }
 
+    // The SMS the modem threads gave the window for the SMS history.
+    std::size_t LoggedSms()
+    {
+        std::size_t count = 0;
+        for (const auto& message : services.window.Messages())
+            count += message.id == kMsgLogSms ? 1 : 0;
+        return count;
+    }
+
+    // Puts the log arbitrator's records of the unit on the disk.
+    bool FlushArbitrated(const std::string& unitId) { return arbitrator->FlushSingleQueue(unitId, kCallsLimit); }
+
+    // What the office sent to each simulator, once the simulators stopped.
+    std::string Transcripts() const
+    {
+        std::string text;
+        for (const auto& folder : m_simFolders)
+            text += ReadFileBytes((folder / "transcript.txt").string());
+        return text;
+    }
+
     int OutOfContactEvents(const std::string& unitId) const
     {
         int count = 0;
@@ -246,17 +289,21 @@ private:
     serial_test::ScopedEnvironment m_configDir;
 
 protected:
-    EngineServicesRecorder services;
     FleetFixture fleet;
+    FleetDocument document;
+    EngineServicesRecorder services;
     CResourceCollection resources;
     CCallSchedulerThread::RequestQueue requests {descending, 300, 100};
     CCallSchedulerThread::NotificationQueue notifications {300, 100};
     RealTimeQueue realTime {100, 10000};
+    COutgoingSmsQueue outgoingSms;
+    std::optional<CLogArbitratorThread> arbitrator;
     std::optional<CCallSchedulerThread> scheduler;
     std::optional<OfficeBackEnd> backEnd;
     std::vector<CallEnd> calls;
 
 private:
+    std::vector<fs::path> m_simFolders;
     std::vector<Modem> m_modems;
 };
 
