@@ -38,6 +38,7 @@
 #include "drevant/engine/ModemBackEnd.h"
 #include "drevant/engine/ModemLogThread.h"
 #include "drevant/engine/ModemPort.h"
+#include "drevant/engine/ModemSettings.h"
 #include "drevant/engine/OutgoingSms.h"
 #include "drevant/engine/PriorityQueue.h"
 #include "drevant/engine/SafeQueue.h"
@@ -60,16 +61,6 @@ class CVehicle;
 class CVehiclePos;
 
 namespace drevant {
-
-// The modem's settings as the modem collection keeps them.
-struct CBaseModemInfo {
-    int port = 1;                 // the line is "COM" followed by this number
-    int row = 0;                  // the modem's row in the modem window
-    bool makesOutgoingCalls = true;
-    std::string ownNumber;        // the modem's own telephone number
-
-    std::string PortName() const { return "COM" + std::to_string(port); }
-};
 
 // The queues a modem thread shares with the rest of the engine (not owned).
 struct ModemQueues {
