@@ -11,9 +11,9 @@
 #pragma once
 
 #include "comms/sms/SmsTextMessage.h"
-#include "drevant/engine/BaseGSMThread.h"
 #include "drevant/engine/CallSchedulerThread.h"
 #include "drevant/engine/LogArbitrator.h"
+#include "drevant/engine/ModemCollection.h"
 #include "drevant/engine/OutgoingSms.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/FleetFixture.h"
@@ -94,6 +94,13 @@ private:
     CVehicleCollection& m_vehicles;
 };
 
+// One modem of the office: its settings (port, roles) and what its
+// simulator plays.
+struct ModemSetUp {
+    CBaseModemInfo settings;
+    std::string script;
+};
+
 // How one call ended, as the scheduler was told.
 struct CallEnd {
     std::string unitId;
@@ -139,58 +146,60 @@ protected:
         return settings;
     }
 
-    // Starts one simulator per script (each after the line settings), all
-    // sharing the unit-state file, and a GSM modem thread on each; true once
-    // every modem is idle.
-    bool StartModems(const std::vector<std::string>& scripts)
+    // Starts one simulator per modem (its script after the line settings),
+    // all sharing the unit-state file, then the modems through the modem
+    // collection on their ports; true once every modem is idle.
+    bool StartModems(const std::vector<ModemSetUp>& setUps)
     {
-        for (std::size_t i = 0; i < scripts.size(); ++i) {
-            const int port = 11 + static_cast<int>(i);
-            const fs::path folder = fs::path(m_store.Root()) / ("sim" + std::to_string(port));
+        std::vector<unsigned> ports;
+        for (const ModemSetUp& setUp : setUps)
+            ports.push_back(static_cast<unsigned>(setUp.settings.port));
+        modems.emplace(ModemThreadPeers {ModemQueues {&requests, &notifications, &realTime,
+                                                      &arbitrator->GetIncomingMessageQueue(), &outgoingSms},
+                                         &*backEnd, &resources},
+                       false, false, ports);
+        for (const ModemSetUp& setUp : setUps) {
+            const std::string com = setUp.settings.GetComName();
+            const fs::path folder = fs::path(m_store.Root()) / com;
             fs::create_directories(folder);
             m_simFolders.push_back(folder);
             unitsim::UnitSimOptions options;
-            options.port = "COM" + std::to_string(port);
+            options.port = com;
             options.state = fs::path(m_store.Root()) / "units.state";
             options.transcript = folder / "transcript.txt";
-            auto sim = unitsim::StartUnitSim(folder, kQuickLine + scripts[i], options);
-            if (!sim || !sim->Ready())
+            m_sims.push_back(unitsim::StartUnitSim(folder, kQuickLine + setUp.script, options));
+            if (!m_sims.back() || !m_sims.back()->Ready() || !modems->ActivateModem(com, setUp.settings))
                 return false;
-            CBaseModemInfo info;
-            info.port = port;
-            info.row = static_cast<int>(i);
-            auto thread = std::make_unique<CBaseGSMThread>(
-                info,
-                ModemQueues {&requests, &notifications, &realTime, &arbitrator->GetIncomingMessageQueue(), &outgoingSms},
-                &*backEnd, &resources, true);
-            thread->ResumeThread();
-            m_modems.push_back({std::move(sim), std::move(thread)});
         }
         return Eventually(
             [&] {
-                for (const auto& modem : m_modems)
-                    if (!modem.thread->IsModemWaitingForCallRequest())
+                for (const ModemSetUp& setUp : setUps)
+                    if (!modems->GetModem(setUp.settings.port)->IsModemWaitingForCallRequest())
                         return false;
                 return true;
             },
             kModemStartLimit);
     }
 
-    // Ends the modem threads, then their simulators: 0 when every simulator
-    // saw what its script expected.
+    // Deactivates the modems, then stops their simulators: 0 when every
+    // simulator saw what its script expected.
     int StopModems()
     {
-        for (auto& modem : m_modems)
-            modem.thread.reset();
+        if (modems) {
+            std::vector<unsigned> active;
+            modems->GetActiveModems(active);
+            for (unsigned port : active)
+                modems->DeactivateModem("COM" + std::to_string(port));
+        }
         int status = 0;
-        for (auto& modem : m_modems) {
-            const int stopped = modem.sim->Stop();
+        for (auto& sim : m_sims) {
+            const int stopped = sim->Stop();
             if (stopped != 0) {
-                ADD_FAILURE() << modem.sim->Output();
+                ADD_FAILURE() << sim->Output();
                 status = stopped;
             }
         }
-        m_modems.clear();
+        m_sims.clear();
         return status;
     }
 
@@ -280,11 +289,6 @@ protected:
     std::string Root() const { return m_store.Root(); }
 
 private:
-    struct Modem {
-        std::unique_ptr<unitsim::UnitSimProcess> sim;
-        std::unique_ptr<CModemThread> thread;
-    };
-
     ScopedLogStore m_store;
     serial_test::ScopedEnvironment m_configDir;
 
@@ -302,9 +306,12 @@ protected:
     std::optional<OfficeBackEnd> backEnd;
     std::vector<CallEnd> calls;
 
+    // Last: its threads end before anything they use.
+    std::optional<CModemCollection> modems;
+
 private:
     std::vector<fs::path> m_simFolders;
-    std::vector<Modem> m_modems;
+    std::vector<std::unique_ptr<unitsim::UnitSimProcess>> m_sims;
 };
 
 }  // namespace drevant::test

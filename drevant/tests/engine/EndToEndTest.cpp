@@ -76,7 +76,12 @@ protected:
 
 TEST_F(GsmFleetEndToEndTest, ScheduledRoundsLoseNoRecordAndNoRequest)
 {
-    ASSERT_TRUE(StartModems({UnitLines() + EmergencySmsLines(kSmsSender), UnitLines()}));
+    // The emergency channel and the low-priority call-back channel both
+    // make outgoing calls too.
+    ASSERT_TRUE(StartModems({
+        {CBaseModemInfo("North", "07700800011", 11, 0, true, false, true), UnitLines() + EmergencySmsLines(kSmsSender)},
+        {CBaseModemInfo("South", "07700800012", 12, 1, true, true, false), UnitLines()},
+    }));
     for (int round = 0; round < kRounds; ++round) {
         if (round == 1)
             for (int i = 0; i < kOutgoingSms; ++i) {
