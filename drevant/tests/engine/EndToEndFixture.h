@@ -306,12 +306,13 @@ protected:
     std::optional<OfficeBackEnd> backEnd;
     std::vector<CallEnd> calls;
 
-    // Last: its threads end before anything they use.
-    std::optional<CModemCollection> modems;
-
 private:
     std::vector<fs::path> m_simFolders;
     std::vector<std::unique_ptr<unitsim::UnitSimProcess>> m_sims;
+
+protected:
+    // Last: its threads end before anything they use, simulators included.
+    std::optional<CModemCollection> modems;
 };
 
 }  // namespace drevant::test
