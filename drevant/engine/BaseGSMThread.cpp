@@ -19,6 +19,12 @@ bool Contains(const std::string& text, const char* part) { return text.find(part
 
 }  // namespace
 
+CBaseGSMThread::~CBaseGSMThread()
+{
+    TerminateThread();
+    Join();
+}
+
 std::string CBaseGSMThread::BearerCommand()
 {
     return Services().settings.devOnlyUseDigitalCBSTHackMode ? "AT+CBST=71,0,1" : "AT+CBST=7,0,1";

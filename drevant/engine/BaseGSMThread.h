@@ -8,6 +8,8 @@
 //   that gives nothing to "ATE0" ends it too (44).
 // - A request whose number is empty, too short to be a telephone number or
 //   an unknown satellite region is refused before anything is dialled.
+// - The thread has ended before the object is destroyed, whether it ended
+//   by itself or its owner destroys it while it runs.
 #pragma once
 
 #include "drevant/engine/ModemThread.h"
@@ -24,6 +26,9 @@ public:
     static constexpr int kRegistrationTries = 15;
 
     using CModemThread::CModemThread;
+    // The thread runs this class's states: it is stopped and joined before
+    // they go (a class derived from this one does the same for its own).
+    ~CBaseGSMThread() override;
 
     // "AT+CBST=71,0,1" in the digital development mode, else "AT+CBST=7,0,1".
     static std::string BearerCommand();

@@ -139,36 +139,22 @@ void CModemLogThread::LogWhileUpdating(MessagePtr record)
             m_fileEnd = m_file.Size().value_or(m_fileEnd);
             m_badLocations.clear();
             LogNormally(std::move(record));
-        } else {
-            RefillPassedHole(*record);
         }
         return;
     }
-    if (number == m_badNumbers[m_badIndex] && FillPlaceholder(*record, m_scanFrom)) {
+    if (number == m_badNumbers[m_badIndex] && FillPlaceholder(*record)) {
         m_map.SetMsgFlagAsGood(number);
         ++m_badIndex;
-    } else {
-        RefillPassedHole(*record);
     }
 }
 
-void CModemLogThread::RefillPassedHole(const CMessage& record)
+bool CModemLogThread::FillPlaceholder(const CMessage& record)
 {
     const CSeqNumber number = record.GetSequenceNumber();
-    if (!number.IsValid() || !m_map.IsMsgFlaggedAsBad(number))
-        return;
-    std::uint64_t from = kRecordsOffset;
-    if (FillPlaceholder(record, from))
-        m_map.SetMsgFlagAsGood(number);
-}
-
-bool CModemLogThread::FillPlaceholder(const CMessage& record, std::uint64_t& scanFrom)
-{
-    const CSeqNumber number = record.GetSequenceNumber();
-    const std::optional<std::string> bytes = logdb::ReadFrom(m_file, scanFrom);
+    const std::optional<std::string> bytes = logdb::ReadFrom(m_file, m_scanFrom);
     if (!bytes)
         return false;
-    logdb::RecordScanner scanner(*bytes, scanFrom);
+    logdb::RecordScanner scanner(*bytes, m_scanFrom);
     while (MessagePtr stored = scanner.Next()) {
         const CSeqNumber storedNumber = stored->GetSequenceNumber();
         if (!storedNumber.IsValid() || storedNumber != number)
@@ -186,7 +172,7 @@ bool CModemLogThread::FillPlaceholder(const CMessage& record, std::uint64_t& sca
         std::lock_guard write(m_cacheWriteLock);
         if (!logdb::WriteAt(m_file, scanner.LastOffset(), slot))
             return false;
-        scanFrom = scanner.LastOffset() + kSlotSize;
+        m_scanFrom = scanner.LastOffset() + kSlotSize;
         return true;
     }
     return false;
@@ -215,8 +201,9 @@ void CModemLogThread::LogNormally(MessagePtr record)
     if (number.IsValid() && m_lastSequence.IsValid()) {
         const CSeqNumber expected = m_lastSequence.GetNextSequenceNumber();
         if (number < expected) {
-            RefillPassedHole(*record);  // a resend for a hole fills it; a repeat or an old record is dropped
-            return;
+            if (m_map.IsMsgFlaggedAsBad(number))
+                FillHoleOfThisDownload(*record);
+            return;  // otherwise a repeat or an old record
         }
         if (number != expected) {
             if (m_badLocations.size() == kMaxBadLocations) {
@@ -242,6 +229,23 @@ void CModemLogThread::LogNormally(MessagePtr record)
     AppendToBatch(*record);
     if (number.IsValid())
         m_lastSequence = number;
+}
+
+void CModemLogThread::FillHoleOfThisDownload(const CMessage& record)
+{
+    // The unit resends from the last record acknowledged, so a record that
+    // came garbled earlier in this download arrives again after its
+    // successors: it takes the place of its placeholder. The batch goes to
+    // the file first, so the placeholder is there to be found.
+    std::lock_guard write(m_cacheWriteLock);
+    if (!WriteCache())
+        return;
+    m_scanFrom = kRecordsOffset;
+    if (!FillPlaceholder(record))
+        return;
+    m_map.SetMsgFlagAsGood(record.GetSequenceNumber());
+    if (IsPositionRecord(record.GetThisMessageType()))
+        ++m_recordCount;
 }
 
 std::string CModemLogThread::Placeholder(const CSeqNumber& number) const
@@ -296,6 +300,9 @@ bool CModemLogThread::InitialiseActiveFile()
         std::optional<CGsmBadMessageMap> map = ReadMapAtStart(m_file);
         if (map) {
             m_map = *map;
+            // The dormant file ends with its last record or placeholder: a
+            // download that fills the holes and ends there is complete.
+            m_lastSequence = m_map.GetLastSequenceNumber();
             m_scanFrom = kRecordsOffset;
             m_fileEnd = m_file.Size().value_or(kRecordsOffset);
             return true;

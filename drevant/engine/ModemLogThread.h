@@ -8,10 +8,8 @@
 // Invariants:
 // - A placeholder and a record with its pad both take exactly 258 stored
 //   bytes; a record whose pad would not fill the slot is not written there.
-// - Repeats and records older than the last one logged are dropped, but
-//   for a resend of a record whose placeholder is on the disk: it fills
-//   the placeholder in place (the acknowledgement after a garbled record
-//   asks the unit to resend from the gap).
+// - Repeats and records older than the last one logged are dropped, except
+//   a record that is missing from this download: it fills its placeholder.
 // - At most kMaxBadLocations gaps wait in one batch: the batch is written
 //   before another is recorded.
 // - The reports read a copy of the map taken when it was last written, so
@@ -63,14 +61,11 @@ private:
 
     void LogWhileUpdating(MessagePtr record);
     void LogNormally(MessagePtr record);
-    // Writes the record and its pad over the placeholder of its number,
-    // searching from `scanFrom`, which then moves past the slot.
-    bool FillPlaceholder(const CMessage& record, std::uint64_t& scanFrom);
-    // A record the unit resent for a hole this file still has (it arrived
-    // garbled, so later records passed it) fills the hole's placeholder once
-    // that is on the disk; anything else older than the log's position is
-    // a repeat and is dropped.
-    void RefillPassedHole(const CMessage& record);
+    // Writes the record and its pad over the placeholder of its number.
+    bool FillPlaceholder(const CMessage& record);
+    // A record missing earlier in this download, sent again: written over
+    // its placeholder and no longer flagged bad.
+    void FillHoleOfThisDownload(const CMessage& record);
     std::string Placeholder(const CSeqNumber& number) const;
     // Gives up the dormant file's holes and starts a new file.
     void StartNewLogAfterUpdate();

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace drevant {
@@ -737,18 +738,45 @@ void CModemThread::DebugDumpMessageToDiagnostics(const CMessage& record, int lev
     DebugDumpToDiagnostics(record.FormatDebugData(), level);
 }
 
-void CModemThread::SendMessageToLogThread(MessagePtr record)
+// Queues the item, waiting while the queue is full, for at most the limit;
+// false (the item still the caller's) when the queue never made room.
+template <class Item>
+static bool QueueWithin(TSafeQueue<Item>& queue, Item* item, std::chrono::milliseconds limit,
+                        const std::function<void()>& onFirstWait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool waited = false;
+    while (queue.Queue(item) == eQueueFull) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (!waited && onFirstWait) onFirstWait();
+        waited = true;
+        queue.WaitForQueueToDieDown(CModemThread::kQueueRetryMs);
+    }
+    return true;
+}
+
+bool CModemThread::SendMessageToLogThread(MessagePtr record)
 {
     if (m_radix != kUnknownRadix) record->SetSequencingRadix(m_radix);
-    CMessage* item = record.release();
-    bool reported = false;
-    while (m_logQueue.Queue(item) == eQueueFull) {
-        if (!reported) {
+    if (QueueWithin(m_logQueue, record.get(), std::chrono::milliseconds(kFlushLimitMs), [this] {
             CLog::AddToLog(CLog::Warning, "Modem on %s: log queue full, the download waits", m_strPortName.c_str());
-            reported = true;
-        }
-        m_logQueue.WaitForQueueToDieDown(kQueueRetryMs);
+        })) {
+        record.release();
+        return true;
     }
+    CLog::AddToLog(CLog::Error, "Modem on %s: the log threads took no record for %u ms", m_strPortName.c_str(),
+                   static_cast<unsigned>(kFlushLimitMs));
+    return false;
+}
+
+void CModemThread::EndCallUnlogged()
+{
+    // What was not logged is not acknowledged: the unit keeps it for the next call.
+    CLog::AddToLog(CLog::Error, "Modem on %s: the log could not be written; the call ends unacknowledged",
+                   m_strPortName.c_str());
+    m_logThread->StopLogging();
+    if (m_notification) m_logThread->UpdateCallNotification(*m_notification);
+    Fail(kCommunicationsError);
 }
 
 void CModemThread::ProcessInRealTime(const CMessage& record)
@@ -762,8 +790,14 @@ void CModemThread::ProcessInRealTime(const CMessage& record)
     } else if (const auto* eventable = dynamic_cast<const IOrbelEventable*>(copy.get())) {
         m_bFollowUpExpected = eventable->IsFollowUpFixExpected();
     }
-    auto* wrapper = new CTraceableMessage(copy.get(), originator);
-    while (m_queues.realTime->Queue(wrapper) == eQueueFull) m_queues.realTime->WaitForQueueToDieDown(kQueueRetryMs);
+    auto wrapper = std::make_unique<CTraceableMessage>(copy.get(), originator);
+    if (QueueWithin(*m_queues.realTime, wrapper.get(), std::chrono::milliseconds(kFlushLimitMs), {})) {
+        wrapper.release();
+        return;
+    }
+    // The record itself is logged; only its real-time reaction is lost.
+    CLog::AddToLog(CLog::Error, "Modem on %s: real-time queue full for %u ms; a record of %s is not reacted to",
+                   m_strPortName.c_str(), static_cast<unsigned>(kFlushLimitMs), originator.c_str());
 }
 
 CSeqNumber CModemThread::GetLastGoodMessageFromLog() const
@@ -776,14 +810,20 @@ CSeqNumber CModemThread::GetLastGoodMessageFromLog() const
 
 bool CModemThread::FlushLog()
 {
-    while (!m_logQueue.IsEmpty()) std::this_thread::sleep_for(std::chrono::milliseconds(kLogQueuePollMs));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFlushLimitMs);
+    while (!m_logQueue.IsEmpty()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLogQueuePollMs));
+    }
     return m_logThread->FlushToDisk(std::chrono::milliseconds(kFlushLimitMs));
 }
 
 void CModemThread::StopLoggingDueToCommsError()
 {
-    SendMessageToLogThread(MakeMessage<CGsmEndDownload>());
-    m_logThread->WaitForLoggingToStop();
+    if (SendMessageToLogThread(MakeMessage<CGsmEndDownload>()))
+        m_logThread->WaitForLoggingToStop();
+    else
+        m_logThread->StopLogging();
     if (m_notification) m_logThread->UpdateCallNotification(*m_notification);
 }
 
@@ -832,9 +872,13 @@ void CModemThread::CheckCallerNumber(const std::string& claimed) const
     const std::string cli = NPhoneGlobals::CleanPhoneNumber(m_strCallerNumber);
     const std::string unit = NPhoneGlobals::CleanPhoneNumber(claimed);
     if (cli == unit) return;
+    // Data numbers and presented numbers often differ: the call goes on,
+    // and the operator sees both beside the unit.
     const std::string id = m_request ? m_request->GetId() : std::string("<unknown>");
-    CLog::AddToLog(CLog::Warning, "Modem on %s: unit %s called from %s but claims the data number %s",
-                   m_strPortName.c_str(), id.c_str(), m_strCallerNumber.c_str(), claimed.c_str());
+    const std::string text = "Modem on " + m_strPortName + ": unit " + id + " called from " + m_strCallerNumber +
+                             " but claims the data number " + claimed;
+    CLog::AddToLog(CLog::Warning, "%s", text.c_str());
+    DebugDumpToDiagnostics(text, eDiagFailure);
 }
 
 void CModemThread::ReceiveCallBackInit()
@@ -938,7 +982,7 @@ void CModemThread::ReceiveDownloadHdr()
     m_capTemperature = header->DoesRemoteSupportTemperatureCfg();
     const bool reduced = header->DoesRemoteSupportReducedLogging();
     SetState(eReceivePhonebookTimestamp);
-    SendMessageToLogThread(std::move(record));
+    if (!SendMessageToLogThread(std::move(record))) return EndCallUnlogged();
     m_logThread->StartLogging(m_request->GetId(), reduced);
 }
 
@@ -1133,6 +1177,8 @@ void CModemThread::SendUploadStatesComplete()
     SendRecord(complete);
     m_lastRealTimeFix.reset();
     m_lastLoggedFix.reset();
+    m_lastAcknowledged = CSeqNumber();
+    m_acksWithoutProgress = 0;
     m_logThread->SetTransmissionError(false);
     SetState(eReceiveDownloadMsg);
 }
@@ -1170,7 +1216,7 @@ void CModemThread::ReceiveDownloadMsg()
         if (const auto* events = dynamic_cast<const CGsmDownloadRTEvents*>(record.get()))
             m_watchdog.HeyItHappend(events->GetNumSpecificFixedSingleEvent(
                 static_cast<CGsmDownloadRTEvents::E_FixedSingleEvents>(kSmsOverflowEvent)));
-        SendMessageToLogThread(std::move(record));
+        if (!SendMessageToLogThread(std::move(record))) return EndCallUnlogged();
         m_notification->IncrementGoodMsgCount();
         if (m_notification->GetReceivedGoodMsgCount() % 5 == 0) {
             reportCounts();
@@ -1190,7 +1236,7 @@ void CModemThread::ReceiveDownloadMsg()
                 CLog::AddToLog(CLog::Error, "CModemThread::ReceiveDownloadMsg() Sending last fix to RTReactionThread!");
                 ProcessInRealTime(*m_lastLoggedFix);
             }
-            SendMessageToLogThread(std::move(record));
+            if (!SendMessageToLogThread(std::move(record))) return EndCallUnlogged();
             return;
         }
         case CGsmDownloadAckRequest::kClassId: SetState(eSendUploadAck); return;
@@ -1208,14 +1254,21 @@ void CModemThread::ReceiveDownloadMsg()
 
 void CModemThread::SendUploadAck()
 {
-    if (!FlushLog()) {
-        // Nothing may be acknowledged that is not on the disk.
-        CLog::AddToLog(CLog::Error, "Modem on %s: the log could not be written; the call ends unacknowledged",
-                       m_strPortName.c_str());
+    // Nothing may be acknowledged that is not on the disk.
+    if (!FlushLog()) return EndCallUnlogged();
+    const CSeqNumber lastGood = GetLastGoodMessageFromLog();
+    m_acksWithoutProgress = lastGood == m_lastAcknowledged ? m_acksWithoutProgress + 1 : 0;
+    if (m_acksWithoutProgress >= kMaxAcksWithoutProgress) {
+        // The unit keeps resending what never arrives whole: the call ends
+        // rather than loop; the next call starts from here.
+        CLog::AddToLog(CLog::Warning, "Modem on %s: %s sent nothing new after %d acknowledgements of %u",
+                       m_strPortName.c_str(), m_request->GetId().c_str(), m_acksWithoutProgress,
+                       static_cast<unsigned>(lastGood.Extract()));
         StopLoggingDueToCommsError();
-        return Fail(kCommunicationsError);
+        return Fail(kEndDownloadNotReceived);
     }
-    CGsmUploadAck ack(GetLastGoodMessageFromLog());
+    m_lastAcknowledged = lastGood;
+    CGsmUploadAck ack(lastGood);
     SendRecord(ack);
     SendStateInfo();
     SetState(eReceiveDownloadMsg);
@@ -1230,11 +1283,7 @@ void CModemThread::SendEndDownloadAck()
 void CModemThread::SendEndComm()
 {
     m_logThread->WaitForLoggingToStop();
-    if (!FlushLog()) {
-        CLog::AddToLog(CLog::Error, "Modem on %s: the log could not be written; the call ends unacknowledged",
-                       m_strPortName.c_str());
-        return Fail(kCommunicationsError);
-    }
+    if (!FlushLog()) return EndCallUnlogged();
     CGsmEndComm end(GetLastGoodMessageFromLog());
     int result = eSyncNotReceived;
     for (int attempt = 0; attempt <= s_bSendEndCommMaxRetries && result != eSyncCompleted; ++attempt) {

@@ -16,7 +16,10 @@
 //   queued by CallerHangUp (or at once for a request that is not dialled);
 //   a full notification queue is retried until it takes it.
 // - No record is dropped: a full log queue holds the session back until the
-//   log threads take the record.
+//   log threads take the record; when they take none for the flush limit
+//   the call ends, and the unit keeps what it was not acknowledged.
+// - Every wait is bounded: a unit that keeps resending what never arrives
+//   whole ends its call after kMaxAcksWithoutProgress acknowledgements.
 // - A unit is acknowledged only for records already on the disk: the log
 //   thread is flushed before every acknowledgement and the end of the call.
 // - The unit's access code never reaches the diagnostics view or a log.
@@ -128,7 +131,8 @@ public:
     static constexpr DWORD kRecordMs = 5000;
     static constexpr DWORD kSpotDiscardFirstMs = 500, kSpotDiscardNextMs = 100;
     static constexpr DWORD kQueueRetryMs = 1000;
-    static constexpr DWORD kFlushLimitMs = 30000;
+    static constexpr DWORD kFlushLimitMs = 30000;  // also how long a full log or real-time queue is waited for
+    static constexpr int kMaxAcksWithoutProgress = 10;
     static constexpr DWORD kLogQueuePollMs = 5;
     static constexpr int s_bSendSynchroMaxRetries = 3;
     static constexpr int s_bSendEndCommMaxRetries = 10;
@@ -239,8 +243,12 @@ protected:
     bool IsOutgoing() const { return m_nCallPurpose == eOutgoing; }
     const std::string& PortName() const { return m_strPortName; }
 
-    // Hands the record to the log threads, waiting while their queue is full.
-    void SendMessageToLogThread(MessagePtr record);
+    // Hands the record to the log threads, waiting while their queue is
+    // full; false (the record dropped, never acknowledged) when they took
+    // none within the flush limit.
+    bool SendMessageToLogThread(MessagePtr record);
+    // Ends the call when the log cannot take or write what came.
+    void EndCallUnlogged();
     void ProcessInRealTime(const CMessage& record);
     CSeqNumber GetLastGoodMessageFromLog() const;
     void StopLoggingDueToCommsError();
@@ -320,6 +328,8 @@ protected:
     MessagePtr m_lastRealTimeFix;
     MessagePtr m_lastLoggedFix;
     int m_spotRereads = 0;
+    CSeqNumber m_lastAcknowledged;   // in this download
+    int m_acksWithoutProgress = 0;
     CSimpleWatchDog m_watchdog;
 
     mutable std::mutex m_numbersLock;

@@ -17,6 +17,12 @@ CRemoteToBaseThread::CRemoteToBaseThread(const CBaseModemInfo& info, IModemBackE
 {
 }
 
+CRemoteToBaseThread::~CRemoteToBaseThread()
+{
+    TerminateThread();
+    Join();
+}
+
 void CRemoteToBaseThread::InitialiseModem()
 {
     Response(kStartDiscardFirstMs, kStartDiscardNextMs);

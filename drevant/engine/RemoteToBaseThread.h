@@ -17,6 +17,8 @@ public:
     static constexpr DWORD kStartDiscardFirstMs = 500, kStartDiscardNextMs = 500;
 
     CRemoteToBaseThread(const CBaseModemInfo& info, IModemBackEnd* backEnd);
+    // The thread runs this class's initialisation: it is stopped and joined first.
+    ~CRemoteToBaseThread() override;
 
 protected:
     void InitialiseModem() override;

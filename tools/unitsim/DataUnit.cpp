@@ -2,6 +2,7 @@
 #include "tools/unitsim/DataUnit.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -27,8 +28,14 @@ bool IsFill(std::uint8_t byte) { return byte == '~' || byte == '!'; }
 
 }  // namespace
 
-DataUnit::DataUnit(const UnitScript& unit, Line& line, OfficeLog& log, int& acknowledged, bool incoming)
-    : m_unit(unit), m_line(line), m_log(log), m_noise(unit.seed), m_acknowledged(acknowledged), m_incoming(incoming) {}
+DataUnit::DataUnit(const UnitScript& unit, Line& line, OfficeLog& log, UnitMemory& memory, bool incoming)
+    : m_unit(unit),
+      m_line(line),
+      m_log(log),
+      m_noise(unit.seed),
+      m_acknowledged(memory.acknowledged),
+      m_faulted(memory.faulted),
+      m_incoming(incoming) {}
 
 bool DataUnit::Feed(std::uint8_t byte) {
     switch (m_state) {
@@ -224,9 +231,15 @@ constexpr std::uint8_t kRevisionMajor = 9, kRevisionMinor = 99;  // every capabi
 constexpr std::uint8_t kPhonebookCapability = 0x01, kTimestampCapability = 0x04;
 
 COleDateTime UnitTime() { return COleDateTime(2020, 1, 1, 0, 0, 0); }
-// When the unit's log began: the time of its first fix. The download header
-// carries it, so the office sees the same log on every call.
+// When the unit's log began: its header carries this on every call, so the
+// office can tell a continued log from a new one. Fix n is n minutes later.
 COleDateTime LogStart() { return COleDateTime(2025, 1, 1, 0, 0, 0); }
+
+constexpr std::size_t kCallBackMaskOffset = offsetof(SGsmUploadInitRaw, callBackMask);
+constexpr std::uint8_t kPartialCallBack = 0x80;  // the office wants the position only
+constexpr int kGarbledSpotFrames = 5;
+// Call-back purposes as the record carries them.
+constexpr std::uint16_t kRawCallBackPurpose = 0x1111, kRawEmergencyPurpose = 0xFFFF;
 
 template <class Record>
 Bytes Frame(Record& record) {
@@ -252,7 +265,9 @@ void DataUnit::SendCallBackInit() {
     auto& raw = RawOf<SGsmCallBackInitRaw>(init);
     const std::string number = m_unit.claimedNumber.empty() ? m_unit.number : m_unit.claimedNumber;
     std::snprintf(raw.remoteDataNumber, sizeof raw.remoteDataNumber, "%s", number.c_str());
-    raw.callPurpose = static_cast<std::uint16_t>(m_unit.purpose);
+    raw.callPurpose = m_unit.purpose == 1   ? kRawCallBackPurpose
+                      : m_unit.purpose == 2 ? kRawEmergencyPurpose
+                                            : static_cast<std::uint16_t>(m_unit.purpose);
     init.SetTimeStamp(UnitTime());
     SendFrame(Frame(init));
 }
@@ -261,7 +276,8 @@ void DataUnit::SendHeader() {
     CGsmDownloadHdr header;
     header.SetToDefault();
     auto& raw = RawOf<SGsmDownloadHdrRaw>(header);
-    raw.sequence = static_cast<std::uint16_t>(m_next);
+    // The header carries the number before the first record it will send.
+    raw.sequence = CSeqNumber(static_cast<std::uint16_t>(m_next), eSeqNumberRadix0).GetPrevSequenceNumber().Extract();
     raw.unitRadix = 0;
     raw.capabilities = static_cast<std::uint8_t>(m_unit.capabilities);
     raw.softwareMajor = kRevisionMajor;
@@ -293,17 +309,42 @@ void DataUnit::ReplyCount() {
     SendFrame(Frame(count));
 }
 
-Bytes DataUnit::Fix(int index) const {
-    CGsmDownloadFix fix;
+template <class FixRecord>
+Bytes DataUnit::FixFrame(int index) const {
+    FixRecord fix;
     fix.SetToDefault();
     auto& raw = RawOf<SGsmFixRaw>(fix);
     std::mt19937 random(m_unit.seed * 7919u + static_cast<std::uint32_t>(index));
-    raw.sequence = static_cast<std::uint16_t>(index + 1);
+    raw.sequence = static_cast<std::uint16_t>(index);
     raw.latitude = static_cast<std::int32_t>(random() % 100000000);
     raw.longitude = static_cast<std::int32_t>(random() % 10000000);
     raw.speed = static_cast<std::uint16_t>(random() % 3000);
     FixRecordFields::FromDateTime(raw.time, LogStart() + COleDateTimeSpan(0, 0, index, 0));
     return Frame(fix);
+}
+
+Bytes DataUnit::Fix(int index) const { return FixFrame<CGsmDownloadFix>(index); }
+
+// The answer to a set-up record that asks only for the position.
+void DataUnit::SendSpot() {
+    switch (m_unit.spot) {
+        case SpotReply::Fix: SendFrame(FixFrame<CGsmRealTimeFix>(m_next)); break;
+        case SpotReply::None: break;
+        case SpotReply::Garbled:
+            for (int i = 0; i < kGarbledSpotFrames; ++i) {
+                Bytes frame = FixFrame<CGsmRealTimeFix>(m_next);
+                frame[frame.size() - 4] = static_cast<std::uint8_t>(frame[frame.size() - 4] + 1);  // checksum
+                SendFrame(frame);
+            }
+            break;
+        case SpotReply::Other: SendFrame(Fix(m_next)); break;
+    }
+}
+
+// The number of the last record the unit holds: the end of its download.
+std::uint16_t DataUnit::LastSequence() const {
+    if (m_unit.session > 0) return static_cast<std::uint16_t>(m_unit.session - 1);
+    return CSeqNumber(0, eSeqNumberRadix0).GetPrevSequenceNumber().Extract();
 }
 
 // Fixes from the first not yet acknowledged, up to the next acknowledgement
@@ -325,7 +366,10 @@ void DataUnit::SendLog() {
         if (m_unit.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_unit.pauseMs));
         Bytes frame = Fix(m_next);
         const int number = m_next + 1;
-        if (m_unit.faults.count(number) != 0 && m_faulted.insert(number).second) frame = WithFault(frame, number);
+        if (m_unit.faults.count(number) != 0 && m_faulted[number] < m_unit.faultSends) {
+            ++m_faulted[number];
+            frame = WithFault(frame, number);
+        }
         SendWithNoise(m_binary ? frame : ToLineForm(frame));
         ++m_next;
         ++m_sentThisCall;
@@ -333,7 +377,7 @@ void DataUnit::SendLog() {
     }
     CGsmEndDownload end;
     end.SetToDefault();
-    RawOf<SGsmWordRecordRaw>(end).word = static_cast<std::uint16_t>(m_unit.session);
+    RawOf<SGsmWordRecordRaw>(end).word = LastSequence();
     SendFrame(Frame(end));
 }
 
@@ -343,7 +387,12 @@ void DataUnit::SessionFrame(std::uint16_t type, const Bytes& frame) {
         return;
     }
     switch (type) {
-        case kUploadInitType: SendHeader(); break;
+        case kUploadInitType:
+            if (m_incoming && frame.size() > kCallBackMaskOffset && (frame[kCallBackMaskOffset] & kPartialCallBack))
+                SendSpot();
+            else
+                SendHeader();
+            break;
         case kStateCountType:
             m_countType = WordAt(frame, 4);
             m_countItems = m_itemsLeft = WordAt(frame, 6);
@@ -355,14 +404,14 @@ void DataUnit::SessionFrame(std::uint16_t type, const Bytes& frame) {
         case kStatesCompleteType: SendLog(); break;
         case kUploadAckType: {
             const std::uint16_t lastGood = WordAt(frame, 4);
-            if (lastGood <= m_unit.session) m_acknowledged = std::max<int>(m_acknowledged, lastGood);
+            if (lastGood < m_unit.session) m_acknowledged = std::max(m_acknowledged, lastGood + 1);
             m_next = m_acknowledged;  // resend from the first record the office lacks
             SendLog();
             break;
         }
         case kEndCommType: {
             const std::uint16_t lastGood = WordAt(frame, 6);
-            if (lastGood <= m_unit.session) m_acknowledged = std::max<int>(m_acknowledged, lastGood);
+            if (lastGood < m_unit.session) m_acknowledged = std::max(m_acknowledged, lastGood + 1);
             m_line.Send(std::string("!!!!!!"));
             break;
         }

@@ -14,15 +14,15 @@
 // A session unit (script key session=<fixes>) instead answers the office's
 // set-up record with its download header and time stamps, confirms each
 // upload count, sends its log with acknowledgement requests, and answers
-// the end of communication. Its log stays until the office acknowledges it:
-// `acknowledged` (kept by the modem across calls) counts the fixes the
-// office confirmed, and each call starts after them. Fixes are numbered
-// from 1; the download header carries the number of the last fix confirmed
-// (0 when none), so the first fix sent follows it, and the end of the
-// download carries the number of the log's last fix.
+// the end of communication; a unit that called in and is asked for its
+// position only answers with its spot reply. Its log stays until the office
+// acknowledges it:
+// the unit's memory (kept by the modem across calls) counts the fixes the
+// office confirmed, and each call starts after them.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -34,9 +34,15 @@
 
 namespace unitsim {
 
+// What a unit remembers from one call to the next.
+struct UnitMemory {
+    int acknowledged = 0;     // fixes the office confirmed
+    std::map<int, int> faulted;  // per fix: sends garbled by its fault so far
+};
+
 class DataUnit {
 public:
-    DataUnit(const UnitScript& unit, Line& line, OfficeLog& log, int& acknowledged, bool incoming = false);
+    DataUnit(const UnitScript& unit, Line& line, OfficeLog& log, UnitMemory& memory, bool incoming = false);
 
     // Handles one byte from the office. False once the unit dropped the call.
     bool Feed(std::uint8_t byte);
@@ -60,6 +66,10 @@ private:
     void ReplyCount();
     void SendLog();
     Bytes Fix(int index) const;
+    template <class FixRecord>
+    Bytes FixFrame(int index) const;
+    void SendSpot();
+    std::uint16_t LastSequence() const;
 
     const UnitScript& m_unit;
     Line& m_line;
@@ -73,10 +83,10 @@ private:
     Bytes m_frame;       // office frame being gathered
     std::size_t m_sinceNoise = 0;
     int& m_acknowledged;
+    std::map<int, int>& m_faulted;  // a fault garbles its fix `faultSends` times, in whichever calls
     bool m_incoming;
     int m_next = 0;             // next fix to send
     int m_sentThisCall = 0;
-    std::set<int> m_faulted;    // fixes already sent with their fault
     int m_countType = -1;       // upload count being received
     int m_countItems = 0;
     int m_itemsLeft = 0;

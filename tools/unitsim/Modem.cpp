@@ -12,6 +12,8 @@ constexpr std::uint8_t kEscape = 0x1B;
 constexpr const char* kBadSmsIndex = "+CMS ERROR: 321";
 constexpr const char* kBadPdu = "+CMS ERROR: 304";
 constexpr const char* kDefaultSendError = "+CMS ERROR: 500";
+// An answered call connects once the modems have agreed on the carrier.
+constexpr std::chrono::milliseconds kAnswerHandshake{300};
 
 // Command families a modem accepts with a plain "OK".
 constexpr const char* kAcceptedPrefixes[] = {"ATZ",     "AT&",      "ATS",     "ATV",     "ATQ",     "ATX",
@@ -69,6 +71,11 @@ void Modem::Feed(const std::vector<std::uint8_t>& bytes) {
 }
 
 void Modem::Tick(std::chrono::steady_clock::time_point now) {
+    if (m_answering != nullptr && m_mode == Mode::Command && now >= m_connectAt) {
+        const UnitScript& caller = *m_answering;
+        m_answering = nullptr;
+        Connect(caller, true);
+    }
     while (m_arrived < m_script.incoming.size() &&
            now - m_start >= std::chrono::milliseconds(m_script.incoming[m_arrived].afterMs)) {
         m_store.push_back(m_script.incoming[m_arrived++].entry);
@@ -78,12 +85,18 @@ void Modem::Tick(std::chrono::steady_clock::time_point now) {
         m_mode = Mode::Command;
         Final(true);
     }
-    if (m_mode == Mode::Command && m_script.ring && !m_rang &&
-        now - m_start >= std::chrono::milliseconds(m_script.ring->afterMs)) {
+    if (RingDue(now)) {
         m_rang = true;
+        m_lastRing = now;
         Answer("RING");
         if (m_script.ring->clip) Answer("+CLIP: \"" + m_script.ring->number + "\",129");
     }
+}
+
+bool Modem::RingDue(std::chrono::steady_clock::time_point now) const {
+    if (m_mode != Mode::Command || !m_script.ring || m_ringAnswered) return false;
+    if (!m_rang) return now - m_start >= std::chrono::milliseconds(m_script.ring->afterMs);
+    return m_script.ring->everyMs > 0 && now - m_lastRing >= std::chrono::milliseconds(m_script.ring->everyMs);
 }
 
 void Modem::CommandByte(std::uint8_t byte) {
@@ -257,8 +270,9 @@ void Modem::Dial(const std::string& text) {
 void Modem::Connect(const UnitScript& unit, bool incoming) {
     Answer("CONNECT 9600");
     m_unitNumber = unit.number;
-    if (m_unitState != nullptr) m_acknowledged[unit.number] = m_unitState->Acknowledged(unit.number);
-    m_unit = std::make_unique<DataUnit>(unit, m_line, m_log, m_acknowledged[unit.number], incoming);
+    UnitMemory& memory = m_memories[unit.number];
+    if (m_unitState != nullptr) memory.acknowledged = m_unitState->Acknowledged(unit.number);
+    m_unit = std::make_unique<DataUnit>(unit, m_line, m_log, memory, incoming);
     m_mode = Mode::Data;
     m_plusRun = 0;
 }
@@ -266,13 +280,15 @@ void Modem::Connect(const UnitScript& unit, bool incoming) {
 void Modem::AnswerRing() {
     const UnitScript* unit = m_rang ? m_script.FindUnit(m_script.ring->number) : nullptr;
     if (unit == nullptr) return Answer("NO CARRIER");
-    Connect(*unit, true);
+    m_ringAnswered = true;
+    m_answering = unit;
+    m_connectAt = std::chrono::steady_clock::now() + kAnswerHandshake;
 }
 
 void Modem::DataByte(std::uint8_t byte) {
     m_lastDataByte = std::chrono::steady_clock::now();
     m_plusRun = byte == '+' ? std::min(m_plusRun + 1, 4) : 0;
-    int& acknowledged = m_acknowledged[m_unitNumber];
+    int& acknowledged = m_memories[m_unitNumber].acknowledged;
     const int before = acknowledged;
     if (!m_unit->Feed(byte)) {
         m_unit.reset();

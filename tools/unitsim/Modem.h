@@ -12,7 +12,9 @@
 // a scripted send error answers the first n submissions (or all of them).
 //
 // A scripted ring sends "RING" (and "+CLIP:" with the caller's number) once
-// the line has been quiet for its delay; "ATA" then connects the caller.
+// the line has been quiet for its delay, and again at its interval until
+// "ATA" answers; the caller connects a moment later, as after a carrier
+// handshake.
 //
 // Answers are verbose: "\r\n" text "\r\n". A command the script gives an
 // answer for gets that answer; a command with a partial answer gets its
@@ -80,10 +82,16 @@ private:
     int m_plusRun = 0;            // "+" characters of a data-mode escape
     std::chrono::steady_clock::time_point m_lastDataByte;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    bool RingDue(std::chrono::steady_clock::time_point now) const;
+
     bool m_rang = false;
-    std::map<std::string, int> m_acknowledged;  // per unit number: fixes the office confirmed
+    bool m_ringAnswered = false;
+    const UnitScript* m_answering = nullptr;  // the caller ATA answered, until it connects
+    std::chrono::steady_clock::time_point m_connectAt;
+    std::chrono::steady_clock::time_point m_lastRing;
+    std::map<std::string, UnitMemory> m_memories;  // per unit number, across calls
     const UnitState* m_unitState = nullptr;
-    std::string m_unitNumber;                    // of the unit in the data call
+    std::string m_unitNumber;                      // of the unit in the data call
     int m_failedSends = 0;
     std::size_t m_arrived = 0;  // scripted incoming SMS already in the store
 };

@@ -74,6 +74,14 @@ constexpr FaultName kFaultNames[] = {
     {"bad-checksum", FrameFault::BadChecksum},
 };
 
+struct SpotName {
+    const char* name;
+    SpotReply reply;
+};
+constexpr SpotName kSpotNames[] = {
+    {"fix", SpotReply::Fix}, {"none", SpotReply::None}, {"garbled", SpotReply::Garbled}, {"other", SpotReply::Other},
+};
+
 struct ExpectName {
     const char* name;
     Expectation::Kind kind;
@@ -214,7 +222,9 @@ private:
         while (!rest.empty()) {
             const std::string word = NextWord(rest);
             if (word == "clip=no") ring.clip = false;
-            else if (word.rfind("after=", 0) != 0 || !ToInt(word.substr(6), ring.afterMs)) return "after=<ms> or clip=no expected";
+            else if (word.rfind("every=", 0) == 0 && ToInt(word.substr(6), ring.everyMs)) continue;
+            else if (word.rfind("after=", 0) != 0 || !ToInt(word.substr(6), ring.afterMs))
+                return "after=<ms>, every=<ms> or clip=no expected";
         }
         m_script.ring = ring;
         return "";
@@ -227,6 +237,11 @@ private:
             for (const auto& dial : kDialNames)
                 if (value == dial.name) return (unit.dial = dial.outcome, "");
             return "unknown dial outcome \"" + value + "\"";
+        }
+        if (key == "spot") {
+            for (const auto& spot : kSpotNames)
+                if (value == spot.name) return (unit.spot = spot.reply, "");
+            return "unknown spot reply \"" + value + "\"";
         }
         if (key == "sync") return value == "no" ? (unit.answerSync = false, "") : "sync=no expected";
         if (key == "fault") {
@@ -248,6 +263,7 @@ private:
         else if (key == "caps") unit.capabilities = number;
         else if (key == "accept-geofences") unit.acceptGeofences = number;
         else if (key == "purpose") unit.purpose = number;
+        else if (key == "fault-sends") unit.faultSends = number;
         else return "unknown unit setting \"" + key + "\"";
         return "";
     }

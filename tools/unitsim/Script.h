@@ -21,6 +21,11 @@ enum class DialOutcome { Connect, Busy, NoCarrier, NoDialtone, NoAnswer, Silent 
 // One injected fault on the frames a unit sends, by 1-based frame position.
 enum class FrameFault { WrongTail, UnknownType, LongUnknownType, BadChecksum };
 
+// What a unit that called in sends when the office asks only for its
+// position: a real-time fix, nothing, five unreadable frames, or a record
+// that is not a position.
+enum class SpotReply { Fix, None, Garbled, Other };
+
 struct UnitScript {
     std::string number;
     DialOutcome dial = DialOutcome::Connect;
@@ -34,6 +39,7 @@ struct UnitScript {
     int dropAfter = 0;             // carrier lost after n records (0: never)
     int pauseMs = 0;               // pause before each record (a slow unit)
     std::map<int, FrameFault> faults;
+    int faultSends = 1;            // a session unit's fault garbles its fix on this many sends
     // The data-call session: -1 sends `records` after synchronising; else
     // the unit holds this many fixes in its log and speaks the session
     // (header, time stamps, upload counts, the download with acknowledgements).
@@ -43,12 +49,14 @@ struct UnitScript {
     int acceptGeofences = -1;     // geofences the unit says it took (-1: all sent)
     int purpose = 1;              // call-back purpose when the unit calls in
     std::string claimedNumber;    // data number of its call-back record (default: its number)
+    SpotReply spot = SpotReply::Fix;
 };
 
 // A unit that calls the office.
 struct RingScript {
     std::string number;
     int afterMs = 500;
+    int everyMs = 0;  // rings again this often until answered (0: rings once)
     bool clip = true;
 };
 

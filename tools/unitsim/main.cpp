@@ -34,7 +34,9 @@
 //                        long after start
 //   send-reference <mr>  the first message reference; default 1
 //   escape-guard <ms>    quiet after "+++" before "OK" (default 1000)
-//   ring <number> [after=<ms>] [clip=no]   that unit calls once the line was quiet so long
+//   ring <number> [after=<ms>] [every=<ms>] [clip=no]   that unit calls once the line was
+//                        quiet so long after start, and rings again every so often until
+//                        answered (every=0, the default: once)
 //   unit <number> key=value ...         the unit ATD<number> reaches:
 //        dial=connect|busy|no-carrier|no-dialtone|no-answer|silent
 //        records=<n> seed=<n>   records sent after synchronising
@@ -47,10 +49,15 @@
 //                               kept until the office acknowledges them
 //        ack-every=<n> caps=<bits> accept-geofences=<n> purpose=<n> claims=<number>
 //                               acknowledgement interval, header capabilities, the
-//                               geofence count it confirms, call-back purpose and number
+//                               geofence count it confirms, call-back purpose (1 call-back,
+//                               2 emergency, any other: sent as it is) and number
+//        spot=fix|none|garbled|other   answer of a unit that called in when the
+//                               office asks only for its position (default fix)
 //        fault=wrong-tail@<n>|unknown-type@<n>|bad-checksum@<n>   on record n
 //        fault=long-unknown-type@<n>   record n becomes a 1200-byte frame of
 //                               no known type, with no "$" inside
+//        fault-sends=<n>        a session unit garbles a faulty fix on its first n
+//                               sends, over all calls (default 1)
 //   reject <number> <nn> <text>   the unit answers "---", nn and the text + CR
 //   expect command <text>     the office sent this command (expected commands in order)
 //   expect no-command <text>  the office never sent it

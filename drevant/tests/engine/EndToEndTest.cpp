@@ -127,7 +127,7 @@ TEST_F(GsmFleetEndToEndTest, ScheduledRoundsLoseNoRecordAndNoRequest)
         SCOPED_TRACE(unit.name);
         std::string problems;
         std::vector<std::uint16_t> expected(static_cast<std::size_t>(unit.fixes));
-        std::iota(expected.begin(), expected.end(), std::uint16_t {1});  // fixes are numbered from 1
+        std::iota(expected.begin(), expected.end(), std::uint16_t {0});
         EXPECT_EQ(WeeklyFixes(Root(), UnitId(n), &problems), expected);
         EXPECT_EQ(problems, "");
 

@@ -145,6 +145,8 @@ TEST_F(ModemLogTest, RepeatsEndsAndMissingFixes)
     };
     const Case cases[] = {
         {"repeat written once", {2, 2, 3, 2}, 3, false, {2, 3}, {}, false},
+        {"a record missing from the download, sent again, fills its place", {2, 4, 5, 3, 4, 5}, 5, false,
+         {2, 3, 4, 5}, {}, false},
         {"end after the last logged keeps a hole", {2, 3}, 5, false, {}, {4}, false},
         {"no position records", {}, 1, false, {}, {}, true},
         {"no position records, reduced logging", {}, 1, true, {}, {}, false},
@@ -176,53 +178,29 @@ TEST_F(ModemLogTest, RepeatsEndsAndMissingFixes)
     }
 }
 
-TEST_F(ModemLogTest, AResendAfterTheAcknowledgementFillsTheGapInTheSameCall)
+TEST_F(ModemLogTest, TheHoleAfterAnIncompleteDownloadIsFilledAndTheFileCommitted)
 {
-    // Fix 3 arrived garbled; the acknowledgement (after a flush) asks the
-    // unit to resend from 3, in this call and, once more, in the next.
     Start();
-    const std::vector<std::uint16_t> everything {1, 2, 3, 4, 5, 6};
-    m_thread->StartLogging(kUnit, false);
-    Queue(Header(0, At(1, 8)));
-    for (std::uint16_t n : {1, 2, 4})
-        Queue(Fix(n, At(1, 8, n)));
-    ASSERT_TRUE(m_thread->FlushToDisk(std::chrono::milliseconds(5000)));
-    EXPECT_EQ(m_thread->ReportFirstBadMessage(), Seq(3));
-    for (std::uint16_t n : {3, 4, 5})
-        Queue(Fix(n, At(1, 8, n)));
-    ASSERT_TRUE(m_thread->FlushToDisk(std::chrono::milliseconds(5000)));
-    EXPECT_FALSE(m_thread->ReportFirstBadMessage().IsValid());
-    EXPECT_EQ(m_thread->ReportLastSequenceNumber(), Seq(5));
-    Queue(Fix(6, At(1, 8, 6)));
-    Queue(EndOfDownload(6));
-    m_thread->WaitForLoggingToStop();
-    EXPECT_FALSE(fs::exists(m_names.dormant));
-    EXPECT_EQ(WeeklyFixes(m_store.Root(), kUnit), everything);
-
-    // In an update the gap is passed while the transmission error stands;
-    // the resend fills it all the same.
-    fs::remove_all(m_store.Root() + db::kPermanentLogFolder);
     {
+        // The unit's end names 4, which never came: a placeholder waits for it.
         std::vector<MessagePtr> first;
-        first.push_back(Header(0, At(2, 8)));
-        for (std::uint16_t n : {1, 2, 4})
-            first.push_back(Fix(n, At(2, 8, n)));
+        first.push_back(Header(1, At(1, 8)));
+        for (std::uint16_t n : {2, 3})
+            first.push_back(Fix(n, At(1, 8, n)));
         first.push_back(EndOfDownload(4));
         Download(std::move(first));
     }
     ASSERT_TRUE(fs::exists(m_names.dormant));
-    m_thread->SetTransmissionError(true);
     {
+        // The next call resends from 4 and ends there: nothing is missing.
         std::vector<MessagePtr> second;
-        second.push_back(Header(2, At(2, 8)));
-        for (std::uint16_t n : {4, 3, 4, 5, 6})
-            second.push_back(Fix(n, At(2, 8, n)));
-        second.push_back(EndOfDownload(6));
+        second.push_back(Header(3, At(1, 8)));
+        second.push_back(Fix(4, At(1, 8, 4)));
+        second.push_back(EndOfDownload(4));
         Download(std::move(second));
     }
-    m_thread->SetTransmissionError(false);
     EXPECT_FALSE(fs::exists(m_names.dormant));
-    EXPECT_EQ(WeeklyFixes(m_store.Root(), kUnit), everything);
+    EXPECT_EQ(WeeklyFixes(m_store.Root(), kUnit), (std::vector<std::uint16_t> {2, 3, 4}));
 }
 
 TEST_F(ModemLogTest, ADormantFileWithoutHolesIsNotTakenOver)

@@ -2,135 +2,12 @@
 // transcripts command by command, idle checks, dialling with redials, and
 // whole data-call sessions whose records must reach the unit's weekly files.
 #include "comms/messages/CallControlRecords.h"
-#include "comms/sms/SmsTextMessage.h"
-#include "drevant/engine/BaseGSMThread.h"
-#include "drevant/engine/EngineServices.h"
-#include "drevant/tests/engine/LogTestSupport.h"
-#include "drevant/tests/engine/ports/PortSimTestSupport.h"
-
-#include <fstream>
-#include <sstream>
+#include "drevant/tests/engine/modem/ModemSimFixture.h"
 
 namespace drevant_test {
 namespace {
 
-using drevant::CBaseGSMThread;
-using drevant::CModemThread;
-using drevant::test::Eventually;
-
-constexpr double kWaitScale = 0.05;
-constexpr const char* kUnitNumber = "01234567890";
-constexpr const char* kUnitId = "VAN1";
-// A quick line: no pacing, a short escape guard, the modem registered.
-constexpr const char* kLine = "pace off\nescape-guard 10\n";
-
-// A back end that knows one unit and the uploads a test gives it.
-class FakeBackEnd final : public drevant::IModemBackEnd {
-public:
-    std::optional<drevant::UploadBatch> geofences;
-    std::vector<std::string> boundNumbers;
-
-    std::optional<drevant::UploadBatch> GetPhonebookUpload(const std::string&) override { return std::nullopt; }
-    std::optional<drevant::UploadBatch> GetGeofenceUpload(const std::string&) override
-    {
-        if (!geofences) return std::nullopt;
-        drevant::UploadBatch copy{geofences->lastUpdated, {}};
-        for (const auto& item : geofences->items) copy.items.push_back(item->Clone());
-        return copy;
-    }
-    drevant::UploadBatch GetDriverPresets() override { return {drevant::InvalidDateTime(), {}}; }
-    std::vector<drevant::PendingInCabText> GetPendingInCabTexts(const std::string&) override { return {}; }
-    void InCabTextsDelivered(const std::string&, const std::vector<std::string>&) override {}
-    MessagePtr BuildTemperatureConfiguration(const std::string&) override { return nullptr; }
-    void BindIncomingCall(const std::string& number, CCallNotification& notification) override
-    {
-        boundNumbers.push_back(number);
-        notification.SetRequest(std::make_unique<CCallRequest>(kUnitId, kUnitNumber, CVehicle::eNoDataComms, 7));
-    }
-    std::string LookupVehicleFromDataNumber(const std::string&) override { return kUnitId; }
-    std::uint32_t DataCommsMethodOfNumber(const std::string&) override { return 0; }
-    std::unique_ptr<CSmsSubmitPDU> BuildRequestSms(drevant::ERequestSms, const CCallRequest&, const std::string&,
-                                                   const std::string&) override
-    {
-        return nullptr;
-    }
-    int AskFuelFlowMeterType() override { return 15; }
-    drevant::RegistrationAnswer AskRegistration(const std::string&) override { return {}; }
-};
-
-class ModemThreadSimTest : public PortSimTest {
-protected:
-    void SetUp() override
-    {
-        PortSimTest::SetUp();
-        m_store.emplace();
-        m_services.settings.callBackDownloadAll = true;
-        m_scoped.emplace(m_services);
-        CModemThread::SetWaitScale(kWaitScale);
-        CModemThread::SetMaxNumOfImmediateRedials(3);
-        CModemThread::SetNumFailedCallSessionsBeforeReset(5);
-        CModemThread::SetNumFailedConnectSessionsBeforeReset(8);
-    }
-    void TearDown() override
-    {
-        StopThread();
-        m_scoped.reset();
-        PortSimTest::TearDown();
-        m_store.reset();
-        CModemThread::SetWaitScale(1.0);
-    }
-
-    // Starts the simulator and a GSM modem thread on it.
-    void StartThread(const std::string& script)
-    {
-        Start(kLine + script);
-        drevant::CBaseModemInfo info;
-        info.port = 7;
-        m_thread = std::make_unique<CBaseGSMThread>(
-            info, drevant::ModemQueues{&m_requests, &m_notifications, &m_realTime, nullptr}, &m_backEnd, nullptr,
-            true);
-        m_thread->ResumeThread();
-    }
-    bool WaitIdle()
-    {
-        return Eventually([&] { return m_thread->IsModemWaitingForCallRequest(); }, std::chrono::milliseconds(20000));
-    }
-    void StopThread()
-    {
-        if (!m_thread) return;
-        m_thread->TerminateThread();
-        m_thread.reset();
-    }
-    void Request(const std::string& number)
-    {
-        auto* request = new CCallRequest(kUnitId, number, CVehicle::eNoDataComms, 7, "CODE", CVehicle::ePrimary,
-                                         false, m_backEnd.geofences.has_value());
-        ASSERT_TRUE(m_requests.Queue(request));
-    }
-    std::unique_ptr<CCallNotification> Notification(int seconds = 60)
-    {
-        std::unique_ptr<CCallNotification> notification;
-        Eventually([&] { return (notification = m_notifications.DeQueue()) != nullptr; },
-                   std::chrono::milliseconds(seconds * 1000));
-        return notification;
-    }
-    std::string Root() const { return m_store->Root(); }
-    bool Diagnosed(const std::string& part)
-    {
-        for (const auto& [text, level] : Diagnostics())
-            if (text.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    std::optional<drevant::test::ScopedLogStore> m_store;
-    drevant::EngineServices m_services;
-    std::optional<drevant::ScopedEngineServices> m_scoped;
-    drevant::TPriorityQueue<CCallRequest> m_requests{drevant::descending, 300, 100};
-    drevant::TSafeQueue<CCallNotification> m_notifications{300, 100};
-    drevant::RealTimeQueue m_realTime{100, 10000};
-    FakeBackEnd m_backEnd;
-    std::unique_ptr<CModemThread> m_thread;
-};
+class ModemThreadSimTest : public ModemSimFixture {};
 
 std::string Expect(const std::vector<std::string>& commands)
 {
@@ -184,14 +61,8 @@ TEST_F(ModemThreadSimTest, EchoingModemIsResetBeforeItTakesACall)
     Request(kUnitNumber);
     // The reset leaves the thread idle, taking no further work, until the
     // modem collection replaces it.
-    ASSERT_TRUE(Eventually(
-        [&] {
-            std::ifstream log(Root() + "Application.log");
-            std::stringstream text;
-            text << log.rdbuf();
-            return text.str().find("resetting because echo is on") != std::string::npos;
-        },
-        std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(Eventually([&] { return ApplicationLog().find("resetting because echo is on") != std::string::npos; },
+                           std::chrono::milliseconds(20000)));
     EXPECT_EQ(m_requests.GetCount(), 1u);
     StopThread();
     EXPECT_EQ(StopSim(), 0);
@@ -261,9 +132,11 @@ TEST_F(ModemThreadSimTest, OutgoingCallDownloadsTheWholeLogWithAcknowledgements)
     ASSERT_NE(notification, nullptr);
     EXPECT_EQ(notification->GetCompletionState(), 13);
     EXPECT_EQ(notification->GetReceivedGoodMsgCount(), 25);
+    EXPECT_TRUE(WeeklyFilesHoldEachFixOnce(25));
     // The access code never reaches the diagnostics view.
     EXPECT_TRUE(Diagnosed("#****#"));
     EXPECT_FALSE(Diagnosed("#CODE#"));
+    EXPECT_EQ(ApplicationLog().find("CODE"), std::string::npos);
     StopThread();
     EXPECT_EQ(StopSim(), 0);
 }
@@ -282,6 +155,8 @@ TEST_F(ModemThreadSimTest, DroppedCallLeavesTheRestForTheNextCall)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetCompletionState(), 13);
     EXPECT_EQ(second->GetReceivedGoodMsgCount(), 15);  // from the first record not acknowledged
+    // Records 10 to 14 came in both calls; the weekly files hold them once.
+    EXPECT_TRUE(WeeklyFilesHoldEachFixOnce(25));
 }
 
 TEST_F(ModemThreadSimTest, UnitAcceptingFewerGeofencesMarksTheNotification)
