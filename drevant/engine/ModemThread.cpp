@@ -43,7 +43,9 @@ constexpr std::uint16_t kRealTimeFixClass = 420;
 constexpr std::uint16_t kSmsOverflowEvent = 0x2002;
 constexpr const char* kEndDownloadAck = "!!!!!!!!!!";
 constexpr int kMinimumValidYear = 1997;
-constexpr DWORD kMinimumScaledMs = 20;
+// A scaled wait for an answer never drops below this: a peer on a busy
+// machine still answers within it.
+constexpr DWORD kMinimumScaledMs = 250;
 
 std::atomic<double> g_waitScale{1.0};
 

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "comms/messages/PhoneGlobals.h"
-#include "comms/sms/SmsTextMessage.h"
 #include "drevant/engine/BaseGSMThread.h"
 #include "drevant/engine/EngineServices.h"
 #include "drevant/tests/engine/LogTestSupport.h"
+#include "drevant/tests/engine/modem/QuietBackEnd.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 
 #include <fstream>
@@ -30,12 +30,11 @@ inline constexpr const char* kLine = "pace off\nescape-guard 10\n";
 
 // A back end that knows one unit (kUnitId, data number kUnitNumber) and the
 // uploads a test gives it.
-class FakeBackEnd final : public drevant::IModemBackEnd {
+class FakeBackEnd final : public QuietBackEnd {
 public:
     std::optional<drevant::UploadBatch> geofences;
     std::vector<std::string> boundNumbers;
 
-    std::optional<drevant::UploadBatch> GetPhonebookUpload(const std::string&) override { return std::nullopt; }
     std::optional<drevant::UploadBatch> GetGeofenceUpload(const std::string&) override
     {
         if (!geofences) return std::nullopt;
@@ -43,10 +42,6 @@ public:
         for (const auto& item : geofences->items) copy.items.push_back(item->Clone());
         return copy;
     }
-    drevant::UploadBatch GetDriverPresets() override { return {drevant::InvalidDateTime(), {}}; }
-    std::vector<drevant::PendingInCabText> GetPendingInCabTexts(const std::string&) override { return {}; }
-    void InCabTextsDelivered(const std::string&, const std::vector<std::string>&) override {}
-    MessagePtr BuildTemperatureConfiguration(const std::string&) override { return nullptr; }
     void BindIncomingCall(const std::string& number, CCallNotification& notification) override
     {
         boundNumbers.push_back(number);
@@ -54,14 +49,6 @@ public:
             notification.SetRequest(std::make_unique<CCallRequest>(kUnitId, kUnitNumber, CVehicle::eNoDataComms, 7));
     }
     std::string LookupVehicleFromDataNumber(const std::string&) override { return kUnitId; }
-    std::uint32_t DataCommsMethodOfNumber(const std::string&) override { return 0; }
-    std::unique_ptr<CSmsSubmitPDU> BuildRequestSms(drevant::ERequestSms, const CCallRequest&, const std::string&,
-                                                   const std::string&) override
-    {
-        return nullptr;
-    }
-    int AskFuelFlowMeterType() override { return 15; }
-    drevant::RegistrationAnswer AskRegistration(const std::string&) override { return {}; }
 };
 
 class ModemSimFixture : public PortSimTest {

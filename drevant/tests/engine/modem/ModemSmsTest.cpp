@@ -13,6 +13,7 @@
 #include "drevant/engine/GeofenceWarning.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/LogTestSupport.h"
+#include "drevant/tests/engine/modem/QuietBackEnd.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 #include "shared/phonebook/MasterPhonebook.h"
 #include "shared/places/UserPlace.h"
@@ -83,7 +84,7 @@ public:
 
 // A back end over real place, set and phonebook collections, knowing one
 // unit by its number.
-class SmsBackEnd final : public drevant::IModemBackEnd {
+class SmsBackEnd final : public QuietBackEnd {
 public:
     bool withPlaces = true;
     std::optional<std::string> address;  // the road and postcode a lookup gives
@@ -92,26 +93,10 @@ public:
     CSetCollection phonebookSets;
     CMasterPhonebook phonebook;
 
-    std::optional<drevant::UploadBatch> GetPhonebookUpload(const std::string&) override { return std::nullopt; }
-    std::optional<drevant::UploadBatch> GetGeofenceUpload(const std::string&) override { return std::nullopt; }
-    drevant::UploadBatch GetDriverPresets() override { return {drevant::InvalidDateTime(), {}}; }
-    std::vector<drevant::PendingInCabText> GetPendingInCabTexts(const std::string&) override { return {}; }
-    void InCabTextsDelivered(const std::string&, const std::vector<std::string>&) override {}
-    MessagePtr BuildTemperatureConfiguration(const std::string&) override { return nullptr; }
-    void BindIncomingCall(const std::string&, CCallNotification&) override {}
     std::string LookupVehicleFromDataNumber(const std::string& number) override
     {
         return number == kUnitNumber ? kUnitId : "";
     }
-    std::uint32_t DataCommsMethodOfNumber(const std::string&) override { return 0; }
-    std::unique_ptr<CSmsSubmitPDU> BuildRequestSms(drevant::ERequestSms, const CCallRequest&, const std::string&,
-                                                   const std::string&) override
-    {
-        return nullptr;
-    }
-    int AskFuelFlowMeterType() override { return 15; }
-    drevant::RegistrationAnswer AskRegistration(const std::string&) override { return {}; }
-
     bool HasUserPlaces() override { return withPlaces; }
     std::optional<drevant::GeofenceWarningPlace> GetGeofenceWarningPlace(const Cint64& id,
                                                                          const COleDateTime& utcNow) override

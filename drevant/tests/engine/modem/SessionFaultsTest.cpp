@@ -16,6 +16,12 @@ protected:
         Request(kUnitNumber);
         return Notification();
     }
+    // Starts the modem thread with this unit behind the modem and calls it once.
+    std::unique_ptr<CCallNotification> FirstCall(const std::string& unit)
+    {
+        StartThread("unit " + std::string(kUnitNumber) + " " + unit + "\n");
+        return WaitIdle() ? Call() : nullptr;
+    }
 };
 
 struct FaultCase {
@@ -41,9 +47,7 @@ TEST_F(SessionFaultsTest, FaultyDownloadsEndWithTheirCompletionAndLoseNothing)
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
-        StartThread("unit " + std::string(kUnitNumber) + " session=" + std::to_string(kFixes) + " " + c.unit + "\n");
-        ASSERT_TRUE(WaitIdle());
-        auto first = Call();
+        auto first = FirstCall("session=" + std::to_string(kFixes) + " " + c.unit);
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->GetCompletionState(), c.completion);
         if (c.loggedAfterFirst >= 0) {
@@ -62,9 +66,7 @@ TEST_F(SessionFaultsTest, FaultyDownloadsEndWithTheirCompletionAndLoseNothing)
 TEST_F(SessionFaultsTest, RecordThatNeverArrivesWholeEndsTheCallInsteadOfLooping)
 {
     // Record 5 is garbled on every send: each acknowledgement asks for it again.
-    StartThread("unit " + std::string(kUnitNumber) + " session=20 ack-every=8 fault=bad-checksum@5 fault-sends=1000\n");
-    ASSERT_TRUE(WaitIdle());
-    auto notification = Call();
+    auto notification = FirstCall("session=20 ack-every=8 fault=bad-checksum@5 fault-sends=1000");
     ASSERT_NE(notification, nullptr);
     EXPECT_EQ(notification->GetCompletionState(), 8);
     EXPECT_NE(ApplicationLog().find("sent nothing new after 10 acknowledgements of 3"), std::string::npos);
@@ -91,9 +93,7 @@ TEST_F(SessionFaultsTest, NotificationWaitsForRoomInAFullQueue)
 TEST_F(SessionFaultsTest, UnitTooSlowForTheRecordTimeoutEndsTheCall)
 {
     // Record time-out 250 ms at the tests' scale; the unit takes a second a record.
-    StartThread("unit " + std::string(kUnitNumber) + " session=2 pause=1000\n");
-    ASSERT_TRUE(WaitIdle());
-    auto notification = Call();
+    auto notification = FirstCall("session=2 pause=1000");
     ASSERT_NE(notification, nullptr);
     EXPECT_EQ(notification->GetCompletionState(), 8);
     EXPECT_TRUE(Diagnosed("Timeout on reading message from modem"));
