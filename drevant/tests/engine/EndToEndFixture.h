@@ -10,7 +10,6 @@
 // modem resends only what no call confirmed, as one real unit would.
 #pragma once
 
-#include "comms/sms/SmsTextMessage.h"
 #include "drevant/engine/CallSchedulerThread.h"
 #include "drevant/engine/LogArbitrator.h"
 #include "drevant/engine/ModemCollection.h"
@@ -18,6 +17,7 @@
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/FleetFixture.h"
 #include "drevant/tests/engine/LogTestSupport.h"
+#include "drevant/tests/engine/modem/QuietBackEnd.h"
 #include "platform/dispatch/AppMessages.h"
 #include "shared/tests/serial/SerialTestSupport.h"
 #include "tools/unitsim/UnitSimProcess.h"
@@ -42,21 +42,16 @@ inline constexpr int kMaxPassesPerRound = 8;
 // A quick line: no pacing, a short escape guard.
 inline constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
 
-// The back end the modem threads ask: no uploads; an incoming call is bound
-// to its unit's request through the scheduler, as the document does.
-class OfficeBackEnd final : public IModemBackEnd {
+// The back end the modem threads ask: no uploads; units known by their
+// numbers; an incoming call bound to its unit's request through the
+// scheduler, as the document does.
+class OfficeBackEnd final : public drevant_test::QuietBackEnd {
 public:
     OfficeBackEnd(CVehicleCollection& vehicles, CCallSchedulerThread& scheduler)
         : m_vehicles(vehicles), m_scheduler(scheduler)
     {
     }
 
-    std::optional<UploadBatch> GetPhonebookUpload(const std::string&) override { return std::nullopt; }
-    std::optional<UploadBatch> GetGeofenceUpload(const std::string&) override { return std::nullopt; }
-    UploadBatch GetDriverPresets() override { return {InvalidDateTime(), {}}; }
-    std::vector<PendingInCabText> GetPendingInCabTexts(const std::string&) override { return {}; }
-    void InCabTextsDelivered(const std::string&, const std::vector<std::string>&) override {}
-    MessagePtr BuildTemperatureConfiguration(const std::string&) override { return nullptr; }
     void BindIncomingCall(const std::string& number, CCallNotification& notification) override
     {
         m_scheduler.NotifyIncomingCall(number, notification);
@@ -71,13 +66,6 @@ public:
         const CVehicle* unit = m_vehicles.GetVehicleWithPhoneNumber(number);
         return unit != nullptr ? static_cast<std::uint32_t>(unit->GetDataCommsMethod()) : 0u;
     }
-    std::unique_ptr<CSmsSubmitPDU> BuildRequestSms(ERequestSms, const CCallRequest&, const std::string&,
-                                                   const std::string&) override
-    {
-        return nullptr;
-    }
-    int AskFuelFlowMeterType() override { return 15; }
-    RegistrationAnswer AskRegistration(const std::string&) override { return {}; }
 
 private:
     CVehicleCollection& m_vehicles;
