@@ -17,6 +17,7 @@
 // - A registration object removes its class when it is destroyed (unload).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -33,6 +34,8 @@ struct MessageClassCreator {
     // Builds a default object (template content) at `where`, or on the heap
     // when `where` is null; null when memory runs out.
     CMessage* (*create)(void* where) = nullptr;
+    // The size of an object of the class (what `create` builds at `where`).
+    std::size_t objectSize = 0;
 };
 
 namespace MessageRegistry {
@@ -57,7 +60,7 @@ class CMessageClassRegistration {
 public:
     CMessageClassRegistration() {
         m_registered = MessageRegistry::Register(
-            {T::kClassId, MessageClassTable::FindByClassId(T::kClassId)->name, &CreateAt});
+            {T::kClassId, MessageClassTable::FindByClassId(T::kClassId)->name, &CreateAt, sizeof(T)});
     }
     ~CMessageClassRegistration() {
         if (m_registered) {

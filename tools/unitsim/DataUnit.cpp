@@ -12,6 +12,8 @@
 #include "comms/messages/FixRecords.h"
 #include "comms/messages/MsgDiscriminator.h"
 #include "comms/messages/SessionRecords.h"
+#include "tools/unitsim/RecordFrames.h"
+#include "tools/unitsim/SpecialActions.h"
 
 namespace unitsim {
 namespace {
@@ -218,7 +220,12 @@ void DataUnit::FrameDone(const Bytes& frame) {
     else ++m_log.badFrames;
     const Bytes done = frame;  // `frame` may be the buffer cleared below
     m_frame.clear();
+    if (good && type == kSpecialActionType) return AnswerSpecialAction(done);
     if (good && m_unit.session >= 0) SessionFrame(type, done);
+}
+
+void DataUnit::AnswerSpecialAction(const Bytes& frame) {
+    for (const Bytes& answer : SpecialActionAnswer(frame, m_unit.special, m_log.specialActions)) SendFrame(answer);
 }
 
 // ---- the session ----
@@ -240,16 +247,6 @@ constexpr std::uint8_t kPartialCallBack = 0x80;  // the office wants the positio
 constexpr int kGarbledSpotFrames = 5;
 // Call-back purposes as the record carries them.
 constexpr std::uint16_t kRawCallBackPurpose = 0x1111, kRawEmergencyPurpose = 0xFFFF;
-
-template <class Record>
-Bytes Frame(Record& record) {
-    record.UpdateCheckSum();
-    const std::uint8_t* bytes = record.GetMessagePointer();
-    return Bytes(bytes, bytes + record.GetSize());
-}
-
-template <class Raw, class Record>
-Raw& RawOf(Record& record) { return *reinterpret_cast<Raw*>(record.GetMessagePointer()); }
 
 std::uint16_t WordAt(const Bytes& frame, std::size_t at) {
     return frame.size() > at + 1 ? static_cast<std::uint16_t>(frame[at] | frame[at + 1] << 8) : 0;

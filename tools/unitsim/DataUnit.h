@@ -15,9 +15,11 @@
 // set-up record with its download header and time stamps, confirms each
 // upload count, sends its log with acknowledgement requests, and answers
 // the end of communication; a unit that called in and is asked for its
-// position only answers with its spot reply. Its log stays until the office
-// acknowledges it:
-// the unit's memory (kept by the modem across calls) counts the fixes the
+// position only answers with its spot reply.
+//
+// Any unit answers a special action (see SpecialActions.h) as its script
+// says, whether or not it speaks the session. Its log stays until the office
+// acknowledges it: the unit's memory (kept by the modem across calls) counts the fixes the
 // office confirmed, and each call starts after them.
 #pragma once
 
@@ -59,6 +61,7 @@ private:
     void BinaryFrameByte(std::uint8_t byte);
     void LineFrameByte(std::uint8_t byte);
     void FrameDone(const Bytes& frame);
+    void AnswerSpecialAction(const Bytes& frame);
     void SessionFrame(std::uint16_t type, const Bytes& frame);
     void SendFrame(const Bytes& frame);
     void SendHeader();

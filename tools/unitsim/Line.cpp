@@ -12,6 +12,13 @@
 #include <thread>
 
 namespace unitsim {
+namespace {
+
+// How late a send may start after the line fell free and still count as
+// following the last one at once (the simulator's own turn-round).
+constexpr std::chrono::milliseconds kBusySlack{2};
+
+}  // namespace
 
 Line::~Line() {
     if (!m_link.empty()) {
@@ -63,6 +70,7 @@ std::vector<std::uint8_t> Line::Take() {
         if (count <= 0) break;
         bytes.insert(bytes.end(), buffer, buffer + count);
     }
+    AwaitArrival(bytes.size());
     Record('<', bytes.data(), bytes.size());
     return bytes;
 }
@@ -73,26 +81,48 @@ void Line::Send(const std::string& text) {
 
 void Line::Send(const std::vector<std::uint8_t>& bytes) {
     Record('>', bytes.data(), bytes.size());
+    if (m_bytesPerSecond > 0) {
+        // A send that follows the last one at once keeps the busy line's
+        // clock; after a pause the line starts now.
+        const auto now = std::chrono::steady_clock::now();
+        if (m_lineFreeAt + kBusySlack < now) m_lineFreeAt = now;
+    }
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         if (m_stop != nullptr && *m_stop) return;
         std::size_t count = bytes.size() - sent;
         if (m_bytesPerSecond > 0) {
-            // One byte at a time, each at its place on the line's clock.
-            count = 1;
+            // Every byte whose place on the line's clock has come, at once,
+            // as a line's transmit buffer would have sent them while the
+            // simulator was not running.
             const auto now = std::chrono::steady_clock::now();
-            if (m_lineFreeAt > now) std::this_thread::sleep_until(m_lineFreeAt);
-            m_lineFreeAt = std::max(m_lineFreeAt, now) + std::chrono::microseconds(1000000 / m_bytesPerSecond);
+            if (m_lineFreeAt > now) {
+                std::this_thread::sleep_until(m_lineFreeAt);
+                continue;
+            }
+            count = std::min<std::size_t>(count, 1 + static_cast<std::size_t>((now - m_lineFreeAt) / ByteTime()));
         }
         const ssize_t written = ::write(m_master, bytes.data() + sent, count);
         if (written > 0) {
             sent += static_cast<std::size_t>(written);
+            if (m_bytesPerSecond > 0) m_lineFreeAt += ByteTime() * written;
         } else if (written < 0 && errno != EAGAIN && errno != EINTR) {
             return;  // the line is gone; the rest is lost as on a dropped line
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+}
+
+std::chrono::nanoseconds Line::ByteTime() const {
+    return std::chrono::nanoseconds(1000000000LL / m_bytesPerSecond);
+}
+
+void Line::AwaitArrival(std::size_t count) {
+    if (!m_paceReceived || m_bytesPerSecond <= 0 || count == 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    m_receivedAt = std::max(m_receivedAt, now) + ByteTime() * static_cast<long long>(count);
+    std::this_thread::sleep_until(m_receivedAt);
 }
 
 void Line::Record(char direction, const std::uint8_t* bytes, std::size_t count) {

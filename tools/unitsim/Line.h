@@ -6,7 +6,12 @@
 //   line exists (and reads never fail with a hang-up) before the office
 //   opens it and after the office closes it.
 // - What is sent is paced at the line rate (baud / 10 bytes a second) unless
-//   pacing is off; a byte is never sent before its time.
+//   pacing is off; a byte is never sent before its time. While the line is
+//   busy each byte follows the one before by exactly one byte time: bytes
+//   that fell due while the simulator was not running go at once, so late
+//   wake-ups of the simulator do not slow the line down.
+// - With receive pacing on, what the office sends is taken at the line rate
+//   too: a byte is handed on no earlier than it would have arrived.
 // - Every byte each way is written to the transcript, when there is one,
 //   with its direction and the milliseconds since the start.
 #pragma once
@@ -31,6 +36,7 @@ public:
     // link is replaced). False with `error` set on failure.
     bool Open(const std::string& link, std::string& error);
     void SetPacing(int baud) { m_bytesPerSecond = baud / 10; }
+    void SetReceivePacing(bool on) { m_paceReceived = on; }
     // A send waiting for a full line gives up once this flag is set.
     void SetStopFlag(const volatile std::sig_atomic_t* stop) { m_stop = stop; }
     bool OpenTranscript(const std::string& path);
@@ -46,6 +52,9 @@ public:
 
 private:
     void Record(char direction, const std::uint8_t* bytes, std::size_t count);
+    std::chrono::nanoseconds ByteTime() const;
+    // Waits until the last of `count` bytes read now would have arrived.
+    void AwaitArrival(std::size_t count);
 
     int m_master = -1;
     int m_slave = -1;
@@ -54,6 +63,8 @@ private:
     const volatile std::sig_atomic_t* m_stop = nullptr;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point m_lineFreeAt = m_start;
+    bool m_paceReceived = false;
+    std::chrono::steady_clock::time_point m_receivedAt = m_start;  // the last received byte's arrival
     std::ofstream m_transcript;
 };
 

@@ -70,6 +70,11 @@ std::vector<std::string> Differences(const Script& script, const OfficeLog& log)
             case Expectation::Kind::HostInit:
                 if (log.hostInits == 0) differences.push_back("no host initialisation was received");
                 break;
+            case Expectation::Kind::Special:
+                if (std::find(log.specialActions.begin(), log.specialActions.end(), text) == log.specialActions.end())
+                    differences.push_back("special action \"" + text + "\" was not received" +
+                                          (log.specialActions.empty() ? "" : " (got \"" + log.specialActions.back() + "\")"));
+                break;
             case Expectation::Kind::FrameType:
                 if (std::find(log.frameTypes.begin(), log.frameTypes.end(), number) == log.frameTypes.end())
                     differences.push_back("no frame of type " + std::to_string(number) + " was received");

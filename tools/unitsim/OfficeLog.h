@@ -18,6 +18,7 @@ struct OfficeLog {
     std::vector<int> frameTypes;        // wire types of the good frames received
     int badFrames = 0;
     int hostInits = 0;                  // radio base: host initialisation commands received
+    std::vector<std::string> specialActions;  // "<action> <parameter>[ <text>]" of each special action
     std::vector<std::string> problems;  // protocol faults seen on the way (always a difference)
 };
 

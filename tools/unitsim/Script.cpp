@@ -81,6 +81,12 @@ struct SpotName {
 constexpr SpotName kSpotNames[] = {
     {"fix", SpotReply::Fix}, {"none", SpotReply::None}, {"garbled", SpotReply::Garbled}, {"other", SpotReply::Other},
 };
+struct SpecialAnswerName {
+    const char* name;
+    SpecialAnswer answer;
+};
+constexpr SpecialAnswerName kSpecialAnswerNames[] = {
+    {"full", SpecialAnswer::Full}, {"ack-only", SpecialAnswer::AckOnly}, {"none", SpecialAnswer::None}};
 
 struct ExpectName {
     const char* name;
@@ -93,6 +99,7 @@ constexpr ExpectName kExpectNames[] = {
     {"sent", Expectation::Kind::Sent, false},        {"sync", Expectation::Kind::Sync, false},
     {"frames", Expectation::Kind::Frames, true},     {"bad-frames", Expectation::Kind::BadFrames, true},
     {"frame-type", Expectation::Kind::FrameType, true},
+    {"special", Expectation::Kind::Special, false},
 };
 
 struct SendName {
@@ -115,6 +122,7 @@ public:
         if (verb == "modem") return Modem(rest);
         if (verb == "echo") return OnOff(rest, m_script.echo);
         if (verb == "pace") return rest == "off" ? (m_script.baud = 0, "") : Number(rest, m_script.baud);
+        if (verb == "pace-office") return OnOff(rest, m_script.paceOffice);
         if (verb == "silent") return rest.empty() ? (m_script.silent = true, "") : "nothing may follow";
         if (verb == "cmgf") return Number(rest, m_script.messageFormat);
         if (verb == "answer") return Answer(rest);
@@ -243,6 +251,7 @@ private:
                 if (value == spot.name) return (unit.spot = spot.reply, "");
             return "unknown spot reply \"" + value + "\"";
         }
+        if (key == "special") return SpecialSetting(unit, value);
         if (key == "sync") return value == "no" ? (unit.answerSync = false, "") : "sync=no expected";
         if (key == "fault") {
             const auto at = value.find('@');
@@ -266,6 +275,12 @@ private:
         else if (key == "fault-sends") unit.faultSends = number;
         else return "unknown unit setting \"" + key + "\"";
         return "";
+    }
+
+    static std::string SpecialSetting(UnitScript& unit, const std::string& value) {
+        for (const auto& name : kSpecialAnswerNames)
+            if (value == name.name) return (unit.special = name.answer, "");
+        return "unknown special answer \"" + value + "\"";
     }
 
     std::string Add(Expectation expectation) {

@@ -18,6 +18,10 @@ namespace unitsim {
 // How a dialled number answers.
 enum class DialOutcome { Connect, Busy, NoCarrier, NoDialtone, NoAnswer, Silent };
 
+// How a unit answers the office's special actions: in full, with the
+// acknowledgement alone (no spot fix, no parameter records), or not at all.
+enum class SpecialAnswer { Full, AckOnly, None };
+
 // One injected fault on the frames a unit sends, by 1-based frame position.
 enum class FrameFault { WrongTail, UnknownType, LongUnknownType, BadChecksum };
 
@@ -50,6 +54,7 @@ struct UnitScript {
     int purpose = 1;              // call-back purpose when the unit calls in
     std::string claimedNumber;    // data number of its call-back record (default: its number)
     SpotReply spot = SpotReply::Fix;
+    SpecialAnswer special = SpecialAnswer::Full;
 };
 
 // A unit that calls the office.
@@ -95,7 +100,7 @@ struct BaseUnitScript {
 
 // What the office must have done when the run ends.
 struct Expectation {
-    enum class Kind { Command, NoCommand, Deleted, Kept, Sent, Sync, Frames, BadFrames, FrameType, HostInit };
+    enum class Kind { Command, NoCommand, Deleted, Kept, Sent, Sync, Frames, BadFrames, FrameType, HostInit, Special };
     Kind kind;
     std::string text;  // command, PDU or synchronisation text
     int number = 0;    // SMS index, frame count or wire type
@@ -109,6 +114,7 @@ struct Script {
     std::string serial = "000000000000000";
     bool echo = true;
     int baud = 9600;  // 0: no pacing
+    bool paceOffice = false;  // the office's bytes are taken at the line rate too
     bool silent = false;
     int messageFormat = 0;  // AT+CMGF at start: 0 PDU, 1 text
     // Commands (upper case) whose answer is replaced: lines sent between

@@ -22,6 +22,7 @@
 //                        answers to AT+CGMI, ATI and AT+CGMM, AT+CGMR, AT+CGSN
 //   echo on|off          command echo at start (ATE0/ATE1 change it); default on
 //   pace <baud>|off      answers paced at baud/10 bytes a second; default 9600
+//   pace-office on|off   the office's bytes are taken at the same rate; default off
 //   silent               the modem never answers
 //   cmgf 0|1             message format at start (1: AT+CMGL=4 fails until AT+CMGF=0)
 //   answer <command> <line>|<line>...   the answer lines to a command (no "OK" added)
@@ -53,6 +54,9 @@
 //                               2 emergency, any other: sent as it is) and number
 //        spot=fix|none|garbled|other   answer of a unit that called in when the
 //                               office asks only for its position (default fix)
+//        special=full|ack-only|none   how it answers a special action: in full (a spot
+//                               fix or its parameters first where the action asks),
+//                               the acknowledgement alone, or not at all
 //        fault=wrong-tail@<n>|unknown-type@<n>|bad-checksum@<n>   on record n
 //        fault=long-unknown-type@<n>   record n becomes a 1200-byte frame of
 //                               no known type, with no "$" inside
@@ -67,6 +71,7 @@
 //   expect frames <n>         good frames received from the office
 //   expect bad-frames <n>     malformed frames received from the office
 //   expect frame-type <n>     a good frame of this wire type was received
+//   expect special <action> <parameter> [<text>]   a unit received this special action
 //
 // Instead of a modem the simulator may play a base unit on its port:
 //   radio-base [after=<ms>]   a radio base unit (0x5555 frames); default 500 ms
@@ -157,6 +162,7 @@ int main(int argc, char** argv) {
 
     unitsim::Line line;
     line.SetPacing(script->baud);
+    line.SetReceivePacing(script->paceOffice);
     line.SetStopFlag(&g_stop);
     if (!options.transcript.empty() && !line.OpenTranscript(options.transcript)) {
         return Fail("cannot write the transcript " + options.transcript);

@@ -11,6 +11,7 @@
 #include "shared/log/Log.h"
 #include "shared/time/Clock.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
+#include "zentrice/logdb/RecordArena.h"
 #include "zentrice/logdb/RecordFields.h"
 #include "zentrice/logdb/StoreFiles.h"
 
@@ -243,8 +244,9 @@ bool CMessageCollection::AppendMessagesFromLogFile(const std::string& path, cons
     }
     logdb::RecordScanner scanner(*bytes, startOffset);
     bool kept = false;
-    while (MessagePtr record = scanner.Next()) {
-        kept = AppendMessageToCollection(record) || kept;
+    CRecordArena& arena = ReadArena();
+    while (MessagePtr record = scanner.Next(arena.Placement())) {
+        kept = AppendReadMessage(record) || kept;
     }
     if (scanner.GetStop() == logdb::RecordScanner::Stop::Unreadable) {
         CLog::AddToLog(CLog::Warning, "CMessageCollection::AppendMessagesFromLogFile() Unreadable record at %llu in %s",

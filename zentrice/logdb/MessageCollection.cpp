@@ -7,9 +7,11 @@
 
 #include "comms/messages/DownloadIgnition.h"
 #include "comms/messages/InCabMessage.h"
+#include "comms/messages/MessageRegistry.h"
 #include "comms/messages/PositionedMessage.h"
 #include "shared/geo/OrbelMetrics.h"
 #include "shared/time/Clock.h"
+#include "zentrice/logdb/RecordArena.h"
 
 namespace {
 
@@ -30,50 +32,79 @@ bool SameStamp(const COleDateTime& a, const COleDateTime& b) {
     return a.GetStatus() == b.GetStatus() && a.m_dt == b.m_dt;
 }
 
+// The distance from a record to one of its bases, or nothing when the
+// record's class lacks it.
+template <typename Base>
+const Base* BaseOf(const CMessage& message, std::ptrdiff_t& offset) {
+    const auto* base = dynamic_cast<const Base*>(&message);
+    offset = base != nullptr ? reinterpret_cast<const char*>(base) - reinterpret_cast<const char*>(&message) : 0;
+    return base;
+}
+
+}  // namespace
+
 // What the mixins of a record class are, learned once per class id: each
 // class id belongs to one class, so the answers of the first object of an
 // id hold for all. Saves the cross-library type tests on every record.
-struct ClassKind {
+struct logdb::RecordKind {
     bool fix = false;
     bool ignition = false;
     bool inCab = false;
-    std::ptrdiff_t fixOffset = 0;  // from the CMessage to its CGPSFix
+    std::ptrdiff_t fixOffset = 0;       // from the CMessage to its CGPSFix
+    std::ptrdiff_t ignitionOffset = 0;  // from the CMessage to its CDownloadIgnition
+    std::size_t objectSize = 0;         // of an object of the class; 0 when not registered
 };
 
-const ClassKind& KindOf(const CMessage& message) {
+namespace {
+
+using logdb::RecordKind;
+
+// The kind of the record's class, from the process-wide table; the
+// reference stays valid (the table's nodes never move or go).
+const RecordKind& LookUpKind(const CMessage& message) {
     static std::mutex s_lock;
-    static std::unordered_map<std::uint16_t, ClassKind> s_kinds;
-    thread_local std::uint16_t t_lastId = 0;
-    thread_local ClassKind t_last;
+    static std::unordered_map<std::uint16_t, RecordKind> s_kinds;
     const std::uint16_t id = message.GetThisMessageType();
-    if (id == t_lastId && id != 0) {
-        return t_last;
+    std::lock_guard<std::mutex> guard(s_lock);
+    auto found = s_kinds.find(id);
+    if (found == s_kinds.end()) {
+        RecordKind kind;
+        kind.fix = BaseOf<CGPSFix>(message, kind.fixOffset) != nullptr;
+        kind.ignition = BaseOf<CDownloadIgnition>(message, kind.ignitionOffset) != nullptr;
+        kind.inCab = dynamic_cast<const CGsmInCabMessage*>(&message) != nullptr;
+        const std::optional<MessageClassCreator> creator = MessageRegistry::Find(id);
+        kind.objectSize = creator ? creator->objectSize : 0;
+        found = s_kinds.emplace(id, kind).first;
     }
-    ClassKind kind;
-    {
-        std::lock_guard<std::mutex> guard(s_lock);
-        auto found = s_kinds.find(id);
-        if (found == s_kinds.end()) {
-            const auto* fix = dynamic_cast<const CGPSFix*>(&message);
-            kind.fix = fix != nullptr;
-            kind.fixOffset = fix != nullptr ? reinterpret_cast<const char*>(fix) -
-                                                  reinterpret_cast<const char*>(&message)
-                                            : 0;
-            kind.ignition = dynamic_cast<const CDownloadIgnition*>(&message) != nullptr;
-            kind.inCab = dynamic_cast<const CGsmInCabMessage*>(&message) != nullptr;
-            found = s_kinds.emplace(id, kind).first;
-        }
-        kind = found->second;
-    }
-    t_lastId = id;
-    t_last = kind;
-    return t_last;
+    return found->second;
 }
 
-const CGPSFix* AsFix(const CMessage& message, const ClassKind& kind) {
+const CGPSFix* AsFix(const CMessage& message, const RecordKind& kind) {
     return kind.fix ? reinterpret_cast<const CGPSFix*>(reinterpret_cast<const char*>(&message) + kind.fixOffset)
                     : nullptr;
 }
+
+// The record as an ignition record, or null; the same answer as a
+// dynamic_cast without its cost on every record of a scan.
+const CDownloadIgnition* AsIgnition(const CMessage& message, const RecordKind& kind) {
+    return kind.ignition ? reinterpret_cast<const CDownloadIgnition*>(reinterpret_cast<const char*>(&message) +
+                                                                       kind.ignitionOffset)
+                         : nullptr;
+}
+
+}  // namespace
+
+const RecordKind& CMessageCollection::KindOf(const CMessage& message) const {
+    const std::uint16_t id = message.GetThisMessageType();
+    SKindSlot& slot = m_kindSlots[id % kKindSlots];
+    if (slot.kind == nullptr || slot.id != id) {
+        slot.kind = &LookUpKind(message);
+        slot.id = id;
+    }
+    return *slot.kind;
+}
+
+namespace {
 
 // Class ids of the kinds told by class alone, per kind (0 ends a list).
 struct KindClasses {
@@ -95,22 +126,27 @@ bool CIgnitionInfo::IsValid() const {
 CMessageCollection::CMessageCollection(unsigned long minimumFixSpacing, bool trailerTag, bool ignition, bool inCab,
                                        bool gpsFix, bool rtEvents, bool canGearUsage, bool canRevBand,
                                        bool journeyStats, bool drusk, bool trackingFix)
+    : CMessageCollection(std::uint32_t{0}) {  // no kind from a mask
+    m_minimumFixSpacing = minimumFixSpacing;
+    const bool flags[] = {trailerTag, ignition,   inCab,        gpsFix, rtEvents,
+                          canGearUsage, canRevBand, journeyStats, drusk,  trackingFix};
+    std::copy(std::begin(flags), std::end(flags), m_kinds);
+}
+
+CMessageCollection::CMessageCollection(std::uint32_t mask)
     : m_firstTime(Invalid()),
       m_lastTime(Invalid()),
       m_analysisStart(Invalid()),
       m_analysisEnd(Invalid()),
-      m_minimumFixSpacing(minimumFixSpacing) {
-    const bool flags[] = {trailerTag, ignition,   inCab,        gpsFix, rtEvents,
-                          canGearUsage, canRevBand, journeyStats, drusk,  trackingFix};
-    std::copy(std::begin(flags), std::end(flags), m_kinds);
-    m_messages.reserve(kGrowth);
-}
-
-CMessageCollection::CMessageCollection(std::uint32_t mask)
-    : m_firstTime(Invalid()), m_lastTime(Invalid()), m_analysisStart(Invalid()), m_analysisEnd(Invalid()), m_mask(mask) {
-    m_messages.reserve(kGrowth);
+      m_messages(CRecordArena::TakeIndex(kGrowth)),
+      m_mask(mask) {
     SetExtractionVariables();
 }
+
+// The messages go before the arenas they were built in (members are
+// destroyed after this body); the emptied index is kept for the next
+// collection.
+CMessageCollection::~CMessageCollection() { CRecordArena::GiveBackIndex(m_messages); }
 
 void CMessageCollection::SetExtractionVariables() {
     static constexpr std::uint32_t kBits[eKindCount] = {
@@ -144,7 +180,7 @@ bool CMessageCollection::IsKeptKind(const CMessage& message) const {
         {{426, 0}},    // speeding
         {{1303, 0}},   // STEPP alarm
     };
-    const ClassKind& mixins = KindOf(message);
+    const RecordKind& mixins = KindOf(message);
     if ((m_kinds[eIgnition] && mixins.ignition) || (m_kinds[eInCab] && mixins.inCab) ||
         (m_kinds[eGPSFix] && mixins.fix)) {
         return true;
@@ -250,7 +286,7 @@ bool CMessageCollection::AppendMessageToCollection(MessagePtr& offered) {
     }
     m_analysisEnd = time;
 
-    const ClassKind& mixins = KindOf(*message);
+    const RecordKind& mixins = KindOf(*message);
     const CGPSFix* fix = AsFix(*message, mixins);
     const bool isIgnition = mixins.ignition;
     if (m_kinds[eGPSFix] && fix != nullptr) {
@@ -291,6 +327,37 @@ bool CMessageCollection::AppendMessageToCollection(MessagePtr& offered) {
     m_lastTime = time;
     m_messages.push_back(std::move(message));
     return true;
+}
+
+CRecordArena& CMessageCollection::ReadArena() {
+    if (!m_arena) {
+        m_arena = std::make_shared<CRecordArena>();
+    }
+    return *m_arena;
+}
+
+bool CMessageCollection::AppendReadMessage(MessagePtr& message) {
+    if (!message) {
+        return false;
+    }
+    const std::size_t size = KindOf(*message).objectSize;
+    if (!AppendMessageToCollection(message)) {
+        return false;
+    }
+    m_arena->Keep(size);
+    return true;
+}
+
+// Called with no message left: an arena only this collection holds is
+// rewound for its next records; one whose messages another collection
+// still holds is left to it.
+void CMessageCollection::ReleaseArenas() {
+    m_borrowedArenas.clear();
+    if (m_arena && m_arena.use_count() == 1) {
+        m_arena->Rewind();
+    } else {
+        m_arena.reset();
+    }
 }
 
 void CMessageCollection::SetAnalysisRangeUTC(const COleDateTime& start, const COleDateTime& end, int local) {
@@ -338,6 +405,7 @@ void CMessageCollection::UpdateTimeSpanFromMessages() {
 void CMessageCollection::RemoveAllMessages() {
     SettleJourneyDistance();
     m_messages.clear();
+    ReleaseArenas();
     m_unsummedFrom = 0;
     m_lastIgnition = nullptr;
     m_lastMessage = nullptr;
@@ -389,6 +457,10 @@ void CMessageCollection::FilterForUTCTimePeriod(const COleDateTime& start, const
     const long e = Seconds(end) == 0 ? kSecondsInDay : Seconds(end);
     target.RemoveAllMessages();
     target.SetVehicleID(m_unitId);
+    if (m_arena) {
+        target.m_borrowedArenas.push_back(m_arena);
+    }
+    target.m_borrowedArenas.insert(target.m_borrowedArenas.end(), m_borrowedArenas.begin(), m_borrowedArenas.end());
     SettleJourneyDistance();
     target.SettleJourneyDistance();
     for (MessagePtr& message : m_messages) {
@@ -423,7 +495,8 @@ int CMessageCollection::FindIgnition(int start, int wanted) const {
         return -1;
     }
     for (std::size_t i = static_cast<std::size_t>(start); i < m_messages.size(); ++i) {
-        const auto* ignition = dynamic_cast<const CDownloadIgnition*>(m_messages[i].get());
+        const CMessage* message = m_messages[i].get();
+        const CDownloadIgnition* ignition = message != nullptr ? AsIgnition(*message, KindOf(*message)) : nullptr;
         if (ignition == nullptr || !ignition->IsIgnitionMessage()) {
             continue;
         }
@@ -449,7 +522,8 @@ CIgnitionInfo CMessageCollection::GetInfoOfNextIgnitionMessage(int start) const 
     if (index < 0) {
         return info;
     }
-    const auto* ignition = dynamic_cast<const CDownloadIgnition*>(m_messages[index].get());
+    const CMessage* message = m_messages[index].get();
+    const CDownloadIgnition* ignition = AsIgnition(*message, KindOf(*message));
     info.SetIndex(index);
     info.SetMessage(m_messages[index].get());
     info.SetState(ignition->IsIgnitionOn() ? CIgnitionInfo::eIgnitionOn : CIgnitionInfo::eIgnitionOff);

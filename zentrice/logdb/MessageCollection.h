@@ -12,6 +12,10 @@
 // Invariants:
 // - Messages are owned here and kept in the order accepted (the weekly
 //   files' key order); indexes run 0 .. count - 1.
+// - Messages read from log files are built in the collection's record arena
+//   (RecordArena.h); messages moved into another collection keep that arena
+//   alive there, and the arena is reused only once no message built in it
+//   is left anywhere.
 // - Kinds are told by the record base's mixins (fix, ignition, in-cab) or
 //   by class id, so a record class registered later is kept by its kind
 //   without change here.
@@ -22,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +35,10 @@
 #include "platform/datetime/COleDateTime.h"
 
 class CDownloadIgnition;
+class CRecordArena;
+namespace logdb {
+struct RecordKind;  // what a record class is, learned once per class id
+}
 class CGPSFix;
 
 class CIgnitionInfo {
@@ -79,7 +88,7 @@ public:
                        bool rtEvents, bool canGearUsage, bool canRevBand, bool journeyStats, bool drusk,
                        bool trackingFix);
     explicit CMessageCollection(std::uint32_t mask);
-    virtual ~CMessageCollection() = default;
+    virtual ~CMessageCollection();
     CMessageCollection(const CMessageCollection&) = delete;
     CMessageCollection& operator=(const CMessageCollection&) = delete;
 
@@ -161,6 +170,9 @@ private:
         eKindCount
     };
 
+    // The kind of the record's class: a few classes met last are remembered
+    // here, the rest come from a process-wide table.
+    const logdb::RecordKind& KindOf(const CMessage& message) const;
     bool IsKeptKind(const CMessage& message) const;
     bool IsFixTooClose(const COleDateTime& time) const;
     void NoteFixSpeed(const CGPSFix& fix);
@@ -169,6 +181,12 @@ private:
     void SkipUnsummedFixes();
     const CGPSFix* KeptFixAt(std::size_t index) const;
     bool IsRepeatedIgnition(CDownloadIgnition& ignition) const;
+    // The arena log-file records are built in, made on first use.
+    CRecordArena& ReadArena();
+    // Offers a record built at ReadArena().Placement(); its room is kept
+    // when the record is.
+    bool AppendReadMessage(MessagePtr& message);
+    void ReleaseArenas();
     void CompactCollection();
     int FindIgnition(int start, int wanted) const;
 
@@ -177,6 +195,9 @@ private:
     COleDateTime m_analysisStart;
     COleDateTime m_analysisEnd;
     std::string m_unitId;
+    // Declared before the messages, so that they are destroyed after them.
+    std::shared_ptr<CRecordArena> m_arena;
+    std::vector<std::shared_ptr<CRecordArena>> m_borrowedArenas;  // of messages moved in
     std::vector<MessagePtr> m_messages;
     unsigned long m_minimumFixSpacing = 0;
     bool m_kinds[eKindCount] = {};
@@ -195,4 +216,10 @@ private:
     CMessage* m_lastMessage = nullptr;
     std::uint32_t m_mask = 0;
     std::vector<std::string> m_readFailures;
+    struct SKindSlot {
+        std::uint16_t id = 0;
+        const logdb::RecordKind* kind = nullptr;
+    };
+    static constexpr std::size_t kKindSlots = 8;
+    mutable SKindSlot m_kindSlots[kKindSlots];
 };

@@ -9,7 +9,10 @@
 #include "shared/time/Clock.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
 #include "zentrice/logdb/LogReadBack.h"
+#include "zentrice/logdb/RecordArena.h"
 #include "zentrice/logdb/StoreFiles.h"
+
+CReportRun::~CReportRun() { CRecordArena::ReleaseCachedStorage(); }
 
 NReportObjects::IReportObjectFactory* CReportRun::Factory(const char* report) const
 {

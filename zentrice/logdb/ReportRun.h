@@ -10,6 +10,8 @@
 //   it counts as read only when some of its messages were.
 // - A database error inside an export is logged, any file it left is
 //   removed, and the export counts as not written.
+// - The record blocks its units were read into stay cached from one unit to
+//   the next, and are freed when the run ends.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,9 @@ public:
     enum class EReadResolution { eToHour, eToDay };
 
     explicit CReportRun(CZentrice& request) : m_request(request) {}
+    ~CReportRun();
+    CReportRun(const CReportRun&) = delete;
+    CReportRun& operator=(const CReportRun&) = delete;
 
     CZentrice& Request() { return m_request; }
     // The registered factory; null (and logged) when none is registered.

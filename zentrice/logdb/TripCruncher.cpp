@@ -72,7 +72,8 @@ void CTripCruncher::CrunchIgnitions(CTripChunk& trip, CMessageCollection& messag
 {
     const unsigned long count = messages.GetMessageCount();
     m_boHasData = count > 0;
-    m_boHasIgnitionData = !IsNone(messages.GetInfoOfNextIgnitionMessage(0));
+    const CIgnitionInfo first = messages.GetInfoOfNextIgnitionMessage(0);
+    m_boHasIgnitionData = !IsNone(first);
     if (!m_boHasData) {
         trip.AppendSubChunk(*new CMissingDataChunk(trip.GetStart(), trip.GetEnd()));
         return;
@@ -86,7 +87,7 @@ void CTripCruncher::CrunchIgnitions(CTripChunk& trip, CMessageCollection& messag
         return IsNone(info) ? CIgnitionInfo() : messages.GetInfoOfNextIgnitionMessage(info.GetFollowOnIndex());
     };
     CIgnitionInfo previous;
-    CIgnitionInfo current = messages.GetInfoOfNextIgnitionMessage(0);
+    CIgnitionInfo current = first;
     CIgnitionInfo next = after(current);
     do {
         ChunkIgnitionPair(trip, previous, current);

@@ -83,6 +83,16 @@ TEST_F(UnitSimTest, PacesAnswersAtTheLineRate) {
     EXPECT_EQ(Stop(), 0);
 }
 
+TEST_F(UnitSimTest, PacesTheOfficesBytesWhenAsked) {
+    // 1200 baud both ways: the 63 bytes of the command arrive over half a second.
+    Start("pace 1200\npace-office on\necho off\n");
+    const auto start = std::chrono::steady_clock::now();
+    Send(std::string(60, '\n') + "AT\r");
+    EXPECT_EQ(ReadUntil("OK\r\n"), "\r\nOK\r\n");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(Stop(), 0);
+}
+
 TEST_F(UnitSimTest, ExitStatusSaysWhatTheOfficeDidNotDo) {
     Start("pace off\nexpect command AT\nexpect command ATE0\nexpect command ATI\nexpect no-command ATZ\n");
     Command("ATE0");
