@@ -269,11 +269,15 @@ void Modem::Dial(const std::string& text) {
 
 void Modem::Connect(const UnitScript& unit, bool incoming) {
     Answer("CONNECT 9600");
-    m_device = MakeDevicePeer(unit.device, m_line, m_log);
-    m_unit.reset();
-    if (!m_device) m_unit = std::make_unique<DataUnit>(unit, m_line, m_log, m_memories[unit.number], incoming);
     m_mode = Mode::Data;
     m_plusRun = 0;
+    m_device = MakeDevicePeer(unit.device, m_line, m_log);
+    m_unit.reset();
+    if (m_device) return;
+    m_unitNumber = unit.number;
+    UnitMemory& memory = m_memories[unit.number];
+    if (m_unitState != nullptr) memory.acknowledged = m_unitState->Acknowledged(unit.number);
+    m_unit = std::make_unique<DataUnit>(unit, m_line, m_log, memory, incoming);
 }
 
 void Modem::AnswerRing() {
@@ -290,10 +294,13 @@ void Modem::DataByte(std::uint8_t byte) {
     m_lastDataByte = std::chrono::steady_clock::now();
     m_plusRun = byte == '+' ? std::min(m_plusRun + 1, 4) : 0;
     if (m_device) return m_device->Feed(byte);
+    int& acknowledged = m_memories[m_unitNumber].acknowledged;
+    const int before = acknowledged;
     if (!m_unit->Feed(byte)) {
         m_unit.reset();
         m_mode = Mode::Command;
     }
+    if (m_unitState != nullptr && acknowledged != before) m_unitState->SetAcknowledged(m_unitNumber, acknowledged);
 }
 
 }  // namespace unitsim

@@ -33,12 +33,17 @@
 #include "tools/unitsim/Line.h"
 #include "tools/unitsim/OfficeLog.h"
 #include "tools/unitsim/Script.h"
+#include "tools/unitsim/UnitState.h"
 
 namespace unitsim {
 
 class Modem {
 public:
     Modem(const Script& script, Line& line, OfficeLog& log);
+
+    // Units' acknowledged fixes are read from and written to this state
+    // (not owned) instead of being kept by this modem alone.
+    void KeepUnitStateIn(const UnitState* state) { m_unitState = state; }
 
     void Feed(const std::vector<std::uint8_t>& bytes);
     // Called while the line is quiet: ends a data-mode escape after its guard time.
@@ -87,6 +92,8 @@ private:
     std::chrono::steady_clock::time_point m_connectAt;
     std::chrono::steady_clock::time_point m_lastRing;
     std::map<std::string, UnitMemory> m_memories;  // per unit number, across calls
+    const UnitState* m_unitState = nullptr;
+    std::string m_unitNumber;                      // of the unit in the data call
     int m_failedSends = 0;
     std::size_t m_arrived = 0;  // scripted incoming SMS already in the store
 };

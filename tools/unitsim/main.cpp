@@ -8,8 +8,10 @@
 // script until SIGTERM (or SIGINT), then prints one line for each thing the
 // office did not do as the script expected and exits 1, or exits 0 when
 // everything was as expected. A script or start-up failure exits 2.
-// --state is accepted for the units' unacknowledged records; they are not
-// kept yet. --transcript writes every byte each way: lines "office> <ms> "
+// --state keeps the units' acknowledged fixes in a file that simulators
+// given the same file share (see UnitState.h): a unit resends only what no
+// office call confirmed, whichever simulator the call went through.
+// --transcript writes every byte each way: lines "office> <ms> "
 // or "unit>   <ms> " followed by the bytes, printable ones as they are and
 // the others as \r, \n, \\ or \xHH.
 //
@@ -107,6 +109,7 @@
 #include "tools/unitsim/BaseUnitPeer.h"
 #include "tools/unitsim/Line.h"
 #include "tools/unitsim/Modem.h"
+#include "tools/unitsim/UnitState.h"
 #include "tools/unitsim/OfficeLog.h"
 #include "tools/unitsim/Script.h"
 
@@ -178,6 +181,8 @@ int main(int argc, char** argv) {
 
     unitsim::OfficeLog log;
     unitsim::Modem modem(*script, line, log);
+    const unitsim::UnitState unitState(options.state);
+    if (unitState.Kept()) modem.KeepUnitStateIn(&unitState);
     unitsim::BaseUnitPeer baseUnit(*script, line, log);
     const bool isBaseUnit = script->baseUnit.kind != unitsim::BaseUnitScript::Kind::None;
     std::cout << "ready" << std::endl;

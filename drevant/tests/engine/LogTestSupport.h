@@ -111,12 +111,12 @@ inline std::vector<StoredRecord> ScanRecords(const std::string& bytes, std::size
     return records;
 }
 
-// The sequence numbers of the fixes in a unit's weekly files; `problems`
-// names every file that does not read to its end.
-inline std::vector<std::uint16_t> WeeklyFixes(const std::string& root, const std::string& unitId,
-                                              std::string* problems = nullptr)
+// Every stored record of a unit's weekly files; `problems` names every file
+// that does not read to its end.
+inline std::vector<StoredRecord> WeeklyRecords(const std::string& root, const std::string& unitId,
+                                               std::string* problems = nullptr)
 {
-    std::vector<std::uint16_t> fixes;
+    std::vector<StoredRecord> records;
     const fs::path permanent = fs::path(root) / NOrbelDatabase::kPermanentLogFolder;
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(permanent, error); !error && it != fs::end(it);
@@ -127,11 +127,21 @@ inline std::vector<std::uint16_t> WeeklyFixes(const std::string& root, const std
         const std::string bytes = ReadFileBytes(it->path().string());
         bool readToEnd = false;
         for (const StoredRecord& record : ScanRecords(bytes, 0, &readToEnd))
-            if (record.classId == CGsmDownloadFix::kClassId)
-                fixes.push_back(record.sequence);
+            records.push_back(record);
         if (!readToEnd && problems != nullptr)
             *problems += name + " ";
     }
+    return records;
+}
+
+// The sequence numbers of the fixes in a unit's weekly files, ascending.
+inline std::vector<std::uint16_t> WeeklyFixes(const std::string& root, const std::string& unitId,
+                                              std::string* problems = nullptr)
+{
+    std::vector<std::uint16_t> fixes;
+    for (const StoredRecord& record : WeeklyRecords(root, unitId, problems))
+        if (record.classId == CGsmDownloadFix::kClassId)
+            fixes.push_back(record.sequence);
     std::sort(fixes.begin(), fixes.end());
     return fixes;
 }
