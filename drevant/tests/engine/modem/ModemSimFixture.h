@@ -6,6 +6,7 @@
 #pragma once
 
 #include "comms/messages/PhoneGlobals.h"
+#include "comms/sms/SmsTextMessage.h"
 #include "drevant/engine/BaseGSMThread.h"
 #include "drevant/engine/EngineServices.h"
 #include "drevant/tests/engine/LogTestSupport.h"
@@ -49,6 +50,14 @@ public:
             notification.SetRequest(std::make_unique<CCallRequest>(kUnitId, kUnitNumber, CVehicle::eNoDataComms, 7));
     }
     std::string LookupVehicleFromDataNumber(const std::string&) override { return kUnitId; }
+    // The request SMS of units served by SMS: recorded by kind, sent to the unit's number.
+    std::vector<drevant::ERequestSms> requestSms;
+    std::unique_ptr<CSmsSubmitPDU> BuildRequestSms(drevant::ERequestSms kind, const CCallRequest& request,
+                                                   const std::string&, const std::string&) override
+    {
+        requestSms.push_back(kind);
+        return std::make_unique<CSmsSubmitPDU>(request.GetDataPhoneNumber(), "?LOC");
+    }
 };
 
 class ModemSimFixture : public PortSimTest {
@@ -94,9 +103,9 @@ protected:
         m_thread->TerminateThread();
         m_thread.reset();
     }
-    void Request(const std::string& number)
+    void Request(const std::string& number, CVehicle::E_DataCommsMethod method = CVehicle::eNoDataComms)
     {
-        auto* request = new CCallRequest(kUnitId, number, CVehicle::eNoDataComms, 7, "CODE", CVehicle::ePrimary,
+        auto* request = new CCallRequest(kUnitId, number, method, 7, "CODE", CVehicle::ePrimary,
                                          false, m_backEnd.geofences.has_value());
         ASSERT_TRUE(m_requests.Queue(request));
     }

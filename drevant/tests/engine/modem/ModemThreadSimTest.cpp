@@ -174,5 +174,37 @@ TEST_F(ModemThreadSimTest, UnitAcceptingFewerGeofencesMarksTheNotification)
     EXPECT_TRUE(notification->GetIsIncompleteGeofenceUpload());
 }
 
+// ---- units served by SMS ----
+
+TEST_F(ModemThreadSimTest, UnitsServedBySmsAreAskedBySmsAndNeverDialled)
+{
+    struct Case {
+        const char* name;
+        CVehicle::E_DataCommsMethod method;
+        const char* script;
+        drevant::ERequestSms kind;
+        int completion;
+    };
+    const Case cases[] = {
+        {"Benefon location", CVehicle::eBenefonPhone, "", drevant::ERequestSms::BenefonLocation, 29},
+        {"Benefon send failed", CVehicle::eBenefonPhone, "send-failures 1\n", drevant::ERequestSms::BenefonLocation, 30},
+        {"TrackBox download", CVehicle::eTrackBox, "", drevant::ERequestSms::TrackBoxDownload, 57},
+        {"TrackBox send failed", CVehicle::eTrackBox, "send-failures 1\n", drevant::ERequestSms::TrackBoxDownload, 58},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_backEnd.requestSms.clear();
+        StartThread(std::string(c.script) + "expect no-command ATD" + kUnitNumber + "\n");
+        ASSERT_TRUE(WaitIdle());
+        Request(kUnitNumber, c.method);
+        auto notification = Notification();
+        ASSERT_NE(notification, nullptr);
+        EXPECT_EQ(notification->GetCompletionState(), c.completion);
+        EXPECT_EQ(m_backEnd.requestSms, std::vector<drevant::ERequestSms>{c.kind});
+        StopThread();
+        EXPECT_EQ(StopSim(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace drevant_test
