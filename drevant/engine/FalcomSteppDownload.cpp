@@ -35,6 +35,9 @@ constexpr std::uint8_t kIgnitionInput = 0x80;
 constexpr int kGeofenceSlots = 100;        // 0 to 99
 constexpr int kSlotsPerClearSentence = 16;
 constexpr std::uint32_t kLogModeField = 4;
+// Seconds: the logger dates fixes at most once a second, so a fix nearer
+// than this to the window's start is the fix at the start.
+constexpr double kSameSecond = 0.5;
 constexpr std::uint32_t kLogDistanceField = 30;
 
 const std::array<const char*, 8> kOutputSentences = {
@@ -387,7 +390,9 @@ void CFalcomSteppDownload::ProcessFix(const CNmeaGPRMC& rmc, const Window& windo
         m_completion = kCallOk;
         return;
     }
-    if (time < window.start)
+    // The start is the last fix the call before logged, and the logger
+    // plays its log from the start on: a fix at the start is that one again.
+    if ((time - window.start).GetTotalSeconds() < kSameSecond)
         return;
     m_ignition.Filter(time, nullptr, CFalcomSteppIgnitionFilter::eNoInformation);
     ProcessDownloadedMessage(std::move(record));

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -98,14 +99,21 @@ struct CallEnd {
 
 class EndToEndTest : public ::testing::Test {
 protected:
-    explicit EndToEndTest(int units)
+    // `devices`: the units that are not GSM units, by number, with their
+    // kind of device. The PC clock starts at the real time, as a unit that
+    // dates its log by its own clock (a STEPP logger) is asked for the log
+    // up to the office's time.
+    explicit EndToEndTest(int units, const std::map<int, CVehicle::E_DataCommsMethod>& devices = {})
         : m_configDir("KOVRA_CONFIG_DIR", m_store.Root()), fleet(units), document(fleet.vehicles),
           services(Settings(), &document)
     {
+        fleet.clock.Set(std::time(nullptr));
         for (int n = 0; n < units; ++n)
-            fleet.vehicles.WithVehicle(UnitId(n), [](CVehicle& unit) {
+            fleet.vehicles.WithVehicle(UnitId(n), [&](CVehicle& unit) {
                 unit.SetAccessCode(kAccessCode);
                 unit.SetMultipleBaseStationMode(CVehicle::ePrimary);
+                if (const auto device = devices.find(n); device != devices.end())
+                    unit.SetDataCommsMethod(device->second);
             });
         scheduler.emplace(requests, notifications, resources, &fleet.vehicles, &fleet.schedules, 60000);
         backEnd.emplace(fleet.vehicles, *scheduler);
@@ -191,12 +199,16 @@ protected:
         return status;
     }
 
-    bool AnyCallInProgress() const
+    bool AnyCallInProgress() const { return !UnitsInCall().empty(); }
+
+    // The units whose request is out in a call, for a round that did not settle.
+    std::string UnitsInCall() const
     {
+        std::string ids;
         for (const auto& resource : resources.GetResources())
             if (resource->IsCallInProgress())
-                return true;
-        return false;
+                ids += (ids.empty() ? "" : " ") + resource->GetId();
+        return ids;
     }
 
     // Takes notifications, as the scheduler thread does between ticks, until

@@ -34,6 +34,13 @@ public:
         CClock::SetPCTimeSource({});
         CClock::SyncEpochDateTime();
     }
+    // Moves the clock to `now`: the real time, for a run with peers that
+    // date their logs by their own clock.
+    void Set(std::time_t now)
+    {
+        m_now = now;
+        CClock::SyncEpochDateTime();
+    }
     void Advance(int seconds)
     {
         m_now += seconds;

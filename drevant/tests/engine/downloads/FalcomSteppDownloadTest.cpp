@@ -216,6 +216,19 @@ TEST_F(SteppDownloadTest, LogWindowIsDownloadedAndTheNextStartsAfterIt)
     EXPECT_EQ(TakeRealTime().size(), 3u);
 }
 
+// The window starts at the newest fix the call before logged; the logger
+// plays its log from that fix on, and it is not logged a second time.
+TEST_F(SteppDownloadTest, TheFixAtTheWindowStartIsNotLoggedAgain)
+{
+    const COleDateTime earlier = Minus(m_now, 10);
+    m_windowStart = COleDateTime(earlier.GetYear(), earlier.GetMonth(), earlier.GetDay(), earlier.GetHour(),
+                                 earlier.GetMinute(), earlier.GetSecond());
+    unitsim::SteppLog log;
+    log.logged = {Rmc(m_windowStart), Rmc(m_windowStart + COleDateTimeSpan(0, 0, 0, 1))};
+    EXPECT_EQ(Run(log), NPhoneGlobals::eCallOk);
+    EXPECT_EQ(WeeklyClasses(kUnit), std::vector<std::uint16_t> {kFix});
+}
+
 TEST_F(SteppDownloadTest, SilenceAndEndingsGiveTheirCompletions)
 {
     struct Case {
