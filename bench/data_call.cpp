@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "drevant/engine/BaseGSMThread.h"
+#include "drevant/engine/modem/BaseGSMThread.h"
 #include "drevant/engine/Diagnostics.h"
 #include "drevant/engine/EngineServices.h"
 #include "shared/log/Log.h"

@@ -25,8 +25,8 @@
 #include "shared/log/Log.h"
 #include "zentrice/logdb/LogConversion.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
-#include "zentrice/logdb/ReportObjects.h"
-#include "zentrice/logdb/Zentrice.h"
+#include "zentrice/reports/ReportObjects.h"
+#include "zentrice/reports/Zentrice.h"
 
 namespace {
 

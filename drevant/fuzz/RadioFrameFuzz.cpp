@@ -1,5 +1,5 @@
 // Fuzz target: the radio base-unit frame reader over arbitrary line bytes.
-#include "drevant/engine/FrameReaders.h"
+#include "drevant/engine/ports/FrameReaders.h"
 #include "drevant/fuzz/FrameReaderFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

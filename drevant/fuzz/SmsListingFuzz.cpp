@@ -1,6 +1,6 @@
 // Fuzz target: the SMS store listing parser over arbitrary modem answers;
 // every PDU it gives is a non-empty run of letters and digits.
-#include "drevant/engine/SmsListing.h"
+#include "drevant/engine/ports/SmsListing.h"
 
 #include <cctype>
 #include <cstddef>

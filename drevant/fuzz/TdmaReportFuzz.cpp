@@ -1,7 +1,7 @@
 // Fuzz target: TDMA position report lines of any content and length, through
 // the sentence parser and the report the port would hand on.
-#include "drevant/engine/PositionReport.h"
-#include "drevant/engine/TdmaUnits.h"
+#include "drevant/engine/units/PositionReport.h"
+#include "drevant/engine/units/TdmaUnits.h"
 #include "shared/log/ScratchLog.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Fuzz target: the synchronisation handshake over arbitrary answers; every
 // result is one of the handshake's own.
-#include "drevant/engine/FrameReaders.h"
+#include "drevant/engine/ports/FrameReaders.h"
 #include "drevant/fuzz/FrameReaderFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -2,10 +2,10 @@
 // damaged or foreign fleet document gives them. The first byte picks the
 // class; the rest is read as one object of it. What reads must write, and
 // what it writes must read again.
-#include "drevant/engine/CallHistory.h"
-#include "drevant/engine/CallNotification.h"
-#include "drevant/engine/CallRequest.h"
-#include "drevant/engine/ResourceCollection.h"
+#include "drevant/engine/scheduling/CallHistory.h"
+#include "drevant/engine/scheduling/CallNotification.h"
+#include "drevant/engine/scheduling/CallRequest.h"
+#include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/facade/PeriodicActions.h"
 #include "platform/archive/Archive.h"
 #include "shared/log/ScratchLog.h"

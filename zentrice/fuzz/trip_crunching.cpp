@@ -18,10 +18,10 @@
 #include "comms/messages/SeqNumber.h"
 #include "comms/messages/VehicleBusRecords.h"
 #include "shared/log/Log.h"
-#include "zentrice/logdb/LogonChunks.h"
-#include "zentrice/logdb/ReportObjects.h"
-#include "zentrice/logdb/TripCruncher.h"
-#include "zentrice/logdb/Zentrice.h"
+#include "zentrice/journeys/LogonChunks.h"
+#include "zentrice/reports/ReportObjects.h"
+#include "zentrice/journeys/TripCruncher.h"
+#include "zentrice/reports/Zentrice.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 // modem resends only what no call confirmed, as one real unit would.
 #pragma once
 
-#include "drevant/engine/CallSchedulerThread.h"
-#include "drevant/engine/LogArbitrator.h"
-#include "drevant/engine/ModemCollection.h"
-#include "drevant/engine/OutgoingSms.h"
+#include "drevant/engine/scheduling/CallSchedulerThread.h"
+#include "drevant/engine/logging/LogArbitrator.h"
+#include "drevant/engine/modem/ModemCollection.h"
+#include "drevant/engine/modem/OutgoingSms.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/FleetFixture.h"
-#include "drevant/tests/engine/LogTestSupport.h"
+#include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "drevant/tests/engine/modem/NullModemBackEnd.h"
 #include "platform/dispatch/AppMessages.h"
 #include "shared/tests/serial/SerialTestSupport.h"

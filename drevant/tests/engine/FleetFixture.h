@@ -7,7 +7,7 @@
 #include "comms/fleet/LogScheduleCollection.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
-#include "drevant/engine/ResourceCollection.h"
+#include "drevant/engine/scheduling/ResourceCollection.h"
 #include "shared/time/Clock.h"
 
 #include <atomic>

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "JourneyTestSupport.h"
-#include "zentrice/logdb/JauntCreator.h"
+#include "zentrice/journeys/JauntCreator.h"
 
 using namespace journey_test;
 

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "JourneyTestSupport.h"
-#include "zentrice/logdb/JauntCreator.h"
-#include "zentrice/logdb/JourneyCruncher.h"
-#include "zentrice/logdb/OrbelChunk.h"
+#include "zentrice/journeys/JauntCreator.h"
+#include "zentrice/journeys/JourneyCruncher.h"
+#include "zentrice/journeys/OrbelChunk.h"
 
 using namespace journey_test;
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "zentrice/logdb/JourneyStats.h"
+#include "zentrice/journeys/JourneyStats.h"
 
 namespace {
 

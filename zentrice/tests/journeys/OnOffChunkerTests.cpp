@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "zentrice/logdb/OnOffChunker.h"
-#include "zentrice/logdb/OrbelChunk.h"
+#include "zentrice/journeys/OnOffChunker.h"
+#include "zentrice/journeys/OrbelChunk.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "zentrice/logdb/OrbelChunk.h"
+#include "zentrice/journeys/OrbelChunk.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/time/Clock.h"
-#include "zentrice/logdb/ReportSettings.h"
+#include "zentrice/journeys/ReportSettings.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "platform/database/ReportDatabase.h"
-#include "zentrice/logdb/LogonChunks.h"
+#include "zentrice/journeys/LogonChunks.h"
 #include "zentrice/logdb/MessageCollection.h"
-#include "zentrice/logdb/Zentrice.h"
+#include "zentrice/reports/Zentrice.h"
 
 namespace report_test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "zentrice/logdb/ReportObjects.h"
+#include "zentrice/reports/ReportObjects.h"
 
 namespace report_test {
 

@@ -23,7 +23,7 @@
 #include "shared/places/UserPlaceCollection.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
 #include "zentrice/logdb/LogReadBack.h"
-#include "zentrice/logdb/Zentrice.h"
+#include "zentrice/reports/Zentrice.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "../logdb/LogDbTestSupport.h"
 #include "shared/log/Log.h"
-#include "zentrice/logdb/TableStruct.h"
+#include "zentrice/reports/TableStruct.h"
 
 namespace {
 

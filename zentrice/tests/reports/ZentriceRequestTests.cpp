@@ -8,7 +8,7 @@
 
 #include "../../../shared/tests/time/ZoneTestSupport.h"
 #include "shared/time/Clock.h"
-#include "zentrice/logdb/Zentrice.h"
+#include "zentrice/reports/Zentrice.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // own, the real-time queue, and readers of what reached the weekly files.
 #pragma once
 
-#include "drevant/engine/CallNotification.h"
-#include "drevant/engine/CallRequest.h"
-#include "drevant/engine/ModemPort.h"
-#include "drevant/engine/UnitLogDownload.h"
-#include "drevant/tests/engine/LogTestSupport.h"
+#include "drevant/engine/scheduling/CallNotification.h"
+#include "drevant/engine/scheduling/CallRequest.h"
+#include "drevant/engine/ports/ModemPort.h"
+#include "drevant/engine/downloads/UnitLogDownload.h"
+#include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 #include "drevant/tests/engine/units/PtySupport.h"
 #include "comms/messages/TrackBoxRecords.h"

@@ -1,6 +1,6 @@
 // The STEPP download: the sentences it writes, the ignition filter, and
 // whole downloads against the simulated logger over a pseudo-terminal.
-#include "drevant/engine/FalcomSteppDownload.h"
+#include "drevant/engine/downloads/FalcomSteppDownload.h"
 #include "drevant/tests/engine/downloads/DownloadTestSupport.h"
 #include "comms/messages/FalcomSteppRecords.h"
 #include "comms/sms/GeofenceUpload.h"

@@ -1,7 +1,7 @@
 // The TrackBox download: entries cut across arbitrary block sizes, bad
 // entries marking data loss, and a whole file sent by sz (lrzsz) over a
 // pseudo-terminal, kept byte for byte and logged once per entry.
-#include "drevant/engine/TrackBoxDownload.h"
+#include "drevant/engine/downloads/TrackBoxDownload.h"
 #include "drevant/tests/engine/downloads/DownloadTestSupport.h"
 #include "tools/unitsim/Spawn.h"
 

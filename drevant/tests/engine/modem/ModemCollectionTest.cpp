@@ -4,12 +4,12 @@
 // modem problem and the transfer-type texts. Most cases run on idle stand-in
 // threads; the restart and the port-in-use report run real GSM threads on
 // the simulator.
-#include "drevant/engine/ModemCollection.h"
+#include "drevant/engine/modem/ModemCollection.h"
 
-#include "drevant/engine/BaseGSMThread.h"
-#include "drevant/engine/SpecialModemThread.h"
+#include "drevant/engine/modem/BaseGSMThread.h"
+#include "drevant/engine/modem/SpecialModemThread.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
-#include "drevant/tests/engine/LogTestSupport.h"
+#include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/UserServices.h"

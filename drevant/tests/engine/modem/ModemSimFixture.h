@@ -7,9 +7,9 @@
 
 #include "comms/messages/PhoneGlobals.h"
 #include "comms/sms/SmsTextMessage.h"
-#include "drevant/engine/BaseGSMThread.h"
+#include "drevant/engine/modem/BaseGSMThread.h"
 #include "drevant/engine/EngineServices.h"
-#include "drevant/tests/engine/LogTestSupport.h"
+#include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "drevant/tests/engine/modem/NullModemBackEnd.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 

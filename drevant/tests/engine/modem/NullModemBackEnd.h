@@ -4,8 +4,8 @@
 #pragma once
 
 #include "comms/sms/SmsTextMessage.h"
-#include "drevant/engine/ModemBackEnd.h"
-#include "drevant/engine/CallNotification.h"
+#include "drevant/engine/modem/ModemBackEnd.h"
+#include "drevant/engine/scheduling/CallNotification.h"
 
 namespace drevant_test {
 

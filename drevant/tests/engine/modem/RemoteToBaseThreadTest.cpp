@@ -1,8 +1,8 @@
 // The remote-base modem thread against the simulated modem: its set-up
 // transcript for GSM and fixed-rate modems, and that it never dials.
 #include "drevant/engine/EngineServices.h"
-#include "drevant/engine/RemoteToBaseThread.h"
-#include "drevant/tests/engine/LogTestSupport.h"
+#include "drevant/engine/modem/RemoteToBaseThread.h"
+#include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 
 namespace drevant_test {

@@ -2,10 +2,10 @@
 // mode sends its action (with the user's answers where the action needs
 // them), moves to the state that reads the unit's answer, and ends the call
 // by what the unit answered.
-#include "drevant/engine/SpecialModemThread.h"
+#include "drevant/engine/modem/SpecialModemThread.h"
 #include "drevant/engine/EngineServices.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
-#include "drevant/tests/engine/LogTestSupport.h"
+#include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "drevant/tests/engine/modem/NullModemBackEnd.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 

@@ -3,10 +3,10 @@
 // sends its log file with sz, and the unit's records must reach its weekly
 // files exactly once, with a log arbitrator running beside the modem thread.
 #include "comms/fleet/Vehicle.h"
-#include "drevant/engine/BaseGSMThread.h"
+#include "drevant/engine/modem/BaseGSMThread.h"
 #include "drevant/engine/EngineServices.h"
-#include "drevant/engine/LogArbitrator.h"
-#include "drevant/engine/ResourceCollection.h"
+#include "drevant/engine/logging/LogArbitrator.h"
+#include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/tests/engine/downloads/DownloadTestSupport.h"
 #include "drevant/tests/engine/modem/NullModemBackEnd.h"
 #include "shared/time/Clock.h"

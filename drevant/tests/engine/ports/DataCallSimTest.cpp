@@ -2,7 +2,7 @@
 // synchronisation answer after noise, the unit's records with its faults,
 // and the office's records checked by the unit.
 #include "comms/messages/MsgDiscriminator.h"
-#include "drevant/engine/MessageLayers.h"
+#include "drevant/engine/ports/MessageLayers.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 #include "tools/unitsim/Records.h"
 

@@ -2,8 +2,8 @@
 // GSM framings carrying every record class both ways with noise, wrong
 // tails, unknown types and bad checksums, and the radio frame reader.
 #include "comms/messages/MsgDiscriminator.h"
-#include "drevant/engine/FrameReaders.h"
-#include "drevant/engine/MessageLayers.h"
+#include "drevant/engine/ports/FrameReaders.h"
+#include "drevant/engine/ports/MessageLayers.h"
 #include "drevant/tests/engine/ports/MemoryPort.h"
 #include "shared/log/ScratchLog.h"
 #include "tools/unitsim/Records.h"

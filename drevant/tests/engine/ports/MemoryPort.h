@@ -3,7 +3,7 @@
 // are left; what is written is kept.
 #pragma once
 
-#include "drevant/engine/SerialPort.h"
+#include "drevant/engine/ports/SerialPort.h"
 
 #include <cstddef>
 #include <deque>

@@ -3,8 +3,8 @@
 // SMS store listed and deleted only on the owner's word, and the two-step
 // PDU send.
 #include "comms/sms/SmsTextMessage.h"
-#include "drevant/engine/ModemPort.h"
-#include "drevant/engine/SmsListing.h"
+#include "drevant/engine/ports/ModemPort.h"
+#include "drevant/engine/ports/SmsListing.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 
 namespace drevant_test {

@@ -1,5 +1,5 @@
 // The "AT+CMGL=4" listing parser on well-formed and damaged listings.
-#include "drevant/engine/SmsListing.h"
+#include "drevant/engine/ports/SmsListing.h"
 
 #include <gtest/gtest.h>
 

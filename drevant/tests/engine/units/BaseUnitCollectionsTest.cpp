@@ -1,7 +1,7 @@
 // The collections of base-unit threads following the fleet: one thread per
 // base and port, echo moves, port moves, bases that become remotes or go,
 // and the log-on and log-off events.
-#include "drevant/engine/BaseUnitCollections.h"
+#include "drevant/engine/units/BaseUnitCollections.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 #include "drevant/tests/engine/units/EventRecorder.h"
 #include "drevant/tests/engine/units/PtySupport.h"

@@ -1,8 +1,8 @@
 // Base units played by the simulator: a radio base with remotes 0, 1 and 99
 // echoing to an NMEA port while its fix is fresh, and a TDMA base whose
 // emergencies raise one SOS event each.
-#include "drevant/engine/BaseUnits.h"
-#include "drevant/engine/TdmaUnits.h"
+#include "drevant/engine/units/BaseUnits.h"
+#include "drevant/engine/units/TdmaUnits.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 #include "drevant/tests/engine/units/EventRecorder.h"
 #include "drevant/tests/engine/units/PtySupport.h"

@@ -3,7 +3,7 @@
 // (host initialisation written, frames read and logged, a second base on a
 // busy port refused).
 #include "comms/messages/RadioCommands.h"
-#include "drevant/engine/BaseUnits.h"
+#include "drevant/engine/units/BaseUnits.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 #include "drevant/tests/engine/units/PtySupport.h"
 #include "platform/dispatch/UserServices.h"

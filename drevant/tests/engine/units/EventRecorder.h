@@ -2,7 +2,7 @@
 // order raised ("on <port> <unit>", "off <port> <unit>", "sos <unit>").
 #pragma once
 
-#include "drevant/engine/ArbitratorFeed.h"
+#include "drevant/engine/units/ArbitratorFeed.h"
 
 #include <mutex>
 #include <string>

@@ -1,7 +1,7 @@
 // TDMA base units: the position report sentence, the report's date, the
 // naming of senders and the SOS events, and the thread reading a port.
-#include "drevant/engine/PositionReport.h"
-#include "drevant/engine/TdmaUnits.h"
+#include "drevant/engine/units/PositionReport.h"
+#include "drevant/engine/units/TdmaUnits.h"
 #include "drevant/tests/engine/units/EventRecorder.h"
 #include "drevant/tests/engine/units/PtySupport.h"
 #include "drevant/tests/engine/units/TdmaLines.h"

@@ -1,0 +1,459 @@
+#include "drevant/engine/modem/ModemCollection.h"
+
+#include "drevant/engine/modem/BaseGSMThread.h"
+#include "drevant/engine/EngineServices.h"
+#include "drevant/engine/ports/SerialPort.h"
+#include "drevant/engine/modem/SpecialModemThread.h"
+
+#include "comms/messages/OrbelGlobals.h"
+#include "platform/archive/Archive.h"
+#include "platform/dispatch/UserServices.h"
+#include "shared/log/Log.h"
+#include "shared/serial/SerialPortDevice.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <utility>
+
+namespace drevant {
+
+std::atomic<unsigned> CModemCollection::s_uiSpecialConditions {CModemCollection::kNormalDataCalls};
+
+namespace {
+
+void Warn(const std::string& text)
+{
+    platform::UserServices().MessageBox({}, text, platform::MessageIcon::Warning, platform::MessageButtons::Ok);
+}
+
+std::string ComName(unsigned port) { return "COM" + std::to_string(port); }
+
+}  // namespace
+
+std::vector<unsigned> CModemCollection::MachinePorts()
+{
+    std::vector<unsigned> ports;
+    CSerialPort::EnumerateSerialPorts(ports);
+    return ports;
+}
+
+std::unique_ptr<CModemThread> CModemCollection::CreateModemThread(const CBaseModemInfo& settings,
+                                                                  const ModemThreadPeers& peers,
+                                                                  bool binaryTransfer, unsigned specialMode)
+{
+    if (specialMode != kNormalDataCalls)
+        return std::make_unique<CSpecialModemThread>(settings, peers.queues, peers.backEnd, peers.resources,
+                                                     binaryTransfer, specialMode);
+    return std::make_unique<CBaseGSMThread>(settings, peers.queues, peers.backEnd, peers.resources,
+                                            binaryTransfer);
+}
+
+CModemCollection::CModemCollection(const ModemThreadPeers& peers, bool asciiTransfer, bool spotLocationMode,
+                                   std::vector<unsigned> ports, ThreadFactory factory)
+    : m_peers(peers), m_factory(std::move(factory)), m_bAsciiTransfer(asciiTransfer)
+{
+    for (unsigned port : ports) {
+        if (port >= 1 && port <= static_cast<unsigned>(kHighestPort))
+            m_ports.push_back(port);
+        else
+            CLog::AddToLog(CLog::Warning, "CModemCollection: COM%u cannot hold a modem and is left out", port);
+    }
+    if (spotLocationMode)
+        ForceNewModemThreadsToSpotLocationMode();
+    else
+        ForceNewModemThreadsToNormalDataCallMode();
+    CSerialPortDevice::ConnectPortOpenHandler(m_portSlot, CBaseSignal::s_byDefaultPriority);
+}
+
+CModemCollection::~CModemCollection()
+{
+    DeactivateAllModems();
+    // Threads the window did not deactivate end here: asked to end, each
+    // finishes a call in progress first.
+    std::lock_guard lock(m_lock);
+    for (auto& thread : m_threads)
+        if (thread) thread->TerminateThread();
+    for (auto& thread : m_threads) thread.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Look-ups
+
+int CModemCollection::PortNumberOf(const std::string& com)
+{
+    if (com.size() <= 3 || com.compare(0, 3, "COM") != 0) return -1;
+    int port = 0;
+    const char* end = com.data() + com.size();
+    const auto [last, error] = std::from_chars(com.data() + 3, end, port);
+    if (error != std::errc() || last != end || port < 1 || port > kThreadSlots) return -1;
+    return port;
+}
+
+CModemThread* CModemCollection::ThreadOf(int port) const
+{
+    std::lock_guard lock(m_lock);
+    return port >= 1 && port <= kThreadSlots ? m_threads[port - 1].get() : nullptr;
+}
+
+std::unique_ptr<CModemThread>& CModemCollection::SlotOf(int port) { return m_threads.at(port - 1); }
+
+CModemThread* CModemCollection::GetModem(int port) const { return ThreadOf(port); }
+CModemThread* CModemCollection::GetModem(const std::string& com) const { return ThreadOf(PortNumberOf(com)); }
+bool CModemCollection::IsModemActive(const std::string& com) const { return GetModem(com) != nullptr; }
+
+int CModemCollection::GetCommRowIndex(int port) const
+{
+    const auto found = std::find(m_ports.begin(), m_ports.end(), static_cast<unsigned>(port));
+    return found == m_ports.end() || port < 1 ? -1 : static_cast<int>(found - m_ports.begin());
+}
+
+int CModemCollection::GetRowForComm(const std::string& com) const { return GetCommRowIndex(PortNumberOf(com)); }
+
+std::string CModemCollection::GetCommForRow(int row) const
+{
+    return row >= 0 && row < static_cast<int>(m_ports.size()) ? ComName(m_ports[row]) : std::string();
+}
+
+CBaseModemInfo CModemCollection::GetModemInfo(int row) const
+{
+    std::lock_guard lock(m_lock);
+    const CModemThread* thread = ThreadOf(PortNumberOf(GetCommForRow(row)));
+    return thread ? thread->GetModemInfo() : CBaseModemInfo::NoSettings();
+}
+
+bool CModemCollection::GetStoredModemInfo(int port, CBaseModemInfo& settings) const
+{
+    std::lock_guard lock(m_settingsLock);
+    for (const CBaseModemInfo& stored : m_settings) {
+        if (stored.port == port) {
+            settings = stored;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CModemCollection::GetActiveModems(std::vector<unsigned>& ports) const
+{
+    std::lock_guard lock(m_lock);
+    ports.clear();
+    for (int index = 0; index < kThreadSlots; ++index)
+        if (m_threads[index]) ports.push_back(static_cast<unsigned>(index + 1));
+    return !ports.empty();
+}
+
+int CModemCollection::AreAnyModemsActive() const
+{
+    std::lock_guard lock(m_lock);
+    return static_cast<int>(std::count_if(m_threads.begin(), m_threads.end(), [](const auto& thread) { return thread != nullptr; }));
+}
+
+int CModemCollection::AreAnyOutgoingModemsActive() const
+{
+    std::lock_guard lock(m_lock);
+    return static_cast<int>(std::count_if(m_threads.begin(), m_threads.end(), [](const auto& thread) {
+        return thread && thread->GetModemInfo().makesOutgoingCalls;
+    }));
+}
+
+CModemThread* CModemCollection::FirstWithRole(bool CBaseModemInfo::*role) const
+{
+    std::lock_guard lock(m_lock);
+    for (const auto& thread : m_threads)
+        if (thread && thread->GetModemInfo().*role) return thread.get();
+    return nullptr;
+}
+
+CModemThread* CModemCollection::GetEmergencyModem() const { return FirstWithRole(&CBaseModemInfo::emergencyCallBack); }
+CModemThread* CModemCollection::GetLowPriorityCallBackModem() const
+{
+    return FirstWithRole(&CBaseModemInfo::lowPriorityCallBack);
+}
+
+void CModemCollection::InformModemsAboutCallBackChannels()
+{
+    std::lock_guard lock(m_lock);
+    const CModemThread* emergency = GetEmergencyModem();
+    const CModemThread* lowPriority = GetLowPriorityCallBackModem();
+    const std::string emergencyNumber = emergency ? emergency->GetModemInfo().ownNumber : std::string();
+    const std::string lowPriorityNumber = lowPriority ? lowPriority->GetModemInfo().ownNumber : std::string();
+    for (auto& thread : m_threads) {
+        if (!thread) continue;
+        thread->SetEmergencyCallBackNumber(emergencyNumber);
+        thread->SetLowPriorityCallBackNumber(lowPriorityNumber);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Activation
+
+CBaseModemInfo CModemCollection::StoredOrNewSettings(int port, int row) const
+{
+    CBaseModemInfo settings;
+    if (!GetStoredModemInfo(port, settings))
+        settings = CBaseModemInfo(CBaseModemInfo::kNoIdentifier, {}, port, row, true, false, false);
+    return settings;
+}
+
+void CModemCollection::AssignRoles(CBaseModemInfo& settings) const
+{
+    if (settings.emergencyCallBack && GetEmergencyModem()) settings.emergencyCallBack = false;
+    if (settings.lowPriorityCallBack && GetLowPriorityCallBackModem()) settings.lowPriorityCallBack = false;
+    if (!settings.HasAnyRole()) settings.makesOutgoingCalls = true;
+}
+
+bool CModemCollection::ActivateModem(const std::string& com, CBaseModemInfo settings)
+{
+    std::lock_guard lock(m_lock);
+    const int port = PortNumberOf(com);
+    const int row = GetCommRowIndex(port);
+    if (row < 0 || ThreadOf(port)) return false;
+
+    if (!settings.IsInitialised()) settings = StoredOrNewSettings(port, row);
+    settings.port = port;
+    settings.row = row;
+    settings.active = true;
+    AssignRoles(settings);
+
+    std::unique_ptr<CModemThread> thread =
+        m_factory ? m_factory(settings, m_peers, !m_bAsciiTransfer, s_uiSpecialConditions.load()) : nullptr;
+    if (!thread || !thread->ResumeThread() || thread->WaitForThreadToStart() != kWaitObject0) {
+        if (thread) thread->TerminateThread();
+        thread.reset();
+        ReportStartFailure(settings);
+        return false;
+    }
+    SlotOf(port) = std::move(thread);
+    InformModemsAboutCallBackChannels();
+    return true;
+}
+
+bool CModemCollection::ActivateModem(int row) { return ActivateModem(GetCommForRow(row), CBaseModemInfo()); }
+
+void CModemCollection::ReportStartFailure(const CBaseModemInfo& settings)
+{
+    // The port stays inactive; its settings are kept for the user to try
+    // again.
+    CBaseModemInfo inactive = settings;
+    inactive.active = false;
+    PreservePortProperties(inactive);
+    CLog::AddToLog(CLog::Warning, "%s", kStartupErrorLog);
+    platform::UserServices().MessageBox(kStartupErrorCaption, kStartupErrorText, platform::MessageIcon::Error,
+                                        platform::MessageButtons::Ok);
+    if (IEventManager* events = Services().events)
+        events->NotifyBaseModemNotResponding(settings.GetComName(), COleDateTime::GetCurrentTime());
+}
+
+bool CModemCollection::DeactivateModem(int row) { return DeactivateModem(GetCommForRow(row)); }
+
+bool CModemCollection::DeactivateModem(const std::string& com)
+{
+    std::lock_guard lock(m_lock);
+    const int port = PortNumberOf(com);
+    bool ended = false;
+    if (CModemThread* thread = ThreadOf(port)) {
+        CBaseModemInfo settings = thread->GetModemInfo();
+        settings.active = false;
+        thread->SetModemInfo(settings);
+        PreservePortProperties(settings);
+        thread->TerminateThread();
+        ended = WaitForThreadToEnd(port, thread);
+        if (ended) {
+            SlotOf(port).reset();
+        } else {
+            // Left in the table, still asked to end: a later deactivation
+            // waits for it again.
+            Warn(kShutdownFaultText);
+        }
+    }
+    InformModemsAboutCallBackChannels();
+    return ended;
+}
+
+bool CModemCollection::WaitForThreadToEnd(int port, CModemThread* thread)
+{
+    for (int step = 0; step < kEndWaitSteps; ++step) {
+        if (thread->WaitForThreadToEnd(std::chrono::milliseconds(kEndWaitStepMs)) == kWaitObject0) return true;
+        NOrbelGlobals::PeekAndPump();
+        // A deactivation run while the messages were pumped took it already.
+        if (ThreadOf(port) != thread) return true;
+    }
+    return false;
+}
+
+void CModemCollection::DeactivateAllModems()
+{
+    {
+        std::lock_guard lock(m_lock);
+        for (auto& thread : m_threads)
+            if (thread) thread->PreventAnyFurtherActivity();
+    }
+    SendWindowsMessage(kMsgModemsDeactivated, 0, 0);
+}
+
+void CModemCollection::DeactivateAndResurrectAllModems()
+{
+    std::vector<unsigned> ports;
+    GetActiveModems(ports);
+    DeactivateAllModems();
+    // The window deactivates what it shows; without a window (or with one
+    // that missed a port) the collection finishes the job itself.
+    for (unsigned port : ports)
+        if (ThreadOf(static_cast<int>(port))) DeactivateModem(ComName(port));
+    SetActiveModems(ports);
+}
+
+void CModemCollection::SetActiveModems(const std::vector<unsigned>& ports)
+{
+    for (unsigned port : ports) ActivateModem(ComName(port), CBaseModemInfo());
+}
+
+// ---------------------------------------------------------------------------
+// Settings and problems
+
+bool CModemCollection::CheckForGoodProperties(const CModemThread* thread, const CBaseModemInfo& settings) const
+{
+    std::vector<const char*> conflicts;
+    {
+        std::lock_guard lock(m_lock);
+        for (const auto& other : m_threads) {
+            if (!other || other.get() == thread) continue;
+            const CBaseModemInfo theirs = other->GetModemInfo();
+            if (settings.emergencyCallBack && theirs.emergencyCallBack) conflicts.push_back(kEmergencyConflictText);
+            if (settings.lowPriorityCallBack && theirs.lowPriorityCallBack)
+                conflicts.push_back(kLowPriorityConflictText);
+            if (settings.identifier == theirs.identifier) conflicts.push_back(kIdentifierConflictText);
+            if (!settings.ownNumber.empty() && settings.ownNumber == theirs.ownNumber)
+                conflicts.push_back(kNumberConflictText);
+        }
+    }
+    for (const char* text : conflicts) Warn(text);
+    return conflicts.empty();
+}
+
+void CModemCollection::NotifyModemProblem(const std::string& com, bool raiseEvent)
+{
+    std::lock_guard lock(m_lock);
+    const CModemThread* thread = GetModem(com);
+    if (!thread || !thread->IsModemWaitingForCallRequest()) return;
+    if (raiseEvent)
+        if (IEventManager* events = Services().events)
+            events->NotifyBaseModemNotResponding(com, COleDateTime::GetCurrentTime());
+    DeactivateModem(com);
+    ActivateModem(com, CBaseModemInfo());
+}
+
+void CModemCollection::SetTransferModeToASCII(bool ascii)
+{
+    if (m_bAsciiTransfer.exchange(ascii) == ascii) return;
+    DeactivateAndResurrectAllModems();
+}
+
+std::string CModemCollection::GetTransferType() const
+{
+    std::string type = m_bAsciiTransfer ? "ASCII" : "Binary";
+    if (const unsigned special = s_uiSpecialConditions.load(); special != kNormalDataCalls)
+        type += ": " + std::to_string(special);
+    return type;
+}
+
+void CModemCollection::SetLogMessageCacheSize(short records)
+{
+    std::lock_guard lock(m_lock);
+    for (auto& thread : m_threads)
+        if (thread) thread->SetLoggingMessageCacheSize(records);
+}
+
+void CModemCollection::PreservePortProperties(const CBaseModemInfo& settings)
+{
+    std::lock_guard lock(m_settingsLock);
+    const auto same = std::find_if(m_settings.begin(), m_settings.end(),
+                                   [&](const CBaseModemInfo& stored) { return stored.port == settings.port; });
+    if (same != m_settings.end()) {
+        // Whether the port is open is the port's state, not the settings'.
+        const bool inUse = same->inUse;
+        *same = settings;
+        same->inUse = inUse;
+    } else
+        m_settings.push_back(settings);
+}
+
+void CModemCollection::PreserveAllPortProperties()
+{
+    std::lock_guard lock(m_lock);
+    for (const auto& thread : m_threads)
+        if (thread) PreservePortProperties(thread->GetModemInfo());
+}
+
+std::vector<CBaseModemInfo> CModemCollection::StoredSettings() const
+{
+    std::lock_guard lock(m_settingsLock);
+    return m_settings;
+}
+
+bool CModemCollection::OnPortOpenedOrClosed(const int port, const bool opened)
+{
+    CBaseModemInfo changed;
+    {
+        std::lock_guard lock(m_settingsLock);
+        const auto stored = std::find_if(m_settings.begin(), m_settings.end(),
+                                         [&](const CBaseModemInfo& settings) { return settings.port == port; });
+        if (stored == m_settings.end()) return false;
+        stored->inUse = opened;
+        changed = *stored;
+    }
+    SendWindowsMessage(kMsgModemPortInUse, 0, 0, changed);
+    return false;  // other listeners hear of it too
+}
+
+// ---------------------------------------------------------------------------
+// The document
+
+void CModemCollection::PersistModems(CArchive& ar, CModemCollection* collection)
+{
+    if (ar.IsStoring()) {
+        std::vector<CBaseModemInfo> settings;
+        if (collection) {
+            collection->PreserveAllPortProperties();
+            settings = collection->StoredSettings();
+        }
+        ar << static_cast<std::uint32_t>(settings.size());
+        for (const CBaseModemInfo& stored : settings) ar.WriteObject(&stored);
+        return;
+    }
+    // Everything is read before anything is applied, so a damaged document
+    // starts no modem.
+    std::uint32_t count = 0;
+    ar >> count;
+    std::vector<std::unique_ptr<CBaseModemInfo>> read;
+    for (std::uint32_t index = 0; index < count; ++index) {
+        std::unique_ptr<CBaseModemInfo> settings;
+        ar >> settings;
+        read.push_back(std::move(settings));
+    }
+    if (collection) collection->LoadSettings(std::move(read));
+}
+
+void CModemCollection::LoadSettings(std::vector<std::unique_ptr<CBaseModemInfo>> read)
+{
+    {
+        std::lock_guard lock(m_settingsLock);
+        m_settings.clear();
+    }
+    for (const auto& settings : read) {
+        if (!settings) continue;
+        const int row = GetCommRowIndex(settings->port);
+        if (row < 0) {
+            CLog::AddToLog(CLog::Info, "CModemCollection: settings of %s dropped: this machine has no such port",
+                           settings->GetComName().c_str());
+            continue;
+        }
+        settings->row = row;
+        settings->inUse = false;
+        PreservePortProperties(*settings);
+        if (settings->active) ActivateModem(settings->GetComName(), *settings);
+    }
+}
+
+}  // namespace drevant

@@ -1,0 +1,179 @@
+// Every modem thread of the back end: one thread per active COM port of the
+// machine, with the settings of every modem ever configured (one per port),
+// the call-back roles, the switch between binary and ASCII transfer, the
+// restart of a modem after a problem and the settings' place in the
+// document.
+//
+// Invariants:
+// - A port has at most one thread and at most one stored settings object;
+//   only ports of the machine's port table (1 to 254) can have either.
+// - At most one running thread has the emergency role and at most one the
+//   low-priority call-back role; every running thread has at least one
+//   role. Every thread knows the telephone numbers of those two channels.
+// - A thread that does not start never ends the program: the user is told,
+//   an event is raised, and the port stays inactive.
+// - Settings of ports the machine lacks are dropped when a document loads.
+//
+// Locks: the collection lock (re-entrant) guards the thread table and is
+// held by activation, deactivation and the look-ups; the modem threads never
+// take it (they reach the collection only through the window). The settings
+// lock guards the stored settings only and is never held while calling out,
+// so the port-opened signal, which arrives on any thread, cannot wait for a
+// deactivation that waits for that thread.
+#pragma once
+
+#include "drevant/engine/modem/ModemSettings.h"
+#include "drevant/engine/modem/ModemThread.h"
+#include "shared/signals/SigSlot.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CArchive;
+
+namespace drevant {
+
+// What every modem thread is given besides its settings.
+struct ModemThreadPeers {
+    ModemQueues queues;
+    IModemBackEnd* backEnd = nullptr;
+    CResourceCollection* resources = nullptr;
+};
+
+// Window messages of the collection.
+enum EModemCollectionMessage : std::uint32_t {
+    kMsgModemsDeactivated = 0x8110,  // both parameters 0: deactivate every modem shown as active
+    kMsgModemPortInUse = 0x810F,     // payload: the port's stored settings (CBaseModemInfo), in-use flag updated
+};
+
+class CModemCollection {
+public:
+    using ThreadFactory = std::function<std::unique_ptr<CModemThread>(
+        const CBaseModemInfo& settings, const ModemThreadPeers& peers, bool binaryTransfer, unsigned specialMode)>;
+
+    static constexpr unsigned kNormalDataCalls = 0;
+    static constexpr unsigned kSpotLocationMode = 4;
+    static constexpr int kThreadSlots = 256;
+    static constexpr int kHighestPort = CBaseModemInfo::kNone - 1;
+    static constexpr DWORD kEndWaitStepMs = 50;
+    static constexpr int kEndWaitSteps = 4800;  // 240 s
+
+    static constexpr const char* kStartupErrorLog =
+        "CModemCollection::ActivateModem() Modem Startup Error - Thread not started";
+    static constexpr const char* kStartupErrorText = "Modem Startup Error - Thread not started";
+    static constexpr const char* kStartupErrorCaption = "Thread Error";
+    static constexpr const char* kShutdownFaultText =
+        "Fault, shutting down modem. Please report to Technical Support";
+    static constexpr const char* kEmergencyConflictText =
+        "One modem is already set up to accept emergency incoming calls.\nOnly one emergency channel is permitted.";
+    static constexpr const char* kLowPriorityConflictText =
+        "One modem is already set up to accept low priority incoming calls.\nOnly one low priority channel is "
+        "permitted.";
+    static constexpr const char* kIdentifierConflictText = "Port identifier is not unique.";
+    static constexpr const char* kNumberConflictText = "Modem Phone Number is in use on another modem.";
+
+    // The special mode of threads created from now on: 0 normal data calls,
+    // 1 to 7 the special modem modes.
+    static std::atomic<unsigned> s_uiSpecialConditions;
+    static void ForceNewModemThreadsToSpotLocationMode() { s_uiSpecialConditions = kSpotLocationMode; }
+    static void ForceNewModemThreadsToNormalDataCallMode() { s_uiSpecialConditions = kNormalDataCalls; }
+
+    // The serial ports the machine has, ascending.
+    static std::vector<unsigned> MachinePorts();
+    // The thread the collection normally creates: the special-mode thread in
+    // a special mode, else the GSM thread.
+    static std::unique_ptr<CModemThread> CreateModemThread(const CBaseModemInfo& settings,
+                                                           const ModemThreadPeers& peers, bool binaryTransfer,
+                                                           unsigned specialMode);
+
+    // Starts no thread: threads start when the document loads or on the
+    // user's command. `ports` is the machine's port table (a port's row is
+    // its index); ports outside 1 to 254 are left out.
+    CModemCollection(const ModemThreadPeers& peers, bool asciiTransfer, bool spotLocationMode,
+                     std::vector<unsigned> ports = MachinePorts(), ThreadFactory factory = CreateModemThread);
+    ~CModemCollection();
+    CModemCollection(const CModemCollection&) = delete;
+    CModemCollection& operator=(const CModemCollection&) = delete;
+
+    // ---- activation ----
+    bool ActivateModem(const std::string& com, CBaseModemInfo settings);
+    bool ActivateModem(int row);
+    bool DeactivateModem(int row);
+    bool DeactivateModem(const std::string& com);
+    // Stops every thread's activity and asks the window to deactivate them.
+    void DeactivateAllModems();
+    void DeactivateAndResurrectAllModems();
+    void SetActiveModems(const std::vector<unsigned>& ports);
+    bool GetActiveModems(std::vector<unsigned>& ports) const;
+    int AreAnyModemsActive() const;
+    int AreAnyOutgoingModemsActive() const;
+    bool IsModemActive(const std::string& com) const;
+
+    // ---- look-ups ----
+    CModemThread* GetModem(int port) const;
+    CModemThread* GetModem(const std::string& com) const;
+    // The running thread's settings, or NoSettings() when the row has none.
+    CBaseModemInfo GetModemInfo(int row) const;
+    // The stored settings of a port, if any.
+    bool GetStoredModemInfo(int port, CBaseModemInfo& settings) const;
+    std::string GetCommForRow(int row) const;
+    int GetRowForComm(const std::string& com) const;
+    int GetCommRowIndex(int port) const;
+    const std::vector<unsigned>& GetPorts() const { return m_ports; }
+    CModemThread* GetEmergencyModem() const;
+    CModemThread* GetLowPriorityCallBackModem() const;
+    void InformModemsAboutCallBackChannels();
+
+    // ---- settings and problems ----
+    // Warns (one box per conflict) and answers false when the edited
+    // settings clash with another running thread's.
+    bool CheckForGoodProperties(const CModemThread* thread, const CBaseModemInfo& settings) const;
+    // Restarts the port's thread when it is idle, with its stored settings.
+    void NotifyModemProblem(const std::string& com, bool raiseEvent);
+    void SetTransferModeToASCII(bool ascii);
+    int IsTransferModeASCII() const { return m_bAsciiTransfer ? 1 : 0; }
+    std::string GetTransferType() const;
+    void SetLogMessageCacheSize(short records);
+
+    void PreservePortProperties(const CBaseModemInfo& settings);
+    void PreserveAllPortProperties();
+
+    // Stores or loads the modem settings of the document.
+    static void PersistModems(CArchive& ar, CModemCollection* collection);
+
+    // "COM<n>" → n, or -1 when the text is not a COM port name.
+    static int PortNumberOf(const std::string& com);
+
+private:
+    CModemThread* ThreadOf(int port) const;
+    std::unique_ptr<CModemThread>& SlotOf(int port);
+    CBaseModemInfo StoredOrNewSettings(int port, int row) const;
+    void AssignRoles(CBaseModemInfo& settings) const;
+    void ReportStartFailure(const CBaseModemInfo& settings);
+    // Waits for the port's thread to end, pumping the caller's messages;
+    // false when it did not end in time.
+    bool WaitForThreadToEnd(int port, CModemThread* thread);
+    CModemThread* FirstWithRole(bool CBaseModemInfo::*role) const;
+    std::vector<CBaseModemInfo> StoredSettings() const;
+    void LoadSettings(std::vector<std::unique_ptr<CBaseModemInfo>> read);
+    bool OnPortOpenedOrClosed(const int port, const bool opened);
+
+    ModemThreadPeers m_peers;
+    std::vector<unsigned> m_ports;
+    ThreadFactory m_factory;
+    std::array<std::unique_ptr<CModemThread>, kThreadSlots> m_threads;
+    mutable std::recursive_mutex m_lock;
+    mutable std::mutex m_settingsLock;
+    std::vector<CBaseModemInfo> m_settings;
+    std::atomic<bool> m_bAsciiTransfer;
+    // Last, so that it is disconnected before anything it touches goes.
+    CSlot2<CModemCollection, const int, const bool> m_portSlot{this, &CModemCollection::OnPortOpenedOrClosed};
+};
+
+}  // namespace drevant
