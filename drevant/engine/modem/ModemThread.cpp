@@ -103,7 +103,6 @@ std::string Format(const char* format, const std::string& a, long b = 0, long c 
 
 }  // namespace
 
-const std::string CModemThread::s_strModemResponseTimeout = CModemPort::s_strModemResponseTimeout;
 std::uint8_t CModemThread::s_bWaitForConnectMaxImmediateRedials = 2;
 int CModemThread::s_iNumSessionCallFailedBeforeReset = 5;
 int CModemThread::s_iNumSessionConnectFailedBeforeReset = 8;

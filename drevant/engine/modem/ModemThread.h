@@ -144,7 +144,9 @@ public:
     static constexpr int kMaxSmsSendAttempts = 3;
     static constexpr const char* s_strUnknownVehicle = "<Unknown Vehicle>";
 
-    static const std::string s_strModemResponseTimeout;
+    // A reference, not a copy: a copy made during static initialisation
+    // could be taken before the port's string exists and hold "".
+    static constexpr const std::string& s_strModemResponseTimeout = CModemPort::s_strModemResponseTimeout;
 
     CModemThread(const CBaseModemInfo& info, ModemQueues queues, IModemBackEnd* backEnd,
                  CResourceCollection* resources, bool binaryTransfer);
