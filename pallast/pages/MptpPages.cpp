@@ -70,6 +70,12 @@ CMptpSettingsPage* CMptpPageSet::Page(std::string_view caption) const
     return nullptr;
 }
 
+void CMptpPageSet::ShowCurrentPageAgain(platform::ui::CZelkPrefsDialog& dialog) const
+{
+    for (const auto& page : m_pages)
+        if (page.get() == dialog.GetCurrentPage()) page->ApplyEnableFlags();
+}
+
 void CMptpPageSet::SetHooks(CMptpBenefonDialogModel::Hooks& hooks, platform::ui::CZelkPrefsDialog& dialog)
 {
     hooks.storePages = [this](CMptpBenefonUnit& unit) { StorePages(unit); };

@@ -65,6 +65,10 @@ public:
     // SetShown(false) of every page class.
     static void ResetPageStates();
 
+    // Brings up the page on show again, so that it applies the enable flags
+    // set since it was shown.
+    void ShowCurrentPageAgain(platform::ui::CZelkPrefsDialog& dialog) const;
+
     // The hooks of the main dialog's model that reach the pages.
     void SetHooks(CMptpBenefonDialogModel::Hooks& hooks, platform::ui::CZelkPrefsDialog& dialog);
 

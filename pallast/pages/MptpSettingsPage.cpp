@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -122,14 +123,23 @@ bool CMptpSettingsPage::OnInitDialog()
 
 void CMptpSettingsPage::BuildBoxes()
 {
+    // A page taller than the dialog's frame scrolls.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new CEnablingGroupBoxStatic(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    m_content = new QWidget;
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* page = new CEnablingGroupBoxStatic(m_content);
     MakeMarker(page, Spec().pageBox);
     auto* pageGrid = new QGridLayout(page);
     pageGrid->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
-    outer->addStretch(1);
+    column->addWidget(page);
+    column->addStretch(1);
+    scroll->setWidget(m_content);
     m_boxes[Spec().pageBox] = page;
 
     for (const MptpBoxSpec& spec : Spec().boxes) {
@@ -153,9 +163,14 @@ void CMptpSettingsPage::BuildControls()
         QWidget* widget = MakeControl(control);
         QWidget* shown = control.edit == EMptpEdit::spin ? MakeSpin(control, widget) : widget;
         const int column = 2 * control.place.column;
-        if (control.kind != EMptpControl::check && !control.label.empty())
-            grid->addWidget(new QLabel(ToQt(control.label), grid->parentWidget()), control.place.line, column);
-        grid->addWidget(shown, control.place.line, column + 1, 1, 2 * control.place.span - 1);
+        const int line = control.place.line;
+        if (control.kind == EMptpControl::check) {
+            grid->addWidget(shown, line, column, 1, 2 * control.place.span);  // the box carries its label
+        } else {
+            if (!control.label.empty())
+                grid->addWidget(new QLabel(ToQt(control.label), grid->parentWidget()), line, column);
+            grid->addWidget(shown, line, column + 1, 1, 2 * control.place.span - 1);
+        }
         m_controls[control.id] = widget;
     }
 }
@@ -345,9 +360,11 @@ void CMptpSettingsPage::OnShowWindow(bool /*show*/)
 
 void CMptpSettingsPage::SettleGeometry()
 {
-    ensurePolished();
-    if (!isVisible()) resize(size().expandedTo(sizeHint()));
-    LayOutNow(this);
+    m_content->ensurePolished();
+    const QSize least = m_content->minimumSizeHint();
+    if (m_content->width() < least.width() || m_content->height() < least.height())
+        m_content->resize(m_content->size().expandedTo(m_content->sizeHint()));
+    LayOutNow(m_content);
 }
 
 void CMptpSettingsPage::ApplyEnableFlags()

@@ -84,6 +84,7 @@ private:
 
     CMptpPageModel m_model;
     CMptpPageState& m_state;
+    QWidget* m_content = nullptr;  // what the page scrolls
     std::map<int, QWidget*> m_controls;
     std::map<int, platform::ui::CEnablingGroupBoxStatic*> m_boxes;
     std::map<int, QDateTime> m_pickerGiven;  // what each date-time picker was last given
