@@ -31,6 +31,8 @@ namespace {
 // What a phone-number box refuses before it is switched to phone numbers.
 constexpr const char* kPhoneRefused = "%'*\"+?><:\\";
 constexpr int kBoxSpacing = 4;
+constexpr QMargins kBoxMargins{8, 18, 8, 8};
+constexpr int kComboCharacters = 14;
 
 QDateTime ToPicker(const COleDateTime& value)
 {
@@ -126,10 +128,10 @@ void CMptpSettingsPage::BuildBoxes()
     // A page taller than the dialog's frame scrolls.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    outer->addWidget(scroll);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    outer->addWidget(m_scroll);
     m_content = new QWidget;
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -139,7 +141,7 @@ void CMptpSettingsPage::BuildBoxes()
     pageGrid->setContentsMargins(0, 0, 0, 0);
     column->addWidget(page);
     column->addStretch(1);
-    scroll->setWidget(m_content);
+    m_scroll->setWidget(m_content);
     m_boxes[Spec().pageBox] = page;
 
     for (const MptpBoxSpec& spec : Spec().boxes) {
@@ -147,6 +149,7 @@ void CMptpSettingsPage::BuildBoxes()
         auto* box = new CEnablingGroupBoxStatic(ToQt(spec.caption), parentGrid->parentWidget());
         auto* grid = new QGridLayout(box);
         grid->setSpacing(kBoxSpacing);
+        grid->setContentsMargins(kBoxMargins);
         if (spec.marker) {
             MakeMarker(box, spec.id);
             grid->setContentsMargins(0, 0, 0, 0);
@@ -167,8 +170,11 @@ void CMptpSettingsPage::BuildControls()
         if (control.kind == EMptpControl::check) {
             grid->addWidget(shown, line, column, 1, 2 * control.place.span);  // the box carries its label
         } else {
-            if (!control.label.empty())
-                grid->addWidget(new QLabel(ToQt(control.label), grid->parentWidget()), line, column);
+            if (!control.label.empty()) {
+                auto* label = new QLabel(ToQt(control.label), grid->parentWidget());
+                label->setWordWrap(true);
+                grid->addWidget(label, line, column);
+            }
             grid->addWidget(shown, line, column + 1, 1, 2 * control.place.span - 1);
         }
         m_controls[control.id] = widget;
@@ -194,6 +200,9 @@ QWidget* CMptpSettingsPage::MakeControl(const MptpControlSpec& control)
     }
     case EMptpControl::combo: {
         auto* combo = new QComboBox(parent);
+        // Narrow in the page; the list shows the entries whole.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(kComboCharacters);
         for (std::size_t i = 0; i < control.entries.size(); ++i)
             combo->addItem(ToQt(control.entries[i]), static_cast<int>(i));
         combo->addItem(ToQt(std::string(kMptpBlankEntry)), MptpPageSpec::BlankValue(control));
@@ -313,9 +322,15 @@ void CMptpSettingsPage::Put(const MptpControlSpec& control)
         return;
     }
     case EMptpControl::number:
-    case EMptpControl::text:
-        static_cast<QLineEdit*>(widget)->setText(ToQt(held.TextOf(control)));
+    case EMptpControl::text: {
+        // The typing limit never cuts a longer value held: it shows whole,
+        // and the exchange's own check decides about it.
+        auto* line = static_cast<QLineEdit*>(widget);
+        const QString text = ToQt(held.TextOf(control));
+        if (control.maxCharacters > 0) line->setMaxLength(std::max<int>(control.maxCharacters, text.size()));
+        line->setText(text);
         return;
+    }
     case EMptpControl::combo:
         return;
     }
@@ -361,9 +376,7 @@ void CMptpSettingsPage::OnShowWindow(bool /*show*/)
 void CMptpSettingsPage::SettleGeometry()
 {
     m_content->ensurePolished();
-    const QSize least = m_content->minimumSizeHint();
-    if (m_content->width() < least.width() || m_content->height() < least.height())
-        m_content->resize(m_content->size().expandedTo(m_content->sizeHint()));
+    m_content->resize(m_scroll->viewport()->size().expandedTo(m_content->minimumSizeHint()));
     LayOutNow(m_content);
 }
 

@@ -31,6 +31,7 @@
 #include <map>
 
 class QGridLayout;
+class QScrollArea;
 class QWidget;
 
 namespace platform::ui {
@@ -84,6 +85,7 @@ private:
 
     CMptpPageModel m_model;
     CMptpPageState& m_state;
+    QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;  // what the page scrolls
     std::map<int, QWidget*> m_controls;
     std::map<int, platform::ui::CEnablingGroupBoxStatic*> m_boxes;

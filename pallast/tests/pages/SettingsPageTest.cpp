@@ -214,9 +214,9 @@ TEST_F(SettingsPageTest, TypedValuesReachTheirParameters)
 TEST_F(SettingsPageTest, ARefusedValueStopsTheExchangeButNotTheStore)
 {
     pages_test::RecordedServices services;
-    ShowEveryPage();
     CMptpBenefonUnit unit = SentUnit();
-    m_pages->LoadPages(unit);
+    m_pages->LoadPages(unit);  // before the pages have windows
+    ShowEveryPage();
     Edit(MptpPage::kUser, 6170).setText("700000");  // the first control exchanged
     Edit(MptpPage::kUser, 6172).setText("9");        // after it: keeps what it held
     Combo(MptpPage::kUser, 6198).setCurrentIndex(2);
@@ -238,6 +238,35 @@ TEST_F(SettingsPageTest, ARefusedValueStopsTheExchangeButNotTheStore)
     EXPECT_EQ(info.m_Feature0060.GetValue(), 2);
     EXPECT_EQ(info.m_Feature0073.GetValue(), "Depot");
     EXPECT_EQ(info.m_Feature0070.GetValue(Mptp0070::eTone), 17);
+}
+
+TEST_F(SettingsPageTest, AllTenEmergencyCentreNumbersHaveTheSameCheck)
+{
+    pages_test::RecordedServices services;
+    ShowEveryPage();
+    for (int row : {0, 3, 4}) {
+        CMptpBenefonUnit unit = SentUnit();
+        unit.GetInfo().m_Feature0044[row].SetValues(std::string(42, '1'), "+", 1, 0);  // as a store may hold
+        unit.MarkSent();
+        m_pages->LoadPages(unit);
+        m_pages->StorePages(unit);
+        std::string call, sms;
+        std::int32_t callOn = 0, smsOn = 0;
+        unit.GetInfo().m_Feature0044[row].GetValues(call, sms, callOn, smsOn);
+        EXPECT_EQ(call, std::string(42, '1')) << "shown whole, not cut to the typing limit";
+    }
+    EXPECT_EQ(services.Messages(), std::vector<std::string>(3, "Please enter no more than 41 characters."));
+}
+
+TEST_F(SettingsPageTest, ClosingThePagesClearsTheirShownMarks)
+{
+    ShowEveryPage();
+    for (const auto& page : m_pages->Pages()) EXPECT_TRUE(page->State().IsShown()) << page->Caption();
+    std::vector<CMptpPageState*> states;
+    for (const auto& page : m_pages->Pages()) states.push_back(&page->State());
+    m_dialog.reset();
+    m_pages.reset();
+    for (CMptpPageState* state : states) EXPECT_FALSE(state->IsShown());
 }
 
 TEST_F(SettingsPageTest, TheUnitTypeEnablesTheBoxesOfThePageOnShow)

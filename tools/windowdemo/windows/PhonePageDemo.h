@@ -53,6 +53,8 @@ inline void Generate(CMptpUnitCollection& units, int count)
         info.m_strEmergencyPinDelay = std::to_string(500 * (n % 4));
         info.m_Feature0044[0].SetValues("112", "4477009" + std::to_string(40000 + n), 1, n % 2);
         info.m_Feature0073.SetValue("Unit " + std::to_string(n + 1));
+        for (std::size_t field = 0; field < Mptp0070::kFields.size(); ++field)
+            info.m_Feature0070.SetValue(static_cast<Mptp0070::EField>(field), (n + static_cast<int>(field)) % 2);
         info.m_Feature0070.SetValue(Mptp0070::eTone, (5 * n) % 41);
         info.m_Feature0046.SetValues("4477009" + std::to_string(50000 + n), 1, "+", 0, 0);
         info.m_Feature0047.SetValue(std::to_string(10000 + n));
