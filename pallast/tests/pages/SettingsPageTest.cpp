@@ -258,6 +258,25 @@ TEST_F(SettingsPageTest, AllTenEmergencyCentreNumbersHaveTheSameCheck)
     EXPECT_EQ(services.Messages(), std::vector<std::string>(3, "Please enter no more than 41 characters."));
 }
 
+TEST_F(SettingsPageTest, TheMainDialogsHooksReachEveryPage)
+{
+    CMptpBenefonDialogModel::Hooks hooks;
+    m_pages->SetHooks(hooks, *m_dialog);
+    ShowEveryPage();
+    CMptpBenefonUnit unit = SentUnit();
+    hooks.loadPages(unit);
+    EXPECT_EQ(Edit(MptpPage::kCrypt, 6155).text(), "9876543210123456");
+    Edit(MptpPage::kUser, 6021).setText("4401");
+    Edit(MptpPage::kCrypt, 6155).setText("4402");
+    hooks.storePages(unit);
+    EXPECT_EQ(unit.GetInfo().m_Feature0061.GetValue(), "4401");
+    EXPECT_EQ(unit.GetInfo().m_Feature0210.GetValue(), "4402");
+    hooks.showPage(MptpPage::kServiceSecurity);
+    EXPECT_EQ(m_dialog->GetCurrentPage(), &Page(MptpPage::kServiceSecurity));
+    hooks.showPage(MptpPage::kStatusMessage);  // not one of these pages: nothing changes
+    EXPECT_EQ(m_dialog->GetCurrentPage(), &Page(MptpPage::kServiceSecurity));
+}
+
 TEST_F(SettingsPageTest, ClosingThePagesClearsTheirShownMarks)
 {
     ShowEveryPage();

@@ -9,6 +9,7 @@
 #include "pallast/store/MptpUnitCollection.h"
 #include "platform/ui/PrefsDialog.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/QtUserServices.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -71,6 +72,7 @@ public:
     // Every page, or only the page with that caption.
     explicit PhoneToolDemo(int unitCount, std::string_view onlyPage = {})
     {
+        platform::SetUserServices(&m_services);  // refusals and the GPS warning show as message boxes
         Generate(m_units, unitCount);
         if (onlyPage.empty()) {
             m_pages.AddTo(m_dialog);
@@ -100,7 +102,11 @@ public:
         resize(kWidth, kHeight);
         if (m_chooser.count() > 1) m_chooser.setCurrentIndex(1);
     }
-    ~PhoneToolDemo() override { CMptpPageSet::ResetPageStates(); }
+    ~PhoneToolDemo() override
+    {
+        CMptpPageSet::ResetPageStates();
+        platform::SetUserServices(nullptr);
+    }
 
 private:
     static constexpr int kWidth = 960;
@@ -119,6 +125,7 @@ private:
         m_pages.ShowCurrentPageAgain(m_dialog);
     }
 
+    platform::ui::QtUserServices m_services{this};
     CMptpUnitCollection m_units;
     CMptpPageSet m_pages;
     platform::ui::CZelkPrefsDialog m_dialog{this};
