@@ -14,7 +14,9 @@
 // The data exchange reads the controls in the description's order and
 // stops at the first refused value, which it reports with the framework's
 // message and the control focused. A date-time picker that was not edited
-// gives back exactly the value it was given.
+// gives back exactly the value it was given, and an edit box shows a held
+// text whole even when it is longer than the box lets the user type.
+// A page taller than the dialog's frame scrolls.
 //
 // Invariants: the page keeps no unit; one object per page class at a time
 // (the class's flags are shared).
