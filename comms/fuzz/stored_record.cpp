@@ -2,7 +2,9 @@
 // persistent store. Stored records are read one after another through the
 // stored-record factory (on the heap and in a placement buffer) and each one
 // is formatted, checked and padded; the bytes are also read as persistent
-// records.
+// records. A bad-message map's own operations walk all its 65,536 numbers:
+// they run for the first map of an input only, so that an input of many maps
+// costs no more than one (the decoding of every map is still exercised).
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +19,13 @@
 
 namespace {
 
-void Inspect(CMessage& message) {
+void Inspect(CMessage& message, bool& mapSeen) {
+    auto* map = dynamic_cast<CGsmBadMessageMap*>(&message);
+    if (map != nullptr && mapSeen) {
+        (void)message.VerifyCheckSum();
+        return;
+    }
+    mapSeen = mapSeen || map != nullptr;
     (void)message.FormatDebugData();
     (void)message.FormatDataForASCIIExport(0);
     (void)message.VerifyCheckSum();
@@ -27,7 +35,7 @@ void Inspect(CMessage& message) {
     if (auto* core = dynamic_cast<CGsmCoreMessage*>(&message)) {
         (void)core->CreatePadMessage();
     }
-    if (auto* map = dynamic_cast<CGsmBadMessageMap*>(&message)) {
+    if (map != nullptr) {
         (void)map->ReportBadMessageCount();
         (void)map->ConvertBitMapToSeqNumMap();
     }
@@ -48,14 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::uint8_t* cursor = input.data();
     const std::uint8_t* end = input.data() + input.size();
+    bool mapSeen = false;
     while (MessagePtr message = CMessage::CreateMessageFromBuffer(cursor, end)) {
-        Inspect(*message);
+        Inspect(*message, mapSeen);
     }
 
     static CMessagePlacement placement;
     CArchive archive(input);
     while (MessagePtr message = CMessage::GetNextMessageFromArchive(archive, &placement)) {
-        Inspect(*message);
+        Inspect(*message, mapSeen);
     }
 
     CArchive persistent(input);

@@ -4,6 +4,7 @@
 // to the same store.
 #include "pallast/messages/MptpMessageCreation.h"
 #include "pallast/store/MptpUnitCollection.h"
+#include "shared/log/ScratchLog.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,7 @@ std::vector<uint8_t> Store(CMptpUnitCollection& units)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    SendLogToScratch();
     CMptpUnitCollection units;
     try {
         CArchive ar(std::vector<uint8_t>(data, data + size));

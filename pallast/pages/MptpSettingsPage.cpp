@@ -272,7 +272,7 @@ QWidget* CMptpSettingsPage::MakeSpin(const MptpControlSpec& control, QWidget* ed
         button->setArrowType(arrow);
         button->setAutoRepeat(true);
         button->setObjectName(by > 0 ? QStringLiteral("up") : QStringLiteral("down"));
-        QObject::connect(button, &QToolButton::clicked, holder, [step, by] { step(by); });
+        QObject::connect(button, &QToolButton::clicked, holder, [step, delta = by] { step(delta); });
         row->addWidget(button);
     }
     return holder;

@@ -18,6 +18,9 @@
 namespace {
 
 constexpr const char* kDefaultLogFileName = "Application.log";
+// A log sent here keeps nothing: its lines are formatted and dropped without
+// touching a file, so that a fuzz target's millions of lines cost nothing.
+constexpr const char* kNullDevice = "/dev/null";
 constexpr std::size_t kMaxUserName = 80;
 
 std::mutex& LogLock()
@@ -144,6 +147,9 @@ bool CLog::AddToLog(int level, const char* format, ...)
     va_end(args);
 
     std::lock_guard<std::mutex> guard(LogLock());
+    if (s_strLogFileName == kNullDevice) {
+        return true;
+    }
     // Stamped under the lock, so that the file's lines stay in time order.
     const std::string entry = LocalNow("%d-%m-%y") + "\t" + LocalNow("%H:%M") + "\t" + LevelText(level) + "\t"
         + UserName() + "\t" + CleanMessage(formatted);

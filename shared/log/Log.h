@@ -16,6 +16,7 @@
 // - Every call holds one process-wide lock from open to close, so entries of
 //   concurrent threads neither interleave nor get lost in a rewrite.
 // - No failure escapes: a file that cannot be opened gives false.
+// - A log named "/dev/null" keeps nothing and touches no file (fuzz targets).
 #pragma once
 
 #include "platform/archive/Object.h"

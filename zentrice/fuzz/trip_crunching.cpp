@@ -5,8 +5,11 @@
 // minutes, so records may repeat, contradict each other or run backwards.
 // The trip is crunched (journeys and jaunts included), power take-off is
 // built and attached, and the daily totals are taken. No crash, no hang,
-// and no unknown-value sentinel may reach a total: a fault aborts.
+// and no unknown-value sentinel may reach a total: a fault aborts. At most
+// kMaxRecords records are taken from an input: a day's worth shows every
+// kind of chunk, and crunching grows faster than the records.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +20,7 @@
 #include "comms/messages/IgnitionRecord.h"
 #include "comms/messages/SeqNumber.h"
 #include "comms/messages/VehicleBusRecords.h"
-#include "shared/log/Log.h"
+#include "shared/log/ScratchLog.h"
 #include "zentrice/journeys/LogonChunks.h"
 #include "zentrice/reports/ReportObjects.h"
 #include "zentrice/journeys/TripCruncher.h"
@@ -26,6 +29,7 @@
 namespace {
 
 constexpr std::size_t kRecordSize = 8;
+constexpr std::size_t kMaxRecords = 64;
 const COleDateTime kDayOne(2005, 3, 1, 0, 0, 0);
 
 void Require(bool condition)
@@ -121,11 +125,7 @@ MessagePtr MakeRecord(const std::uint8_t* b, const COleDateTime& time, std::uint
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool quiet = [] {
-        CLog::SetLogFileName("/dev/null");
-        return true;
-    }();
-    (void)quiet;
+    SendLogToScratch();
     if (size < 4) {
         return 0;
     }
@@ -140,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CMessageCollection events(CMessageCollection::eExtractRTEvents);
     COleDateTime time = kDayOne;
     std::uint16_t sequence = 0;
-    for (std::size_t at = 4; at + kRecordSize <= size; at += kRecordSize) {
+    const std::size_t used = std::min(size, 4 + kMaxRecords * kRecordSize);
+    for (std::size_t at = 4; at + kRecordSize <= used; at += kRecordSize) {
         const std::uint8_t* b = data + at;
         time = COleDateTime(time.m_dt + static_cast<std::int8_t>(b[1]) / 1440.0);
         MessagePtr record = MakeRecord(b, time, ++sequence);

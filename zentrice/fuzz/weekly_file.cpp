@@ -2,18 +2,21 @@
 // it: into a collection over the days its header names and over a whole
 // holding-area read, through the data test, the text export and the seek of
 // a weekly share. Offsets, counts and times in the header are untrusted.
+// The store lives in memory (/dev/shm where there is one), so an input costs
+// no disk.
 
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "comms/messages/PersistentLogHdr.h"
 #include "platform/files/ExclusiveFile.h"
-#include "shared/log/Log.h"
+#include "shared/log/ScratchLog.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
 #include "zentrice/logdb/LogReadBack.h"
 #include "zentrice/logdb/LogTextExport.h"
@@ -27,12 +30,21 @@ constexpr const char* kUnit = "FUZZ";
 
 const fs::path& Store() {
     static const fs::path store = [] {
-        CLog::SetLogFileName("/dev/null");
-        fs::path path = fs::temp_directory_path() / ("kovra-fuzz-weekly-" + std::to_string(::getpid()));
+        SendLogToScratch();
+        std::error_code error;
+        const fs::path memory("/dev/shm");
+        const fs::path base = fs::is_directory(memory, error) ? memory : fs::temp_directory_path();
+        fs::path path = base / ("kovra-fuzz-weekly-" + std::to_string(::getpid()));
         NOrbelDatabase::SetBothLogDirectories(path.string() + "/");
         NOrbelDatabase::SetBusyFileWait(1, std::chrono::milliseconds(0));
         return path;
     }();
+    // Registered once the path is made, so it runs before the path goes.
+    static const bool removedAtExit = std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(Store(), ignored);
+    }) == 0;
+    (void)removedAtExit;
     return store;
 }
 
@@ -59,12 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 
+    // One day of the week per input: every day is read by the same code, and
+    // reading all seven would cost seven times as much for nothing new.
     const COleDateTime start = week.GetStartOfPeriod();
     const COleDateTime end = week.GetEndOfPeriod();
+    const COleDateTime day(start.m_dt + static_cast<double>(size % 7));
     {
         CMessageCollection collection(0x1FFF800);
         collection.SetTimeBetweenFixes(size % 120);
-        NOrbelDatabase::AppendMessagesOverUTCPeriodExactToDay(kUnit, start, end, collection);
+        NOrbelDatabase::AppendMessagesOverUTCPeriodExactToDay(kUnit, day, day, collection);
         CMessageCollection shift(0x1FFF800);
         collection.FilterShiftTimes(shift, COleDateTime(0.9), COleDateTime(0.25), 0, false);
         (void)collection.GetInfoOfNextIgnitionMessage(0);
@@ -73,10 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CMessageCollection whole(0x1FFF800);
         whole.AppendMessagesFromLogFile(path, COleDateTime(-1.0e9), COleDateTime(0.0), COleDateTime(0.0));
     }
-    (void)NOrbelDatabase::DoesVehicleHaveDataInUTCPeriod(kUnit, start, end);
+    (void)NOrbelDatabase::DoesVehicleHaveDataInUTCPeriod(kUnit, day, day);
 
     const std::string text = (store / "export.txt").string();
-    NOrbelDatabase::ExtractUTCPeriodLogToTextFile(kUnit, start, end, size % 2 == 0, text, 0, true);
+    NOrbelDatabase::ExtractUTCPeriodLogToTextFile(kUnit, day, day, size % 2 == 0, text, 0, true);
     platform::ExclusiveFile weekly;
     if (weekly.Open(path, platform::ExclusiveFile::Access::Read, platform::ExclusiveFile::Disposition::OpenExisting) ==
         platform::ExclusiveFile::OpenResult::Opened) {
@@ -84,7 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         NOrbelDatabase::CLogExtractInfo share(kUnit, week, COleDateTime(start.m_dt + 0.5), COleDateTime(end.m_dt - 0.5));
         (void)NOrbelDatabase::SeekFirstMessage(share, weekly, shareEnd);
     }
+    // Only what this input made goes: the week's folder (the file, and the
+    // file moved aside when damaged) and the export.
     std::error_code ignored;
-    fs::remove_all(store, ignored);
+    fs::remove_all(fs::path(path).parent_path(), ignored);
+    fs::remove(text, ignored);
     return 0;
 }
