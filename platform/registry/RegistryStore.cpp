@@ -252,6 +252,33 @@ bool RegistryStore::DeleteKey(Hive hive, const std::string& keyPath)
     return changed.Erase(keyPath) && m_state->Commit(hive, std::move(changed));
 }
 
+bool RegistryStore::ApplyChanges(Hive hive, const std::vector<RegistryChange>& changes)
+{
+    std::lock_guard guard(m_state->lock);
+    HiveData changed = m_state->Data(hive);
+    for (const RegistryChange& change : changes) {
+        const std::string folded = registry_file::Fold(change.valueName);
+        if (!change.value) {
+            if (Key* key = changed.Find(change.keyPath)) {
+                key->values.erase(folded);
+            }
+            continue;
+        }
+        RegistryValue value = *change.value;
+        if (value.type == RegistryValue::Type::Dword && value.data.size() != kDwordSize) {
+            return false;
+        }
+        if (value.type == RegistryValue::Type::String && (value.data.empty() || value.data.back() != 0)) {
+            value.data.push_back(0);
+        }
+        Key& key = changed.Ensure(change.keyPath);
+        auto existing = key.values.find(folded);
+        std::string spelled = existing == key.values.end() ? change.valueName : existing->second.name;
+        key.values[folded] = NamedValue {spelled, std::move(value)};
+    }
+    return m_state->Commit(hive, std::move(changed));
+}
+
 std::vector<std::string> RegistryStore::ValueNames(Hive hive, const std::string& keyPath)
 {
     std::lock_guard guard(m_state->lock);
@@ -288,6 +315,32 @@ std::vector<std::filesystem::path> RegistryStore::TakeDamagedFiles()
 {
     std::lock_guard guard(m_state->lock);
     return std::exchange(m_state->damaged, {});
+}
+
+void RegistryBatch::SetDword(const std::string& keyPath, const std::string& valueName, uint32_t value)
+{
+    m_changes.push_back({keyPath, valueName, RegistryValue::Dword(value)});
+}
+
+void RegistryBatch::SetString(const std::string& keyPath, const std::string& valueName, const std::string& value)
+{
+    m_changes.push_back({keyPath, valueName, RegistryValue::String(value)});
+}
+
+void RegistryBatch::SetBinary(const std::string& keyPath, const std::string& valueName, std::vector<uint8_t> value)
+{
+    m_changes.push_back({keyPath, valueName, RegistryValue::Binary(std::move(value))});
+}
+
+void RegistryBatch::DeleteValue(const std::string& keyPath, const std::string& valueName)
+{
+    m_changes.push_back({keyPath, valueName, std::nullopt});
+}
+
+bool RegistryBatch::Commit()
+{
+    const std::vector<RegistryChange> changes = std::exchange(m_changes, {});
+    return m_store.ApplyChanges(m_hive, changes);
 }
 
 }  // namespace platform

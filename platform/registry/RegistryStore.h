@@ -28,6 +28,8 @@
 //   list so the program can show it at start-up.
 // - Any bytes round-trip through the file: names and strings with '=', '"',
 //   '\', line feeds, zeros or 8-bit bytes.
+// - A RegistryBatch gathers many changes to one hive and writes its file
+//   once: all of them land, or (false) none does.
 // - All members are safe to call from any thread.
 #pragma once
 
@@ -54,6 +56,13 @@ struct RegistryValue {
     static RegistryValue Binary(std::vector<uint8_t> bytes);
 
     bool operator==(const RegistryValue&) const = default;
+};
+
+// One change of a batch: a value set, or (no value) a value deleted.
+struct RegistryChange {
+    std::string keyPath;
+    std::string valueName;
+    std::optional<RegistryValue> value;
 };
 
 class RegistryStore {
@@ -90,6 +99,12 @@ public:
     bool DeleteValue(Hive hive, const std::string& keyPath, const std::string& valueName);
     bool DeleteKey(Hive hive, const std::string& keyPath);
 
+    // Applies the changes in order to the hive as it is now and writes its
+    // file once. Setting creates missing keys; deleting a missing value is no
+    // error. False (and nothing changed) when a DWORD does not hold 4 bytes
+    // or the file cannot be written.
+    bool ApplyChanges(Hive hive, const std::vector<RegistryChange>& changes);
+
     // Names as spelled when created, in case-insensitive order; empty for a
     // missing key.
     std::vector<std::string> ValueNames(Hive hive, const std::string& keyPath);
@@ -111,6 +126,35 @@ private:
 
     struct State;
     std::unique_ptr<State> m_state;
+};
+
+// Changes to one hive gathered, then written with one file write:
+//   RegistryBatch batch(Hive::CurrentUser);
+//   batch.SetDword(key, "A", 1); batch.SetString(key, "B", "x");
+//   bool written = batch.Commit();
+// Nothing reaches the store before Commit; a batch never committed changes
+// nothing.
+class RegistryBatch {
+public:
+    explicit RegistryBatch(Hive hive, RegistryStore& store = RegistryStore::Instance())
+        : m_hive(hive), m_store(store)
+    {
+    }
+
+    void SetDword(const std::string& keyPath, const std::string& valueName, uint32_t value);
+    void SetString(const std::string& keyPath, const std::string& valueName, const std::string& value);
+    void SetBinary(const std::string& keyPath, const std::string& valueName, std::vector<uint8_t> value);
+    void DeleteValue(const std::string& keyPath, const std::string& valueName);
+
+    bool Empty() const { return m_changes.empty(); }
+    // Writes every gathered change (see RegistryStore::ApplyChanges) and
+    // forgets them either way.
+    bool Commit();
+
+private:
+    Hive m_hive;
+    RegistryStore& m_store;
+    std::vector<RegistryChange> m_changes;
 };
 
 }  // namespace platform

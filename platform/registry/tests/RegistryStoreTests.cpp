@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +22,7 @@ using platform::WriteFileAtomically;
 using ::testing::ElementsAre;
 
 constexpr const char* kProduct = "Software\\Maker\\Product\\Version 1";
+constexpr const char* kReports = "Software\\Maker\\Product\\Reports";
 
 // Points the store at an empty config folder of its own.
 class RegistryTest : public ::testing::Test {
@@ -275,6 +278,79 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(store.ValueNames(Hive::CurrentUser, "T" + std::to_string(t)).size(), std::size_t(kValuesEach));
     }
+}
+
+// Counts the times a file is put in place in a folder (the store's atomic
+// writes end in a rename onto the file's name).
+class FileReplacements {
+public:
+    explicit FileReplacements(const fs::path& folder)
+        : m_fd(inotify_init1(IN_NONBLOCK)), m_watch(inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO))
+    {
+    }
+    ~FileReplacements() { close(m_fd); }
+
+    int Count(const std::string& name) const
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                count += event->len > 0 && name == event->name;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+    bool Watching() const { return m_watch >= 0; }
+
+private:
+    int m_fd;
+    int m_watch;
+};
+
+TEST_F(RegistryTest, BatchWritesTheHiveFileOnceAndAppliesItsChangesInOrder)
+{
+    ASSERT_TRUE(store.SetString(Hive::CurrentUser, kProduct, "Old", "clear"));
+    FileReplacements writes(m_dir / "config");
+    ASSERT_TRUE(writes.Watching());
+
+    platform::RegistryBatch batch(Hive::CurrentUser);
+    for (uint32_t i = 0; i < 50; ++i) {
+        batch.SetDword(kProduct, "N" + std::to_string(i), i);
+    }
+    batch.SetString(kReports, "Title", "x");
+    batch.SetDword(kProduct, "N7", 70);  // a later change wins
+    batch.DeleteValue(kProduct, "Old");
+    batch.DeleteValue(kProduct, "NeverThere");
+    EXPECT_TRUE(store.GetDword(Hive::CurrentUser, kProduct, "N0") == std::nullopt) << "nothing before Commit";
+    ASSERT_TRUE(batch.Commit());
+
+    EXPECT_EQ(writes.Count("user.reg"), 1);
+    EXPECT_TRUE(batch.Empty());
+    store.Reload();
+    EXPECT_EQ(store.GetDword(Hive::CurrentUser, kProduct, "N49"), 49u);
+    EXPECT_EQ(store.GetDword(Hive::CurrentUser, kProduct, "N7"), 70u);
+    EXPECT_EQ(store.GetString(Hive::CurrentUser, kReports, "Title"), "x");
+    EXPECT_EQ(store.GetString(Hive::CurrentUser, kProduct, "Old"), std::nullopt);
+}
+
+TEST_F(RegistryTest, FailedBatchChangesNothing)
+{
+    ASSERT_TRUE(store.SetDword(Hive::CurrentUser, kProduct, "Port", 1));
+    // A DWORD that is not 4 bytes spoils the whole batch.
+    EXPECT_FALSE(store.ApplyChanges(Hive::CurrentUser, {{kProduct, "Port", RegistryValue::Dword(2)},
+                                                       {kProduct, "Bad", RegistryValue {RegistryValue::Type::Dword, {1}}}}));
+    EXPECT_EQ(store.GetDword(Hive::CurrentUser, kProduct, "Port"), 1u);
+
+    fs::remove_all(m_dir / "config");
+    ASSERT_TRUE(WriteFileAtomically(m_dir / "config", "not a folder"));
+    platform::RegistryBatch batch(Hive::CurrentUser);
+    batch.SetDword(kProduct, "Port", 3);
+    batch.DeleteValue(kProduct, "Port");
+    EXPECT_FALSE(batch.Commit());
+    EXPECT_EQ(store.GetDword(Hive::CurrentUser, kProduct, "Port"), 1u);
 }
 
 TEST(RegistryFileTest, SerializedHiveParsesBackEqual)

@@ -1,0 +1,163 @@
+#include "platform/secrets/SecretStore.h"
+
+#include "platform/files/WholeFile.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+// An empty folder of its own, removed afterwards.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "kovra-secrets-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~TempFolder() { fs::remove_all(path); }
+    fs::path path;
+};
+
+mode_t ModeOf(const fs::path& file)
+{
+    struct stat info {};
+    return stat(file.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+TEST(FileSecretStore, KeepsSecretsByNameInAFileOnlyTheUserCanRead)
+{
+    TempFolder folder;
+    const fs::path file = folder.path / "config" / kSecretsFileName;
+    const mode_t oldMask = umask(0);  // the mode must not depend on the umask
+    FileSecretStore store(file);
+
+    const std::string awkward = std::string("p\tw\nd\"\\\xe9", 8);
+    EXPECT_EQ(store.Lookup("FTPPassword"), std::nullopt);
+    ASSERT_TRUE(store.Store("FTPPassword", "first"));
+    ASSERT_TRUE(store.Store("Other", awkward));
+    ASSERT_TRUE(store.Store("FTPPassword", "second"));
+    umask(oldMask);
+
+    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_EQ(FileSecretStore(file).Lookup("FTPPassword"), "second");
+    EXPECT_EQ(FileSecretStore(file).Lookup("Other"), awkward);
+    const std::string text = ReadWholeFile(file).value_or("");
+    EXPECT_EQ(text.find("second"), std::string::npos);
+
+    EXPECT_TRUE(store.Remove("FTPPassword"));
+    EXPECT_TRUE(store.Remove("FTPPassword")) << "nothing kept afterwards is success";
+    EXPECT_EQ(store.Lookup("FTPPassword"), std::nullopt);
+    EXPECT_EQ(store.Lookup("Other"), awkward);
+
+    EXPECT_FALSE(store.Store("bad\tname", "x"));
+}
+
+TEST(FileSecretStore, DamagedLinesAreSkippedAndAnUnwritableFolderFails)
+{
+    TempFolder folder;
+    const fs::path file = folder.path / kSecretsFileName;
+    ASSERT_TRUE(WriteFileAtomically(file, "A\t6869\nB\tzz\nno tab\nC\t616\n"));
+    FileSecretStore store(file);
+    EXPECT_EQ(store.Lookup("A"), "hi");
+    EXPECT_EQ(store.Lookup("B"), std::nullopt);
+    EXPECT_EQ(store.Lookup("C"), std::nullopt);
+
+    ASSERT_TRUE(WriteFileAtomically(folder.path / "blocker", "a file, not a folder"));
+    EXPECT_FALSE(FileSecretStore(folder.path / "blocker" / kSecretsFileName).Store("A", "x"));
+}
+
+TEST(OpenSecretStore, WithoutASessionBusUsesTheFileInTheConfigFolder)
+{
+    TempFolder folder;
+    const char* oldBus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string savedBus = oldBus ? oldBus : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    setenv("KOVRA_CONFIG_DIR", folder.path.c_str(), 1);
+
+    std::unique_ptr<ISecretStore> store = OpenSecretStore();
+    ASSERT_TRUE(store->Store("FTPPassword", "pw"));
+    EXPECT_TRUE(fs::exists(folder.path / kSecretsFileName));
+    EXPECT_NE(store->Describe().find("file"), std::string::npos);
+
+    unsetenv("KOVRA_CONFIG_DIR");
+    if (oldBus)
+        setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+}
+
+// ---- Real peer: a keyring daemon on a private session bus ----
+
+constexpr const char* kChildSwitch = "KOVRA_SECRET_SERVICE_CHILD";
+constexpr const char* kPeerSecret = "s3cret \"quoted\" p@ss";
+
+bool ToolExists(const char* tool)
+{
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string RunAndCapture(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        std::array<char, 256> buffer {};
+        for (std::size_t got; (got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+            output.append(buffer.data(), got);
+        pclose(pipe);
+    }
+    return output;
+}
+
+// Run by the test below, inside the private session: the program's side.
+TEST(SecretServicePeer, ChildStoresThroughTheService)
+{
+    if (std::getenv(kChildSwitch) == nullptr)
+        GTEST_SKIP() << "runs only inside the keyring session that SecretServicePeer.SecretToolFindsWhatWasStored starts";
+    ASSERT_TRUE(SecretServiceStore::IsRunning());
+    std::unique_ptr<ISecretStore> store = OpenSecretStore();
+    EXPECT_EQ(store->Describe(), "Secret Service");
+    ASSERT_TRUE(store->Store("FTPPassword", "old"));
+    ASSERT_TRUE(store->Store("FTPPassword", kPeerSecret));
+    EXPECT_EQ(store->Lookup("FTPPassword"), kPeerSecret);
+    ASSERT_TRUE(store->Store("Gone", "x"));
+    EXPECT_TRUE(store->Remove("Gone"));
+    EXPECT_EQ(store->Lookup("Gone"), std::nullopt);
+}
+
+TEST(SecretServicePeer, SecretToolFindsWhatWasStored)
+{
+    if (std::getenv(kChildSwitch) != nullptr)
+        GTEST_SKIP() << "the parent side";
+    for (const char* tool : {"dbus-run-session", "gnome-keyring-daemon", "secret-tool"}) {
+        if (!ToolExists(tool))
+            GTEST_SKIP() << tool << " is missing (scripts/setup installs dbus, gnome-keyring and libsecret-tools)";
+    }
+    TempFolder home;
+    fs::create_directories(home.path / "data");
+    fs::create_directories(home.path / "run");
+    fs::permissions(home.path / "run", fs::perms::owner_all);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    // A keyring of its own in the temporary home, unlocked with a made-up
+    // password, then the program stores and secret-tool looks up.
+    const std::string command =
+        "cd '" + home.path.string() + "' && env HOME='" + home.path.string() + "' XDG_DATA_HOME='"
+        + (home.path / "data").string() + "' XDG_RUNTIME_DIR='" + (home.path / "run").string() + "' " + kChildSwitch
+        + "=1 dbus-run-session -- sh -c '"
+          "printf unlock | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; "
+          "\"$0\" --gtest_filter=SecretServicePeer.ChildStoresThroughTheService >child.log 2>&1 || echo CHILD-FAILED; "
+          "printf \"[\"; secret-tool lookup application kovra name FTPPassword; printf \"]\"' '"
+        + self + "' 2>/dev/null";
+    const std::string output = RunAndCapture(command);
+    EXPECT_EQ(output, std::string("[") + kPeerSecret + "]")
+        << ReadWholeFile(home.path / "child.log").value_or("(no child log)");
+}
+
+}  // namespace
