@@ -144,7 +144,8 @@ enum AppMessageId : uint32_t {
     WM_APP_REMOVE_PROGRESS_WINDOW = 0x81F1,
     // payload: the caption (std::string).
     WM_APP_SETUP_PROGRESS_WINDOW = 0x81F2,
-    // wParam the report kind; answers the report dialog's result.
+    // wParam the report kind; lParam an int* holding the kind, which the
+    // receiver overwrites with the report dialog's result.
     WM_APP_SHOW_REPORT_DIALOG = 0x81F3,
     WM_APP_HOME_LOCATION = 0x81F4,
     WM_APP_ADDRESS_LOOKUP = 0x81F5,
