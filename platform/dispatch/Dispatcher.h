@@ -8,8 +8,16 @@
 // window implements IDispatcher with queued and blocking-queued invocations;
 // LoopDispatcher is the headless one for tests and a back end without a UI.
 //
+// A user-interface thread serves several receivers (windows): each has a
+// target of its own (IUserInterfaceThread::AddReceiver), an IDispatcher that
+// hands its messages to that receiver's handler on the thread.
+//
 // Invariants:
 // - Messages posted or sent from one thread are handled in that order.
+// - A receiver's target, once destroyed, delivers nothing more: what was
+//   still queued for it is dropped and a send answers 0 (as for a window
+//   that is gone). Destroying it waits for its handler running on another
+//   thread. A target must not outlive its thread object.
 // - MainWindowDispatcher() is null while there is no main window; callers
 //   then treat a send as answered with 0.
 // - Never send while holding a lock the UI thread may need.
@@ -22,8 +30,10 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <thread>
 
 namespace platform {
@@ -46,18 +56,47 @@ public:
 IDispatcher* MainWindowDispatcher();
 void SetMainWindowDispatcher(IDispatcher* dispatcher);
 
-// A message loop on a thread of its own, handing every message to one
-// handler. An exception escaping the handler answers 0. Stop() lets the loop
+// A user-interface thread that delivers to several receivers.
+class IUserInterfaceThread {
+public:
+    using Handler = std::function<intptr_t(const AppMessage&)>;
+
+    virtual ~IUserInterfaceThread();
+    // A target delivering to `handler` on this thread.
+    virtual std::unique_ptr<IDispatcher> AddReceiver(Handler handler) = 0;
+    // Handles what is waiting and returns; on this thread, by a task that
+    // waits for something and must keep the windows answering meanwhile.
+    virtual void ProcessPending() = 0;
+    virtual bool IsCurrentThread() const = 0;
+};
+
+// One receiver's handler as its target delivers to it: Deliver runs the
+// handler (an exception answers 0) unless Close was called, and Close waits
+// for a delivery running on another thread. Delivery and Close may nest on
+// one thread (a handler may process pending messages or close itself).
+class ReceiverHandler {
+public:
+    explicit ReceiverHandler(IUserInterfaceThread::Handler handler) : m_handler(std::move(handler)) {}
+    intptr_t Deliver(const AppMessage& message);
+    void Close();
+
+private:
+    IUserInterfaceThread::Handler m_handler;
+    std::recursive_mutex m_lock;
+    bool m_open = true;
+};
+
+// A message loop on a thread of its own, handing every message to its
+// handler, or to a receiver's handler for the receivers' targets. An
+// exception escaping a handler answers 0. Stop() lets the loop
 // handle what was queued before it, then ends the thread; afterwards Post
 // discards the message and Send returns 0 at once (as when a window is gone).
 // The handler may call Stop() but must not destroy its dispatcher. When no
 // thread can be created the dispatcher starts stopped.
-class LoopDispatcher : public IDispatcher {
+class LoopDispatcher : public IDispatcher, public IUserInterfaceThread {
 public:
-    using Handler = std::function<intptr_t(const AppMessage&)>;
-
-    explicit LoopDispatcher(Handler handler);  // starts the loop
-    ~LoopDispatcher() override;                // stops it
+    explicit LoopDispatcher(Handler handler = {});  // starts the loop
+    ~LoopDispatcher() override;                      // stops it
     LoopDispatcher(const LoopDispatcher&) = delete;
     LoopDispatcher& operator=(const LoopDispatcher&) = delete;
 
@@ -67,12 +106,23 @@ public:
     void Stop();
     bool IsLoopThread() const { return std::this_thread::get_id() == m_loopId.load(); }
 
+    std::unique_ptr<IDispatcher> AddReceiver(Handler handler) override;
+    void ProcessPending() override;
+    bool IsCurrentThread() const override { return IsLoopThread(); }
+
 private:
+    class ReceiverTarget;
+
     struct Queued {
         AppMessage message;
         std::optional<std::promise<intptr_t>> reply;  // set for a Send
+        std::shared_ptr<ReceiverHandler> receiver;    // null: the loop's own handler
     };
 
+    intptr_t SendQueued(AppMessage message, std::shared_ptr<ReceiverHandler> receiver);
+    // The next queued item, if any, without waiting.
+    std::optional<Queued> TakeNext();
+    void HandleQueued(Queued& item);
     // False once stopping: the message was not queued.
     bool Enqueue(Queued item);
     void Loop();

@@ -58,6 +58,18 @@ void RecordingUserServices::QueueCancelled(bool cancelled)
     m_cancelled.push_back(cancelled);
 }
 
+void RecordingUserServices::QueueString(std::optional<std::string> text)
+{
+    std::lock_guard guard(m_lock);
+    m_strings.push_back(std::move(text));
+}
+
+void RecordingUserServices::QueueSplashShown(bool shown)
+{
+    std::lock_guard guard(m_lock);
+    m_splashShown.push_back(shown);
+}
+
 std::vector<RecordingUserServices::Call> RecordingUserServices::Calls() const
 {
     std::lock_guard guard(m_lock);
@@ -71,6 +83,8 @@ void RecordingUserServices::Clear()
     m_messageAnswers.clear();
     m_paths.clear();
     m_cancelled.clear();
+    m_strings.clear();
+    m_splashShown.clear();
 }
 
 void RecordingUserServices::Record(Call call)
@@ -161,6 +175,66 @@ bool RecordingUserServices::PumpMessages()
     std::lock_guard guard(m_lock);
     Record({CallKind::PumpMessages, {}, {}});
     return true;
+}
+
+void RecordingUserServices::RecordTexts(CallKind kind, std::vector<std::string> texts)
+{
+    std::lock_guard guard(m_lock);
+    Record({kind, std::move(texts), {}});
+}
+
+void RecordingUserServices::OpenWaitBox(const std::string& title, const std::string& reason)
+{
+    RecordTexts(CallKind::OpenWaitBox, {title, reason});
+}
+
+void RecordingUserServices::SetWaitObject(const std::string& text)
+{
+    RecordTexts(CallKind::SetWaitObject, {text});
+}
+
+void RecordingUserServices::EnableWaitCloseBox()
+{
+    RecordTexts(CallKind::EnableWaitCloseBox, {});
+}
+
+void RecordingUserServices::CloseWaitBox()
+{
+    RecordTexts(CallKind::CloseWaitBox, {});
+}
+
+std::optional<std::string> RecordingUserServices::AskString(const std::string& caption, const std::string& prompt)
+{
+    std::lock_guard guard(m_lock);
+    Record({CallKind::AskString, {caption, prompt}, {}});
+    return TakeFront(m_strings).value_or(std::nullopt);
+}
+
+bool RecordingUserServices::ShowSplash(const std::string& imageFile)
+{
+    std::lock_guard guard(m_lock);
+    Record({CallKind::ShowSplash, {imageFile}, {}});
+    return TakeFront(m_splashShown).value_or(true);
+}
+
+void RecordingUserServices::SetSplashText(const std::string& text)
+{
+    RecordTexts(CallKind::SetSplashText, {text});
+}
+
+void RecordingUserServices::SetSplashError(const std::string& text)
+{
+    RecordTexts(CallKind::SetSplashError, {text});
+}
+
+void RecordingUserServices::RaiseSplash()
+{
+    RecordTexts(CallKind::RaiseSplash, {});
+}
+
+void RecordingUserServices::HideSplash()
+{
+    RecordTexts(CallKind::HideSplash, {});
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // What the back end needs from a user interface, without depending on one:
-// message boxes, the wait indicator, file dialogs, progress and message
-// pumping. The Qt front end implements IUserServices with widgets; tests and
+// message boxes, the wait indicator and wait box, the string dialog, the
+// splash screen, file dialogs, progress and message pumping. The Qt front end implements IUserServices with widgets; tests and
 // a back end without a UI use RecordingUserServices, which records each call
 // and answers from a script.
 //
@@ -31,8 +31,29 @@ public:
     virtual MessageAnswer MessageBox(const std::string& title, const std::string& text, MessageIcon icon,
                                      MessageButtons buttons) = 0;
 
+    // A short wait of the back end (a port's thread starting or stopping):
+    // the wait cursor and the wait box, the text "Title: reason line".
     virtual void BeginWait(const std::string& text) = 0;
     virtual void EndWait() = 0;
+
+    // The wait box, a modeless "Please wait:" box for a longer wait: its
+    // title, the reason line and the object line (what is awaited now).
+    // Its close box does nothing unless enabled.
+    virtual void OpenWaitBox(const std::string& title, const std::string& reason) = 0;
+    virtual void SetWaitObject(const std::string& text) = 0;
+    virtual void EnableWaitCloseBox() = 0;
+    virtual void CloseWaitBox() = 0;
+
+    // Asks for one line of text under `prompt`; nullopt when cancelled.
+    virtual std::optional<std::string> AskString(const std::string& caption, const std::string& prompt) = 0;
+
+    // The splash screen during start-up: the image file, or the program's
+    // own image when the path is empty; false when it could not be shown.
+    virtual bool ShowSplash(const std::string& imageFile) = 0;
+    virtual void SetSplashText(const std::string& text) = 0;
+    virtual void SetSplashError(const std::string& text) = 0;
+    virtual void RaiseSplash() = 0;
+    virtual void HideSplash() = 0;
 
     // The chosen path, or nullopt when the user cancelled. The filter has the
     // Windows form "Text files (*.txt)|*.txt|All files (*.*)|*.*||".
@@ -44,7 +65,9 @@ public:
     virtual void BeginProgress(const std::string& title, int minimum, int maximum) = 0;
     virtual void SetProgressPosition(int position) = 0;
     virtual void SetProgressText(const std::string& text) = 0;
-    // Whether the user asked to cancel the running progress.
+    // Whether the user asked to cancel the running progress. A progress
+    // with an empty range is a wait without steps: it shows as the wait box
+    // with its close box enabled, and closing the box cancels.
     virtual bool IsCancelled() = 0;
     virtual void EndProgress() = 0;
 
@@ -77,6 +100,16 @@ public:
         IsCancelled,
         EndProgress,
         PumpMessages,
+        OpenWaitBox,
+        SetWaitObject,
+        EnableWaitCloseBox,
+        CloseWaitBox,
+        AskString,
+        ShowSplash,
+        SetSplashText,
+        SetSplashError,
+        RaiseSplash,
+        HideSplash,
     };
 
     struct Call {
@@ -92,6 +125,8 @@ public:
     void QueueMessageAnswer(MessageAnswer answer);
     void QueuePath(std::optional<std::string> path);
     void QueueCancelled(bool cancelled);
+    void QueueString(std::optional<std::string> text);  // AskString's answers; empty queue: cancelled
+    void QueueSplashShown(bool shown);                   // ShowSplash's answers; empty queue: shown
 
     std::vector<Call> Calls() const;
     void Clear();  // forgets the calls and the queued answers
@@ -110,8 +145,19 @@ public:
     bool IsCancelled() override;
     void EndProgress() override;
     bool PumpMessages() override;
+    void OpenWaitBox(const std::string& title, const std::string& reason) override;
+    void SetWaitObject(const std::string& text) override;
+    void EnableWaitCloseBox() override;
+    void CloseWaitBox() override;
+    std::optional<std::string> AskString(const std::string& caption, const std::string& prompt) override;
+    bool ShowSplash(const std::string& imageFile) override;
+    void SetSplashText(const std::string& text) override;
+    void SetSplashError(const std::string& text) override;
+    void RaiseSplash() override;
+    void HideSplash() override;
 
 private:
+    void RecordTexts(CallKind kind, std::vector<std::string> texts);
     void Record(Call call);  // called with m_lock held
     std::optional<std::string> FileDialog(CallKind kind, const std::string& title, const std::string& defaultName,
                                           const std::string& filter);
@@ -121,6 +167,8 @@ private:
     std::deque<MessageAnswer> m_messageAnswers;
     std::deque<std::optional<std::string>> m_paths;
     std::deque<bool> m_cancelled;
+    std::deque<std::optional<std::string>> m_strings;
+    std::deque<bool> m_splashShown;
 };
 
 }  // namespace platform

@@ -3,9 +3,14 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/ProgressWnd.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/SplashWnd.h"
+#include "platform/ui/StringDialog.h"
+#include "platform/ui/WaitModelessDialog.h"
 
 #include <QApplication>
 #include <QMessageBox>
+
+#include <utility>
 
 namespace platform::ui {
 
@@ -53,6 +58,17 @@ MessageAnswer AnswerOf(int button)
     }
 }
 
+// "Title: reason" as the back end words a short wait; a text without the
+// separator is all reason.
+std::pair<std::string, std::string> SplitWaitText(const std::string& text)
+{
+    const std::size_t separator = text.find(": ");
+    if (separator == std::string::npos) {
+        return {std::string(), text};
+    }
+    return {text.substr(0, separator), text.substr(separator + 2)};
+}
+
 }  // namespace
 
 QtUserServices::QtUserServices(QWidget* owner) : m_owner(owner) {}
@@ -62,6 +78,7 @@ QtUserServices::~QtUserServices()
     while (m_waits > 0) {
         EndWait();
     }
+    CloseWaitBox();
 }
 
 QWidget* QtUserServices::Owner() const
@@ -76,18 +93,100 @@ MessageAnswer QtUserServices::MessageBox(const std::string& title, const std::st
     return AnswerOf(box.exec());
 }
 
-void QtUserServices::BeginWait(const std::string&)
+void QtUserServices::BeginWait(const std::string& text)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++m_waits;
+    const auto [title, reason] = SplitWaitText(text);
+    OpenWaitBox(title, reason);
 }
 
 void QtUserServices::EndWait()
 {
     if (m_waits > 0) {
         QApplication::restoreOverrideCursor();
-        --m_waits;
+        if (--m_waits == 0) {
+            CloseWaitBox();
+        }
     }
+}
+
+void QtUserServices::OpenWaitBox(const std::string& title, const std::string& reason)
+{
+    m_waitBox.reset();
+    m_waitBox = std::make_unique<CWaitModelessDialog>(Owner());
+    m_waitBox->SetTitle(title.empty() ? std::string(" ") : title);
+    m_waitBox->SetWaitReason(reason);
+}
+
+void QtUserServices::SetWaitObject(const std::string& text)
+{
+    if (m_waitBox) {
+        m_waitBox->SetWaitObject(text);
+    }
+}
+
+void QtUserServices::EnableWaitCloseBox()
+{
+    if (m_waitBox) {
+        m_waitBox->EnableCloseBox();
+    }
+}
+
+void QtUserServices::CloseWaitBox()
+{
+    m_waitBox.reset();
+    m_progressIsWaitBox = false;
+}
+
+std::optional<std::string> QtUserServices::AskString(const std::string& caption, const std::string& prompt)
+{
+    CStringDialog dialog(prompt, Owner(), caption);
+    if (!dialog.DoModal()) {
+        return std::nullopt;
+    }
+    return dialog.GetResult();
+}
+
+bool QtUserServices::ShowSplash(const std::string& imageFile)
+{
+    QImage image;
+    if (!imageFile.empty()) {
+        image.load(QString::fromStdString(imageFile));
+    }
+    m_splash = std::make_unique<CSplashWnd>(image);
+    m_splash->Reposition();
+    m_splash->show();
+    QApplication::processEvents();
+    return m_splash->isVisible();
+}
+
+void QtUserServices::SetSplashText(const std::string& text)
+{
+    if (m_splash) {
+        m_splash->SetText(text);
+        QApplication::processEvents();
+    }
+}
+
+void QtUserServices::SetSplashError(const std::string& text)
+{
+    if (m_splash) {
+        m_splash->SetError(text);
+        QApplication::processEvents();
+    }
+}
+
+void QtUserServices::RaiseSplash()
+{
+    if (m_splash) {
+        m_splash->Reposition();
+    }
+}
+
+void QtUserServices::HideSplash()
+{
+    m_splash.reset();
 }
 
 std::optional<std::string> QtUserServices::FileDialog(bool open, const std::string& title,
@@ -115,6 +214,13 @@ std::optional<std::string> QtUserServices::SaveFileDialog(const std::string& tit
 
 void QtUserServices::BeginProgress(const std::string& title, int minimum, int maximum)
 {
+    if (minimum == maximum) {
+        m_progress.reset();
+        OpenWaitBox(title, title);
+        EnableWaitCloseBox();
+        m_progressIsWaitBox = true;
+        return;
+    }
     m_progress = std::make_unique<CProgressWnd>(Owner(), title);
     m_progress->SetRange(minimum, maximum, 1);
     m_progress->GoModal();
@@ -129,19 +235,27 @@ void QtUserServices::SetProgressPosition(int position)
 
 void QtUserServices::SetProgressText(const std::string& text)
 {
-    if (m_progress) {
+    if (m_progressIsWaitBox) {
+        SetWaitObject(text);
+    } else if (m_progress) {
         m_progress->SetText(text);
     }
 }
 
 bool QtUserServices::IsCancelled()
 {
+    if (m_progressIsWaitBox) {
+        return m_waitBox == nullptr || m_waitBox->WasClosed();
+    }
     return m_progress && m_progress->Cancelled();
 }
 
 void QtUserServices::EndProgress()
 {
     m_progress.reset();
+    if (m_progressIsWaitBox) {
+        CloseWaitBox();
+    }
 }
 
 bool QtUserServices::PumpMessages()

@@ -2,12 +2,16 @@
 //
 // Message boxes are QMessageBox, file dialogs CFileDialogEx, progress a
 // CProgressWnd modal over the active window, the wait indicator the busy
-// cursor, and message pumping Qt's event loop. Install it with
+// cursor with the wait box (CWaitModelessDialog), the string dialog
+// CStringDialog, the splash CSplashWnd, and message pumping Qt's event loop.
+// A progress with an empty range (a wait without steps) shows the wait box
+// with its close box enabled; closing it cancels. Install it with
 // platform::SetUserServices once the application object exists.
 //
 // Invariants: every member runs on the user-interface thread; texts arrive
-// as Windows-1252 bytes and are converted here; one progress window at a
-// time (BeginProgress replaces a running one); waits nest.
+// as Windows-1252 bytes and are converted here; one progress window, one
+// wait box and one splash at a time (a second replaces the first); waits
+// nest, and the wait box of BeginWait goes with the last EndWait.
 #pragma once
 
 #include "platform/dispatch/UserServices.h"
@@ -19,6 +23,8 @@ class QWidget;
 namespace platform::ui {
 
 class CProgressWnd;
+class CSplashWnd;
+class CWaitModelessDialog;
 
 class QtUserServices : public IUserServices {
 public:
@@ -40,8 +46,20 @@ public:
     bool IsCancelled() override;
     void EndProgress() override;
     bool PumpMessages() override;
+    void OpenWaitBox(const std::string& title, const std::string& reason) override;
+    void SetWaitObject(const std::string& text) override;
+    void EnableWaitCloseBox() override;
+    void CloseWaitBox() override;
+    std::optional<std::string> AskString(const std::string& caption, const std::string& prompt) override;
+    bool ShowSplash(const std::string& imageFile) override;
+    void SetSplashText(const std::string& text) override;
+    void SetSplashError(const std::string& text) override;
+    void RaiseSplash() override;
+    void HideSplash() override;
 
     CProgressWnd* Progress() const { return m_progress.get(); }
+    CWaitModelessDialog* WaitBox() const { return m_waitBox.get(); }
+    CSplashWnd* Splash() const { return m_splash.get(); }
 
 private:
     QWidget* Owner() const;
@@ -50,6 +68,9 @@ private:
 
     QWidget* m_owner;
     std::unique_ptr<CProgressWnd> m_progress;
+    std::unique_ptr<CWaitModelessDialog> m_waitBox;
+    std::unique_ptr<CSplashWnd> m_splash;
+    bool m_progressIsWaitBox = false;
     int m_waits = 0;
 };
 

@@ -2,6 +2,8 @@
 #include "platform/dispatch/Dispatcher.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -135,6 +137,79 @@ TEST(DispatcherTest, MainWindowDispatcherIsSetAndCleared)
     EXPECT_EQ(dispatcher->Send({platform::WM_APP_CREATE_NEW_PLACE_SYMBOL}), 1);
     platform::SetMainWindowDispatcher(nullptr);
     EXPECT_EQ(platform::MainWindowDispatcher(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Two receivers on one user-interface thread, each with its own target.
+struct TwoReceivers {
+    std::mutex lock;
+    std::vector<std::pair<char, uint32_t>> handled;
+    LoopDispatcher loop;
+    std::unique_ptr<IDispatcher> first = loop.AddReceiver([this](const AppMessage& m) { return Note('a', m); });
+    std::unique_ptr<IDispatcher> second = loop.AddReceiver([this](const AppMessage& m) { return Note('b', m); });
+
+    intptr_t Note(char who, const AppMessage& message)
+    {
+        EXPECT_TRUE(loop.IsLoopThread());
+        std::lock_guard guard(lock);
+        handled.emplace_back(who, message.id);
+        return who == 'a' ? 1 : 2;
+    }
+    std::vector<std::pair<char, uint32_t>> Handled()
+    {
+        std::lock_guard guard(lock);
+        return handled;
+    }
+};
+
+TEST(DispatcherReceiverTest, EachTargetDeliversToItsOwnReceiverOnTheLoopThread)
+{
+    TwoReceivers ui;
+    ui.first->Post({10});
+    EXPECT_EQ(ui.second->Send({11}), 2);
+    EXPECT_EQ(ui.first->Send({12}), 1);
+    EXPECT_EQ(ui.Handled(), (std::vector<std::pair<char, uint32_t>>{{'a', 10}, {'b', 11}, {'a', 12}}));
+}
+
+TEST(DispatcherReceiverTest, AClosedReceiverGetsNothingMoreAndItsSendAnswersZero)
+{
+    TwoReceivers ui;
+    IDispatcher& second = *ui.second;
+    // Hold the loop so that a post is still queued when the target goes.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto holder = ui.loop.AddReceiver([released](const AppMessage&) {
+        released.wait();
+        return intptr_t {0};
+    });
+    holder->Post({1});
+    second.Post({20});
+    ui.second.reset();
+    release.set_value();
+    EXPECT_EQ(ui.first->Send({21}), 1);
+    EXPECT_EQ(ui.Handled(), (std::vector<std::pair<char, uint32_t>>{{'a', 21}}));
+}
+
+TEST(DispatcherReceiverTest, ProcessPendingHandlesQueuedMessagesFromInsideAHandler)
+{
+    // A handler that waits for a worker's send keeps the loop answering by
+    // processing what is pending; without it the two would wait on each other.
+    LoopDispatcher loop;
+    std::unique_ptr<IDispatcher> answering = loop.AddReceiver([](const AppMessage& m) { return m.wParam + 1; });
+    std::atomic<intptr_t> workerAnswer {0};
+    std::unique_ptr<IDispatcher> waiting = loop.AddReceiver([&](const AppMessage&) -> intptr_t {
+        std::thread worker([&] { workerAnswer = answering->Send({5, 41}); });
+        while (workerAnswer.load() == 0) {
+            loop.ProcessPending();
+            std::this_thread::yield();
+        }
+        worker.join();
+        return workerAnswer.load();
+    });
+    EXPECT_EQ(waiting->Send({1}), 42);
 }
 
 }  // namespace

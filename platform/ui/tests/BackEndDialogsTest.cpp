@@ -1,0 +1,185 @@
+// The dialogs the back end shows through the user services: the string
+// dialog, the wait box and the splash, each drawn offscreen with its text.
+#include "platform/ui/AnimateCtrl.h"
+#include "platform/ui/QtUserInterfaceThread.h"
+#include "platform/ui/QtUserServices.h"
+#include "platform/ui/SplashWnd.h"
+#include "platform/ui/StringDialog.h"
+#include "platform/ui/WaitModelessDialog.h"
+
+#include "UiTestSupport.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace platform::ui;
+
+class BackEndDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override { uitest::App(); }
+};
+
+// How many pixels of the image differ from its top-left pixel.
+int Ink(const QImage& image)
+{
+    return uitest::InkIn(image, image.rect(), image.pixelColor(0, 0));
+}
+
+TEST_F(BackEndDialogsTest, TheStringDialogGivesTheTextOnOkAndNothingOnCancel)
+{
+    struct Case {
+        bool ok;
+        std::string result;
+    };
+    for (const Case& c : {Case {true, "North \xA3"}, Case {false, ""}}) {
+        CStringDialog dialog("New fleet name:", nullptr, "Kovra");
+        EXPECT_EQ(dialog.windowTitle(), "Kovra");
+        EXPECT_EQ(dialog.Prompt()->text(), "New fleet name:");
+        uitest::WhenModal([ok = c.ok](QWidget* modal) {
+            auto* edit = modal->findChild<QLineEdit*>();
+            QTest::keyClicks(edit, QString::fromUtf8("North \u00a3"));
+            auto* buttons = modal->findChild<QDialogButtonBox*>();
+            buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        EXPECT_EQ(dialog.DoModal(), c.ok);
+        EXPECT_EQ(dialog.GetResult(), c.result);
+    }
+    CStringDialog shown("Rename preset:", nullptr, "Kovra");
+    shown.Edit()->setText("Morning view");
+    shown.show();
+    EXPECT_GT(Ink(uitest::Shot(shown, "string-dialog")), 200);
+}
+
+TEST_F(BackEndDialogsTest, TheWaitBoxIgnoresClosingUntilItsCloseBoxIsEnabled)
+{
+    CWaitModelessDialog box(nullptr);
+    EXPECT_TRUE(box.isVisible());  // shown at once
+    EXPECT_EQ(box.DoModal(), 0);
+    box.SetTitle("Shut Down Background Tasks");
+    box.SetWaitReason("Shutting down");
+    box.SetWaitObject("Log Arbitrator: ");
+    EXPECT_TRUE(box.Animation()->IsPlaying());
+    const QImage shot = uitest::Shot(box, "wait-box");
+    EXPECT_GT(Ink(shot.copy(box.Object()->geometry())), 20);
+    EXPECT_GT(Ink(shot.copy(box.Reason()->geometry())), 20);
+
+    box.close();
+    QTest::keyClick(&box, Qt::Key_Escape);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_FALSE(box.WasClosed());
+    box.EnableCloseBox();
+    box.close();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_TRUE(box.WasClosed());
+}
+
+TEST_F(BackEndDialogsTest, TheSplashShowsItsPictureWithTheStatusAndErrorLines)
+{
+    CSplashWnd splash {QImage()};
+    splash.show();
+    const QImage plain = uitest::Shot(splash, "splash-plain");
+    splash.SetText("Loading units ...");
+    splash.SetError("Map file missing");
+    const QImage texts = uitest::Shot(splash, "splash");
+    EXPECT_EQ(texts.size(), CSplashWnd::DefaultImage().size());
+    const QRect lines(0, texts.height() - 50, texts.width(), 50);
+    EXPECT_NE(plain.copy(lines), texts.copy(lines));
+    EXPECT_EQ(splash.Text(), "Loading units ...");
+}
+
+TEST_F(BackEndDialogsTest, UserServicesShowTheSplashFromAFileOrTheProgramsOwnPicture)
+{
+    QTemporaryDir folder;
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString file = folder.filePath("CompanySplash.bmp");
+    ASSERT_TRUE(picture.save(file, "BMP"));
+    QtUserServices services;
+    EXPECT_TRUE(services.ShowSplash(file.toStdString()));
+    ASSERT_NE(services.Splash(), nullptr);
+    EXPECT_EQ(services.Splash()->size(), QSize(120, 80));
+    services.SetSplashText("Opening document");
+    EXPECT_EQ(services.Splash()->Text(), "Opening document");
+    EXPECT_TRUE(services.ShowSplash(folder.filePath("missing.bmp").toStdString()));
+    EXPECT_EQ(services.Splash()->size(), CSplashWnd::DefaultImage().size());
+    services.HideSplash();
+    EXPECT_EQ(services.Splash(), nullptr);
+    services.SetSplashError("no splash: nothing happens");
+}
+
+TEST_F(BackEndDialogsTest, AWaitWithoutStepsIsTheWaitBoxAndClosingItCancels)
+{
+    QtUserServices services;
+    services.BeginProgress("Unit has call in progress", 0, 0);
+    services.SetProgressText("for call to complete");
+    ASSERT_NE(services.WaitBox(), nullptr);
+    EXPECT_EQ(services.Progress(), nullptr);
+    EXPECT_EQ(services.WaitBox()->Object()->text(), "for call to complete");
+    EXPECT_FALSE(services.IsCancelled());
+    services.WaitBox()->close();
+    EXPECT_TRUE(services.IsCancelled());
+    services.EndProgress();
+    EXPECT_EQ(services.WaitBox(), nullptr);
+
+    services.BeginWait("Start Up Background Task: Starting Up Base Unit: COM3");
+    ASSERT_NE(services.WaitBox(), nullptr);
+    EXPECT_EQ(services.WaitBox()->windowTitle(), "Start Up Background Task");
+    EXPECT_EQ(services.WaitBox()->Reason()->text(), "Starting Up Base Unit: COM3");
+    services.WaitBox()->close();  // no close box for this wait
+    EXPECT_TRUE(services.WaitBox()->isVisible());
+    services.EndWait();
+    EXPECT_EQ(services.WaitBox(), nullptr);
+}
+
+TEST_F(BackEndDialogsTest, UserServicesAskForAString)
+{
+    QtUserServices services;
+    uitest::WhenModal([](QWidget* modal) {
+        QTest::keyClicks(modal->findChild<QLineEdit*>(), "Depot");
+        modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(services.AskString("Kovra", "Fleet name:"), std::optional<std::string>("Depot"));
+    uitest::WhenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    EXPECT_EQ(services.AskString("Kovra", "Fleet name:"), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtUserInterfaceThreadTest, ReceiversGetPostsAndSendsOnTheApplicationThread)
+{
+    uitest::App();
+    platform::ui::QtUserInterfaceThread ui;
+    std::vector<uint32_t> seen;
+    auto target = ui.AddReceiver([&](const platform::AppMessage& m) {
+        EXPECT_TRUE(ui.IsCurrentThread());
+        seen.push_back(m.id);
+        return static_cast<intptr_t>(m.id * 2);
+    });
+    target->Post({1});
+    intptr_t answer = 0;
+    std::thread worker([&] { answer = target->Send({21}); });
+    // The application thread keeps answering while the worker waits.
+    while (seen.size() < 2) ui.ProcessPending();
+    worker.join();
+    EXPECT_EQ(answer, 42);
+    EXPECT_EQ(target->Send({3}), 6);  // from the thread itself: at once
+    EXPECT_EQ(seen, (std::vector<uint32_t>{1, 21, 3}));
+    target->Post({4});
+    target.reset();
+    ui.ProcessPending();  // a post to a closed receiver is dropped
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+}  // namespace
