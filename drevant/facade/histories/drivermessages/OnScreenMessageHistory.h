@@ -1,0 +1,117 @@
+// The history of driver messages: every text sent to or received from the
+// people in the field, in the order of their serial date-times, each reply
+// right behind the outgoing message it answers.
+//
+// Filing:
+// - An incoming message goes behind the newest message whose serial
+//   date-time is earlier or equal (at the front when there is none). A reply
+//   (serial type '2') then lowers the pending replies of the first outgoing
+//   message of the same serial date-time, walking towards the front, that
+//   was sent to the replying unit.
+// - An outgoing message goes behind the newest message whose serial
+//   date-time is strictly earlier, so in front of every message of its own
+//   serial date-time; but when an outgoing entry of the same whole serial
+//   and the same text exists there (one text sent to several units, logged
+//   once per unit), the unit is added to that entry instead.
+// - Each filing is told to the windows with kDriverMessageFiled.
+// Deleting completed messages keeps unread incoming messages and every
+// outgoing message followed by an unread message of its serial date-time.
+//
+// Invariants:
+// - The list is in ascending serial date-time order (by the tie rules
+//   above); the history owns every message in it.
+// - One re-entrant lock guards the list; every operation holds it, sends
+//   included: all callers run on the user-interface thread, where a send is
+//   handled at once and the window may read the history back.
+// - A "position" is the address of a message in the list; operations given
+//   one that is not in the list do nothing.
+//
+// Stored form (schema 1): a 32-bit count, then each message oldest first as
+// an archived COnScreenMessage object.
+#pragma once
+
+#include "drevant/facade/histories/HistoryMessages.h"
+#include "drevant/facade/histories/drivermessages/OnScreenMessage.h"
+#include "platform/archive/Object.h"
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class COnScreenMessageHistory : public CObject {
+    DECLARE_SERIAL(COnScreenMessageHistory)
+
+public:
+    static constexpr std::uint16_t s_wSchema = 1;
+
+    COnScreenMessageHistory() = default;
+    COnScreenMessageHistory(const COnScreenMessageHistory& other);
+    COnScreenMessageHistory& operator=(const COnScreenMessageHistory& other);
+    ~COnScreenMessageHistory() override = default;
+
+    // Null: the main-window sender.
+    void SetWindowSender(drevant::histories::IWindowSender* sender) { m_sender = sender; }
+
+    // Each files a new driver message for the record; always true.
+    bool LogIncomingMessage(const CGsmDownloadCannedMessage& record, const std::string& unit);
+    bool LogIncomingMessage(const CSmsUnclassifiedIncoming& record, const std::string& unit);
+    bool LogIncomingMessage(const CSmsBenefonStatusFix& record, const std::string& unit);
+    bool LogIncomingMessage(const CSmsBenefonStatusNoFix& record, const std::string& unit);
+    // The record as sent to one unit; always true.
+    bool LogOutgoingMessage(const CGsmUploadInCabFreeText& record, const std::string& unit);
+    bool LogOutgoingMessage(const CSmsUnclassifiedOutgoing& record, const std::string& unit);
+
+    // Whether the message is in the history; `position` is then the message,
+    // and for an outgoing message with checkReplies the two counts are
+    // filled as by CheckChildren. The outputs start as null, -1 and -1.
+    bool LookupMessage(const COnScreenMessage* message, bool checkReplies, COnScreenMessage*& position,
+                       int& replies, int& unreadReplies) const;
+    // The messages directly following `position` with its serial date-time,
+    // and how many of them are unread; 0 and 0 for no position.
+    void CheckChildren(const COnScreenMessage* position, int& replies, int& unreadReplies) const;
+    // Deletes an incoming message of the history and nulls the pointer;
+    // anything else is left unchanged.
+    void DeleteIncomingMessage(COnScreenMessage*& message);
+    // Deletes the message at the position and, withReplies, the messages
+    // directly following it with its serial date-time. The message after
+    // those deleted; null at the end or when nothing was deleted.
+    COnScreenMessage* DeleteOutgoingMessage(const COnScreenMessage* position, bool withReplies);
+    // Deletes every completed message; how many went.
+    int DeleteAllMessagesIfPossible();
+    // The unit's unread incoming message with the latest local time stamp
+    // (the one nearer the front on a tie); null for an empty unit name.
+    COnScreenMessage* GetLatestUnreadIncomingMessage(const std::string& unit) const;
+    // Deletes every message; the flag is not used, no window is told.
+    void ClearHistory(bool flag = false);
+    // Tells the windows to rebuild from the whole history.
+    void InitialiseUI();
+
+    int GetCount() const;
+    // Calls visit with each message, oldest first, under the lock.
+    void ForEachMessage(const std::function<void(COnScreenMessage&)>& visit) const;
+
+    // Loading ends with InitialiseUI.
+    void Serialize(CArchive& ar) override;
+
+private:
+    using List = std::list<std::unique_ptr<COnScreenMessage>>;
+
+    List::iterator Find(const COnScreenMessage* message);
+    List::const_iterator Find(const COnScreenMessage* message) const;
+    void FileIncoming(std::unique_ptr<COnScreenMessage> message);
+    void FileOutgoing(std::unique_ptr<COnScreenMessage> message, const std::string& unit);
+    // The outgoing message, walking from `from` towards the front through
+    // messages of the reply's serial date-time, that the reply answers.
+    COnScreenMessage* FindAnsweredMessage(List::iterator from, const COnScreenMessage& reply);
+    void SendFiled(const COnScreenMessage* after, const COnScreenMessage* added);
+    // The end of the run of messages directly following `position` that
+    // share its serial date-time.
+    List::const_iterator EndOfChildren(List::const_iterator position) const;
+    void CountChildren(List::const_iterator position, int& replies, int& unreadReplies) const;
+
+    mutable std::recursive_mutex m_lock;
+    List m_messages;
+    drevant::histories::IWindowSender* m_sender = nullptr;
+};
