@@ -2,13 +2,14 @@
 #
 # kovra_library(<target> [DELIVERABLE] [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 #   A shared library made of every .cpp below the calling folder, except those
-#   under tests/, fuzz/ and bench/ folders. Headers are included from the
+#   under tests/, testsupport/, fuzz/ and bench/ folders. Headers are included from the
 #   repository root ("platform/datetime/COleDateTime.h"). DELIVERABLE adds the
 #   generated version information of the deliverable.
 #
-# kovra_tests(<target> LIBS <targets...>)
+# kovra_tests(<target> LIBS <targets...> [EXCLUDE <regex>])
 #   One GoogleTest executable made of every .cpp below tests/ folders of the
-#   calling folder; each of its test cases is registered with CTest.
+#   calling folder (but those matching EXCLUDE, which a test-support library
+#   builds instead); each of its test cases is registered with CTest.
 #
 # kovra_fuzz_targets(LIBS <targets...>)
 #   One executable per .cpp below fuzz/ folders. With KOVRA_FUZZ they link
@@ -30,7 +31,7 @@ set(KOVRA_GENERATED ${CMAKE_BINARY_DIR}/generated)
 
 function(_kovra_sources out dir)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp)
-  list(FILTER all EXCLUDE REGEX "/(tests|fuzz|bench)/")
+  list(FILTER all EXCLUDE REGEX "/(tests|testsupport|fuzz|bench)/")
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
@@ -69,9 +70,12 @@ function(kovra_library target)
 endfunction()
 
 function(kovra_tests target)
-  cmake_parse_arguments(K "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(K "" "EXCLUDE" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER srcs INCLUDE REGEX "/tests/")
+  if(K_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${K_EXCLUDE}")
+  endif()
   if(NOT srcs)
     return()
   endif()

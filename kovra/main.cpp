@@ -3,6 +3,7 @@
 // The program starts the user interface over the back end. With --version it
 // prints the version of every deliverable and exits.
 #include "platform/version/VersionInfo.h"
+#include "zentrice/reports/factory/ReportObjectFactory.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    // Report runs make their report objects through the report calculations.
+    CReportObjectFactory::Register();
     QApplication app(argc, argv);
     // Qt adopts the user's locale; numbers in records, sentences and files
     // are always written with a decimal point.

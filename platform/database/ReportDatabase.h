@@ -27,6 +27,18 @@ public:
     explicit CDaoException(const std::string& what) : std::runtime_error(what) {}
 };
 
+// A file that had to be replaced or removed could not be: carries the file's
+// path beside the error text.
+class CFileException : public std::runtime_error {
+public:
+    CFileException(const std::string& fileName, const std::string& error)
+        : std::runtime_error(error), m_strFileName(fileName) {}
+    const std::string& GetFileName() const { return m_strFileName; }
+
+private:
+    std::string m_strFileName;
+};
+
 class CDaoDatabase {
 public:
     // One prepared statement; values are bound by 1-based position.

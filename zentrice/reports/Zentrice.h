@@ -105,6 +105,9 @@ public:
     void SetMinutesToDetectUnitStopped(int minutes) { m_nMinutesToDetectUnitStopped = minutes; }
     int GetMinutesToDetectUnitStopped() const { return m_nMinutesToDetectUnitStopped; }
     void SetMinimumShowTime(long seconds) { m_DisplayInfo.SetMinimumShowTime(seconds); }
+    // The path of a request whose path was never set; reports treat it as
+    // no path at all.
+    static constexpr const char* s_szUnsetFileCreationPath = "\\C:";
     // An empty path keeps the one set before.
     void SetFileCreationPath(const std::string& path);
     const std::string& GetFileCreationPath() const { return m_strFileCreationPath; }
@@ -197,7 +200,7 @@ private:
     std::vector<std::string> m_FleetAliases;
     std::vector<unsigned int> m_UnitsItemData;
     std::vector<CDriverDetails> m_Drivers;
-    std::string m_strFileCreationPath = "\\C:";
+    std::string m_strFileCreationPath = s_szUnsetFileCreationPath;
     int m_nMinutesToDetectUnitStopped = 0;
     CChunk m_UserAnalysisPeriod;
     CChunk m_UserShift;

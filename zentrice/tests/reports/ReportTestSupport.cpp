@@ -5,6 +5,10 @@
 #include "comms/messages/InCabRecords.h"
 #include "comms/messages/IgnitionRecord.h"
 #include "comms/messages/SeqNumber.h"
+#include "comms/messages/VehicleBusRecords.h"
+
+#include <cstddef>
+#include <cstring>
 
 namespace report_test {
 
@@ -67,6 +71,52 @@ MessagePtr LoginRecord(const COleDateTime& time, std::uint16_t pin) { return Pin
 MessagePtr LogoutRecord(const COleDateTime& time, std::uint16_t pin)
 {
     return PinRecord<CGsmDownloadLogout>(time, pin);
+}
+
+MessagePtr GearRecord(const COleDateTime& time, int bottom, int top, std::initializer_list<SGearEntry> entries,
+                      int count)
+{
+    MessagePtr record = MakeMessage<CGsmDownloadCanGearUsage>(NextSequence(), time);
+    auto* raw = reinterpret_cast<SGsmCanGearUsageRaw*>(record->GetMessagePointer());
+    raw->bottomGear = static_cast<std::uint8_t>(bottom);
+    raw->topGear = static_cast<std::uint8_t>(top);
+    raw->gearCount = static_cast<std::uint8_t>(count >= 0 ? count : static_cast<int>(entries.size()));
+    int n = 0;
+    for (const SGearEntry& entry : entries) {
+        raw->gears[n] = static_cast<std::uint8_t>(entry.gear);
+        raw->durations[n] = entry.seconds;
+        raw->engagements[n] = entry.engagements;
+        raw->overRevs[n] = entry.overRevs;
+        ++n;
+    }
+    return record;
+}
+
+MessagePtr RevBandRecord(const COleDateTime& time, std::initializer_list<SBand> bands, int count)
+{
+    MessagePtr record = MakeMessage<CGsmDownloadCanRevBand>(NextSequence(), time);
+    auto* raw = reinterpret_cast<SGsmCanRevBandRaw*>(record->GetMessagePointer());
+    raw->bandCount = static_cast<std::uint8_t>(count >= 0 ? count : static_cast<int>(bands.size()));
+    int n = 0;
+    for (const SBand& band : bands) {
+        raw->minRpmIds[n] = static_cast<std::uint8_t>(band.rpmId);
+        raw->durations[n] = band.seconds;
+        ++n;
+    }
+    return record;
+}
+
+MessagePtr JourneyStatsRecord(const COleDateTime& time, std::uint16_t sequence, std::uint16_t base)
+{
+    MessagePtr record = MakeMessage<CGsmDownloadJourneyStats>(CSeqNumber(sequence, eSeqNumberRadix0), time);
+    auto* raw = reinterpret_cast<SGsmJourneyStatsRaw*>(record->GetMessagePointer());
+    // The fourteen counters lie side by side, clutch engagements first.
+    auto* counters = reinterpret_cast<std::uint8_t*>(raw) + offsetof(SGsmJourneyStatsRaw, clutchEngaged);
+    for (std::uint16_t i = 0; i < 14; ++i) {
+        const std::uint16_t value = static_cast<std::uint16_t>(base + i);
+        std::memcpy(counters + 2 * i, &value, sizeof value);
+    }
+    return record;
 }
 
 std::unique_ptr<CMessageCollection> CollectionOf(std::vector<MessagePtr> records)

@@ -25,6 +25,36 @@ MessagePtr EventsRecord(const COleDateTime& time, std::initializer_list<std::uin
 MessagePtr LoginRecord(const COleDateTime& time, std::uint16_t pin);
 MessagePtr LogoutRecord(const COleDateTime& time, std::uint16_t pin);
 
+// A CAN gear-usage record: bottom and top gear codes, and its entries
+// (gear code, seconds, engagements, over-revs); `count` overrides the
+// entry count the record states.
+struct SGearEntry {
+    int gear;
+    std::uint32_t seconds;
+    std::uint16_t engagements;
+    std::uint16_t overRevs;
+};
+MessagePtr GearRecord(const COleDateTime& time, int bottom, int top, std::initializer_list<SGearEntry> entries,
+                      int count = -1);
+// A CAN rev-band record: bands of (RPM identifier, seconds).
+struct SBand {
+    int rpmId;
+    std::uint32_t seconds;
+};
+MessagePtr RevBandRecord(const COleDateTime& time, std::initializer_list<SBand> bands, int count = -1);
+// A journey statistics record whose fourteen counters, in record order,
+// are base + 0, base + 1, ... base + 13.
+MessagePtr JourneyStatsRecord(const COleDateTime& time, std::uint16_t sequence, std::uint16_t base);
+
+// The records in order (braces cannot hold records, which only move).
+template <class... R>
+std::vector<MessagePtr> Records(R&&... records)
+{
+    std::vector<MessagePtr> list;
+    (list.push_back(std::move(records)), ...);
+    return list;
+}
+
 // A collection keeping every kind, holding the records in order.
 std::unique_ptr<CMessageCollection> CollectionOf(std::vector<MessagePtr> records);
 

@@ -1,0 +1,42 @@
+// The one table of report makers. To add a report kind, write its maker
+// function here and name it in its entry of kMakers.
+#include "zentrice/reports/factory/ReportMakers.h"
+
+#include "zentrice/reports/Zentrice.h"
+#include "zentrice/reports/gears/GearsReport.h"
+#include "zentrice/reports/performance/PerformanceReport.h"
+#include "zentrice/reports/realtimeevents/RealTimeEventsReport.h"
+#include "zentrice/reports/revbands/RevBandsReport.h"
+
+namespace NReportMakers {
+
+namespace {
+
+// The one-unit reports whose constructor takes the collection, the
+// request's local-time flag and analysis period, and the shift.
+template <class Report>
+std::unique_ptr<IAccessReport> UnitReport(const CZentrice& request, CMessageCollection& messages, const CShift& shift)
+{
+    return std::make_unique<Report>(messages, request.IsUsedLocalTime(), request.GetAnalysisPeriod(), shift);
+}
+
+std::unique_ptr<IAccessReport> PerformanceReport(const CZentrice& request, CMessageCollection& messages,
+                                                 const CShift& shift)
+{
+    return std::make_unique<CPerformanceReport>(messages, request.IsUsedLocalTime(), request.GetAnalysisPeriod(),
+                                                shift, request.GetDistanceUnits(), request.GetFluidUnits(),
+                                                request.GetEconomyUnits(), request.GetOdometerUnits());
+}
+
+const SReportMakers kMakers{
+    .realTimeEventsReport = &UnitReport<CRealTimeEventsReport>,
+    .revBandsReport = &UnitReport<CRevBandsReport>,
+    .gearsReport = &UnitReport<CGearsReport>,
+    .performanceReport = &PerformanceReport,
+};
+
+}  // namespace
+
+const SReportMakers& Makers() { return kMakers; }
+
+}  // namespace NReportMakers
