@@ -419,6 +419,7 @@ std::unique_ptr<MapLayer> MapLayer::Read(const std::filesystem::path& file, std:
 void MapLayer::BuildIndex()
 {
     for (size_t i = 0; i < m_features.size(); ++i) {
+        m_byId[m_features[i].m_id] = i;
         const GeoRect& b = m_features[i].m_bounds;
         const std::int64_t west = CellOf(b.west), east = CellOf(b.east);
         const std::int64_t south = CellOf(b.south), north = CellOf(b.north);
@@ -483,6 +484,9 @@ bool MapLayer::SetKeyField(const std::string& field)
 
 std::string MapLayer::KeyValue(const MapFeature& feature) const
 {
+    if (m_program) {
+        return feature.m_key;
+    }
     if (m_keyIndex < 0 || static_cast<size_t>(m_keyIndex) >= feature.m_values.size()) {
         return {};
     }
@@ -531,6 +535,7 @@ bool MapModel::LoadLayerFile(const std::filesystem::path& file, std::string& err
     if (!layer) {
         return false;
     }
+    FileLayersChanged();
     for (auto& existing : m_layers) {
         if (EqualsIgnoringCase(existing->Name(), layer->Name())) {
             existing = std::move(layer);
@@ -572,6 +577,51 @@ size_t MapModel::LoadFolder(const std::filesystem::path& folder, std::vector<std
 void MapModel::Clear()
 {
     m_layers.clear();
+    m_geosetName.clear();
+    m_geosetKeys.clear();
+    FileLayersChanged();
+}
+
+MapLayer& MapModel::AddProgramLayer(const std::string& name, size_t position, size_t keyLength)
+{
+    RemoveLayer(name);
+    const size_t index = std::min(position > 0 ? position - 1 : 0, m_layers.size());
+    auto inserted = m_layers.insert(m_layers.begin() + static_cast<std::ptrdiff_t>(index),
+                                    MapLayer::CreateProgramLayer(name, keyLength));
+    return **inserted;
+}
+
+bool MapModel::RemoveLayer(const std::string& name)
+{
+    for (auto it = m_layers.begin(); it != m_layers.end(); ++it) {
+        if (EqualsIgnoringCase((*it)->Name(), name)) {
+            if (!(*it)->IsProgramLayer()) {
+                FileLayersChanged();
+            }
+            m_layers.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MapModel::MoveLayer(size_t from, size_t to)
+{
+    if (from >= m_layers.size() || to >= m_layers.size()) {
+        return false;
+    }
+    auto layer = std::move(m_layers[from]);
+    m_layers.erase(m_layers.begin() + static_cast<std::ptrdiff_t>(from));
+    m_layers.insert(m_layers.begin() + static_cast<std::ptrdiff_t>(to), std::move(layer));
+    FileLayersChanged();
+    return true;
+}
+
+void MapModel::ClearSelection()
+{
+    for (auto& layer : m_layers) {
+        layer->ClearSelection();
+    }
 }
 
 MapLayer* MapModel::FindLayer(const std::string& name)
@@ -587,6 +637,244 @@ MapLayer* MapModel::FindLayer(const std::string& name)
 const MapLayer* MapModel::FindLayer(const std::string& name) const
 {
     return const_cast<MapModel*>(this)->FindLayer(name);
+}
+
+// ---- program features ----
+
+GeoPoint MapFeature::Point() const
+{
+    if ((m_kind == Kind::Symbol || m_kind == Kind::Text) && !m_lines.empty() && !m_lines.front().empty()) {
+        return m_lines.front().front();
+    }
+    return {(m_bounds.west + m_bounds.east) / 2.0, (m_bounds.south + m_bounds.north) / 2.0};
+}
+
+void MapFeature::Measure()
+{
+    bool empty = true;
+    m_bounds = {};
+    for (const auto& line : m_lines) {
+        for (const GeoPoint& p : line) {
+            Extend(m_bounds, empty, p);
+        }
+    }
+    for (const auto& area : m_areas) {
+        for (const auto& ring : area.rings) {
+            for (const GeoPoint& p : ring.points) {
+                Extend(m_bounds, empty, p);
+            }
+        }
+    }
+}
+
+MapFeature MapFeature::Symbol(const GeoPoint& point, const SymbolStyle& style)
+{
+    MapFeature feature;
+    feature.m_kind = Kind::Symbol;
+    feature.m_lines = {{point}};
+    feature.m_style.symbol = style;
+    feature.Measure();
+    return feature;
+}
+
+MapFeature MapFeature::Text(const GeoPoint& point, const std::string& caption, int position, const TextStyle& style)
+{
+    MapFeature feature;
+    feature.m_kind = Kind::Text;
+    feature.m_lines = {{point}};
+    feature.m_caption = caption;
+    feature.m_textPosition = position;
+    feature.m_style.text = style;
+    feature.Measure();
+    return feature;
+}
+
+MapFeature MapFeature::Line(std::vector<GeoPoint> points, const LineStyle& style)
+{
+    MapFeature feature;
+    feature.m_kind = Kind::Line;
+    feature.m_lines = {std::move(points)};
+    feature.m_style.line = style;
+    feature.Measure();
+    return feature;
+}
+
+MapFeature MapFeature::Circle(const GeoPoint& centre, double radiusMetres, const RegionStyle& style)
+{
+    MapFeature feature;
+    feature.m_kind = Kind::Region;
+    const LocalFrame frame(centre);
+    Ring ring;
+    for (int i = 0; i < kCirclePoints; ++i) {
+        const double angle = 2.0 * kPi * i / kCirclePoints;
+        ring.points.push_back({centre.longitude + frame.LongitudeSpan(radiusMetres * std::cos(angle)),
+                               centre.latitude + LocalFrame::LatitudeSpan(radiusMetres * std::sin(angle))});
+    }
+    feature.m_areas = {Area{{std::move(ring)}}};
+    feature.m_style.region = style;
+    feature.Measure();
+    return feature;
+}
+
+MapFeature MapFeature::Rectangle(const GeoRect& rect, const RegionStyle& style)
+{
+    MapFeature feature;
+    feature.m_kind = Kind::Region;
+    Ring ring{{{rect.west, rect.south}, {rect.east, rect.south}, {rect.east, rect.north}, {rect.west, rect.north}}};
+    feature.m_areas = {Area{{std::move(ring)}}};
+    feature.m_style.region = style;
+    feature.Measure();
+    return feature;
+}
+
+std::unique_ptr<MapLayer> MapLayer::CreateProgramLayer(const std::string& name, size_t keyLength)
+{
+    auto layer = std::unique_ptr<MapLayer>(new MapLayer());
+    layer->m_name = name;
+    layer->m_program = true;
+    layer->m_keyLength = keyLength;
+    return layer;
+}
+
+bool MapLayer::ShownAtZoom(double zoom) const
+{
+    if (!m_properties.visible) {
+        return false;
+    }
+    return !m_properties.zoomLayering || (zoom >= m_properties.zoomMin && zoom <= m_properties.zoomMax);
+}
+
+long MapLayer::AddFeature(MapFeature feature)
+{
+    if (!m_program) {
+        return 0;
+    }
+    feature.m_id = m_nextId++;
+    if (feature.m_key.size() > m_keyLength) {
+        feature.m_key.resize(m_keyLength);
+    }
+    m_byId[feature.m_id] = m_features.size();
+    m_features.push_back(std::move(feature));
+    Changed();
+    return m_features.back().m_id;
+}
+
+bool MapLayer::DeleteFeature(long id)
+{
+    const auto found = m_byId.find(id);
+    if (!m_program || found == m_byId.end()) {
+        return false;
+    }
+    m_features.erase(m_features.begin() + static_cast<std::ptrdiff_t>(found->second));
+    m_byId.clear();
+    for (size_t i = 0; i < m_features.size(); ++i) {
+        m_byId[m_features[i].m_id] = i;
+    }
+    m_selection.erase(std::remove(m_selection.begin(), m_selection.end(), id), m_selection.end());
+    Changed();
+    return true;
+}
+
+const MapFeature* MapLayer::FindFeature(long id) const
+{
+    const auto found = m_byId.find(id);
+    return found != m_byId.end() ? &m_features[found->second] : nullptr;
+}
+
+MapFeature* MapLayer::MutableFeature(long id)
+{
+    const auto found = m_byId.find(id);
+    if (!m_program || found == m_byId.end()) {
+        return nullptr;
+    }
+    Changed();
+    return &m_features[found->second];
+}
+
+bool MapLayer::SetFeaturePoint(long id, const GeoPoint& point)
+{
+    MapFeature* feature = MutableFeature(id);
+    if (feature == nullptr || !std::isfinite(point.longitude) || !std::isfinite(point.latitude)) {
+        return false;
+    }
+    if (feature->m_kind == MapFeature::Kind::Symbol || feature->m_kind == MapFeature::Kind::Text) {
+        feature->m_lines = {{point}};
+    } else {
+        // Other features move whole, by the offset from their centre.
+        const GeoPoint from = feature->Point();
+        const double dx = point.longitude - from.longitude;
+        const double dy = point.latitude - from.latitude;
+        auto shift = [dx, dy](GeoPoint& p) {
+            p.longitude += dx;
+            p.latitude += dy;
+        };
+        for (auto& line : feature->m_lines) {
+            std::for_each(line.begin(), line.end(), shift);
+        }
+        for (auto& area : feature->m_areas) {
+            for (auto& ring : area.rings) {
+                std::for_each(ring.points.begin(), ring.points.end(), shift);
+            }
+        }
+    }
+    feature->Measure();
+    return true;
+}
+
+bool MapLayer::SetFeatureCaption(long id, const std::string& caption)
+{
+    MapFeature* feature = MutableFeature(id);
+    if (feature == nullptr) {
+        return false;
+    }
+    feature->m_caption = caption;
+    return true;
+}
+
+bool MapLayer::SetFeatureKey(long id, const std::string& key)
+{
+    MapFeature* feature = MutableFeature(id);
+    if (feature == nullptr) {
+        return false;
+    }
+    feature->m_key = key.substr(0, m_keyLength);
+    return true;
+}
+
+bool MapLayer::SetFeatureStyle(long id, const MapStyle& style)
+{
+    MapFeature* feature = MutableFeature(id);
+    if (feature == nullptr) {
+        return false;
+    }
+    feature->m_style = style;
+    return true;
+}
+
+bool MapLayer::Select(long id, bool add)
+{
+    if (FindFeature(id) == nullptr) {
+        return false;
+    }
+    if (!add) {
+        m_selection.clear();
+    }
+    if (std::find(m_selection.begin(), m_selection.end(), id) == m_selection.end()) {
+        m_selection.push_back(id);
+    }
+    return true;
+}
+
+std::vector<long> MapLayer::HitTest(const GeoPoint& point, double metres) const
+{
+    std::vector<long> ids;
+    if (!m_properties.selectable) {
+        return ids;
+    }
+    for (const FoundFeature& found : SearchWithinDistance(point, metres)) {
+        ids.push_back(found.feature->Id());
+    }
+    return ids;
 }
 
 }  // namespace platform

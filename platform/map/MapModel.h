@@ -1,5 +1,7 @@
 // The map model: layers of keyed features read from map layer files
-// (MapInfo TAB and MIF, shapefile, GeoJSON) through GDAL/OGR.
+// (MapInfo TAB and MIF, shapefile, GeoJSON) through GDAL/OGR, program
+// layers of features the program adds (symbols, texts, lines, regions), a
+// geoset naming the file layers, the view, and the selection.
 //
 // The address lookup finds a layer by name, reads its bounds, tests whether
 // a search circle meets them, and asks for the features within a distance
@@ -10,9 +12,14 @@
 // - Every coordinate the model holds or answers is WGS84 longitude and
 //   latitude in degrees: layers in another coordinate system are converted
 //   when they are read (a layer without one is taken as WGS84).
-// - A layer is read whole or not at all: a file that GDAL cannot read, or a
-//   feature whose geometry cannot be converted, refuses the layer with an
-//   error text; nothing here throws or ends the program.
+// - A file layer is read whole or not at all: a file that GDAL cannot read,
+//   or a feature whose geometry cannot be converted, refuses the layer with
+//   an error text; nothing here throws or ends the program. File layers
+//   change only whole (loaded, replaced or removed); only program layers
+//   gain, change and lose features one by one.
+// - Layers are kept in drawing order from the top: index 0 is drawn last.
+// - Feature identifiers of a program layer start at 1, grow and are never
+//   reused while the layer lives; its keys are cut to the layer's key length.
 // - Distances are metres on a sphere of the earth's mean radius, measured
 //   in a flat frame centred on the search point (exact enough for the few
 //   kilometres a search covers). A point inside a polygon is at distance 0.
@@ -28,6 +35,10 @@
 // - Not thread-safe: one thread uses a model at a time.
 #pragma once
 
+#include "platform/map/MapGeometry.h"
+#include "platform/map/MapStyle.h"
+#include "platform/map/MapView.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -37,18 +48,6 @@
 #include <vector>
 
 namespace platform {
-
-struct GeoPoint {
-    double longitude = 0.0;
-    double latitude = 0.0;
-};
-
-struct GeoRect {
-    double west = 0.0;
-    double south = 0.0;
-    double east = 0.0;
-    double north = 0.0;
-};
 
 struct SearchCircle {
     GeoPoint centre;
@@ -62,13 +61,7 @@ bool Intersects(const SearchCircle& circle, const GeoRect& rect);
 
 class MapFeature {
 public:
-    long Id() const { return m_id; }
-    // The label: the value of the layer's "Name" column, else of its first.
-    const std::string& Name() const { return m_name; }
-    const std::vector<std::string>& Values() const { return m_values; }
-
-private:
-    friend class MapLayer;
+    enum class Kind { Geometry, Symbol, Text, Line, Region };
     struct Ring {
         std::vector<GeoPoint> points;
     };
@@ -76,14 +69,60 @@ private:
         std::vector<Ring> rings;  // outer ring first, then holes
     };
 
+    // Features the program adds to a program layer.
+    static MapFeature Symbol(const GeoPoint& point, const SymbolStyle& style);
+    static MapFeature Text(const GeoPoint& point, const std::string& caption, int position, const TextStyle& style);
+    static MapFeature Line(std::vector<GeoPoint> points, const LineStyle& style);
+    // A circle of kCirclePoints points around the centre, the radius in metres.
+    static MapFeature Circle(const GeoPoint& centre, double radiusMetres, const RegionStyle& style);
+    static MapFeature Rectangle(const GeoRect& rect, const RegionStyle& style);
+    static constexpr int kCirclePoints = 48;
+
+    long Id() const { return m_id; }
+    Kind GetKind() const { return m_kind; }
+    // The label: the value of the layer's "Name" column, else of its first.
+    const std::string& Name() const { return m_name; }
+    const std::vector<std::string>& Values() const { return m_values; }
+    // The anchor of a symbol or text; the centre of the bounds otherwise.
+    GeoPoint Point() const;
+    const std::string& Caption() const { return m_caption; }
+    int TextPosition() const { return m_textPosition; }
+    const MapStyle& Style() const { return m_style; }
+    const std::vector<std::vector<GeoPoint>>& Lines() const { return m_lines; }
+    const std::vector<Area>& Areas() const { return m_areas; }
+    GeoRect Bounds() const { return m_bounds; }
+
+private:
+    friend class MapLayer;
+
     double DistanceFrom(const GeoPoint& point) const;
+    // Recomputes the bounds from the geometry.
+    void Measure();
 
     long m_id = 0;
+    Kind m_kind = Kind::Geometry;
     std::string m_name;
     std::vector<std::string> m_values;
     std::vector<std::vector<GeoPoint>> m_lines;  // points and line strings
     std::vector<Area> m_areas;                   // polygons
     GeoRect m_bounds;
+    std::string m_key;      // program features
+    std::string m_caption;  // texts
+    int m_textPosition = 0;
+    MapStyle m_style;
+};
+
+// What a layer shows and how: kept in geosets for file layers.
+struct LayerProperties {
+    bool visible = true;
+    bool selectable = true;
+    bool zoomLayering = false;  // shown only while zoomMin <= zoom <= zoomMax
+    double zoomMin = 0.0;
+    double zoomMax = 0.0;
+    bool autoLabel = false;
+    int labelOffset = 0;    // pixels
+    int labelPosition = 0;  // text position code of the labels
+    bool userDraw = false;  // drawn by the program's own painter
 };
 
 struct FoundFeature {
@@ -96,8 +135,40 @@ public:
     // Reads the first layer of a file; the layer is named after the file's
     // base name. Null with an error text when the file cannot be used.
     static std::unique_ptr<MapLayer> Read(const std::filesystem::path& file, std::string& error);
+    // A layer without a file whose features the program adds.
+    static std::unique_ptr<MapLayer> CreateProgramLayer(const std::string& name, size_t keyLength);
 
     const std::string& Name() const { return m_name; }
+    bool IsProgramLayer() const { return m_program; }
+    size_t KeyLength() const { return m_keyLength; }
+    LayerProperties& Properties() { return m_properties; }
+    const LayerProperties& Properties() const { return m_properties; }
+    // Whether the layer is drawn at the zoom (in the map unit).
+    bool ShownAtZoom(double zoom) const;
+
+    // ---- features (adding, deleting and changing: program layers only) ----
+    // The new feature's identifier; 0 for a file layer.
+    long AddFeature(MapFeature feature);
+    bool DeleteFeature(long id);
+    const MapFeature* FindFeature(long id) const;
+    const std::vector<MapFeature>& Features() const { return m_features; }
+    bool SetFeaturePoint(long id, const GeoPoint& point);
+    bool SetFeatureCaption(long id, const std::string& caption);
+    // Cut to the key length.
+    bool SetFeatureKey(long id, const std::string& key);
+    bool SetFeatureStyle(long id, const MapStyle& style);
+    // Bumped by every change, so a painter knows when to draw again.
+    std::uint64_t Revision() const { return m_revision; }
+
+    // ---- selection (identifiers in the order selected) ----
+    const std::vector<long>& Selection() const { return m_selection; }
+    void ClearSelection() { m_selection.clear(); }
+    bool Select(long id, bool add);
+    // Features within the distance of the point, selectable layers only.
+    std::vector<long> HitTest(const GeoPoint& point, double metres) const;
+
+    // Geoset keys of this layer's table the model does not use, kept for saving.
+    std::vector<std::pair<std::string, std::string>>& GeosetExtras() { return m_geosetExtras; }
     const std::filesystem::path& File() const { return m_file; }
     // The extent of the layer's features; all zero for an empty layer.
     GeoRect Bounds() const { return m_bounds; }
@@ -124,8 +195,21 @@ private:
     // Indexes (ascending) of the features whose bounds may meet the area.
     std::vector<size_t> Candidates(const GeoRect& area) const;
 
+    friend class MapModel;
+    MapFeature* MutableFeature(long id);
+    void Changed() { ++m_revision; }
+
     std::string m_name;
     std::filesystem::path m_file;
+    bool m_program = false;
+    size_t m_keyLength = 0;
+    long m_nextId = 1;
+    LayerProperties m_properties;
+    std::unordered_map<long, size_t> m_byId;  // program layers
+    std::vector<long> m_selection;
+    std::uint64_t m_revision = 0;
+    std::vector<std::pair<std::string, std::string>> m_geosetExtras;
+    std::string m_geosetFile;  // the file as the loaded geoset named it
     std::vector<std::string> m_fieldNames;
     std::vector<MapFeature> m_features;
     GeoRect m_bounds;
@@ -137,7 +221,8 @@ private:
 
 class MapModel {
 public:
-    // Reads one layer file and adds (or replaces) the layer of its name.
+    // Reads one layer file and adds (or replaces) the layer of its name;
+    // a new layer goes to the bottom.
     bool LoadLayerFile(const std::filesystem::path& file, std::string& error);
     // Reads every layer file of a folder (.tab, .mif, .shp, .geojson, .json)
     // in name order; gives how many were read and an error text for each
@@ -145,13 +230,48 @@ public:
     size_t LoadFolder(const std::filesystem::path& folder, std::vector<std::string>& errors);
     void Clear();
 
+    // ---- geosets ----
+    // Replaces every layer by the geoset's tables, in its order, with their
+    // properties, and takes its view. False with an error text when the
+    // geoset cannot be read (the map is then empty); tables that cannot be
+    // read are left out, each with a text in `errors`.
+    bool LoadGeoset(const std::filesystem::path& file, std::string& error, std::vector<std::string>& errors);
+    // Writes the file layers as a geoset of that name, keeping the keys of
+    // the loaded geoset that the model does not use.
+    bool SaveGeoset(const std::filesystem::path& file, const std::string& name, std::string& error) const;
+    // The name of the loaded geoset; "" when none is loaded.
+    const std::string& GeosetName() const { return m_geosetName; }
+
+    // ---- layers, index 0 the top ----
+    // A program layer at a position counted from 1 (the top); a position
+    // past the bottom puts it at the bottom. Replaces a layer of that name.
+    MapLayer& AddProgramLayer(const std::string& name, size_t position, size_t keyLength);
+    bool RemoveLayer(const std::string& name);
     // The layer of that name, or null when the map has none.
     MapLayer* FindLayer(const std::string& name);
     const MapLayer* FindLayer(const std::string& name) const;
     size_t LayerCount() const { return m_layers.size(); }
+    MapLayer& LayerAt(size_t index) { return *m_layers[index]; }
+    const MapLayer& LayerAt(size_t index) const { return *m_layers[index]; }
+    // Moves a layer to an index (0 the top); false for an index out of range.
+    bool MoveLayer(size_t from, size_t to);
+    // Bumped whenever a file layer is added, removed, moved or changes a
+    // property, so a painter knows when its cached background is stale.
+    std::uint64_t FileLayersRevision() const { return m_fileRevision; }
+    void FileLayersChanged() { ++m_fileRevision; }
+
+    MapView& View() { return m_view; }
+    const MapView& View() const { return m_view; }
+
+    // Clears the selection of every layer.
+    void ClearSelection();
 
 private:
     std::vector<std::unique_ptr<MapLayer>> m_layers;
+    MapView m_view;
+    std::string m_geosetName;
+    std::vector<std::pair<std::string, std::string>> m_geosetKeys;  // loaded, not used by the model
+    std::uint64_t m_fileRevision = 0;
 };
 
 }  // namespace platform
