@@ -273,7 +273,7 @@ TEST_F(SettingsPageTest, TheMainDialogsHooksReachEveryPage)
     EXPECT_EQ(unit.GetInfo().m_Feature0210.GetValue(), "4402");
     hooks.showPage(MptpPage::kServiceSecurity);
     EXPECT_EQ(m_dialog->GetCurrentPage(), &Page(MptpPage::kServiceSecurity));
-    hooks.showPage(MptpPage::kStatusMessage);  // not one of these pages: nothing changes
+    hooks.showPage("No such page");  // not one of these pages: nothing changes
     EXPECT_EQ(m_dialog->GetCurrentPage(), &Page(MptpPage::kServiceSecurity));
 }
 
