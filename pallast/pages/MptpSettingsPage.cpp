@@ -458,4 +458,8 @@ void CMptpSettingsPage::ApplyEnableFlags()
     SettleGeometry();
     for (const auto& [id, enable] : m_state.BoxesToApply())
         if (CEnablingGroupBoxStatic* box = Box(id)) box->SetEnableAll(enable);
+    // A box switches whatever lies in its rectangle, also controls of the
+    // pages hidden behind this one: greyed controls are greyed again here.
+    for (const MptpControlSpec& control : Spec().controls)
+        if (control.edit == EMptpEdit::disabled) Control(control.id)->setEnabled(false);
 }
