@@ -1,6 +1,9 @@
 #include "pallast/pages/MptpHeldValues.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
@@ -31,19 +34,58 @@ std::optional<std::int32_t> MptpParseWholeNumber(const std::string& text)
     return static_cast<std::int32_t>(value);
 }
 
+std::optional<double> MptpParseDecimal(const std::string& text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    std::size_t at = begin;
+    if (at < end && (text[at] == '-' || text[at] == '+')) ++at;
+    bool digits = false;
+    bool point = false;
+    for (std::size_t i = at; i < end; ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            digits = true;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (!digits) return std::nullopt;
+    // from_chars takes no '+' and reads '.' whatever the locale says.
+    const std::string number = text.substr(at, end - at);
+    double value = 0.0;
+    const auto [last, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || last != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
+    return text[begin] == '-' ? -value : value;
+}
+
+std::string MptpFormatDecimal(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return buffer;
+}
+
 CMptpHeldValues::CMptpHeldValues(const MptpPageSpec& spec)
 {
     for (const MptpControlSpec& control : spec.controls) {
         switch (control.kind) {
         case EMptpControl::number:
         case EMptpControl::check:
-            m_values[control.id] = std::int32_t{0};
+            m_values[control.id] = control.initial;
             break;
         case EMptpControl::combo:
-            m_values[control.id] = MptpPageSpec::BlankValue(control);
+            m_values[control.id] = MptpPageSpec::InitialSelection(control);
             break;
         case EMptpControl::text:
-            m_values[control.id] = std::string();
+            m_values[control.id] = control.initialText;
+            break;
+        case EMptpControl::decimal:
+            m_values[control.id] = 0.0;
+            break;
+        case EMptpControl::label:
             break;
         case EMptpControl::date:
         case EMptpControl::time:
@@ -72,6 +114,8 @@ void CMptpHeldValues::Put(int control, T value)
 std::int32_t CMptpHeldValues::Int(int control) const { return Get<std::int32_t>(control); }
 const std::string& CMptpHeldValues::Text(int control) const { return Get<std::string>(control); }
 const COleDateTime& CMptpHeldValues::Date(int control) const { return Get<COleDateTime>(control); }
+double CMptpHeldValues::Decimal(int control) const { return Get<double>(control); }
+void CMptpHeldValues::SetDecimal(int control, double value) { Put(control, value); }
 void CMptpHeldValues::SetInt(int control, std::int32_t value) { Put(control, value); }
 void CMptpHeldValues::SetText(int control, const std::string& text) { Put(control, text); }
 void CMptpHeldValues::SetDate(int control, const COleDateTime& value) { Put(control, value); }
@@ -81,6 +125,13 @@ std::string CMptpHeldValues::NotANumberMessage() { return "Please enter an integ
 std::string CMptpHeldValues::RangeMessage(std::int32_t min, std::int32_t max)
 {
     return "Please enter an integer between " + std::to_string(min) + " and " + std::to_string(max) + ".";
+}
+
+std::string CMptpHeldValues::NotADecimalMessage() { return "Please enter a number."; }
+
+std::string CMptpHeldValues::DecimalRangeMessage(double least, double most)
+{
+    return "Please enter a number between " + MptpFormatDecimal(least) + " and " + MptpFormatDecimal(most) + ".";
 }
 
 std::string CMptpHeldValues::LengthMessage(std::int32_t max)
@@ -98,6 +149,15 @@ std::optional<std::string> CMptpHeldValues::Take(const MptpControlSpec& control,
             return RangeMessage(control.check.min, control.check.max);
         return std::nullopt;
     }
+    if (control.kind == EMptpControl::decimal) {
+        const std::optional<double> number = MptpParseDecimal(text);
+        if (!number) return NotADecimalMessage();
+        SetDecimal(control.id, *number);
+        if (control.check.kind == MptpCheck::Kind::decimalRange &&
+            (*number < control.check.least || *number > control.check.most))
+            return DecimalRangeMessage(control.check.least, control.check.most);
+        return std::nullopt;
+    }
     SetText(control.id, text);
     if (control.check.kind == MptpCheck::Kind::length && static_cast<std::int64_t>(text.size()) > control.check.max)
         return LengthMessage(control.check.max);
@@ -107,12 +167,13 @@ std::optional<std::string> CMptpHeldValues::Take(const MptpControlSpec& control,
 std::string CMptpHeldValues::TextOf(const MptpControlSpec& control) const
 {
     if (control.kind == EMptpControl::number) return std::to_string(Int(control.id));
+    if (control.kind == EMptpControl::decimal) return MptpFormatDecimal(Decimal(control.id));
     return Text(control.id);
 }
 
 const MptpControlSpec* MptpPageSpec::Control(int id) const
 {
     for (const MptpControlSpec& control : controls)
-        if (control.id == id) return &control;
+        if (control.id == id && control.kind != EMptpControl::label) return &control;
     return nullptr;
 }

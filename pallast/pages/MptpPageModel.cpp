@@ -10,7 +10,11 @@ void CMptpPageModel::Load(const CMptpBenefonInfo& info, IMptpPageControls* windo
         else
             m_held.SetInt(choice.combo, value);
     }
-    if (window != nullptr) window->Exchange(false);
+    if (window == nullptr) return;
+    if (m_spec.heldSelections)
+        for (const MptpControlSpec& control : m_spec.controls)
+            if (control.kind == EMptpControl::combo) window->Select(control.id, m_held.Int(control.id));
+    window->Exchange(false);
 }
 
 void CMptpPageModel::Store(CMptpBenefonInfo& info, IMptpPageControls* window)
@@ -18,6 +22,9 @@ void CMptpPageModel::Store(CMptpBenefonInfo& info, IMptpPageControls* window)
     if (window != nullptr) {
         window->Exchange(true);  // a refusal was shown; what was taken is stored
         for (const MptpChoiceBinding& choice : m_spec.choices) choice.set(info, window->Selected(choice.combo));
+        if (m_spec.heldSelections)
+            for (const MptpControlSpec& control : m_spec.controls)
+                if (control.kind == EMptpControl::combo) m_held.SetInt(control.id, window->Selected(control.id));
     }
     for (const MptpBinding& binding : m_spec.values) binding.store(info, m_held);
 }

@@ -10,6 +10,9 @@
 // box's selected value into its parameter; then always every held value
 // into its parameter, in the page's order. Without a window the parameters
 // behind combo boxes are left as they are.
+// A page whose selections are held values (MptpPageSpec::heldSelections)
+// shows them from its held values and takes them back into its held values,
+// which its value bindings write whether or not the window exists.
 //
 // The setters decide whether a parameter is changed and valid; the page
 // tests nothing but the checks of its data exchange.

@@ -68,6 +68,9 @@ inline constexpr MptpEnableRule kRules[] = {
     {MptpPage::kLog, "clear position log", true,        {keep, on, on, on, off, on, off, off, on},  {6447}, true},
     {MptpPage::kCrypt, kPageFlag, true,                 {off, on, off, off, on, off, off, off, on},  {6412}},
     {MptpPage::kTracking, kPageFlag, true,              {off, on, on, off, off, off, off, off, off}, {6412}},
+    {MptpPage::kWaypoints, kPageFlag, true,             {off, on, on, off, on, off, off, off, off},  {6412}},
+    {MptpPage::kWaypoints, "activity columns", false,   {keep, on, on, off, off, off, off, off, off}, {6652}, true},
+    {MptpPage::kWaypoints, "radius column", false,      {keep, on, on, off, off, off, off, off, off}, {6653}, true},
 };
 // clang-format on
 

@@ -16,6 +16,8 @@
 // - Controls are listed in data-exchange order: the first failing check
 //   stops the exchange there.
 // - Boxes are listed parents first; box 0 is the page itself.
+// - A combo box without the blank entry (the digital pins page) has only
+//   its entries; its held selection starts at the control's initial value.
 #pragma once
 
 #include "pallast/parameters/MptpBenefonInfo.h"
@@ -29,19 +31,27 @@
 class CMptpHeldValues;
 
 // The kind of a control, which also decides its held value: a whole number
-// (number, check, combo selection), a text, or a date-time (date, time).
-enum class EMptpControl : std::uint8_t { number, text, check, date, time, combo };
+// (number, check, combo selection), a text, a decimal number, or a
+// date-time (date, time). A label is static text: no held value, not
+// exchanged.
+enum class EMptpControl : std::uint8_t { number, text, check, date, time, combo, decimal, label };
 
 // What the data exchange checks when it reads an edit box.
 struct MptpCheck {
-    enum class Kind : std::uint8_t { none, length, range };
+    enum class Kind : std::uint8_t { none, length, range, decimalRange };
     Kind kind = Kind::none;
     std::int32_t min = 0;
     std::int32_t max = 0;
+    double least = 0.0;  // decimalRange
+    double most = 0.0;
 
     static constexpr MptpCheck None() { return {}; }
     static constexpr MptpCheck Length(std::int32_t most) { return {Kind::length, 0, most}; }
     static constexpr MptpCheck Range(std::int32_t least, std::int32_t most) { return {Kind::range, least, most}; }
+    static constexpr MptpCheck DecimalRange(double least, double most)
+    {
+        return {Kind::decimalRange, 0, 0, least, most};
+    }
 };
 
 // How an edit box takes typing.
@@ -52,6 +62,8 @@ enum class EMptpEdit : std::uint8_t {
     secret,  // digits only, shown masked
     spin,    // a plain box with an up-down control beside it
     readOnly,
+    disabled,  // shown greyed whatever the page's boxes say
+    voltage,   // a decimal number without sign, two whole digits and one decimal
 };
 
 // Where a control or box sits in its box's grid; a column holds a label
@@ -59,7 +71,8 @@ enum class EMptpEdit : std::uint8_t {
 struct MptpPlace {
     int line = 0;
     int column = 0;
-    int span = 1;  // columns taken
+    int span = 1;   // columns taken
+    int lines = 1;  // lines taken
 };
 
 struct MptpControlSpec {
@@ -74,6 +87,10 @@ struct MptpControlSpec {
     std::vector<std::string> entries;  // a combo box's entries before the blank one
     std::int32_t spinMin = 0;          // the up-down control's range (EMptpEdit::spin)
     std::int32_t spinMax = 0;
+    std::string unit{};                // a label to the right of the control ("ms", "V")
+    bool blank = true;                 // a combo box ends with the blank entry
+    std::int32_t initial = 0;          // the held number before any fill (not for a blank-ended combo)
+    std::string initialText{};         // the held text before any fill
 };
 
 struct MptpBoxSpec {
@@ -82,6 +99,9 @@ struct MptpBoxSpec {
     int parent;  // 0: the page
     MptpPlace place;
     bool marker = false;  // no caption and no frame: it only marks an area
+    // The box marks an area of its parent's grid, over controls that lie in
+    // that grid (rows that run across several boxes keep one line).
+    bool overlay = false;
 };
 
 // One setter call of the page: load copies the parameter (or fields) into
@@ -106,12 +126,22 @@ struct MptpPageSpec {
     std::vector<MptpControlSpec> controls;
     std::vector<MptpChoiceBinding> choices;  // in store order
     std::vector<MptpBinding> values;         // in store order
+    // The combo boxes' values are held like the other values (the digital
+    // pins page's row copies): read from the boxes at every exchange with
+    // the window, and always written back by the value bindings.
+    bool heldSelections = false;
+    std::string pageBoxCaption{};  // a visible box enclosing the page; empty: hidden
 
     const MptpControlSpec* Control(int id) const;
     // The value of a combo box's blank entry.
     static std::int32_t BlankValue(const MptpControlSpec& combo)
     {
         return static_cast<std::int32_t>(combo.entries.size());
+    }
+    // The held selection before any fill.
+    static std::int32_t InitialSelection(const MptpControlSpec& combo)
+    {
+        return combo.blank ? BlankValue(combo) : combo.initial;
     }
 };
 
@@ -152,6 +182,20 @@ inline MptpControlSpec Text(int id, std::string label, int box, MptpPlace place,
 inline MptpControlSpec Phone(int id, std::string label, int box, MptpPlace place, MptpCheck check = {})
 {
     return Make(id, EMptpControl::text, std::move(label), box, place, check, EMptpEdit::phone, kPhoneCharacters);
+}
+inline MptpControlSpec Decimal(int id, std::string label, int box, MptpPlace place, MptpCheck check = {})
+{
+    return Make(id, EMptpControl::decimal, std::move(label), box, place, check, EMptpEdit::voltage);
+}
+// Static text; labels have no id of their own (0).
+inline MptpControlSpec Label(std::string text, int box, MptpPlace place)
+{
+    return Make(0, EMptpControl::label, std::move(text), box, place);
+}
+inline MptpControlSpec WithUnit(MptpControlSpec control, std::string unit)
+{
+    control.unit = std::move(unit);
+    return control;
 }
 inline MptpControlSpec Date(int id, std::string label, int box, MptpPlace place)
 {

@@ -4,6 +4,8 @@
 
 #include "pallast/pages/MptpPageSpec.h"
 
+#include <array>
+
 namespace MptpPageSpecs {
 
 const MptpPageSpec& UserSettings();
@@ -12,6 +14,25 @@ const MptpPageSpec& EmergencySet();
 const MptpPageSpec& EmergencyEnv();
 const MptpPageSpec& ServiceAndSecurity();
 const MptpPageSpec& Crypt();
+const MptpPageSpec& StatusMessage();
+const MptpPageSpec& DigitalPins();
+const MptpPageSpec& AnaloguePins();
+const MptpPageSpec& Log();
+const MptpPageSpec& Tracking();
+const MptpPageSpec& Waypoints();
+
+// The controls of one row of the waypoint page; row n edits waypoint n.
+struct MptpWaypointRow {
+    int id;  // the waypoint's number, shown greyed
+    int arrival;
+    int departure;
+    int del;
+    int name;
+    int latitude;
+    int longitude;
+    int radius;
+};
+const std::array<MptpWaypointRow, CMptpTBIWayPoints::kCount>& WaypointRows();
 
 // Boxes that have no id of their own in the page templates get one from
 // here up, so that every box can be named.

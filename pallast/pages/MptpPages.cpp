@@ -12,13 +12,24 @@ struct PageClass {
     void (*setUnitType)(bool, int);
     void (*setShown)(bool);
 };
-constexpr std::array<PageClass, 6> kPageClasses{{
-    {&CMptpUserSettings::SetUnitType, &CMptpUserSettings::SetShown},
-    {&CMptpTelematic::SetUnitType, &CMptpTelematic::SetShown},
-    {&CMptpEmergencySet::SetUnitType, &CMptpEmergencySet::SetShown},
-    {&CMptpEmergencyEnv::SetUnitType, &CMptpEmergencyEnv::SetShown},
-    {&CMptpServiceAndSecurity::SetUnitType, &CMptpServiceAndSecurity::SetShown},
-    {&CMptpCrypt::SetUnitType, &CMptpCrypt::SetShown},
+template <class Page>
+constexpr PageClass Class()
+{
+    return {&Page::SetUnitType, &Page::SetShown};
+}
+constexpr std::array<PageClass, 12> kPageClasses{{
+    Class<CMptpUserSettings>(),
+    Class<CMptpTelematic>(),
+    Class<CMptpEmergencySet>(),
+    Class<CMptpEmergencyEnv>(),
+    Class<CMptpServiceAndSecurity>(),
+    Class<CMptpStatusMessage>(),
+    Class<CMptpPinsConfig>(),
+    Class<CMptpAnaloguePinsConfig>(),
+    Class<CMptpLog>(),
+    Class<CMptpCrypt>(),
+    Class<CMptpTracking>(),
+    Class<CMptpWaypoint>(),
 }};
 
 }  // namespace
@@ -35,7 +46,13 @@ CMptpPageSet::CMptpPageSet()
     m_pages.push_back(std::make_unique<CMptpEmergencySet>());
     m_pages.push_back(std::make_unique<CMptpEmergencyEnv>());
     m_pages.push_back(std::make_unique<CMptpServiceAndSecurity>());
+    m_pages.push_back(std::make_unique<CMptpStatusMessage>());
+    m_pages.push_back(std::make_unique<CMptpPinsConfig>());
+    m_pages.push_back(std::make_unique<CMptpAnaloguePinsConfig>());
+    m_pages.push_back(std::make_unique<CMptpLog>());
     m_pages.push_back(std::make_unique<CMptpCrypt>());
+    m_pages.push_back(std::make_unique<CMptpTracking>());
+    m_pages.push_back(std::make_unique<CMptpWaypoint>());
 }
 
 void CMptpPageSet::AddTo(platform::ui::CZelkPrefsDialog& dialog)

@@ -1,5 +1,6 @@
 // The settings page classes of the phone tool and the set of them that the
-// main dialog holds.
+// main dialog holds: the eleven pages of the page tree, then the waypoint
+// page.
 //
 // Each page class is its description plus the class statics the main
 // dialog calls (SetUnitType, SetShown); the user settings page also warns
@@ -10,6 +11,7 @@
 
 #include "pallast/pages/MptpPageSpecs.h"
 #include "pallast/pages/MptpSettingsPage.h"
+#include "pallast/pages/MptpWaypointPage.h"
 #include "pallast/tool/MptpBenefonDialogModel.h"
 
 #include <memory>
@@ -47,6 +49,31 @@ public:
 };
 
 class CMptpCrypt final : public TMptpPage<&MptpPageSpecs::Crypt> {
+public:
+    using TMptpPage::TMptpPage;
+};
+
+class CMptpStatusMessage final : public TMptpPage<&MptpPageSpecs::StatusMessage> {
+public:
+    using TMptpPage::TMptpPage;
+};
+
+class CMptpPinsConfig final : public TMptpPage<&MptpPageSpecs::DigitalPins> {
+public:
+    using TMptpPage::TMptpPage;
+};
+
+class CMptpAnaloguePinsConfig final : public TMptpPage<&MptpPageSpecs::AnaloguePins> {
+public:
+    using TMptpPage::TMptpPage;
+};
+
+class CMptpLog final : public TMptpPage<&MptpPageSpecs::Log> {
+public:
+    using TMptpPage::TMptpPage;
+};
+
+class CMptpTracking final : public TMptpPage<&MptpPageSpecs::Tracking> {
 public:
     using TMptpPage::TMptpPage;
 };

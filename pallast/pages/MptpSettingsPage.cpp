@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +34,10 @@ constexpr const char* kPhoneRefused = "%'*\"+?><:\\";
 constexpr int kBoxSpacing = 4;
 constexpr QMargins kBoxMargins{8, 18, 8, 8};
 constexpr int kComboCharacters = 14;
+// A reference voltage box: at most two whole digits and one decimal.
+constexpr int kVoltageWholeDigits = 9;
+constexpr int kVoltageDecimals = 4;
+constexpr const char* kVoltageMask = "##.#";
 
 QDateTime ToPicker(const COleDateTime& value)
 {
@@ -88,6 +93,7 @@ IMptpPageControls* CMptpSettingsPage::Window()
 
 void CMptpSettingsPage::LoadFromUnit(const CMptpBenefonUnit& unit)
 {
+    OnFill(unit);
     m_model.Load(unit.GetInfo(), Window());
 }
 
@@ -110,7 +116,11 @@ CEnablingGroupBoxStatic* CMptpSettingsPage::Box(int id) const
 
 QGridLayout* CMptpSettingsPage::GridOf(int box) const
 {
-    return static_cast<QGridLayout*>(m_boxes.at(box == 0 ? Spec().pageBox : box)->layout());
+    if (box == 0) box = Spec().pageBox;
+    for (auto overlay = m_overlayParent.find(box); overlay != m_overlayParent.end();
+         overlay = m_overlayParent.find(box))
+        box = overlay->second == 0 ? Spec().pageBox : overlay->second;
+    return static_cast<QGridLayout*>(m_boxes.at(box)->layout());
 }
 
 bool CMptpSettingsPage::OnInitDialog()
@@ -126,7 +136,7 @@ bool CMptpSettingsPage::OnInitDialog()
 void CMptpSettingsPage::BuildBoxes()
 {
     // A page taller than the dialog's frame scrolls.
-    auto* outer = new QVBoxLayout(this);
+    auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -135,10 +145,14 @@ void CMptpSettingsPage::BuildBoxes()
     m_content = new QWidget;
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* page = new CEnablingGroupBoxStatic(m_content);
-    MakeMarker(page, Spec().pageBox);
+    auto* page = new CEnablingGroupBoxStatic(ToQt(Spec().pageBoxCaption), m_content);
     auto* pageGrid = new QGridLayout(page);
-    pageGrid->setContentsMargins(0, 0, 0, 0);
+    pageGrid->setSpacing(kBoxSpacing);
+    pageGrid->setContentsMargins(kBoxMargins);
+    if (Spec().pageBoxCaption.empty()) {
+        MakeMarker(page, Spec().pageBox);
+        pageGrid->setContentsMargins(0, 0, 0, 0);
+    }
     column->addWidget(page);
     column->addStretch(1);
     m_scroll->setWidget(m_content);
@@ -146,6 +160,14 @@ void CMptpSettingsPage::BuildBoxes()
 
     for (const MptpBoxSpec& spec : Spec().boxes) {
         QGridLayout* parentGrid = GridOf(spec.parent);
+        if (spec.overlay) {
+            auto* box = new CEnablingGroupBoxStatic(parentGrid->parentWidget());
+            MakeMarker(box, spec.id);
+            parentGrid->addWidget(box, spec.place.line, 2 * spec.place.column, spec.place.lines, 2 * spec.place.span);
+            m_boxes[spec.id] = box;
+            m_overlayParent[spec.id] = spec.parent;
+            continue;
+        }
         auto* box = new CEnablingGroupBoxStatic(ToQt(spec.caption), parentGrid->parentWidget());
         auto* grid = new QGridLayout(box);
         grid->setSpacing(kBoxSpacing);
@@ -154,7 +176,7 @@ void CMptpSettingsPage::BuildBoxes()
             MakeMarker(box, spec.id);
             grid->setContentsMargins(0, 0, 0, 0);
         }
-        parentGrid->addWidget(box, spec.place.line, 2 * spec.place.column, 1, 2 * spec.place.span);
+        parentGrid->addWidget(box, spec.place.line, 2 * spec.place.column, spec.place.lines, 2 * spec.place.span);
         m_boxes[spec.id] = box;
     }
 }
@@ -163,21 +185,32 @@ void CMptpSettingsPage::BuildControls()
 {
     for (const MptpControlSpec& control : Spec().controls) {
         QGridLayout* grid = GridOf(control.box);
-        QWidget* widget = MakeControl(control);
-        QWidget* shown = control.edit == EMptpEdit::spin ? MakeSpin(control, widget) : widget;
         const int column = 2 * control.place.column;
         const int line = control.place.line;
+        const int lines = control.place.lines;
+        if (control.kind == EMptpControl::label) {
+            auto* label = new QLabel(ToQt(control.label), grid->parentWidget());
+            grid->addWidget(label, line, column, lines, 2 * control.place.span);
+            continue;
+        }
+        QWidget* widget = MakeControl(control);
+        QWidget* shown = control.edit == EMptpEdit::spin ? MakeSpin(control, widget) : widget;
+        if (!control.unit.empty()) shown = WithUnit(control, shown);
         if (control.kind == EMptpControl::check) {
-            grid->addWidget(shown, line, column, 1, 2 * control.place.span);  // the box carries its label
+            grid->addWidget(shown, line, column, lines, 2 * control.place.span);  // the box carries its label
         } else {
             if (!control.label.empty()) {
                 auto* label = new QLabel(ToQt(control.label), grid->parentWidget());
                 label->setWordWrap(true);
-                grid->addWidget(label, line, column);
+                grid->addWidget(label, line, column, lines, 1);
             }
-            grid->addWidget(shown, line, column + 1, 1, 2 * control.place.span - 1);
+            grid->addWidget(shown, line, column + 1, lines, 2 * control.place.span - 1);
         }
         m_controls[control.id] = widget;
+        if (qobject_cast<QLineEdit*>(widget) != nullptr) {
+            m_editIds[widget] = control.id;
+            widget->installEventFilter(this);
+        }
     }
 }
 
@@ -205,7 +238,7 @@ QWidget* CMptpSettingsPage::MakeControl(const MptpControlSpec& control)
         combo->setMinimumContentsLength(kComboCharacters);
         for (std::size_t i = 0; i < control.entries.size(); ++i)
             combo->addItem(ToQt(control.entries[i]), static_cast<int>(i));
-        combo->addItem(ToQt(std::string(kMptpBlankEntry)), MptpPageSpec::BlankValue(control));
+        if (control.blank) combo->addItem(ToQt(std::string(kMptpBlankEntry)), MptpPageSpec::BlankValue(control));
         combo->setCurrentIndex(-1);
         const int id = control.id;
         QObject::connect(combo, &QComboBox::activated, this,
@@ -214,6 +247,8 @@ QWidget* CMptpSettingsPage::MakeControl(const MptpControlSpec& control)
     }
     case EMptpControl::number:
     case EMptpControl::text:
+    case EMptpControl::decimal:
+    case EMptpControl::label:
         break;
     }
     return MakeEdit(control);
@@ -237,9 +272,17 @@ QWidget* CMptpSettingsPage::MakeEdit(const MptpControlSpec& control)
         if (control.edit == EMptpEdit::secret) edit->setEchoMode(QLineEdit::Password);
         return edit;
     }
-    case EMptpEdit::readOnly: {
+    case EMptpEdit::readOnly:
+    case EMptpEdit::disabled: {
         auto* edit = new QLineEdit(parent);
         edit->setReadOnly(true);
+        edit->setEnabled(control.edit != EMptpEdit::disabled);
+        return edit;
+    }
+    case EMptpEdit::voltage: {
+        auto* edit = new platform::ui::CGorvNumericEdit(kVoltageWholeDigits, kVoltageDecimals, parent);
+        edit->AllowNegative(false);
+        edit->SetMask(kVoltageMask);
         return edit;
     }
     case EMptpEdit::plain:
@@ -249,6 +292,31 @@ QWidget* CMptpSettingsPage::MakeEdit(const MptpControlSpec& control)
     auto* edit = new platform::ui::CStrictEdit(parent);
     edit->SetMaxCharacters(control.maxCharacters);
     return edit;
+}
+
+// A control with its unit written to its right.
+QWidget* CMptpSettingsPage::WithUnit(const MptpControlSpec& control, QWidget* widget)
+{
+    auto* holder = new QWidget(widget->parentWidget());
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    widget->setParent(holder);
+    row->addWidget(widget, 1);
+    row->addWidget(new QLabel(ToQt(control.unit), holder));
+    return holder;
+}
+
+bool CMptpSettingsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // Focus taken by another window (a message box, a menu) is not the
+        // user leaving the box.
+        const auto found = m_editIds.find(watched);
+        if (found != m_editIds.end() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            OnEditLeft(found->second);
+    }
+    return CZelkPrefsSubDlg::eventFilter(watched, event);
 }
 
 // The up-down control: steps the number in its edit box within its range;
@@ -296,7 +364,7 @@ bool CMptpSettingsPage::DoDataExchange(bool saveAndValidate)
 {
     if (m_controls.empty()) return true;  // no window yet
     for (const MptpControlSpec& control : Spec().controls) {
-        if (control.kind == EMptpControl::combo) continue;
+        if (control.kind == EMptpControl::combo || control.kind == EMptpControl::label) continue;
         if (!saveAndValidate) {
             Put(control);
         } else if (!Take(control)) {
@@ -322,7 +390,8 @@ void CMptpSettingsPage::Put(const MptpControlSpec& control)
         return;
     }
     case EMptpControl::number:
-    case EMptpControl::text: {
+    case EMptpControl::text:
+    case EMptpControl::decimal: {
         // The typing limit never cuts a longer value held: it shows whole,
         // and the exchange's own check decides about it.
         auto* line = static_cast<QLineEdit*>(widget);
@@ -332,6 +401,7 @@ void CMptpSettingsPage::Put(const MptpControlSpec& control)
         return;
     }
     case EMptpControl::combo:
+    case EMptpControl::label:
         return;
     }
 }
@@ -353,7 +423,8 @@ bool CMptpSettingsPage::Take(const MptpControlSpec& control)
         return true;
     }
     case EMptpControl::number:
-    case EMptpControl::text: {
+    case EMptpControl::text:
+    case EMptpControl::decimal: {
         const std::optional<std::string> refused = held.Take(control, FromQt(static_cast<QLineEdit*>(widget)->text()));
         if (!refused) return true;
         platform::UserServices().MessageBox(std::string(CMptpDisplayMessageBox::kTitle), *refused,
@@ -362,6 +433,7 @@ bool CMptpSettingsPage::Take(const MptpControlSpec& control)
         return false;
     }
     case EMptpControl::combo:
+    case EMptpControl::label:
         return true;
     }
     return true;
@@ -386,4 +458,8 @@ void CMptpSettingsPage::ApplyEnableFlags()
     SettleGeometry();
     for (const auto& [id, enable] : m_state.BoxesToApply())
         if (CEnablingGroupBoxStatic* box = Box(id)) box->SetEnableAll(enable);
+    // A box switches whatever lies in its rectangle, also controls of the
+    // pages hidden behind this one: greyed controls are greyed again here.
+    for (const MptpControlSpec& control : Spec().controls)
+        if (control.edit == EMptpEdit::disabled) Control(control.id)->setEnabled(false);
 }

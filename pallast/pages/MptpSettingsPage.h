@@ -16,7 +16,8 @@
 // message and the control focused. A date-time picker that was not edited
 // gives back exactly the value it was given, and an edit box shows a held
 // text whole even when it is longer than the box lets the user type.
-// A page taller than the dialog's frame scrolls.
+// A page taller than the dialog's frame scrolls. Leaving an edit box (the
+// focus going to another control of the dialog) calls OnEditLeft.
 //
 // Invariants: the page keeps no unit; one object per page class at a time
 // (the class's flags are shared).
@@ -66,6 +67,15 @@ protected:
     bool DoDataExchange(bool saveAndValidate) override;
     // The user chose another entry of a combo box.
     virtual void OnSelectionChange(int /*combo*/, std::int32_t /*value*/) {}
+    // The page is being filled from that unit.
+    virtual void OnFill(const CMptpBenefonUnit& /*unit*/) {}
+    // The user left an edit box for another control.
+    virtual void OnEditLeft(int /*control*/) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // What the page scrolls, once the window exists.
+    QScrollArea* ScrollArea() const { return m_scroll; }
+    QWidget* Content() const { return m_content; }
 
 private:
     bool Exchange(bool save) override { return DoDataExchange(save); }
@@ -78,6 +88,7 @@ private:
     QWidget* MakeControl(const MptpControlSpec& control);
     QWidget* MakeEdit(const MptpControlSpec& control);
     QWidget* MakeSpin(const MptpControlSpec& control, QWidget* edit);
+    QWidget* WithUnit(const MptpControlSpec& control, QWidget* widget);
     QGridLayout* GridOf(int box) const;
     void Put(const MptpControlSpec& control);
     bool Take(const MptpControlSpec& control);
@@ -91,6 +102,8 @@ private:
     QWidget* m_content = nullptr;  // what the page scrolls
     std::map<int, QWidget*> m_controls;
     std::map<int, platform::ui::CEnablingGroupBoxStatic*> m_boxes;
+    std::map<int, int> m_overlayParent;  // a box over its parent's grid: that parent
+    std::map<const QObject*, int> m_editIds;
     std::map<int, QDateTime> m_pickerGiven;  // what each date-time picker was last given
 };
 

@@ -4,6 +4,9 @@
 #include "pallast/parameters/MptpFields.h"
 #include "shared/geo/OrbelMetrics.h"
 
+#include <algorithm>
+#include <cmath>
+
 IMPLEMENT_SERIAL(CMptpTBIWayPoints, CObject, VERSIONABLE_SCHEMA | MptpStore::kSchema)
 
 using MptpText::Format;
@@ -14,15 +17,39 @@ constexpr MptpField::Range<std::int32_t> kRadius{CMptpTBIWayPoints::kDefaultRadi
 constexpr MptpField::Range<std::int32_t> kActivity{CMptpTBIWayPoints::kActivityNone,
                                                    CMptpTBIWayPoints::kLastActivity};
 
-// Reads a coordinate text; on success stores differing degrees (marking the
-// waypoint changed) and sets the valid flag; on failure only clears it.
+// Positions are shown and sent to a tenth of a second: two that agree
+// within half of that are the same position (with room for the rounding of
+// the text's arithmetic), so a shown position read back changes nothing.
+constexpr double kSecondsPerDegree = 3600.0;
+constexpr double kSamePositionDegrees = (0.05 + 1e-9) / kSecondsPerDegree;
+constexpr double kTenthsPerDegree = 10 * kSecondsPerDegree;
+// Far beyond any position; keeps a damaged stored value printable.
+constexpr double kLargestShownDegrees = 1e6;
+
+// Reads a coordinate text; on success stores degrees that differ (marking
+// the waypoint changed) and sets the valid flag; on failure only clears it.
 bool SetCoordinate(NOrbelMetrics::E_ParseLatLongResult (*parse)(const std::string&, double&), const std::string& text,
                    double& degrees, bool& valid, bool& changed)
 {
     double read = 0.0;
     valid = parse(text, read) == NOrbelMetrics::ePLL_Success;
-    if (valid) MptpField::Set(degrees, changed, read);
+    if (valid && !(std::fabs(read - degrees) <= kSamePositionDegrees)) {
+        degrees = read;
+        changed = true;
+    }
     return valid;
+}
+
+// A position to the nearest tenth of a second in a form the coordinate
+// parser reads back: 051\xB0 30' 00.5" N (Windows-1252 degree sign).
+std::string PositionText(double degrees, char positive, char negative)
+{
+    double magnitude = std::fabs(degrees);
+    if (!(magnitude <= kLargestShownDegrees)) magnitude = std::isnan(magnitude) ? 0.0 : kLargestShownDegrees;
+    const long long tenths = std::llround(magnitude * kTenthsPerDegree);
+    const long long perMinute = 600;
+    return Format("%03lld\xB0 %02lld' %02lld.%lld\" %c", tenths / static_cast<long long>(kTenthsPerDegree),
+                  tenths / perMinute % 60, tenths % perMinute / 10, tenths % 10, degrees >= 0 ? positive : negative);
 }
 
 }  // namespace
@@ -147,9 +174,9 @@ void CMptpTBIWayPoints::GetValues(std::string& latitude, std::string& longitude,
     radius = m_nRadius;
 }
 
-std::string CMptpTBIWayPoints::GetLatitudeText() const { return NOrbelMetrics::LatitudeToString(m_dLatitude); }
+std::string CMptpTBIWayPoints::GetLatitudeText() const { return PositionText(m_dLatitude, 'N', 'S'); }
 
-std::string CMptpTBIWayPoints::GetLongitudeText() const { return NOrbelMetrics::LongitudeToString(m_dLongitude); }
+std::string CMptpTBIWayPoints::GetLongitudeText() const { return PositionText(m_dLongitude, 'E', 'W'); }
 
 void CMptpTBIWayPoints::GetActivityFlags(std::int32_t& arrival, std::int32_t& departure, std::int32_t& del) const
 {

@@ -73,6 +73,9 @@ public:
     bool UpdateActivity();
 
     void GetValues(std::string& latitude, std::string& longitude, std::string& name, std::int32_t& radius) const;
+    // The position to a tenth of a second, as the parser reads it back:
+    // 051\xB0 30' 00.5" N. Positions within 0.05" of each other are the same
+    // to the setters, so a position shown and read back stays unchanged.
     std::string GetLatitudeText() const;
     std::string GetLongitudeText() const;
     double GetLatitude() const { return m_dLatitude; }

@@ -48,6 +48,7 @@ inline Picture Take(const CMptpBenefonInfo& info)
     picture.bytes = ar.GetBytes();
     info.ForEachInStoreOrder([&](const auto& member) {
         if constexpr (requires { member.IsChanged(); }) picture.changed.push_back(member.IsChanged());
+        if constexpr (requires { member.IsActivityChanged(); }) picture.changed.push_back(member.IsActivityChanged());
     });
     return picture;
 }
@@ -119,6 +120,39 @@ inline CMptpBenefonUnit SentUnit(CMptpBenefonSettings::E_UnitType type = CMptpBe
     info.m_Feature0200.SetValue(2);
     info.m_Feature0201.SetValue(3);
     info.m_Feature0210.SetValue("9876543210123456");
+    for (int n = 0; n < 9; ++n)
+        info.m_Feature0074D[n].SetValues(n % 2 ? "" : "Extra " + std::to_string(n), "44770090060" + std::to_string(n),
+                                         "Door " + std::to_string(n + 1));
+    for (int n = 0; n < 4; ++n)
+        info.m_Feature0074A[n].SetValues("Tank " + std::to_string(n), "44770090070" + std::to_string(n),
+                                         "Level " + std::to_string(n + 1));
+    for (int n = 0; n < 9; ++n) {
+        info.m_Feature1101[n].SetStateChange(n % 3);
+        info.m_Feature1101[n].SetNotification(3 - n % 4);
+        info.m_Feature1101[n].SetEnabled(n % 2);
+        info.m_Feature1101[n].SetLowDelay(100 * n);
+        info.m_Feature1101[n].SetHighDelay(65535 - n);
+    }
+    for (int n = 0; n < 8; ++n) {
+        info.m_Feature1102[n].SetActiveState(1 - n % 2);
+        info.m_Feature1102[n].SetNotification(n % 4);
+        info.m_Feature1102[n].SetEnabled(1 - n % 2);
+    }
+    for (int n = 0; n < 4; ++n) {
+        info.m_Feature0112[n].SetValues(1000 * (n + 1), n % 2, 9.5 - n, 0.5 * n, 1 - n % 2);
+        info.m_Feature0112[n].SetStatus(n % 3);  // the last but one shows the blank entry
+    }
+    info.m_Feature0064.SetValue(1);
+    info.m_Feature0114.SetValues("447700900801", "447700900802", 600, 250);
+    info.m_Feature0114.SetFullProcedure(3);
+    info.m_Feature0114.SetEnabled(1);
+    info.m_Feature0115.SetValues("447700900803", "447700900804");
+    info.m_Feature0113.SetValues("447700900805", "447700900806");
+    // Waypoints typed in decimal degrees and to hundredths of a second: the
+    // page shows them to a tenth of a second.
+    info.m_WayPoints[0].SetValues("51.50001", "-0.12345", "DEPOT", 250, 1, 0, 0);
+    info.m_WayPoints[1].SetValues("S12 34 56.56", "E098 07 06.44", "YARD", 65535, 1, 1, 0);
+    info.m_WayPoints[29].SetValues("89.99999", "W179 59 59.99", "NORTH", 50, 0, 1, 0);
     unit.MarkSent();
     return unit;
 }

@@ -8,9 +8,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -99,6 +102,34 @@ TEST_F(SettingsPageTest, AUnitLoadedBeforeThePagesWereShownAppearsWhenTheyAre)
     EXPECT_EQ(Combo(MptpPage::kServiceSecurity, 6205).currentText(), "Off");
     EXPECT_EQ(Edit(MptpPage::kServiceSecurity, 6128).text(), "Caller 9");
     EXPECT_EQ(Combo(MptpPage::kCrypt, 6333).currentText(), "All messages to be crypted");
+    EXPECT_EQ(Edit(MptpPage::kStatusMessage, 6302).text(), "Door 1");
+    EXPECT_EQ(Edit(MptpPage::kStatusMessage, 6434).text(), "447700900703");
+    // The digital pins' combo boxes are set from the row copies.
+    EXPECT_EQ(Combo(MptpPage::kDigitalPins, 6272).currentText(), "Low");
+    EXPECT_EQ(Combo(MptpPage::kDigitalPins, 6387).currentText(), "Both");
+    EXPECT_EQ(Combo(MptpPage::kDigitalPins, 6274).currentText(), "SMS and Log");
+    EXPECT_EQ(Combo(MptpPage::kDigitalPins, 6213).currentText(), "High");
+    EXPECT_EQ(Combo(MptpPage::kDigitalPins, 6264).currentText(), "SMS and Log");
+    EXPECT_EQ(Combo(MptpPage::kDigitalPins, 6272).count(), 3);  // no blank entry
+    EXPECT_EQ(Edit(MptpPage::kDigitalPins, 6422).text(), "65527");
+    EXPECT_TRUE(Control<QCheckBox>(MptpPage::kDigitalPins, 6209).isChecked());
+    EXPECT_EQ(Combo(MptpPage::kAnaloguePins, 6525).currentText(), "Low");
+    EXPECT_EQ(Combo(MptpPage::kAnaloguePins, 6537).currentText(), "  ");  // mode 2
+    EXPECT_EQ(Edit(MptpPage::kAnaloguePins, 6576).text(), "9.5");
+    EXPECT_EQ(Edit(MptpPage::kAnaloguePins, 6578).text(), "0.5");
+    EXPECT_EQ(Combo(MptpPage::kLog, 6208).currentText(), "SMS & CSD");
+    EXPECT_EQ(Combo(MptpPage::kLog, 6206).currentText(), "Enabled");
+    EXPECT_TRUE(Control<QCheckBox>(MptpPage::kLog, 6149).isChecked());
+    EXPECT_EQ(Edit(MptpPage::kLog, 6252).text(), "600");
+    EXPECT_EQ(Edit(MptpPage::kTracking, 6082).text(), "447700900806");
+    const auto& rows = MptpPageSpecs::WaypointRows();
+    EXPECT_EQ(Edit(MptpPage::kWaypoints, rows[0].latitude).text(), QString::fromUtf8("051\u00B0 30' 00.0\" N"));
+    EXPECT_EQ(Edit(MptpPage::kWaypoints, rows[29].longitude).text(), QString::fromUtf8("180\u00B0 00' 00.0\" W"));
+    EXPECT_EQ(Edit(MptpPage::kWaypoints, rows[1].name).text(), "YARD");
+    EXPECT_TRUE(Control<QCheckBox>(MptpPage::kWaypoints, rows[1].departure).isChecked());
+    EXPECT_EQ(Edit(MptpPage::kWaypoints, rows[0].id).text(), "1");
+    EXPECT_EQ(Edit(MptpPage::kWaypoints, rows[29].id).text(), "30");
+    EXPECT_EQ(Edit(MptpPage::kWaypoints, rows[2].latitude).text(), QString::fromUtf8("000\u00B0 00' 00.0\" N"));
 }
 
 TEST_F(SettingsPageTest, ShownPagesLoadAndStoreWithoutEditKeepEveryValueAndMark)
@@ -159,6 +190,15 @@ TEST_F(SettingsPageTest, EachComboBoxWritesItsParameter)
         {MptpPage::kServiceSecurity, 6195, [](auto& i) { return i.m_Feature0048.GetValue(); }},
         {MptpPage::kCrypt, 6330, [](auto& i) { return i.m_Feature0200.GetValue(); }},
         {MptpPage::kCrypt, 6333, [](auto& i) { return i.m_Feature0201.GetValue(); }},
+        {MptpPage::kLog, 6208, [](auto& i) { return i.m_Feature0114.GetFullProcedure(); }},
+        {MptpPage::kLog, 6206, [](auto& i) { return i.m_Feature0114.GetEnabled(); }},
+        {MptpPage::kAnaloguePins, 6525, [](auto& i) { return i.m_Feature0112[0].GetStatus(); }},
+        {MptpPage::kAnaloguePins, 6543, [](auto& i) { return i.m_Feature0112[3].GetStatus(); }},
+        // No blank entry on the digital pins page.
+        {MptpPage::kDigitalPins, 6272, [](auto& i) { return i.m_Feature1101[0].GetStateChange(); }},
+        {MptpPage::kDigitalPins, 6352, [](auto& i) { return i.m_Feature1101[8].GetNotification(); }},
+        {MptpPage::kDigitalPins, 6213, [](auto& i) { return i.m_Feature1102[0].GetActiveState(); }},
+        {MptpPage::kDigitalPins, 6264, [](auto& i) { return i.m_Feature1102[7].GetNotification(); }},
     };
     ShowEveryPage();
     for (const Case& c : cases) {
@@ -273,7 +313,7 @@ TEST_F(SettingsPageTest, TheMainDialogsHooksReachEveryPage)
     EXPECT_EQ(unit.GetInfo().m_Feature0210.GetValue(), "4402");
     hooks.showPage(MptpPage::kServiceSecurity);
     EXPECT_EQ(m_dialog->GetCurrentPage(), &Page(MptpPage::kServiceSecurity));
-    hooks.showPage(MptpPage::kStatusMessage);  // not one of these pages: nothing changes
+    hooks.showPage("No such page");  // not one of these pages: nothing changes
     EXPECT_EQ(m_dialog->GetCurrentPage(), &Page(MptpPage::kServiceSecurity));
 }
 
@@ -313,6 +353,21 @@ TEST_F(SettingsPageTest, TheUnitTypeEnablesTheBoxesOfThePageOnShow)
         {MptpPage::kServiceSecurity, 6065, true, false, false},
         {MptpPage::kServiceSecurity, 6200, true, false, false},
         {MptpPage::kCrypt, 6155, false, true, false},
+        {MptpPage::kStatusMessage, 6302, true, false, false},
+        {MptpPage::kStatusMessage, 6434, true, false, false},
+        {MptpPage::kDigitalPins, 6272, true, false, false},
+        {MptpPage::kDigitalPins, 6422, true, false, false},
+        {MptpPage::kAnaloguePins, 6576, true, false, false},
+        {MptpPage::kAnaloguePins, 6543, true, false, false},
+        {MptpPage::kLog, 6252, true, false, false},
+        {MptpPage::kLog, 6149, true, false, false},
+        {MptpPage::kTracking, 6341, true, false, false},
+        {MptpPage::kWaypoints, MptpPageSpecs::WaypointRows()[0].name, true, true, false},
+        {MptpPage::kWaypoints, MptpPageSpecs::WaypointRows()[29].longitude, true, true, false},
+        {MptpPage::kWaypoints, MptpPageSpecs::WaypointRows()[0].arrival, true, false, false},
+        {MptpPage::kWaypoints, MptpPageSpecs::WaypointRows()[29].del, true, false, false},
+        {MptpPage::kWaypoints, MptpPageSpecs::WaypointRows()[15].radius, true, false, false},
+        {MptpPage::kWaypoints, MptpPageSpecs::WaypointRows()[0].id, false, false, false},
     };
     const auto check = [&](auto flag, const char* what) {
         for (const Case& c : cases) {
@@ -415,6 +470,225 @@ TEST_F(SettingsPageTest, TheToneUpDownStaysWithinItsRangeWhileTypingDoesNot)
     EXPECT_EQ(unit.GetInfo().m_Feature0070.GetValue(Mptp0070::eTone), 55);
 }
 
+class WaypointPageTest : public SettingsPageTest {
+protected:
+    CMptpWaypoint& Waypoints() { return static_cast<CMptpWaypoint&>(Page(MptpPage::kWaypoints)); }
+    const MptpPageSpecs::MptpWaypointRow& Row(int n) { return MptpPageSpecs::WaypointRows()[n - 1]; }
+    // The user leaves an edit box for another control.
+    void Leave(int control)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(Page(MptpPage::kWaypoints).Control(control), &out);
+    }
+    // Where a control stands in the page's frame.
+    int Top(int control)
+    {
+        QWidget* widget = Page(MptpPage::kWaypoints).Control(control);
+        return widget->mapTo(&Page(MptpPage::kWaypoints), QPoint(0, 0)).y();
+    }
+    void ShowWaypoints()
+    {
+        ShowEveryPage();
+        m_dialog->ShowPage(&Waypoints());
+    }
+};
+
+TEST_F(WaypointPageTest, LeavingACoordinateBoxChecksItsText)
+{
+    pages_test::RecordedServices services;
+    ShowWaypoints();
+    Select(SentUnit());
+    struct Case {
+        int row;
+        bool latitude;
+        QString text;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {1, true, "N00.00.00.0", {}},
+        {1, false, "E000.00.00.0", {}},
+        {2, true, QString::fromUtf8("051\u00B0 30' 00.5\" N"), {}},  // a degree sign typed
+        {3, true, "", {"Error: Waypoint Latitude '003'\nAn empty value has been entered"}},
+        {5, false, "200", {"Error: Waypoint Longitude '005'\nAn invalid longitude degree value has been entered"}},
+        {12, true, "N12.34.56,5", {"Error: Waypoint Latitude '012'\nAn invalid degree value has been entered"}},
+        {30, false, "N00.00.00.0",
+         {"Error: Waypoint Longitude '030'\nAn invalid longitude prefix character has been entered"}},
+    };
+    for (const Case& c : cases) {
+        services.Recorder().Clear();
+        const int control = c.latitude ? Row(c.row).latitude : Row(c.row).longitude;
+        Edit(MptpPage::kWaypoints, control).setText(c.text);
+        Leave(control);
+        EXPECT_EQ(services.Messages(), c.messages) << c.text.toStdString();
+        Edit(MptpPage::kWaypoints, control).setText(c.latitude ? "N00.00.00.0" : "E000.00.00.0");
+    }
+    // Leaving another box checks nothing.
+    services.Recorder().Clear();
+    Edit(MptpPage::kWaypoints, Row(4).latitude).setText("95");
+    Leave(Row(4).name);
+    EXPECT_TRUE(services.Messages().empty());
+
+    // A degree sign typed reaches the waypoint as the parser reads it.
+    CMptpBenefonUnit unit = SentUnit();
+    m_pages->LoadPages(unit);
+    Edit(MptpPage::kWaypoints, Row(2).latitude).setText(QString::fromUtf8("S12\u00B0 00' 36.0\" "));
+    m_pages->StorePages(unit);
+    EXPECT_DOUBLE_EQ(unit.GetInfo().m_WayPoints[1].GetLatitude(), -12.01);
+}
+
+TEST_F(WaypointPageTest, LeavingACoordinateBoxRunsThePagesExchangeFirst)
+{
+    pages_test::RecordedServices services;
+    ShowWaypoints();
+    Select(SentUnit());
+    Edit(MptpPage::kWaypoints, Row(7).radius).setText("49");
+    Edit(MptpPage::kWaypoints, Row(1).latitude).setText("95");
+    Leave(Row(1).latitude);
+    EXPECT_EQ(services.Messages(),
+              (std::vector<std::string>{"Please enter an integer between 50 and 65535.",
+                                        "Error: Waypoint Latitude '001'\nAn invalid latitude degree value has been entered"}));
+    EXPECT_EQ(Waypoints().Model().Held().Int(Row(7).radius), 49);
+}
+
+TEST_F(WaypointPageTest, ScrollingMovesTheRowsFourPixelsAStepWithinAHundredSteps)
+{
+    ShowWaypoints();
+    const int name = Row(1).name;
+    const int top = Top(name);
+    struct Case {
+        EMptpScroll code;
+        int thumb;
+        int position;
+    };
+    const Case cases[] = {
+        {EMptpScroll::lineDown, 0, 1},     {EMptpScroll::lineDown, 0, 2},   {EMptpScroll::lineUp, 0, 1},
+        {EMptpScroll::pageDown, 0, 100},   {EMptpScroll::lineDown, 0, 100}, {EMptpScroll::pageUp, 0, 0},
+        {EMptpScroll::lineUp, 0, 0},       {EMptpScroll::thumbTrack, 37, 37}, {EMptpScroll::thumbPosition, 80, 37},
+        {EMptpScroll::endScroll, 0, 37},   {EMptpScroll::bottom, 0, 100},   {EMptpScroll::top, 0, 0},
+        {EMptpScroll::thumbTrack, 500, 100}, {EMptpScroll::thumbTrack, -5, 0},
+    };
+    for (const Case& c : cases) {
+        Waypoints().VScroll(c.code, c.thumb);
+        EXPECT_EQ(Waypoints().ScrollPosition(), c.position) << static_cast<int>(c.code);
+        EXPECT_EQ(Top(name), top - 4 * c.position) << static_cast<int>(c.code);
+        EXPECT_EQ(Waypoints().ScrollBar()->value(), c.position);
+    }
+    // The scroll bar's own actions.
+    QScrollBar& bar = *Waypoints().ScrollBar();
+    bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(Top(name), top - 4);
+    bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(Top(name), top - 400);
+    bar.triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(Top(name), top);
+}
+
+TEST_F(WaypointPageTest, EnablingByTypeAndWithNoUnitEveryFlagIsOff)
+{
+    ShowWaypoints();
+    const auto enabled = [&](int control) { return Enabled(MptpPage::kWaypoints, control); };
+    Select(SentUnit(Type::eDudorOdo));
+    for (int n : {1, 30}) {
+        for (int control : {Row(n).arrival, Row(n).departure, Row(n).del, Row(n).name, Row(n).latitude,
+                            Row(n).longitude, Row(n).radius})
+            EXPECT_TRUE(enabled(control)) << control;
+        EXPECT_FALSE(enabled(Row(n).id));
+    }
+    CMptpPageSet::EnablePages(false, 0);  // no unit, straight after a Dudor Odo
+    m_pages->ShowCurrentPageAgain(*m_dialog);
+    for (int control : {Row(1).arrival, Row(1).del, Row(1).name, Row(1).latitude, Row(1).radius})
+        EXPECT_FALSE(enabled(control)) << control;
+    Select(SentUnit(Type::eZir));
+    EXPECT_TRUE(enabled(Row(1).name));
+    EXPECT_FALSE(enabled(Row(1).departure));
+    EXPECT_FALSE(enabled(Row(1).radius));
+    Select(SentUnit(Type::eVuvozOzizaz));
+    EXPECT_FALSE(enabled(Row(1).name));
+    EXPECT_FALSE(enabled(Row(1).latitude));
+}
+
+TEST_F(WaypointPageTest, AWaypointMarkedForDeletionShowsItsTickWhenFilledAgain)
+{
+    ShowWaypoints();
+    CMptpBenefonUnit unit = SentUnit();
+    m_pages->LoadPages(unit);
+    Control<QCheckBox>(MptpPage::kWaypoints, Row(2).del).setChecked(true);
+    m_pages->StorePages(unit);
+    m_pages->LoadPages(SentUnit());
+    EXPECT_FALSE(Control<QCheckBox>(MptpPage::kWaypoints, Row(2).del).isChecked());
+    m_pages->LoadPages(unit);
+    EXPECT_TRUE(Control<QCheckBox>(MptpPage::kWaypoints, Row(2).del).isChecked());
+    EXPECT_EQ(pages_test::ChangedCount(unit.GetInfo()), 1);  // only its activity
+}
+
+TEST_F(SettingsPageTest, PinAndLogValuesTypedReachTheirParametersOrAreRefused)
+{
+    pages_test::RecordedServices services;
+    ShowEveryPage();
+    CMptpBenefonUnit unit = SentUnit();
+    m_pages->LoadPages(unit);
+    Edit(MptpPage::kAnaloguePins, 6576).setText("10.5");  // High of row 1: refused, and taken
+    Edit(MptpPage::kAnaloguePins, 6578).setText("2.5");   // Low of row 2, after it: not taken
+    Edit(MptpPage::kDigitalPins, 6260).setText("");
+    Edit(MptpPage::kLog, 6255).setText("");
+    Edit(MptpPage::kLog, 6250).setText("4097");
+    Control<QCheckBox>(MptpPage::kLog, 6149).setChecked(false);  // after the refused limit: not taken
+    Edit(MptpPage::kTracking, 6341).setText("");
+    Edit(MptpPage::kStatusMessage, 6423).setText(QString(16, 'y'));  // an analogue status: not checked
+    m_pages->StorePages(unit);
+    EXPECT_EQ(services.Messages(), (std::vector<std::string>{
+                                       "Please enter an integer.",
+                                       "Please enter a number between 0 and 10.",
+                                       "Please enter an integer between 0 and 4096.",
+                                   }));
+    const CMptpBenefonInfo& info = unit.GetInfo();
+    std::string additional, numbers, status;
+    info.m_Feature0074A[0].GetValues(additional, numbers, status);
+    EXPECT_EQ(status, std::string(16, 'y'));
+    std::int32_t delay = 0, enabled = 0, notification = 0;
+    double high = 0.0, low = 0.0;
+    info.m_Feature0112[0].GetValues(delay, enabled, high, low, notification);
+    EXPECT_EQ(high, 10.5);
+    std::string message;
+    EXPECT_FALSE(info.m_Feature0112[0].Validate(message));
+    info.m_Feature0112[1].GetValues(delay, enabled, high, low, notification);
+    EXPECT_EQ(low, 0.5);
+    EXPECT_EQ(info.m_Feature1101[0].GetLowDelay(), 0);  // not a number: kept
+    std::string csd, sms;
+    std::int32_t interval = 0, limit = 0;
+    info.m_Feature0114.GetValues(csd, sms, interval, limit);
+    EXPECT_EQ(csd, "+");
+    EXPECT_EQ(limit, 4097);
+    EXPECT_EQ(info.m_Feature0064.GetValue(), 1);
+    info.m_Feature0113.GetValues(csd, sms);
+    EXPECT_EQ(csd, "+");
+
+    // A digital input's status message has the 15-character check.
+    services.Recorder().Clear();
+    Edit(MptpPage::kStatusMessage, 6302).setText(QString(16, 'x'));
+    m_pages->StorePages(unit);
+    EXPECT_EQ(services.Messages().front(), "Please enter no more than 15 characters.");
+}
+
+TEST_F(SettingsPageTest, PinAndWaypointBoxesTakeOnlyWhatTheyAllow)
+{
+    ShowEveryPage();
+    auto& voltage = Control<platform::ui::CRuleEdit>(MptpPage::kAnaloguePins, 6576);
+    auto& pinDelay = Control<platform::ui::CRuleEdit>(MptpPage::kDigitalPins, 6260);
+    auto& analogueDelay = Control<platform::ui::CRuleEdit>(MptpPage::kAnaloguePins, 6559);
+    auto& name = Control<platform::ui::CRuleEdit>(MptpPage::kWaypoints, MptpPageSpecs::WaypointRows()[0].name);
+    auto& radius = Control<platform::ui::CRuleEdit>(MptpPage::kWaypoints, MptpPageSpecs::WaypointRows()[0].radius);
+    auto& interval = Control<platform::ui::CRuleEdit>(MptpPage::kLog, 6252);
+    const std::pair<platform::ui::CRuleEdit*, std::pair<const char*, bool>> cases[] = {
+        {&voltage, {"10.0", true}}, {&voltage, {"9.9", true}},      {&voltage, {"-1", false}},
+        {&voltage, {"100", false}}, {&voltage, {"1.25", false}},    {&pinDelay, {"65535", true}},
+        {&pinDelay, {"12a", false}}, {&analogueDelay, {"-1", false}}, {&name, {"ABCDEFGH", true}},
+        {&name, {"ABCDEFGHI", false}}, {&radius, {"5x", false}},    {&interval, {"65536", true}},
+        {&interval, {"6.5", false}},
+    };
+    for (const auto& [edit, typed] : cases) EXPECT_EQ(edit->TrySetText(typed.first), typed.second) << typed.first;
+}
+
 // Pictures of each page for a Dudor Odo and for a Zir; with
 // $KOVRA_UI_SHOTS set they are also saved there for a person to look at.
 TEST_F(SettingsPageTest, PicturesShowThePagesGreyedWhereTheTypeSaysSo)
@@ -452,6 +726,46 @@ TEST_F(SettingsPageTest, PicturesShowThePagesGreyedWhereTheTypeSaysSo)
     code.setEchoMode(QLineEdit::Normal);
     EXPECT_NE(masked, code.grab().toImage());
     code.setEchoMode(QLineEdit::Password);
+
+    // The digital pins' combo boxes show the loaded unit's values.
+    shot(Page(MptpPage::kDigitalPins), "Digital pins - loaded");
+    for (int id : {6272, 6387, 6213, 6264}) {
+        QComboBox& pin = Combo(MptpPage::kDigitalPins, id);
+        ASSERT_GE(pin.currentIndex(), 0) << id;
+        const QImage shown = pin.grab().toImage();
+        const int index = pin.currentIndex();
+        pin.setCurrentIndex(-1);
+        EXPECT_NE(shown, pin.grab().toImage()) << id;
+        pin.setCurrentIndex(index);
+    }
+
+    // The log page greyed for a Zir, its "Clear Position Log" box included.
+    Select(SentUnit(Type::eZir));
+    m_dialog->ShowPage(&Page(MptpPage::kLog));
+    for (int id : {6149, 6252, 6206, 6265}) EXPECT_FALSE(Enabled(MptpPage::kLog, id)) << id;
+    const QImage greyed = shot(Page(MptpPage::kLog), "Log settings - Zir greyed");
+    auto& clear = Control<QCheckBox>(MptpPage::kLog, 6149);
+    const QImage clearGreyed = clear.grab().toImage();
+    clear.setEnabled(true);
+    EXPECT_NE(clearGreyed, clear.grab().toImage());
+
+    // The waypoint page scrolled to the bottom: row 30 in view, row 1 out.
+    Select(SentUnit(Type::eDudorOdo));
+    auto& waypoints = static_cast<CMptpWaypoint&>(Page(MptpPage::kWaypoints));
+    m_dialog->ShowPage(&waypoints);
+    m_dialog->resize(900, 700);
+    const auto inView = [&](int row) {
+        QWidget* name = waypoints.Control(MptpPageSpecs::WaypointRows()[row - 1].name);
+        const QRect frame(QPoint(0, 0), waypoints.size());
+        return frame.contains(QRect(name->mapTo(&waypoints, QPoint(0, 0)), name->size()));
+    };
+    EXPECT_TRUE(inView(1));
+    EXPECT_FALSE(inView(30));
+    const QImage top = shot(waypoints, "Waypoint Tracking settings - top");
+    waypoints.ScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_FALSE(inView(1));
+    EXPECT_TRUE(inView(30));
+    EXPECT_NE(top, shot(waypoints, "Waypoint Tracking settings - bottom"));
 }
 
 }  // namespace

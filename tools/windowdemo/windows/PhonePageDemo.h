@@ -62,6 +62,39 @@ inline void Generate(CMptpUnitCollection& units, int count)
         info.m_Feature0075[0].SetValues("Control room", "4477009" + std::to_string(60000 + n), 1);
         info.m_Feature0200.SetValue(n % 4);
         info.m_Feature0210.SetValue(std::to_string(1000000000 + n));
+        for (int k = 0; k < 9; ++k)
+            info.m_Feature0074D[k].SetValues(k % 3 ? "" : "Call depot", "4477009" + std::to_string(70000 + n),
+                                             "Input " + std::to_string(k + 1) + " on");
+        info.m_Feature0074A[0].SetValues("Refuel", "4477009" + std::to_string(71000 + n), "Fuel low");
+        for (int k = 0; k < 9; ++k) {
+            info.m_Feature1101[k].SetStateChange((n + k) % 3);
+            info.m_Feature1101[k].SetNotification((n + k) % 4);
+            info.m_Feature1101[k].SetEnabled(k % 2);
+            info.m_Feature1101[k].SetLowDelay(50 * k);
+            info.m_Feature1101[k].SetHighDelay(100 * k);
+        }
+        for (int k = 0; k < 8; ++k) {
+            info.m_Feature1102[k].SetActiveState((n + k) % 2);
+            info.m_Feature1102[k].SetNotification((n + k) % 4);
+            info.m_Feature1102[k].SetEnabled((k + 1) % 2);
+        }
+        for (int k = 0; k < 4; ++k) {
+            info.m_Feature0112[k].SetValues(500 * (k + 1), k % 2, 8.5 - k, 1.5 + 0.5 * k, (k + 1) % 2);
+            info.m_Feature0112[k].SetStatus((n + k) % 3);
+        }
+        info.m_Feature0064.SetValue(n % 2);
+        info.m_Feature0114.SetValues("4477009" + std::to_string(80000 + n), "4477009" + std::to_string(81000 + n),
+                                     60 * (n % 10), 100 + n);
+        info.m_Feature0114.SetFullProcedure(n % 4);
+        info.m_Feature0114.SetEnabled(n % 2);
+        info.m_Feature0115.SetValues("4477009" + std::to_string(82000 + n), "+");
+        info.m_Feature0113.SetValues("4477009" + std::to_string(83000 + n), "4477009" + std::to_string(84000 + n));
+        for (int k = 0; k < 30; k += 1 + k % 3) {
+            const double latitude = 50.0 + 0.0137 * (n + 3 * k);
+            const double longitude = -2.5 + 0.0291 * (n + 2 * k);
+            info.m_WayPoints[k].SetValues(std::to_string(latitude), std::to_string(longitude),
+                                          "WP" + std::to_string(k + 1), 50 + 25 * k, k % 2, (k / 2) % 2, 0);
+        }
         unit.MarkSent();
         units.Add(unit, false, true);
     }
