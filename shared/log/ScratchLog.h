@@ -10,8 +10,8 @@
 #include "platform/dispatch/UserServices.h"
 #include "shared/log/Log.h"
 
-// Answers as the recorder does with nothing queued (Ok or Yes, no path, not
-// cancelled) and keeps nothing.
+// Answers as the recorder does with nothing queued (Ok or Yes, no path, no
+// text, not cancelled, no splash) and keeps nothing.
 class CScratchUserServices final : public platform::IUserServices {
 public:
     platform::MessageAnswer MessageBox(const std::string&, const std::string&, platform::MessageIcon,
@@ -23,6 +23,16 @@ public:
     }
     void BeginWait(const std::string&) override {}
     void EndWait() override {}
+    void OpenWaitBox(const std::string&, const std::string&) override {}
+    void SetWaitObject(const std::string&) override {}
+    void EnableWaitCloseBox() override {}
+    void CloseWaitBox() override {}
+    std::optional<std::string> AskString(const std::string&, const std::string&) override { return std::nullopt; }
+    bool ShowSplash(const std::string&) override { return false; }
+    void SetSplashText(const std::string&) override {}
+    void SetSplashError(const std::string&) override {}
+    void RaiseSplash() override {}
+    void HideSplash() override {}
     std::optional<std::string> OpenFileDialog(const std::string&, const std::string&, const std::string&) override
     {
         return std::nullopt;
