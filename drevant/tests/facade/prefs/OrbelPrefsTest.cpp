@@ -4,6 +4,7 @@
 #include "platform/files/WholeFile.h"
 #include "platform/paths/DataPaths.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/secrets/tests/KeyringSession.h"
 #include "shared/log/Log.h"
 #include "shared/time/Clock.h"
 
@@ -380,6 +381,44 @@ TEST_F(PrefsTest, ClearPasswordOfAnEarlierVersionIsAcceptedThenRemoved)
     ASSERT_TRUE(store.SetString(Hive::CurrentUser, kV1, "FTPPassword", "stale"));
     prefs->LoadOrbelPrefs();
     EXPECT_EQ(prefs->FTPPassword.Get(), kPassword);
+}
+
+// Real peer: the program saves into a keyring of its own, where secret-tool
+// finds the password under the documented attributes.
+constexpr const char* kKeyringChild = "KOVRA_PREFS_KEYRING_CHILD";
+
+TEST(PrefsKeyringPeer, ChildSavesThroughTheSecretService)
+{
+    if (std::getenv(kKeyringChild) == nullptr)
+        GTEST_SKIP() << "runs only inside the keyring session that PrefsKeyringPeer.SecretToolFindsTheSavedPassword starts";
+    CLog::SetLogFileName("test.log");
+    platform::RegistryStore::Instance().Reload();
+    COrbelPrefs prefs;  // the secret store the program itself opens
+    prefs.FTPPassword = kPassword;
+    EXPECT_TRUE(prefs.SaveOrbelPrefs());
+}
+
+TEST(PrefsKeyringPeer, SecretToolFindsTheSavedPassword)
+{
+    if (std::getenv(kKeyringChild) != nullptr)
+        GTEST_SKIP() << "the parent side";
+    if (const std::optional<std::string> missing = platform::test::MissingKeyringTool())
+        GTEST_SKIP() << *missing;
+    std::string pattern = (fs::temp_directory_path() / "kovra-prefs-keyring-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path home = pattern;
+    const std::string output = platform::test::RunInKeyringSession(
+        home, kKeyringChild,
+        "KOVRA_CONFIG_DIR=\"$PWD/config\" \"$0\" --gtest_filter=PrefsKeyringPeer.ChildSaves* >child.log 2>&1 "
+        "|| echo CHILD-FAILED; printf \"[\"; secret-tool lookup application kovra name FTPPassword; printf \"]\"");
+    EXPECT_EQ(output, std::string("[") + kPassword + "]")
+        << platform::ReadWholeFile(home / "child.log").value_or("(no child log)");
+    const std::string user = platform::ReadWholeFile(home / "config" / "user.reg").value_or("");
+    EXPECT_NE(user.find("PacketSize"), std::string::npos) << "the settings were saved";
+    EXPECT_EQ(user.find("hunter2"), std::string::npos);
+    EXPECT_FALSE(fs::exists(home / "config" / platform::kSecretsFileName));
+    EXPECT_EQ(platform::ReadWholeFile(home / "test.log").value_or("").find("hunter2"), std::string::npos);
+    fs::remove_all(home);
 }
 
 // ---- Machine settings ----
