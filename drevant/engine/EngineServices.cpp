@@ -2,12 +2,9 @@
 
 #include "comms/messages/TraceableMessage.h"
 #include "platform/dispatch/AppMessages.h"
-#include "platform/registry/RegistryStore.h"
 #include "shared/log/Log.h"
 
 #include <atomic>
-#include <type_traits>
-#include <variant>
 
 namespace drevant {
 
@@ -40,64 +37,7 @@ namespace {
 const EngineServices kNoServices {};
 std::atomic<const EngineServices*> s_installed {nullptr};
 
-using SettingMember =
-    std::variant<std::uint32_t EngineSettings::*, bool EngineSettings::*, std::int32_t EngineSettings::*>;
-
-struct SettingName {
-    const char* key;
-    const char* name;
-    SettingMember member;
-};
-
-const SettingName kSettingNames[] = {
-    {kUserSettingsKey, "LogMessageCache", &EngineSettings::logMessageCache},
-    {kUserSettingsKey, "PacketSize", &EngineSettings::packetSize},
-    {kUserSettingsKey, "MaxCallBackRetries", &EngineSettings::maxCallBackRetries},
-    {kUserSettingsKey, "MinsBetweenCallBackRetries", &EngineSettings::minsBetweenCallBackRetries},
-    {kUserSettingsKey, "CallBackDownloadAll", &EngineSettings::callBackDownloadAll},
-    {kUserSettingsKey, "DownloadQuickFixMsgs", &EngineSettings::downloadQuickFixMsgs},
-    {kUserSettingsKey, "PermitInCabReportsViaSMS", &EngineSettings::permitInCabReportsViaSMS},
-    {kUserSettingsKey, "PermitInCabReportsViaDataCall", &EngineSettings::permitInCabReportsViaDataCall},
-    {kUserSettingsKey, "UseDiagnostics", &EngineSettings::useDiagnostics},
-    {kUserSettingsKey, "Use9LandLinePrefix", &EngineSettings::useLandlinePrefix},
-    {kUserSettingsKey, "ShowUnclassifiedTraceableSMS", &EngineSettings::showUnclassifiedTraceableSMS},
-    {kUserSettingsKey, "DevOnlyUseDigitalCBSTHackMode", &EngineSettings::devOnlyUseDigitalCBSTHackMode},
-    {kUserSettingsKey, "UseASCIIProtocol", &EngineSettings::useASCIIProtocol},
-    {kUserSettingsKey, "DefaultToSpotLocationMode", &EngineSettings::defaultToSpotLocationMode},
-    {kUserSettingsKey, "CallBackBaseFollowupCall", &EngineSettings::callBackBaseFollowupCall},
-    {kUserSettingsKey, "AlertVehicleOutOfContact", &EngineSettings::alertVehicleOutOfContact},
-    {kModemSettingsKey, "NumberOfImmediateRedials", &EngineSettings::numberOfImmediateRedials},
-    {kModemSettingsKey, "NumberOfFailedCallSessionsBeforeReset",
-     &EngineSettings::numberOfFailedCallSessionsBeforeReset},
-    {kModemSettingsKey, "NumberOfFailedConnectSessionsBeforeReset",
-     &EngineSettings::numberOfFailedConnectSessionsBeforeReset},
-    {kModemSettingsKey, "SteppConfigurationUpdateDelay", &EngineSettings::steppConfigurationUpdateDelayMs},
-    {kMachinePrefsKey, "InstallationNumber", &EngineSettings::installationNumber},
-};
-
-platform::Hive HiveOf(const char* key)
-{
-    return key == kUserSettingsKey ? platform::Hive::CurrentUser : platform::Hive::LocalMachine;
-}
-
 }  // namespace
-
-EngineSettings LoadEngineSettings(platform::RegistryStore& store)
-{
-    EngineSettings settings;
-    for (const SettingName& setting : kSettingNames) {
-        const auto value = store.GetDword(HiveOf(setting.key), setting.key, setting.name);
-        if (!value)
-            continue;
-        std::visit(
-            [&](auto member) {
-                using Value = std::remove_reference_t<decltype(settings.*member)>;
-                settings.*member = static_cast<Value>(*value);
-            },
-            setting.member);
-    }
-    return settings;
-}
 
 const EngineServices& Services()
 {

@@ -125,7 +125,9 @@ inline constexpr const char* kUserSettingsKey = "Software\\Quorvane Solutions Lt
 inline constexpr const char* kModemSettingsKey = "Software\\Quorvane Solutions Ltd\\Kovra\\Modem Settings";
 inline constexpr const char* kMachinePrefsKey = "Software\\Quorvane Solutions Ltd\\Kovra\\Prefs";
 
-// The settings found in the store; a missing value keeps its default.
+// The settings found in the store; a missing value keeps its default. Read
+// through the preferences' table (drevant/facade/prefs), which also gives the
+// settings of the loaded preferences (COrbelPrefs::GetEngineSettings).
 EngineSettings LoadEngineSettings(platform::RegistryStore& store);
 
 struct EngineServices {

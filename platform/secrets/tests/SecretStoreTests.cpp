@@ -1,9 +1,8 @@
 #include "platform/secrets/SecretStore.h"
 
 #include "platform/files/WholeFile.h"
+#include "platform/secrets/tests/KeyringSession.h"
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -99,23 +98,6 @@ TEST(OpenSecretStore, WithoutASessionBusUsesTheFileInTheConfigFolder)
 constexpr const char* kChildSwitch = "KOVRA_SECRET_SERVICE_CHILD";
 constexpr const char* kPeerSecret = "s3cret \"quoted\" p@ss";
 
-bool ToolExists(const char* tool)
-{
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string RunAndCapture(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 256> buffer {};
-        for (std::size_t got; (got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-            output.append(buffer.data(), got);
-        pclose(pipe);
-    }
-    return output;
-}
-
 // Run by the test below, inside the private session: the program's side.
 TEST(SecretServicePeer, ChildStoresThroughTheService)
 {
@@ -136,26 +118,13 @@ TEST(SecretServicePeer, SecretToolFindsWhatWasStored)
 {
     if (std::getenv(kChildSwitch) != nullptr)
         GTEST_SKIP() << "the parent side";
-    for (const char* tool : {"dbus-run-session", "gnome-keyring-daemon", "secret-tool"}) {
-        if (!ToolExists(tool))
-            GTEST_SKIP() << tool << " is missing (scripts/setup installs dbus, gnome-keyring and libsecret-tools)";
-    }
+    if (const std::optional<std::string> missing = test::MissingKeyringTool())
+        GTEST_SKIP() << *missing;
     TempFolder home;
-    fs::create_directories(home.path / "data");
-    fs::create_directories(home.path / "run");
-    fs::permissions(home.path / "run", fs::perms::owner_all);
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    // A keyring of its own in the temporary home, unlocked with a made-up
-    // password, then the program stores and secret-tool looks up.
-    const std::string command =
-        "cd '" + home.path.string() + "' && env HOME='" + home.path.string() + "' XDG_DATA_HOME='"
-        + (home.path / "data").string() + "' XDG_RUNTIME_DIR='" + (home.path / "run").string() + "' " + kChildSwitch
-        + "=1 dbus-run-session -- sh -c '"
-          "printf unlock | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; "
-          "\"$0\" --gtest_filter=SecretServicePeer.ChildStoresThroughTheService >child.log 2>&1 || echo CHILD-FAILED; "
-          "printf \"[\"; secret-tool lookup application kovra name FTPPassword; printf \"]\"' '"
-        + self + "' 2>/dev/null";
-    const std::string output = RunAndCapture(command);
+    const std::string output = test::RunInKeyringSession(
+        home.path, kChildSwitch,
+        "\"$0\" --gtest_filter=SecretServicePeer.ChildStoresThroughTheService >child.log 2>&1 || echo CHILD-FAILED; "
+        "printf \"[\"; secret-tool lookup application kovra name FTPPassword; printf \"]\"");
     EXPECT_EQ(output, std::string("[") + kPeerSecret + "]")
         << ReadWholeFile(home.path / "child.log").value_or("(no child log)");
 }
