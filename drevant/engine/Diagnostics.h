@@ -10,12 +10,14 @@
 // window, as the view is then not there to show it.
 #pragma once
 
+#include "platform/dispatch/AppMessages.h"
+
 #include <functional>
 #include <string>
 
 namespace drevant {
 
-inline constexpr unsigned kDiagnosticsMessage = 0x8104;
+inline constexpr unsigned kDiagnosticsMessage = platform::WM_APP_DIAGNOSTICS_TEXT;
 
 using DiagnosticsSink = std::function<void(const std::string& text, int level)>;
 

@@ -144,14 +144,16 @@ enum AppMessageId : uint32_t {
     WM_APP_REMOVE_PROGRESS_WINDOW = 0x81F1,
     // payload: the caption (std::string).
     WM_APP_SETUP_PROGRESS_WINDOW = 0x81F2,
-    // wParam the report kind; lParam an int* holding the kind, which the
-    // receiver overwrites with the report dialog's result.
+    // wParam the report kind; the receiver answers the dialog's result.
     WM_APP_SHOW_REPORT_DIALOG = 0x81F3,
     WM_APP_HOME_LOCATION = 0x81F4,
+    // payload: a std::shared_ptr<drevant::AddressLookup> (the position, and
+    // the address the handler window fills, null when none was found). Sent.
     WM_APP_ADDRESS_LOOKUP = 0x81F5,
     // wParam the report object (identity only, not used by the receiver).
     WM_APP_PROGRESS_HANDLER = 0x81F6,
-    // payload: the position (CVehiclePos); wParam a double* the receiver fills.
+    // payload: a std::shared_ptr<drevant::DistanceFromHome> (the position,
+    // and the distance the receiver fills).
     WM_APP_DISTANCE_FROM_HOME = 0x81F7,
     WM_APP_ALARM_ON = 0x81F8,
     WM_APP_ALARM_OFF = 0x81F9,

@@ -24,6 +24,7 @@
 
 #include "drevant/engine/modem/ModemSettings.h"
 #include "drevant/engine/modem/ModemThread.h"
+#include "platform/dispatch/AppMessages.h"
 #include "shared/signals/SigSlot.h"
 
 #include <array>
@@ -48,8 +49,8 @@ struct ModemThreadPeers {
 
 // Window messages of the collection.
 enum EModemCollectionMessage : std::uint32_t {
-    kMsgModemsDeactivated = 0x8110,  // both parameters 0: deactivate every modem shown as active
-    kMsgModemPortInUse = 0x810F,     // payload: the port's stored settings (CBaseModemInfo), in-use flag updated
+    kMsgModemsDeactivated = platform::WM_APP_ALL_MODEMS_DEACTIVATED,  // both parameters 0
+    kMsgModemPortInUse = platform::WM_APP_MODEM_SETTINGS_CHANGED,     // payload: the port's stored settings
 };
 
 class CModemCollection {

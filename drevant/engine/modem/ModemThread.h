@@ -43,6 +43,7 @@
 #include "drevant/engine/ports/ModemPort.h"
 #include "drevant/engine/modem/ModemSettings.h"
 #include "drevant/engine/modem/OutgoingSms.h"
+#include "platform/dispatch/AppMessages.h"
 #include "drevant/engine/threads/PriorityQueue.h"
 #include "drevant/engine/threads/SafeQueue.h"
 #include "drevant/engine/downloads/UnitLogDownload.h"
@@ -75,15 +76,15 @@ struct ModemQueues {
     COutgoingSmsQueue* sms = nullptr;  // SMS to send, shared by all modem threads
 };
 
-// Window messages of the modem threads.
+// Window messages of the modem threads (numbers from the application table).
 enum EModemMessage : std::uint32_t {
-    kMsgModemState = 0x8101,        // lParam: state number | row << 16
-    kMsgModemCounts = 0x8102,       // wParam: row, lParam: good records
-    kMsgWatchdogLimit = 0x810E,     // payload: unit id
-    kMsgModemReset = 0x8111,        // payload: port name
-    kMsgCallProgress = 0x81B7,      // lParam 1: call starts (payload request copy), 0: ended (notification copy)
-    kMsgShowReceivedSms = 0x81BA,   // payload: a copy of the received SMS (shared_ptr<const CSmsTextMessage>)
-    kMsgLogSms = 0x8201,            // payload: a copy of the SMS for the SMS history (shared_ptr<const CSmsTextMessage>)
+    kMsgModemState = platform::WM_APP_MODEM_STATE,               // lParam: state number | row << 16
+    kMsgModemCounts = platform::WM_APP_MODEM_MESSAGE_COUNT,      // wParam: row, lParam: good records
+    kMsgWatchdogLimit = platform::WM_APP_REMOTE_SMS_OVERFLOW,    // payload: unit id
+    kMsgModemReset = platform::WM_APP_MODEM_NOT_RESPONDING,      // payload: port name
+    kMsgCallProgress = platform::WM_APP_CALL_PROGRESS,           // lParam 1: call starts, 0: ended
+    kMsgShowReceivedSms = platform::WM_APP_SMS_RECEIVED,         // payload: a copy of the received SMS
+    kMsgLogSms = platform::WM_APP_LOG_SMS,                       // payload: a copy for the SMS history
 };
 
 class CModemThread : public CUserThread {

@@ -1,0 +1,175 @@
+#include "drevant/facade/Drevant.h"
+
+#include "drevant/facade/FleetNames.h"
+#include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/UserServices.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace drevant {
+
+namespace {
+
+// Where the call queues report without a user interface: nobody.
+class NoWindow final : public platform::IDispatcher {
+public:
+    void Post(platform::AppMessage) override {}
+    intptr_t Send(platform::AppMessage) override { return 0; }
+};
+
+}  // namespace
+
+IFacadePreferences::~IFacadePreferences() = default;
+
+CDrevant& CDrevant::GetInstance()
+{
+    // Derived only to reach the protected constructor.
+    struct Instance : CDrevant {};
+    static Instance instance;
+    return instance;
+}
+
+CDrevant::CDrevant() : m_relay(std::make_unique<CWindowMessageRelay>()) {}
+
+CDrevant::~CDrevant()
+{
+    const bool threadsLeft = m_engine && !m_engine->AbandonedThreads().empty();
+    m_engine.reset();  // frees what no running thread uses
+    if (threadsLeft) {
+        // A thread left running may still post to these.
+        static_cast<void>(m_handlerWindow.release());
+        static_cast<void>(m_relay.release());
+        return;
+    }
+    m_handlerWindow.reset();
+    m_relay->GetSignal().DisconnectAll();
+}
+
+void CDrevant::StartUp(IMainWindow* mainWindow, IOrbelDoc* document, const IFacadePreferences* preferences,
+                       EngineStartUp engine, EngineWaits waits)
+{
+    if (m_engine) {
+        return;
+    }
+    m_mainWindow = mainWindow;
+    m_document = document;
+    m_preferences = preferences;
+    platform::IUserInterfaceThread* ui = mainWindow != nullptr ? &mainWindow->UserInterfaceThread() : nullptr;
+    m_mainFrame.SetMainFrame(mainWindow != nullptr ? &mainWindow->Requests() : nullptr);
+    if (ui != nullptr) {
+        m_handlerWindow = std::make_unique<CHandlerWindow>(*ui, *m_relay);
+        ServeAddressLookups();
+    }
+    SetAppTitle();
+    m_smsWatchDog.SetRules(kSmsWatchDogEvents, kSmsWatchDogMinutes);
+
+    engine.document = document;
+    engine.caption = m_applicationName;
+    if (preferences != nullptr) {
+        engine.settings = preferences->GetEngineSettings();
+    }
+    static NoWindow s_noWindow;
+    platform::IDispatcher& reports = m_handlerWindow ? m_handlerWindow->Target() : s_noWindow;
+    m_engine = std::make_unique<CEngine>(*m_relay, reports, ui, waits);
+    m_engine->StartUp(engine);
+}
+
+void CDrevant::ShutDown()
+{
+    if (m_engine) {
+        m_engine->ShutDown();
+    }
+}
+
+void CDrevant::ServeAddressLookups()
+{
+    // A modem thread asks for the address of a position; the answer is
+    // created here, on the user-interface thread, and belongs to the caller
+    // (null when the lookup failed).
+    m_handlerWindow->SetHandler(platform::WM_APP_ADDRESS_LOOKUP, [](const platform::AppMessage& message) {
+        const auto* lookup = std::any_cast<std::shared_ptr<AddressLookup>>(&message.payload);
+        if (lookup == nullptr || *lookup == nullptr) {
+            return intptr_t {0};
+        }
+        AddressLookup& query = **lookup;
+        auto address = std::make_unique<CPostCode>();
+        if (address->SetPosition(query.position.GetLatitude(), query.position.GetLongitude())) {
+            query.address = std::move(address);
+        } else {
+            query.address.reset();
+        }
+        return intptr_t {0};
+    });
+}
+
+void CDrevant::SetAppTitle()
+{
+    if (m_mainWindow == nullptr) {
+        return;
+    }
+    const std::string company = m_preferences != nullptr ? m_preferences->GetCompanyName() : std::string();
+    std::string title = company.empty() ? std::string() : company + " ";
+    title += m_applicationName + " - " + m_titleFront;
+    m_mainWindow->SetWindowText(title);
+}
+
+void CDrevant::CreateSplashScreen()
+{
+    const std::string companySplash = m_files.GetCompanySplashFilename();
+    std::error_code error;
+    const bool ownPicture = std::filesystem::is_regular_file(companySplash, error);
+    platform::IUserServices& ui = platform::UserServices();
+    if (!ui.ShowSplash(ownPicture ? companySplash : std::string())) {
+        ui.MessageBox(m_applicationName, kSplashFailedText, platform::MessageIcon::Error, platform::MessageButtons::Ok);
+        return;
+    }
+    m_splashShown = true;
+}
+
+void CDrevant::RemoveSplashScreen()
+{
+    if (!m_splashShown) {
+        return;
+    }
+    platform::UserServices().HideSplash();
+    m_splashShown = false;
+    if (m_mainWindow != nullptr) {
+        m_mainWindow->BringToForeground();
+    }
+}
+
+void CDrevant::SetSplashText(const std::string& text)
+{
+    if (m_splashShown) {
+        platform::UserServices().SetSplashText(text);
+    }
+}
+
+void CDrevant::SetSplashError(const std::string& text)
+{
+    if (m_splashShown) {
+        platform::UserServices().SetSplashError(text);
+    }
+}
+
+void CDrevant::RepositionSplashOnTop()
+{
+    if (m_splashShown) {
+        platform::UserServices().RaiseSplash();
+    }
+}
+
+std::string CDrevant::GetIndexedPartialFleetName(const std::string& path, int index)
+{
+    return drevant::GetIndexedPartialFleetName(path, index);
+}
+
+std::string CDrevant::GetLowestCommonFleetName(const std::vector<std::string>& ids) const
+{
+    CVehicleCollection* units = m_document != nullptr ? m_document->GetVehicleCollection() : nullptr;
+    return units != nullptr ? drevant::GetLowestCommonFleetName(*units, ids) : std::string();
+}
+
+}  // namespace drevant

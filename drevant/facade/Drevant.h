@@ -1,0 +1,160 @@
+// CDrevant: the one object through which the rest of the system reaches the
+// back end. It keeps the application's name, directory and window title,
+// owns the window-message relay and the handler window, starts and stops
+// the communications engine, shows the splash screen, names the data
+// files, makes the back end's requests to the main frame and derives fleet
+// names for reports.
+//
+// It is a process-wide singleton (GetInstance); tests derive from it to get
+// instances of their own.
+//
+// Invariants:
+// - StartUp and ShutDown run once each, on the user-interface thread;
+//   nothing restarts the engine.
+// - The engine's objects exist from StartUp to destruction; a worker thread
+//   left running at exit keeps the relay, the handler window and everything
+//   else it uses allocated (CEngine).
+// - The relay exists as long as the object: windows may connect before
+//   StartUp, and an emission before any window connected reaches nobody.
+#pragma once
+
+#include "comms/fleet/VehiclePos.h"
+#include "drevant/facade/DataFiles.h"
+#include "drevant/facade/Engine.h"
+#include "drevant/facade/MainFrameRequests.h"
+#include "drevant/facade/MainWindow.h"
+#include "drevant/facade/relay/HandlerWindow.h"
+#include "drevant/facade/relay/WindowMessageRelay.h"
+#include "shared/address/PostCode.h"
+#include "shared/watchdog/HazardWatchDog.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CVehicleCollection;
+
+namespace drevant {
+
+// The payload of an address lookup (WM_APP_ADDRESS_LOOKUP), sent by a modem
+// thread: the handler window fills in the address, or leaves it null when
+// the lookup failed; the sender owns the result.
+struct AddressLookup {
+    CVehiclePos position;
+    std::unique_ptr<CPostCode> address;
+};
+
+// What the facade reads from the preferences.
+class IFacadePreferences {
+public:
+    virtual ~IFacadePreferences();
+    virtual EngineSettings GetEngineSettings() const = 0;
+    // The "CompanyName" machine preference.
+    virtual std::string GetCompanyName() const = 0;
+};
+
+class CDrevant {
+public:
+    static constexpr const char* kUnnamedApplication = "Unnamed Application";
+    static constexpr const char* kSplashFailedText = "Failed to create splash screen";
+    static constexpr int kSmsWatchDogEvents = 50;
+    static constexpr int kSmsWatchDogMinutes = 30;
+
+    static CDrevant& GetInstance();
+    virtual ~CDrevant();
+    CDrevant(const CDrevant&) = delete;
+    CDrevant& operator=(const CDrevant&) = delete;
+
+    // ---- start-up and shut-down ----
+    // `engine` brings what start-up needs besides the window, the document
+    // and the preferences (event manager, schedules, modem back end).
+    void StartUp(IMainWindow* mainWindow, IOrbelDoc* document, const IFacadePreferences* preferences,
+                 EngineStartUp engine = {}, EngineWaits waits = {});
+    void ShutDown();
+
+    // ---- names and title ----
+    void SetApplicationName(const std::string& name) { m_applicationName = name; }
+    std::string GetApplicationName() const { return m_applicationName; }
+    void SetTitleFront(const std::string& front) { m_titleFront = front; }
+    // Company name, a blank if there is one, the application name, " - ",
+    // the title front; nothing before StartUp.
+    void SetAppTitle();
+
+    // ---- relay ----
+    void SendWindowsMessage(platform::AppMessage message) { m_relay->Send(std::move(message)); }
+    void PostWindowsMessage(platform::AppMessage message) { m_relay->Post(std::move(message)); }
+    CWindowMessageRelay& GetWindowsMessageRelay() { return *m_relay; }
+    RelaySignal& GetWindowsMessageRelaySignal() { return m_relay->GetSignal(); }
+    CHandlerWindow* GetHandlerWindow() const { return m_handlerWindow.get(); }
+
+    // ---- data files ----
+    void SetApplicationDirectory(const std::string& directory) { m_files.SetApplicationDirectory(directory); }
+    std::string GetApplicationDirectory() const { return m_files.GetApplicationDirectory(); }
+    std::string AddApplicationDirectory(const std::string& name) const { return m_files.AddApplicationDirectory(name); }
+    std::string GetOrbelLogFilename() const { return m_files.GetOrbelLogFilename(m_applicationName); }
+    const CDataFiles& Files() const { return m_files; }
+    static bool ValidateDatabaseLocation(std::string& path) { return CDataFiles::ValidateDatabaseLocation(path); }
+
+    // ---- splash ----
+    // Shows "Customization/CompanySplash.bmp" under the application
+    // directory when it exists, else the program's own picture.
+    void CreateSplashScreen();
+    void RemoveSplashScreen();
+    void SetSplashText(const std::string& text);
+    void SetSplashError(const std::string& text);
+    void RepositionSplashOnTop();
+    bool HasSplashScreen() const { return m_splashShown; }
+
+    // ---- requests to the main frame ----
+    CMainFrameRequests& MainFrame() { return m_mainFrame; }
+
+    // ---- fleet names ----
+    static std::string GetIndexedPartialFleetName(const std::string& path, int index);
+    // Over the document's units; "" without them.
+    std::string GetLowestCommonFleetName(const std::vector<std::string>& ids) const;
+
+    // ---- accessors ----
+    IOrbelDoc* GetDocument() const { return m_document; }
+    CHazardWatchDog& GetSmsWatchDog() { return m_smsWatchDog; }
+    CEngine* GetEngine() const { return m_engine.get(); }
+    CModemCollection* GetModemCollection() const { return m_engine ? m_engine->GetModemCollection() : nullptr; }
+    CLogArbitratorThread* GetLogArbitratorThread() const
+    {
+        return m_engine ? m_engine->GetLogArbitratorThread() : nullptr;
+    }
+    CCallSchedulerThread* GetCallSchedulerThread() const
+    {
+        return m_engine ? m_engine->GetCallSchedulerThread() : nullptr;
+    }
+    CBaseUnitCollection* GetBaseUnitCollection() const { return m_engine ? m_engine->GetBaseUnitCollection() : nullptr; }
+    CNMEACollection* GetNMEAUnitCollection() const { return m_engine ? m_engine->GetNMEAUnitCollection() : nullptr; }
+    CRTReactionThread* GetRTReactionThread() const { return m_engine ? m_engine->GetRTReactionThread() : nullptr; }
+    CEngine::RequestQueue* GetCallRequestQueue() const { return m_engine ? m_engine->GetCallRequestQueue() : nullptr; }
+    CEngine::NotificationQueue* GetCallNotificationQueue() const
+    {
+        return m_engine ? m_engine->GetCallNotificationQueue() : nullptr;
+    }
+    RealTimeQueue* GetRealTimeQueue() const { return m_engine ? m_engine->GetRealTimeQueue() : nullptr; }
+    COutgoingSmsQueue* GetSmsQueue() const { return m_engine ? m_engine->GetSmsQueue() : nullptr; }
+
+protected:
+    CDrevant();
+
+private:
+    void ServeAddressLookups();
+
+    IMainWindow* m_mainWindow = nullptr;
+    IOrbelDoc* m_document = nullptr;
+    const IFacadePreferences* m_preferences = nullptr;
+    std::string m_applicationName = kUnnamedApplication;
+    std::string m_titleFront;
+    bool m_splashShown = false;
+    CDataFiles m_files;
+    CMainFrameRequests m_mainFrame;
+    CHazardWatchDog m_smsWatchDog;
+    std::unique_ptr<CWindowMessageRelay> m_relay;
+    std::unique_ptr<CHandlerWindow> m_handlerWindow;
+    std::unique_ptr<CEngine> m_engine;
+};
+
+}  // namespace drevant
