@@ -16,7 +16,9 @@
 //   also on cancel; an object given references (collections, chunk trees,
 //   another data object) uses them only while the run lasts.
 // - ExportInAccessFormat returns a number above 0 only when the file was
-//   written; it may throw CDaoException, which the run catches.
+//   written; it may throw CDaoException, which the run catches, or
+//   CFileException (a file in the way that cannot be removed), which passes
+//   through the run to the report runner.
 #pragma once
 
 #include <memory>

@@ -33,6 +33,7 @@ std::vector<MessagePtr> TruckRecords()
     r.push_back(GearRecord(T(25, 8), 120, 136, {{126, 300, 5, 0}, {127, 200, 4, 1}, {125, 100, 2, 0}}));
     r.push_back(RevBandRecord(T(25, 8), {{0, 100}, {12, 200}, {18, 50}}));
     r.push_back(JourneyStatsRecord(T(25, 8, 5), 100, 10));
+    r.push_back(JourneyStats2Record(T(25, 8, 5), 25, 2, 90));       // over 90 km/h twice, 90 s
     r.push_back(IgnitionRecord(false, T(25, 8, 30), 2, 10055));
     r.push_back(LogoutRecord(T(25, 8, 35), 1234));
     // Sunday 26 March: summer time from 01:00 UTC.
@@ -44,6 +45,7 @@ std::vector<MessagePtr> TruckRecords()
     r.push_back(GearRecord(T(26, 1, 45), 120, 137, {{128, 400, 3, 0}, {137, 50, 1, 2}, {124, 30, 1, 0}}));
     r.push_back(RevBandRecord(T(26, 1, 45), {{12, 300}, {18, 100}, {24, 20}}));
     r.push_back(JourneyStatsRecord(T(26, 1, 50), 101, 20));
+    r.push_back(JourneyStats2Record(T(26, 1, 50), 25, 1, 40));
     r.push_back(IgnitionRecord(false, T(26, 2), 4, 10120));
     // Monday 27 March (BST).
     r.push_back(IgnitionRecord(true, T(27, 8), 5, 10120));

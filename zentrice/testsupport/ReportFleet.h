@@ -2,8 +2,8 @@
 // records over 25 to 27 March 2006, a weekend holding the change to summer
 // time in Europe/London (26 March, 01:00 UTC).
 //
-// - TRUCK01, a CAN truck: ignition with odometers, fixes, journey
-//   statistics, gear usage, rev bands, real-time events (pairs, singles, a
+// - TRUCK01, a CAN truck: ignition with odometers, fixes, both journey
+//   statistics records, gear usage, rev bands, real-time events (pairs, singles, a
 //   pair across the clock change, geofence events among them, one event
 //   after the period) and driver logons.
 // - VAN01: ignition and fixes only, and on 26 March ignition without any

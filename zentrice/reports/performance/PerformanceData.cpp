@@ -94,7 +94,6 @@ int CPerformanceData::CreateData()
 
 void CPerformanceData::CreateMessageRows()
 {
-    bool firstSeen = false;
     for (int m = 0; m < m_nMessageCount; ++m) {
         CMessage* message = m_pMessages->GetMessageA(m);
         if (const auto* record = dynamic_cast<const CGsmDownloadJourneyStats*>(message)) {
@@ -106,12 +105,10 @@ void CPerformanceData::CreateMessageRows()
             ++m_nRows;
             continue;
         }
-        auto* ignition = dynamic_cast<CDownloadIgnition*>(message);
-        if (!firstSeen) {
-            m_pFirstIgnition = ignition;
-            firstSeen = true;
+        if (auto* ignition = dynamic_cast<CDownloadIgnition*>(message)) {
+            m_pFirstIgnition = m_pFirstIgnition != nullptr ? m_pFirstIgnition : ignition;
+            m_pLastIgnition = ignition;
         }
-        m_pLastIgnition = ignition;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "ReportTestSupport.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
+#include "platform/database/ReportDatabase.h"
 #include "shared/places/UserPlaceCollection.h"
 #include "zentrice/journeys/LogonChunks.h"
 #include "zentrice/journeys/OrbelChunk.h"
@@ -128,6 +129,16 @@ TEST_F(ReportObjectFactoryTest, TheOneUnitRunsWriteRealFiles)
         EXPECT_EQ((request.*test.run)(CZentrice::eDefaultDestination), CZentrice::eReportWritten);
         EXPECT_EQ(ReadReportFile(path).Table(test.table).rows.size(), test.rows);
     }
+}
+
+TEST_F(ReportObjectFactoryTest, AFileThatCannotBeReplacedReachesTheRunnerAsAFileError)
+{
+    ASSERT_TRUE(logdb_test::Download("TRUCK1", Records(GearRecord(At(8), 126, 130, {{127, 60, 2, 0}}))));
+    const std::string path = Path("Gears.sqlite");
+    std::filesystem::create_directories(path + "/inside");
+    CZentrice request = Request("TRUCK1", path);
+    EXPECT_THROW(request.CreateGearsReport(CZentrice::eDefaultDestination), CFileException);
+    EXPECT_TRUE(std::filesystem::exists(path + "/inside"));
 }
 
 TEST_F(ReportObjectFactoryTest, AReportNotBuiltYetGivesFiveAndALogLine)

@@ -119,6 +119,17 @@ MessagePtr JourneyStatsRecord(const COleDateTime& time, std::uint16_t sequence, 
     return record;
 }
 
+MessagePtr JourneyStats2Record(const COleDateTime& time, std::uint8_t thresholdMs, std::uint16_t count,
+                               std::uint16_t seconds)
+{
+    MessagePtr record = MakeMessage<CGsmDownloadJourneyStats2>(NextSequence(), time);
+    auto* raw = reinterpret_cast<SGsmJourneyStats2Raw*>(record->GetMessagePointer());
+    raw->overSpeedThreshold = thresholdMs;
+    raw->overSpeedCount = count;
+    raw->overSpeedDuration = seconds;
+    return record;
+}
+
 std::unique_ptr<CMessageCollection> CollectionOf(std::vector<MessagePtr> records)
 {
     auto collection = std::make_unique<CMessageCollection>(0xFFFFFFFEu);

@@ -46,6 +46,10 @@ MessagePtr RevBandRecord(const COleDateTime& time, std::initializer_list<SBand> 
 // are base + 0, base + 1, ... base + 13.
 MessagePtr JourneyStatsRecord(const COleDateTime& time, std::uint16_t sequence, std::uint16_t base);
 
+// A second journey statistics record: over-speeding above the threshold.
+MessagePtr JourneyStats2Record(const COleDateTime& time, std::uint8_t thresholdMs, std::uint16_t count,
+                               std::uint16_t seconds);
+
 // The records in order (braces cannot hold records, which only move).
 template <class... R>
 std::vector<MessagePtr> Records(R&&... records)
