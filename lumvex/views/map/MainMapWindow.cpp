@@ -1,5 +1,7 @@
 #include "lumvex/views/map/MainMapWindow.h"
 
+#include "shared/address/PostCode.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -18,6 +20,13 @@ CMainMapWindow::CMainMapWindow(std::string geosetFile, mainmap::IMapFleet* fleet
     m_control->SetMousewheelSupport(3);
     connect(m_control, &CMapX::SelectionChanged, this, [this] { m_view->OnSelectionChangedMap(); });
     connect(m_control, &CMapX::MapViewChanged, this, [this] { m_view->OnMapViewChangedMap(); });
+}
+
+void CMainMapWindow::OnMapProperties()
+{
+    m_control->LayersDlg();
+    m_view->FindMainRoadsLayer();
+    CPostCode::SetupSearchableLayers(&m_control->Model());
 }
 
 void CMainMapWindow::Post(platform::AppMessage message)

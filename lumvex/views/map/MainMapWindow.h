@@ -30,6 +30,10 @@ public:
         m_updateAllViews = std::move(update);
     }
 
+    // Command 48092: the layer control dialog, then the main-roads layer and
+    // the address lookups' layers are looked up again.
+    void OnMapProperties();
+
     // The back end's relay signal: any thread; the view's filter decides.
     void Post(platform::AppMessage message) override;
     intptr_t Send(platform::AppMessage message) override;

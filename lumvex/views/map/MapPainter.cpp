@@ -231,14 +231,30 @@ void CMapPainter::DrawFeature(QPainter& painter, const MapFeature& feature, cons
     }
 }
 
+const CMapPainter::FontCache& CMapPainter::FontFor(const platform::TextStyle& style) const
+{
+    FontCache& c = m_fontCache;
+    if (c.family != style.font || c.sizePoints != style.sizePoints || c.bold != style.bold ||
+        c.italic != style.italic || !c.metrics) {
+        c.family = style.font;
+        c.sizePoints = style.sizePoints;
+        c.bold = style.bold;
+        c.italic = style.italic;
+        c.font = FontOf(style);
+        c.metrics.emplace(c.font);
+    }
+    return c;
+}
+
 void CMapPainter::DrawText(QPainter& painter, const QPointF& point, const std::string& caption, int position,
                            const platform::TextStyle& style) const
 {
     if (!style.Draws() || caption.empty()) {
         return;
     }
-    const QFont font = FontOf(style);
-    const QFontMetricsF metrics(font);
+    const FontCache& cached = FontFor(style);
+    const QFont& font = cached.font;
+    const QFontMetricsF& metrics = *cached.metrics;
     const QStringList lines = QString::fromStdString(platform::Cp1252ToUtf8(caption)).split('\n');
     double width = 0.0;
     for (const QString& line : lines) {

@@ -18,6 +18,8 @@
 #include "lumvex/views/map/SymbolIcons.h"
 #include "platform/map/MapModel.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -25,6 +27,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 class QPainter;
 
@@ -58,7 +62,20 @@ private:
     void DrawText(QPainter& painter, const QPointF& point, const std::string& caption, int position,
                   const platform::TextStyle& style) const;
 
+    // The font of the last text style drawn, with its metrics: most texts
+    // of a redraw share one style.
+    struct FontCache {
+        std::string family;
+        double sizePoints = -1.0;
+        bool bold = false;
+        bool italic = false;
+        QFont font;
+        std::optional<QFontMetricsF> metrics;
+    };
+    const FontCache& FontFor(const platform::TextStyle& style) const;
+
     const CSymbolIcons& m_icons;
+    mutable FontCache m_fontCache;
     QImage m_background;
     std::uint64_t m_viewRevision = 0;
     std::uint64_t m_layersRevision = 0;
