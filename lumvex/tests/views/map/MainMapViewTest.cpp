@@ -95,6 +95,22 @@ TEST_F(MainMapViewTest, ProgramLayersLieAboveTheGeosetLayersAfterLoading)
     EXPECT_TRUE(m_user.Calls().empty());
 }
 
+TEST_F(MainMapViewTest, SavingWritesTheGeosetAsMainMapWithoutTheProgramLayers)
+{
+    m_fleet->AddUnit("S1", 'B', 0);
+    m_map.View().SetZoom(12.0);
+    EXPECT_EQ(m_view->OnMessage({mainmap::kSaveProperties, 0, 0, {}}), 0);
+    platform::MapModel reloaded;
+    std::string error;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(reloaded.LoadGeoset(m_geoset, error, errors)) << error;
+    EXPECT_EQ(reloaded.GeosetName(), "MainMap");
+    EXPECT_NEAR(reloaded.View().Zoom(), 12.0, 1e-9);
+    ASSERT_EQ(reloaded.LayerCount(), 2u);
+    EXPECT_EQ(reloaded.LayerAt(0).Name(), "roads");
+    EXPECT_TRUE(m_user.Calls().empty());
+}
+
 TEST_F(MainMapViewTest, AMissingGeosetIsReportedAndLeavesTheProgramLayersAlone)
 {
     Make((m_folder / "gone.gst").string(), {});
