@@ -264,7 +264,10 @@ std::string GeosetTablePath(const std::string& value)
         const size_t slash = path.find_last_of('/');
         path = slash == std::string::npos ? path.substr(hasDrive ? 2 : 0) : path.substr(slash + 1);
     }
-    return path;
+    // A name that is only a folder (".", "..", or ending in a separator) names no file.
+    const size_t slash = path.find_last_of('/');
+    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    return last.empty() || last == "." || last == ".." ? std::string() : path;
 }
 
 bool MapModel::LoadGeoset(const std::filesystem::path& file, std::string& error, std::vector<std::string>& errors)
@@ -332,8 +335,13 @@ bool MapModel::LoadGeoset(const std::filesystem::path& file, std::string& error,
             errors.push_back(file.string() + ": table " + std::to_string(number) + " names no file");
             continue;
         }
+        const std::string path = GeosetTablePath(table.file);
+        if (path.empty()) {
+            errors.push_back(file.string() + ": table " + std::to_string(number) + " names no usable file");
+            continue;
+        }
         std::string layerError;
-        std::unique_ptr<MapLayer> layer = MapLayer::Read(folder / GeosetTablePath(table.file), layerError);
+        std::unique_ptr<MapLayer> layer = MapLayer::Read(folder / path, layerError);
         if (!layer) {
             errors.push_back(layerError);
             continue;

@@ -44,7 +44,8 @@ bool SplitTableKey(const std::string& key, int& table, std::string& rest);
 
 // The file a table names, as a path below the geoset's folder: backslashes
 // become separators, and a name that is absolute, has a drive or climbs out
-// of the folder ("..") is taken by its last part only.
+// of the folder ("..") is taken by its last part only; "" when what is
+// left names a folder rather than a file.
 std::string GeosetTablePath(const std::string& value);
 
 }  // namespace platform

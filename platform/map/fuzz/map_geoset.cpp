@@ -24,9 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     for (const auto& [key, value] : parsed.entries) {
-        const std::string path = platform::GeosetTablePath(value);
-        if (!path.empty() && (path[0] == '/' || path.find("..") == 0 || path.find("/../") != std::string::npos)) {
+        const std::filesystem::path path = platform::GeosetTablePath(value);
+        if (path.is_absolute()) {
             std::abort();
+        }
+        for (const auto& part : path) {
+            if (part == "..") {
+                std::abort();
+            }
         }
         int table = 0;
         std::string rest;

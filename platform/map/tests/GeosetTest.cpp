@@ -180,6 +180,10 @@ TEST(GeosetText, TablePathsStayBelowTheGeosetFolder)
         {"/etc/passwd", "passwd"},
         {"..\\..\\secret.tab", "secret.tab"},
         {"sub/../../x.tab", "x.tab"},
+        {"..\\..", ""},
+        {"..n\\..", ""},
+        {"sub\\", ""},
+        {".", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::GeosetTablePath(c.value), c.path) << c.value;

@@ -1,0 +1,176 @@
+// Pictures of the main map window with units on it, taken offscreen.
+#include "MainMapTestSupport.h"
+
+#include "lumvex/views/map/MainMapWindow.h"
+#include "platform/dispatch/UserServices.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const double kLon = -1.5;
+const double kLat = 52.5;
+constexpr std::uint32_t kUnitColour = 0xC800C8;  // COLORREF: RGB(200, 0, 200)
+
+bool IsUnitColour(QRgb p)
+{
+    return qRed(p) > 150 && qGreen(p) < 80 && qBlue(p) > 150;
+}
+bool IsLabelBlue(QRgb p)
+{
+    return qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) > 200;
+}
+bool IsLabelYellow(QRgb p)
+{
+    return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 100;
+}
+bool IsRingRed(QRgb p)
+{
+    return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+}
+
+class MainMapScreenshotTest : public testing::Test, public uitest::WithApp {
+protected:
+    void SetUp() override
+    {
+        platform::SetUserServices(&m_user);
+        m_folder = fs::temp_directory_path() / ("main-map-shot-" + std::to_string(::getpid()));
+        fs::remove_all(m_folder);
+        const fs::path geoset = maptest::WriteSampleGeoset(m_folder, kLon, kLat);
+        m_fleet = std::make_unique<maptest::TestFleet>(m_viewPointer);
+        m_window = std::make_unique<CMainMapWindow>(geoset.string(), m_fleet.get());
+        m_viewPointer = &m_window->View();
+        m_window->resize(800, 600);
+        m_window->show();
+        m_window->View().OnMapLoadproperties();
+        m_window->MapControl().SetMapUnit(1);
+        m_window->MapControl().SetZoom(10.0);
+        m_window->MapControl().SetCenter(kLon, kLat);
+    }
+    void TearDown() override
+    {
+        m_fleet.reset();
+        m_window.reset();
+        platform::SetUserServices(nullptr);
+        fs::remove_all(m_folder);
+    }
+
+    QImage Shot() { return m_window->MapControl().grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QPoint At(double lon, double lat)
+    {
+        const QPointF p = m_window->MapControl().ConvertToScreen({lon, lat});
+        return p.toPoint();
+    }
+    // Pixels matching the test in the box of the given half size around a point.
+    static int Count(const QImage& image, const QRect& box, const std::function<bool(QRgb)>& test)
+    {
+        int count = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                if (image.rect().contains(x, y) && test(image.pixel(x, y))) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    }
+    // How many unit-coloured pixels each column of the box holds.
+    static std::vector<int> Columns(const QImage& image, const QPoint& centre, int half)
+    {
+        std::vector<int> columns;
+        for (int x = centre.x() - half; x <= centre.x() + half; ++x) {
+            columns.push_back(Count(image, QRect(x, centre.y() - half, 1, 2 * half + 1), IsUnitColour));
+        }
+        return columns;
+    }
+
+    platform::RecordingUserServices m_user;
+    fs::path m_folder;
+    CMainMapView* m_viewPointer = nullptr;
+    std::unique_ptr<maptest::TestFleet> m_fleet;
+    std::unique_ptr<CMainMapWindow> m_window;
+};
+
+TEST_F(MainMapScreenshotTest, AUnitHeadingWestIsDrawnMirrored)
+{
+    m_fleet->AddUnit("EAST", 'B', kUnitColour);
+    m_fleet->AddUnit("WEST", 'B', kUnitColour);
+    m_fleet->Move("EAST", kLon - 0.03, kLat + 0.02, 90, maptest::UtcNow());
+    m_fleet->Move("WEST", kLon + 0.03, kLat + 0.02, 181, maptest::UtcNow());
+    const QImage image = Shot();
+    const int half = 26;
+    const std::vector<int> east = Columns(image, At(kLon - 0.03, kLat + 0.02), half);
+    std::vector<int> west = Columns(image, At(kLon + 0.03, kLat + 0.02), half);
+    int total = 0;
+    for (int c : east) {
+        total += c;
+    }
+    ASSERT_GT(total, 200);
+    EXPECT_NE(east, west);  // the car is not symmetric
+    std::reverse(west.begin(), west.end());
+    // The two units' centres may round to pixels a column apart.
+    int best = total;
+    for (int shift = -2; shift <= 2; ++shift) {
+        int difference = 0;
+        for (int i = 2; i + 2 < static_cast<int>(east.size()); ++i) {
+            difference += std::abs(east[static_cast<size_t>(i)] - west[static_cast<size_t>(i + shift)]);
+        }
+        best = std::min(best, difference);
+    }
+    EXPECT_LT(best, total / 20) << "the west-heading unit is the east-heading one flipped";
+    if (const char* dump = std::getenv("KOVRA_MAP_SHOT")) {
+        image.save(dump);
+    }
+}
+
+TEST_F(MainMapScreenshotTest, TheLabelIsYellowOnBlueToTheUnitsRight)
+{
+    m_fleet->AddUnit("LBL", 'B', kUnitColour);
+    m_fleet->Move("LBL", kLon, kLat, 0, maptest::UtcNow());
+    const QImage image = Shot();
+    const QPoint unit = At(kLon, kLat);
+    const QRect right(unit.x() + 18, unit.y() - 4, 40, 26);
+    const QRect left(unit.x() - 58, unit.y() - 4, 40, 26);
+    EXPECT_GT(Count(image, right, IsLabelBlue), 400);
+    EXPECT_GT(Count(image, right, IsLabelYellow), 20);
+    EXPECT_EQ(Count(image, left, IsLabelBlue), 0);
+}
+
+TEST_F(MainMapScreenshotTest, TheSelectedUnitWearsARedRing)
+{
+    m_fleet->AddUnit("RING", 'B', kUnitColour);
+    m_fleet->AddUnit("OTHER", 'B', kUnitColour);
+    m_fleet->Move("RING", kLon - 0.03, kLat - 0.03, 0, maptest::UtcNow());
+    m_fleet->Move("OTHER", kLon + 0.03, kLat - 0.03, 0, maptest::UtcNow());
+    m_fleet->Resource("RING").SelectResourceInMap();
+    const QImage image = Shot();
+    const QPoint ring = At(kLon - 0.03, kLat - 0.03);
+    const QPoint other = At(kLon + 0.03, kLat - 0.03);
+    EXPECT_GT(Count(image, QRect(ring.x() - 45, ring.y() - 45, 90, 90), IsRingRed), 200);
+    EXPECT_EQ(Count(image, QRect(other.x() - 45, other.y() - 45, 90, 90), IsRingRed), 0);
+}
+
+TEST_F(MainMapScreenshotTest, AHiddenUnitDrawsNothing)
+{
+    m_fleet->AddUnit("HIDE", 'B', kUnitColour);
+    m_fleet->Move("HIDE", kLon, kLat, 0, maptest::UtcNow());
+    const QPoint unit = At(kLon, kLat);
+    const QRect around(unit.x() - 30, unit.y() - 30, 120, 60);
+    ASSERT_GT(Count(Shot(), around, IsUnitColour), 100);
+    m_fleet->Resource("HIDE").SetHideUnitOnMap(true);
+    m_fleet->Resource("HIDE").HideUnitOnMap(m_fleet->Vehicle("HIDE"));
+    const QImage image = Shot();
+    EXPECT_EQ(Count(image, around, IsUnitColour), 0);
+    EXPECT_EQ(Count(image, around, IsLabelBlue), 0);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// Test peers of the main map view: a host that records what the view asks
+// of the windows around, a fleet of real engine resources whose map
+// messages reach the view through the engine's relay as in the program, and
+// a small geoset written beside the test.
+#pragma once
+
+#include "comms/fleet/Vehicle.h"
+#include "comms/fleet/VehiclePos.h"
+#include "drevant/engine/EngineServices.h"
+#include "drevant/engine/scheduling/Resource.h"
+#include "lumvex/views/map/MainMapView.h"
+#include "platform/datetime/COleDateTime.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace maptest {
+
+struct RecordingHost : mainmap::IMainMapHost {
+    struct Sent {
+        std::uint32_t id;
+        std::string text;  // the unit id the payload names, when it names one
+    };
+    CMainMapView* view = nullptr;
+    std::vector<Sent> mainWindow, backEnd, relay, forwardedPosts;
+    std::vector<unsigned> commandsToMain, commandsToSelf;
+    std::vector<platform::AppMessage> forwarded;
+    std::function<void(unsigned, mainmap::CommandRecord&)> updateAllViews;
+    int redraws = 0;
+
+    intptr_t ForwardToView(bool post, platform::AppMessage message) override
+    {
+        forwarded.push_back(message);
+        return post || view == nullptr ? 0 : view->OnMessage(message);
+    }
+    intptr_t SendToMainWindow(platform::AppMessage m) override;
+    void SendCommandToMainWindow(unsigned command) override { commandsToMain.push_back(command); }
+    void SendCommandToSelf(unsigned command) override { commandsToSelf.push_back(command); }
+    void PostToBackEnd(platform::AppMessage m) override
+    {
+        backEnd.push_back({m.id, std::any_cast<std::string>(m.payload)});
+    }
+    intptr_t RelaySend(platform::AppMessage m) override
+    {
+        relay.push_back({m.id, *reinterpret_cast<const std::string*>(m.wParam)});
+        return 0;
+    }
+    void UpdateAllViews(unsigned hint, mainmap::CommandRecord& record) override
+    {
+        if (updateAllViews) {
+            updateAllViews(hint, record);
+        }
+    }
+    void Redraw() override { ++redraws; }
+};
+
+// The engine's relay as the window sees it: every message the resources
+// send goes through the view's relay filter.
+class RelayToView : public platform::IDispatcher {
+public:
+    explicit RelayToView(CMainMapView*& view) : m_view(view) {}
+    void Post(platform::AppMessage m) override { m_view->WindowsMessageRelayHandler(true, m); }
+    intptr_t Send(platform::AppMessage m) override
+    {
+        m_view->WindowsMessageRelayHandler(false, m);
+        return 0;
+    }
+
+private:
+    CMainMapView*& m_view;
+};
+
+// Units and their resources, which tell the map through the relay.
+class TestFleet : public mainmap::IMapFleet {
+public:
+    explicit TestFleet(CMainMapView*& view);
+    ~TestFleet() override;
+
+    CVehicle& AddUnit(const std::string& id, char symbol, std::uint32_t colour,
+                      CVehicle::E_MultipleBasestationMode mode = CVehicle::ePrimary);
+    CResource& Resource(const std::string& id) { return *m_resources.at(id); }
+    CVehicle& Vehicle(const std::string& id) { return *m_vehicles.at(id); }
+    // Moves the unit (through its resource, as the tote does).
+    void Move(const std::string& id, double longitude, double latitude, std::uint16_t heading,
+              const COleDateTime& utc);
+    void Remove(const std::string& id);
+
+    void RefreshAllResourceLocations() override;
+    void TouchAllResourceLocations() override;
+    const CVehicle* FindVehicle(const std::string& unitId) const override;
+    void GotoUnitOnMap(const std::string& unitId, bool centre) override;
+
+    int touches = 0;
+
+private:
+    RelayToView m_relay;
+    drevant::EngineServices m_services;
+    std::unique_ptr<drevant::ScopedEngineServices> m_installed;
+    std::map<std::string, std::unique_ptr<CVehicle>> m_vehicles;
+    std::map<std::string, std::unique_ptr<CResource>> m_resources;
+};
+
+// Writes a geoset of two GeoJSON layers ("roads", "areas") around the
+// point into the folder; gives its path.
+std::filesystem::path WriteSampleGeoset(const std::filesystem::path& folder, double longitude, double latitude);
+
+COleDateTime UtcNow();
+
+}  // namespace maptest

@@ -1,0 +1,161 @@
+// The map control: its tools through real mouse events, its cached file
+// layers, and printing into a painter at an origin and size.
+#include "lumvex/views/map/MapX.h"
+
+#include "platform/ui/tests/UiTestSupport.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::MapFeature;
+
+class MapXTest : public testing::Test, public uitest::WithApp {
+protected:
+    void SetUp() override
+    {
+        m_map.resize(400, 300);
+        m_map.show();
+        m_map.SetMapUnit(1);
+        m_map.SetZoom(10.0);
+        m_map.SetCenter(-1.5, 52.5);
+        m_map.SetMousewheelSupport(3);
+    }
+    QPoint At(double lon, double lat) { return m_map.ConvertToScreen({lon, lat}).toPoint(); }
+
+    CMapX m_map;
+};
+
+TEST_F(MapXTest, ClickToolsZoomAndCentreAboutTheClick)
+{
+    struct Case {
+        int tool;
+        double zoomAfter;
+        bool centresOnClick;
+    } cases[] = {{CMapX::kZoomInTool, 5.0, false}, {CMapX::kZoomOutTool, 20.0, false},
+                 {CMapX::kCenterTool, 10.0, true}};
+    for (const Case& c : cases) {
+        m_map.SetZoom(10.0);
+        m_map.SetCenter(-1.5, 52.5);
+        m_map.SetCurrentTool(c.tool);
+        QSignalSpy changed(&m_map, &CMapX::MapViewChanged);
+        const QPoint click(300, 100);
+        const platform::GeoPoint under = m_map.ConvertToMap(click.x(), click.y());
+        QTest::mouseClick(&m_map, Qt::LeftButton, {}, click);
+        EXPECT_NEAR(m_map.GetZoom(), c.zoomAfter, 1e-9) << c.tool;
+        EXPECT_GE(changed.count(), 1);
+        if (c.centresOnClick) {
+            EXPECT_NEAR(m_map.GetCenterX(), under.longitude, 1e-9);
+        } else {
+            // The point under the cursor stays where it was.
+            const QPointF still = m_map.ConvertToScreen(under);
+            EXPECT_NEAR(still.x(), click.x(), 0.5) << c.tool;
+            EXPECT_NEAR(still.y(), click.y(), 0.5) << c.tool;
+        }
+    }
+}
+
+TEST_F(MapXTest, PanningDragsTheMapAndTheWheelZooms)
+{
+    m_map.SetCurrentTool(CMapX::kPanTool);
+    const platform::GeoPoint before = m_map.ConvertToMap(200, 150);
+    QTest::mousePress(&m_map, Qt::LeftButton, {}, QPoint(200, 150));
+    QMouseEvent move(QEvent::MouseMove, QPointF(250, 170), QPointF(250, 170), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&m_map, &move);
+    QTest::mouseRelease(&m_map, Qt::LeftButton, {}, QPoint(250, 170));
+    const QPointF moved = m_map.ConvertToScreen(before);
+    EXPECT_NEAR(moved.x(), 250, 0.5);
+    EXPECT_NEAR(moved.y(), 170, 0.5);
+
+    QWheelEvent wheel(QPointF(200, 150), m_map.mapToGlobal(QPointF(200, 150)), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&m_map, &wheel);
+    EXPECT_NEAR(m_map.GetZoom(), 5.0, 1e-9);
+}
+
+TEST_F(MapXTest, TheSelectToolSelectsTheNearestFeatureOfTheTopSelectableLayer)
+{
+    platform::MapLayer& below = m_map.Model().AddProgramLayer("Below", 1, 32);
+    platform::MapLayer& top = m_map.Model().AddProgramLayer("Top", 1, 32);
+    platform::SymbolStyle style;
+    style.character = 66;
+    const long under = below.AddFeature(MapFeature::Symbol({-1.5, 52.5}, style));
+    const long over = top.AddFeature(MapFeature::Symbol({-1.5, 52.5}, style));
+    m_map.SetCurrentTool(CMapX::kSelectTool);
+    QSignalSpy selection(&m_map, &CMapX::SelectionChanged);
+    QTest::mouseClick(&m_map, Qt::LeftButton, {}, At(-1.5, 52.5) + QPoint(2, 2));
+    EXPECT_EQ(selection.count(), 1);
+    EXPECT_EQ(top.Selection(), std::vector<long>{over});
+    top.Properties().selectable = false;
+    QTest::mouseClick(&m_map, Qt::LeftButton, {}, At(-1.5, 52.5));
+    EXPECT_TRUE(top.Selection().empty());
+    EXPECT_EQ(below.Selection(), std::vector<long>{under});
+    QTest::mouseClick(&m_map, Qt::LeftButton, {}, QPoint(5, 5));  // nothing there
+    EXPECT_TRUE(below.Selection().empty());
+    EXPECT_EQ(selection.count(), 3);
+}
+
+TEST_F(MapXTest, ThePolylineToolGivesItsPointsOnADoubleClick)
+{
+    ASSERT_TRUE(m_map.CreateCustomTool(1, CMapX::kToolTypePoly, 2));
+    EXPECT_FALSE(m_map.CreateCustomTool(1, CMapX::kToolTypePoly, 2));
+    m_map.SetCurrentTool(1);
+    std::vector<platform::GeoPoint> points;
+    QObject::connect(&m_map, &CMapX::PolyToolUsed,
+                     [&points](int, int, std::vector<platform::GeoPoint> got, bool, bool) { points = got; });
+    for (const QPoint& p : {QPoint(50, 50), QPoint(100, 80), QPoint(150, 60)}) {
+        QTest::mouseClick(&m_map, Qt::LeftButton, {}, p);
+    }
+    QTest::mouseDClick(&m_map, Qt::LeftButton, {}, QPoint(150, 60));
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_NEAR(points[1].longitude, m_map.ConvertToMap(100, 80).longitude, 1e-9);
+}
+
+TEST_F(MapXTest, FileLayersAreDrawnAgainOnlyWhenTheViewChanges)
+{
+    platform::MapLayer& units = m_map.Model().AddProgramLayer("Vehicles", 1, 32);
+    platform::SymbolStyle style;
+    style.character = 66;
+    const long unit = units.AddFeature(MapFeature::Symbol({-1.5, 52.5}, style));
+    (void)m_map.grab();
+    const int draws = m_map.Painter().BackgroundDraws();
+    units.SetFeaturePoint(unit, {-1.49, 52.5});  // a unit moves
+    (void)m_map.grab();
+    EXPECT_EQ(m_map.Painter().BackgroundDraws(), draws);
+    m_map.SetZoom(20.0);
+    (void)m_map.grab();
+    EXPECT_EQ(m_map.Painter().BackgroundDraws(), draws + 1);
+}
+
+TEST_F(MapXTest, PrintingDrawsTheMapIntoTheGivenRectangleOnly)
+{
+    platform::MapLayer& units = m_map.Model().AddProgramLayer("Vehicles", 1, 32);
+    platform::SymbolStyle style;
+    style.character = 66;
+    style.colour = 0x0000FF;
+    style.sizePoints = 60;
+    units.AddFeature(MapFeature::Symbol({-1.5, 52.5}, style));
+    QImage page(1000, 800, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    m_map.PrintMap(painter, QRect(100, 50, 800, 600));  // twice the control's size
+    painter.end();
+    EXPECT_EQ(page.pixel(99, 49), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(901, 651), qRgb(255, 255, 255));
+    EXPECT_NE(page.pixel(101, 51), qRgb(255, 255, 255));
+    int red = 0;  // the unit, at the middle of the printed map
+    for (int y = 400 - 40; y < 400 + 40; ++y) {
+        for (int x = 500 - 40; x < 500 + 40; ++x) {
+            red += qRed(page.pixel(x, y)) > 200 && qGreen(page.pixel(x, y)) < 60;
+        }
+    }
+    EXPECT_GT(red, 300);
+    EXPECT_EQ(m_map.ExportPicture(false).size(), QSize(400, 300));
+}
+
+}  // namespace

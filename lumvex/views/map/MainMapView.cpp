@@ -1,0 +1,850 @@
+#include "lumvex/views/map/MainMapView.h"
+
+#include "comms/fleet/Vehicle.h"
+#include "comms/fleet/VehiclePos.h"
+#include "comms/messages/OrbelGlobals.h"
+#include "drevant/engine/scheduling/Resource.h"
+#include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/UserServices.h"
+#include "shared/address/PostCode.h"
+#include "shared/log/Log.h"
+#include "shared/time/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using platform::AppMessage;
+using platform::MapFeature;
+using platform::MapLayer;
+
+namespace {
+
+constexpr double kHomeSymbolPoints = 36.0;
+constexpr std::uint16_t kHomeCharacter = 59;
+constexpr std::uint16_t kSpotShownCharacter = 88;
+constexpr platform::Colour kRed = 255;
+constexpr platform::Colour kGazeteerBackground = 0xE8FFFF;
+constexpr platform::Colour kGazeteerColour = 0x005500;
+constexpr double kGazeteerPoints = 10.0;
+constexpr std::uint32_t kSecondLabelMode = 'S';
+
+platform::SymbolStyle MarkerStyle(const char* font, std::uint16_t character)
+{
+    platform::SymbolStyle style;
+    style.font = font;
+    style.character = character;
+    style.colour = kRed;
+    style.background = CMainMapView::s_crSymbolBackground;
+    style.halo = true;
+    style.weight = 400;
+    style.sizePoints = kHomeSymbolPoints;
+    return style;
+}
+
+// The unit id a symbol key names: the text between its two quotes (a key
+// may still carry the parked symbol character after the second).
+std::string UnitIdOfKey(const std::string& key)
+{
+    const size_t open = key.find(CMainMapView::s_chKeyQuote);
+    const size_t close = open == std::string::npos ? open : key.find(CMainMapView::s_chKeyQuote, open + 1);
+    if (close != std::string::npos) {
+        return key.substr(open + 1, close - open - 1);
+    }
+    std::string id = key;
+    id.erase(std::remove(id.begin(), id.end(), CMainMapView::s_chKeyQuote), id.end());
+    return id;
+}
+
+std::string Quoted(const std::string& id)
+{
+    return std::string(1, CMainMapView::s_chKeyQuote) + id + CMainMapView::s_chKeyQuote;
+}
+
+}  // namespace
+
+CMainMapView::CMainMapView(platform::MapModel& map, mainmap::IMainMapHost& host, mainmap::IMapFleet* fleet,
+                           std::string geosetFile, const mainmap::MainMapPrefs& prefs)
+    : m_map(map), m_host(host), m_fleet(fleet), m_prefs(prefs), m_strGeoSetFileName(std::move(geosetFile))
+{
+    CreatePoolMapXObjects();
+}
+
+void CMainMapView::Report(const std::string& where, const std::string& text) const
+{
+    CLog::AddToLog(CLog::Error, "CMainMapView::%s() %s", where.c_str(), text.c_str());
+    platform::UserServices().MessageBox("Kovra", text, platform::MessageIcon::Error, platform::MessageButtons::Ok);
+}
+
+void CMainMapView::Changed()
+{
+    if (m_batchDepth == 0) {
+        m_host.Redraw();
+    }
+}
+
+void CMainMapView::CreatePoolMapXObjects()
+{
+    m_vehicleStyle = {};
+    m_vehicleStyle.font = "VuvAroVarazar";
+    m_vehicleStyle.background = s_crSymbolBackground;
+    m_vehicleStyle.halo = true;
+    m_vehicleStyle.shadow = false;
+    m_vehicleStyle.weight = 400;
+    m_labelStyle = {};
+    m_labelStyle.opaque = true;
+    m_labelStyle.halo = false;
+    m_labelStyle.shadow = false;
+}
+
+// ---- creation and geosets ----
+
+void CMainMapView::OnCreate(bool controlCreated)
+{
+    m_bControlCreated = controlCreated;
+    if (!controlCreated) {
+        // The program goes on with an empty map rather than ending.
+        Report("OnCreate", "Create Geoset failed. MapX not installed");
+        return;
+    }
+    m_map.Clear();
+    m_map.View().SetMapUnit(m_prefs.mapUnit);
+    Changed();
+}
+
+double CMainMapView::UserPlaceZoomMax() const
+{
+    return m_map.View().MapUnit() != platform::MapView::kMapUnitMiles ? s_dblUserPlaceZoomMaxKm
+                                                                       : s_dblUserPlaceZoomMaxMiles;
+}
+
+void CMainMapView::InitialiseRadiusLayer()
+{
+    MapLayer& layer = m_map.AddProgramLayer(s_strRadiusLayerName, 1, s_nKeyLength);
+    layer.Properties().autoLabel = false;
+    layer.Properties().selectable = false;
+    layer.Properties().zoomLayering = true;
+    layer.Properties().zoomMin = 0.0;
+    layer.Properties().zoomMax = UserPlaceZoomMax();
+}
+
+void CMainMapView::InitialisePlaceLayer()
+{
+    MapLayer& layer = m_map.AddProgramLayer(s_strPlaceLayerName, 1, s_nKeyLength);
+    layer.Properties().autoLabel = true;
+    layer.Properties().labelOffset = s_iPlaceLabelOffset;
+    layer.Properties().labelPosition = s_iPlaceLabelPosition;
+    layer.Properties().selectable = true;
+    layer.Properties().zoomLayering = true;
+    layer.Properties().zoomMin = 0.0;
+    layer.Properties().zoomMax = UserPlaceZoomMax();
+}
+
+void CMainMapView::InitialiseVehiclesLayer()
+{
+    MapLayer& layer = m_map.AddProgramLayer(s_strVehicleLayerName, 1, s_nKeyLength);
+    layer.Properties().selectable = true;
+    m_lHighlightId = -1;
+    // The track vehicle and its label stay invisible until a trail is built.
+    platform::SymbolStyle track = m_vehicleStyle;
+    track.character = platform::kBlankCharacter;
+    track.sizePoints = m_prefs.vehicleSymbolSize;
+    m_lTrackSymbolId = layer.AddFeature(MapFeature::Symbol({}, track));
+    m_lTrackLabelId = layer.AddFeature(MapFeature::Text({}, "", s_iLabelTextPosition, m_labelStyle));
+    m_lHomeSymbolId = layer.AddFeature(MapFeature::Symbol({}, MarkerStyle("VuvAroVarazar", kHomeCharacter)));
+    m_lSpotSymbolId = layer.AddFeature(MapFeature::Symbol({}, MarkerStyle("Arial", platform::kBlankCharacter)));
+    platform::TextStyle gazeteer;
+    gazeteer.opaque = true;
+    gazeteer.background = kGazeteerBackground;
+    gazeteer.colour = kGazeteerColour;
+    gazeteer.sizePoints = kGazeteerPoints;
+    m_lGazeteerLabelId = layer.AddFeature(MapFeature::Text({}, "", s_iLabelTextPosition, gazeteer));
+    (void)kSpotShownCharacter;
+}
+
+intptr_t CMainMapView::OnMapInitialiseForNewDocument()
+{
+    InitialiseRadiusLayer();
+    InitialisePlaceLayer();
+    InitialiseVehiclesLayer();
+    Changed();
+    return 0;
+}
+
+intptr_t CMainMapView::OnMapLoadproperties()
+{
+    m_map.RemoveLayer(s_strTrackLayerName);
+    std::string error;
+    std::vector<std::string> errors;
+    if (!m_map.LoadGeoset(m_strGeoSetFileName, error, errors)) {
+        CLog::AddToLog(CLog::Error, "CMainMapView::OnMapLoadproperties() %s", error.c_str());
+        Report("OnMapLoadproperties", "Geoset " + m_strGeoSetFileName + " not found. MapX not installed");
+    }
+    for (const std::string& text : errors) {
+        CLog::AddToLog(CLog::Warning, "CMainMapView::OnMapLoadproperties() %s", text.c_str());
+    }
+    m_strGeoSetName = m_map.GeosetName();
+    m_strMapXVersion = "Kovra map 1.0";
+    InitialiseRadiusLayer();
+    InitialisePlaceLayer();
+    InitialiseVehiclesLayer();
+    m_map.View().SetMapUnit(m_prefs.mapUnit);
+    if (m_fleet != nullptr) {
+        m_fleet->RefreshAllResourceLocations();
+    }
+    FindMainRoadsLayer();
+    CPostCode::SetupSearchableLayers(&m_map);
+    Changed();
+    return 0;
+}
+
+intptr_t CMainMapView::OnMapSaveproperties()
+{
+    std::string error;
+    if (!m_map.SaveGeoset(m_strGeoSetFileName, s_strGeoSetName, error)) {
+        Report("OnMapSaveproperties", error);
+        return 0;
+    }
+    if (m_map.GeosetName().empty()) {
+        OnMapLoadproperties();
+    }
+    return 0;
+}
+
+bool CMainMapView::FindMainRoadsLayer()
+{
+    m_bMainRoadsLayerFound = m_map.FindLayer(s_strMainRoadsLayer) != nullptr;
+    return m_bMainRoadsLayerFound;
+}
+
+// ---- messages ----
+
+bool CMainMapView::IsRelayedMessage(std::uint32_t id)
+{
+    return (id >= 0x8180 && id <= 0x818B) || id == 0x818D || id == 0x818F || (id >= 0x8193 && id <= 0x81A4) ||
+           id == mainmap::kSetHomeSymbolLocation || id == mainmap::kGetViewPort || id == mainmap::kGotoUserPlace;
+}
+
+bool CMainMapView::WindowsMessageRelayHandler(bool post, const AppMessage& message)
+{
+    if (message.id == mainmap::kSetViewPort) {
+        const auto* rect = reinterpret_cast<const platform::GeoRect*>(message.wParam);
+        if (rect == nullptr) {
+            return false;
+        }
+        // The rectangle may be posted: the view gets a copy of its own.
+        auto copy = std::make_shared<platform::GeoRect>(*rect);
+        AppMessage forwarded{message.id, reinterpret_cast<intptr_t>(copy.get()), message.lParam, copy};
+        m_host.ForwardToView(post, std::move(forwarded));
+    } else if (IsRelayedMessage(message.id)) {
+        m_host.ForwardToView(post, message);
+    }
+    return false;
+}
+
+intptr_t CMainMapView::OnMessage(const AppMessage& m)
+{
+    auto* resource = reinterpret_cast<CResource*>(m.wParam);
+    const auto* vehicle = reinterpret_cast<const CVehicle*>(m.lParam);
+    switch (m.id) {
+    case mainmap::kInitialiseForNewDocument:
+        return OnMapInitialiseForNewDocument();
+    case mainmap::kSaveProperties:
+        return OnMapSaveproperties();
+    case mainmap::kLoadProperties:
+        return OnMapLoadproperties();
+    case platform::WM_APP_CREATE_NEW_VEHICLE_SYMBOL:
+        return OnMapCreateNewVehicle(resource, vehicle);
+    case platform::WM_APP_CUSTOMISE_VEHICLE_ATTRIBUTES:
+        return OnMapCustomiseVehicle(static_cast<long>(m.wParam), vehicle);
+    case platform::WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION:
+        return OnMapNewVehicleLocation(reinterpret_cast<const drevant::CVehicleTag*>(m.wParam),
+                                       reinterpret_cast<CResource*>(m.lParam));
+    case platform::WM_APP_TOUCH_LATEST_POSITION:
+        return OnMapTouchLabel(resource, vehicle);
+    case platform::WM_APP_REMOVE_SYMBOL_FROM_MAP:
+        return OnMapDeleteVehicle(reinterpret_cast<const drevant::CVehicleTag*>(m.wParam));
+    case platform::WM_APP_PROVIDE_MAP_WITH_TRACK_STYLE:
+        return OnMapInitTrackVehicle(static_cast<long>(m.wParam));
+    case platform::WM_APP_CENTRE_MAP_ON_RESOURCE:
+        return OnMapCentreOnFeature(static_cast<long>(m.wParam), m.lParam != 0);
+    case platform::WM_APP_SELECT_RESOURCE_IN_MAP:
+        return OnMapSelectFeature(static_cast<long>(m.wParam), reinterpret_cast<const std::string*>(m.lParam));
+    case platform::WM_APP_HIDE_UNIT_ON_MAP:
+        return OnMapHideUnit(resource, vehicle);
+    case mainmap::kSetViewPort:
+        return OnMapSetViewPort(reinterpret_cast<const platform::GeoRect*>(m.wParam));
+    default:
+        return 0;
+    }
+}
+
+MapLayer* CMainMapView::VehiclesLayer() const
+{
+    return m_map.FindLayer(s_strVehicleLayerName);
+}
+
+long CMainMapView::CreateNewSymbolFeature()
+{
+    MapLayer* layer = VehiclesLayer();
+    if (layer == nullptr) {
+        Report("CreateNewSymbolFeature", "no layer Vehicles");
+        return 0;
+    }
+    return layer->AddFeature(MapFeature::Symbol({}, m_vehicleStyle));
+}
+
+long CMainMapView::CreateNewTextFeature()
+{
+    MapLayer* layer = VehiclesLayer();
+    if (layer == nullptr) {
+        Report("CreateNewTextFeature", "no layer Vehicles");
+        return 0;
+    }
+    return layer->AddFeature(MapFeature::Text({}, " ", s_iLabelTextPosition, m_labelStyle));
+}
+
+long CMainMapView::CreateNewLineFeature(std::vector<platform::GeoPoint> points)
+{
+    MapLayer* layer = VehiclesLayer();
+    return layer != nullptr ? layer->AddFeature(MapFeature::Line(std::move(points), {})) : 0;
+}
+
+const MapFeature* CMainMapView::GetSymbolFeature(long id) const
+{
+    const MapLayer* layer = VehiclesLayer();
+    return layer != nullptr ? layer->FindFeature(id) : nullptr;
+}
+
+bool CMainMapView::DeleteFeature(long id)
+{
+    MapLayer* layer = VehiclesLayer();
+    const bool deleted = layer != nullptr && layer->DeleteFeature(id);
+    Changed();
+    return deleted;
+}
+
+void CMainMapView::SetVehicleStyle(long symbolId, bool hidden)
+{
+    m_vehicleStyle.sizePoints = hidden ? platform::kInvisiblePoints : m_prefs.vehicleSymbolSize;
+    if (hidden) {
+        m_vehicleStyle.character = platform::kBlankCharacter;
+    }
+    if (MapLayer* layer = VehiclesLayer(); layer != nullptr && layer->FindFeature(symbolId) != nullptr) {
+        platform::MapStyle style = layer->FindFeature(symbolId)->Style();
+        style.symbol = m_vehicleStyle;
+        layer->SetFeatureStyle(symbolId, style);
+    }
+}
+
+void CMainMapView::SetLabelStyle(long labelId, std::uint32_t baseStationMode, bool hidden)
+{
+    MapLayer* layer = VehiclesLayer();
+    if (layer == nullptr || layer->FindFeature(labelId) == nullptr) {
+        return;
+    }
+    if (hidden) {
+        layer->SetFeatureCaption(labelId, " ");
+        m_labelStyle.opaque = false;
+        m_labelStyle.sizePoints = platform::kInvisiblePoints;
+    } else {
+        const mainmap::LabelStylePrefs& prefs =
+            baseStationMode == kSecondLabelMode ? m_prefs.secondLabel : m_prefs.firstLabel;
+        m_labelStyle.opaque = true;
+        m_labelStyle.background = prefs.background;
+        m_labelStyle.bold = prefs.bold;
+        m_labelStyle.italic = prefs.italic;
+        m_labelStyle.sizePoints = prefs.sizePoints;
+        m_labelStyle.font = "Arial";
+        m_labelStyle.colour = prefs.colour;
+    }
+    platform::MapStyle style = layer->FindFeature(labelId)->Style();
+    style.text = m_labelStyle;
+    layer->SetFeatureStyle(labelId, style);
+}
+
+intptr_t CMainMapView::OnMapCreateNewVehicle(CResource* resource, const CVehicle* vehicle)
+{
+    if (resource == nullptr || vehicle == nullptr) {
+        return 0;
+    }
+    const long symbolId = CreateNewSymbolFeature();
+    if (symbolId == 0) {
+        return 0;
+    }
+    SetVehicleStyle(symbolId, false);
+    resource->SetVehicleSymbolId(static_cast<int>(symbolId));
+    const long labelId = CreateNewTextFeature();
+    SetLabelStyle(labelId, vehicle->GetMultipleBaseStationMode(), false);
+    resource->SetVehicleLabelId(static_cast<int>(labelId));
+    Changed();
+    return 0;
+}
+
+intptr_t CMainMapView::OnMapCustomiseVehicle(long symbolId, const CVehicle* vehicle)
+{
+    MapLayer* layer = VehiclesLayer();
+    const MapFeature* feature = layer != nullptr ? layer->FindFeature(symbolId) : nullptr;
+    if (feature == nullptr || vehicle == nullptr) {
+        return 0;
+    }
+    platform::MapStyle style = feature->Style();
+    const platform::GeoPoint point = feature->Point();
+    const auto symbolChar = static_cast<std::uint8_t>(vehicle->GetSymbolChar());
+    std::string key;
+    if (point.longitude == 0.0 && point.latitude == 0.0) {
+        // Never drawn: invisible, the real character parked after the key.
+        style.symbol.character = static_cast<std::uint8_t>(s_chSymbolToUseBeforeRealTimeFixReceivedForVehicle);
+        key = Quoted(vehicle->GetUniqueId()) + static_cast<char>(symbolChar);
+    } else {
+        key = layer->KeyValue(*feature);
+        if (!key.empty() && key.back() != s_chKeyQuote) {
+            key.pop_back();
+        }
+        if (key.empty()) {
+            key = Quoted(vehicle->GetUniqueId());
+        }
+        style.symbol.character = symbolChar;
+    }
+    layer->SetFeatureKey(symbolId, key);
+    style.symbol.colour = vehicle->GetSymbolColour();
+    layer->SetFeatureStyle(symbolId, style);
+    Changed();
+    return 0;
+}
+
+void CMainMapView::GetVehicleLabelPoint(double longitude, double latitude, long labelId)
+{
+    const platform::MapView& view = m_map.View();
+    platform::ScreenPoint screen = view.ToScreen({longitude, latitude});
+    screen.x += s_dblLabelOffsetX;
+    screen.y += s_dblLabelOffsetY;
+    if (MapLayer* layer = VehiclesLayer()) {
+        layer->SetFeaturePoint(labelId, view.ToMap(screen));
+    }
+}
+
+intptr_t CMainMapView::OnMapNewVehicleLocation(const drevant::CVehicleTag* tag, CResource* resource)
+{
+    if (tag == nullptr || !tag->position || !tag->position->IsPositionValid()) {
+        return -1;
+    }
+    const CVehiclePos& position = *tag->position;
+    bool reselect = false;
+    if (resource != nullptr && !m_strSelectedUnitId.empty() && tag->identifier == m_strSelectedUnitId) {
+        ClearVehicleSelection();
+        reselect = true;
+    }
+    const COleDateTime localDate =
+        CClock::GetDateOnly(CClock::ConvertSmartlyFromUTCToLocal(position.GetUTCDateTimeStamp()));
+    const std::string datePrefix =
+        localDate == CClock::GetLocalDate() ? std::string() : position.GetLocalDateStampString() + " ";
+    const std::string label = tag->identifier + "\n" + datePrefix + position.GetLocalTimeStampString();
+
+    MapLayer* layer = VehiclesLayer();
+    const MapFeature* symbol = layer != nullptr ? layer->FindFeature(tag->symbolId) : nullptr;
+    if (symbol != nullptr) {
+        platform::MapStyle style = symbol->Style();
+        std::string key = layer->KeyValue(*symbol);
+        layer->SetFeaturePoint(tag->symbolId, {position.GetLongitude(), position.GetLatitude()});
+        if (!key.empty() && key.back() != s_chKeyQuote) {
+            // The first position: the parked character becomes the symbol.
+            style.symbol.character = static_cast<std::uint8_t>(key.back());
+            key.pop_back();
+            layer->SetFeatureKey(tag->symbolId, key);
+        }
+        const std::uint16_t plain = NOrbelGlobals::GetTrueSymbolChar(style.symbol.character);
+        style.symbol.character = position.GetHeading() % 360 > 180 ? NOrbelGlobals::GetReflectedSymbolChar(plain)
+                                                                   : plain;
+        layer->SetFeatureStyle(tag->symbolId, style);
+        layer->SetFeatureCaption(tag->labelId, label);
+        GetVehicleLabelPoint(position.GetLongitude(), position.GetLatitude(), tag->labelId);
+    }
+    Changed();
+    if (reselect) {
+        resource->SelectResourceInMap();
+    }
+    return 0;
+}
+
+void CMainMapView::CorrectVehicleSize(long symbolId)
+{
+    MapLayer* layer = VehiclesLayer();
+    const MapFeature* feature = layer != nullptr ? layer->FindFeature(symbolId) : nullptr;
+    if (feature == nullptr) {
+        return;
+    }
+    platform::MapStyle style = feature->Style();
+    style.symbol.sizePoints = m_prefs.vehicleSymbolSize;
+    layer->SetFeatureStyle(symbolId, style);
+}
+
+intptr_t CMainMapView::OnMapTouchLabel(CResource* resource, const CVehicle* vehicle)
+{
+    if (resource == nullptr || vehicle == nullptr) {
+        return 0;
+    }
+    const long symbolId = resource->GetVehicleSymbolId();
+    const long labelId = resource->GetVehicleLabelId();
+    CorrectVehicleSize(symbolId);
+    if (const MapFeature* symbol = GetSymbolFeature(symbolId)) {
+        const platform::GeoPoint point = symbol->Point();
+        GetVehicleLabelPoint(point.longitude, point.latitude, labelId);
+    }
+    SetLabelStyle(labelId, vehicle->GetMultipleBaseStationMode(), resource->IsUnitHiddenOnMap());
+    Changed();
+    return 0;
+}
+
+intptr_t CMainMapView::OnMapHideUnit(CResource* resource, const CVehicle* vehicle)
+{
+    if (resource == nullptr || vehicle == nullptr) {
+        return 0;
+    }
+    const bool hidden = resource->IsUnitHiddenOnMap();
+    SetLabelStyle(resource->GetVehicleLabelId(), vehicle->GetMultipleBaseStationMode(), hidden);
+    SetVehicleStyle(resource->GetVehicleSymbolId(), hidden);
+    Changed();
+    return 0;
+}
+
+intptr_t CMainMapView::OnMapDeleteVehicle(const drevant::CVehicleTag* tag)
+{
+    if (tag == nullptr) {
+        return 0;
+    }
+    if (!m_strSelectedUnitId.empty() && tag->identifier == m_strSelectedUnitId) {
+        ClearVehicleSelection();
+    }
+    if (MapLayer* layer = VehiclesLayer()) {
+        layer->DeleteFeature(tag->symbolId);
+        layer->DeleteFeature(tag->labelId);
+    }
+    Changed();
+    return 0;
+}
+
+intptr_t CMainMapView::OnMapInitTrackVehicle(long symbolId)
+{
+    MapLayer* layer = VehiclesLayer();
+    const MapFeature* unit = layer != nullptr ? layer->FindFeature(symbolId) : nullptr;
+    const MapFeature* track = layer != nullptr ? layer->FindFeature(m_lTrackSymbolId) : nullptr;
+    if (unit == nullptr || track == nullptr) {
+        return 0;
+    }
+    platform::MapStyle style = track->Style();
+    style.symbol.colour = unit->Style().symbol.colour;
+    style.symbol.character = unit->Style().symbol.character == platform::kBlankCharacter
+                                 ? NOrbelGlobals::GetVehicleSymbols(0)
+                                 : unit->Style().symbol.character;
+    layer->SetFeatureStyle(m_lTrackSymbolId, style);
+    Changed();
+    return 0;
+}
+
+bool CMainMapView::CentreOnVehicleIfOffScreen(long symbolId)
+{
+    const MapFeature* symbol = GetSymbolFeature(symbolId);
+    if (symbol == nullptr) {
+        return false;
+    }
+    const platform::GeoPoint p = symbol->Point();
+    const platform::GeoRect bounds = m_map.View().Bounds();
+    if (bounds.west <= p.longitude && p.longitude <= bounds.east && bounds.south <= p.latitude &&
+        p.latitude <= bounds.north) {
+        return false;
+    }
+    m_map.View().SetCentre(p);
+    return true;
+}
+
+intptr_t CMainMapView::OnMapCentreOnFeature(long symbolId, bool centre)
+{
+    const MapFeature* symbol = GetSymbolFeature(symbolId);
+    if (symbol == nullptr) {
+        return 0;
+    }
+    if (centre) {
+        m_map.View().SetCentre(symbol->Point());
+    } else {
+        CentreOnVehicleIfOffScreen(symbolId);
+    }
+    Changed();
+    return 0;
+}
+
+intptr_t CMainMapView::OnMapSetViewPort(const platform::GeoRect* rect)
+{
+    if (rect != nullptr) {
+        m_map.View().SetBounds(*rect);
+        Changed();
+    }
+    return 0;
+}
+
+// ---- selection ----
+
+void CMainMapView::ClearHighlight()
+{
+    if (m_lHighlightId != -1) {
+        if (MapLayer* layer = VehiclesLayer()) {
+            layer->DeleteFeature(m_lHighlightId);
+        }
+        m_lHighlightId = -1;
+        Changed();
+    }
+}
+
+void CMainMapView::ClearVehicleSelection()
+{
+    ClearHighlight();
+    m_strSelectedUnitId.clear();
+}
+
+void CMainMapView::DrawHighlightRing(long symbolId)
+{
+    ClearHighlight();
+    const MapFeature* symbol = GetSymbolFeature(symbolId);
+    MapLayer* layer = VehiclesLayer();
+    if (symbol == nullptr || layer == nullptr) {
+        return;
+    }
+    platform::SymbolStyle ring;
+    ring.font = "Symbols";
+    ring.character = s_wRingCharacter;
+    ring.colour = s_crRing;
+    ring.background = s_crSymbolBackground;
+    ring.halo = true;
+    ring.weight = 400;
+    ring.sizePoints = 2.0 * m_prefs.vehicleSymbolSize;
+    m_lHighlightId = layer->AddFeature(MapFeature::Symbol(symbol->Point(), ring));
+    Changed();
+}
+
+bool CMainMapView::SelectVehicleInMap(long symbolId)
+{
+    // The control's own selection is never shown: the ring replaces it. The
+    // model's clearing raises no selection event, so none has to be ignored.
+    m_map.ClearSelection();
+    if (m_strSelectedUnitId.empty()) {
+        ClearHighlight();
+        return false;
+    }
+    DrawHighlightRing(symbolId);
+    m_host.RelaySend({mainmap::kTrackReplaySelectUnit, reinterpret_cast<intptr_t>(&m_strSelectedUnitId), 0, {}});
+    return true;
+}
+
+intptr_t CMainMapView::OnMapSelectFeature(long symbolId, const std::string* unitId)
+{
+    m_strSelectedUnitId = unitId != nullptr ? *unitId : std::string();
+    if (SelectVehicleInMap(symbolId)) {
+        m_host.SendCommandToSelf(mainmap::kCmdSelectTool);
+    } else {
+        m_strSelectedUnitId.clear();
+    }
+    return 0;
+}
+
+void CMainMapView::OnSelectionChangedMap()
+{
+    m_strSelectedUnitId.clear();
+    MapLayer* vehicles = VehiclesLayer();
+    if (vehicles != nullptr && !vehicles->Selection().empty()) {
+        const long id = vehicles->Selection().front();
+        const MapFeature* feature = vehicles->FindFeature(id);
+        // Only a unit's symbol names a unit: its key is the quoted id.
+        const std::string key = feature != nullptr ? vehicles->KeyValue(*feature) : std::string();
+        if (!key.empty() && key.front() == s_chKeyQuote) {
+            m_strSelectedUnitId = UnitIdOfKey(key);
+            SelectVehicleInMap(id);
+            m_lSelectedPlaceId = -1;
+            return;
+        }
+    }
+    const MapLayer* track = m_map.FindLayer(s_strTrackLayerName);
+    if (track != nullptr && !track->Selection().empty()) {
+        const MapFeature* crumb = track->FindFeature(track->Selection().front());
+        std::string row = crumb != nullptr ? track->KeyValue(*crumb) : std::string();
+        m_host.RelaySend({mainmap::kTrackReplaySelectCrumb, reinterpret_cast<intptr_t>(&row), 0, {}});
+    } else if (const MapLayer* places = m_map.FindLayer(s_strPlaceLayerName);
+               places != nullptr && !places->Selection().empty()) {
+        m_lSelectedPlaceId = places->Selection().front();
+    } else {
+        m_lSelectedPlaceId = -1;
+    }
+    SelectVehicleInMap(-1);
+}
+
+void CMainMapView::OnMapViewChangedMap()
+{
+    const platform::MapView& view = m_map.View();
+    if (view.Zoom() == m_dblLastZoom && view.ScreenWidth() == m_dblLastScreenWidth &&
+        view.ScreenHeight() == m_dblLastScreenHeight) {
+        return;
+    }
+    m_dblLastZoom = view.Zoom();
+    m_dblLastScreenWidth = view.ScreenWidth();
+    m_dblLastScreenHeight = view.ScreenHeight();
+    if (m_fleet != nullptr) {
+        NotifyAllVehiclesUpdateStart();
+        m_fleet->TouchAllResourceLocations();
+        NotifyAllVehiclesUpdateFinish();
+    }
+}
+
+// ---- commands ----
+
+bool CMainMapView::HandlesCommand(unsigned command) const
+{
+    switch (command) {
+    case mainmap::kCmdCallVehicleNow:
+    case mainmap::kCmdGotoLatestLocation:
+    case mainmap::kCmdSendMessage:
+    case mainmap::kCmdSendSmsMessage:
+    case mainmap::kCmdCentreOnVehicle:
+    case mainmap::kCmdSelectedUnitReports:
+    case mainmap::kCmdEditSelectedSchedule:
+    case mainmap::kCmdEditSelectedVehicle:
+    case mainmap::kCmdToteSendSms:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainMapView::IsCommandEnabled(unsigned command) const
+{
+    const bool selected = !m_strSelectedUnitId.empty();
+    switch (command) {
+    case mainmap::kCmdCallVehicleNow: {
+        const CVehicle* unit = selected && m_fleet != nullptr ? m_fleet->FindVehicle(m_strSelectedUnitId) : nullptr;
+        return unit != nullptr && unit->IsUnitCallable();
+    }
+    case mainmap::kCmdCentreOnVehicle:
+    case mainmap::kCmdSelectedUnitReports:
+        return true;
+    default:
+        return selected && HandlesCommand(command);
+    }
+}
+
+bool CMainMapView::OnCommand(unsigned command)
+{
+    if (!HandlesCommand(command)) {
+        return false;
+    }
+    if (!IsCommandEnabled(command)) {
+        return true;
+    }
+    const std::string id = m_strSelectedUnitId;
+    auto sendUnitList = [this, &id](std::uint32_t message) {
+        std::vector<std::string> units{id};
+        m_host.SendToMainWindow({message, reinterpret_cast<intptr_t>(&units), 0, {}});
+    };
+    auto sendUnitId = [this, &id](std::uint32_t message) {
+        m_host.SendToMainWindow({message, reinterpret_cast<intptr_t>(&id), 0, {}});
+    };
+    switch (command) {
+    case mainmap::kCmdCallVehicleNow:
+        // Posted: the back end keeps its own copy of the id.
+        m_host.PostToBackEnd({mainmap::kCallVehicleNow, 0, 0, id});
+        ClearVehicleSelection();
+        break;
+    case mainmap::kCmdGotoLatestLocation:
+        m_host.SendCommandToMainWindow(mainmap::kCmdSwitchToTote);
+        m_host.RelaySend({mainmap::kShowUnitInTote, reinterpret_cast<intptr_t>(&id), 0, {}});
+        break;
+    case mainmap::kCmdSendMessage:
+        sendUnitList(mainmap::kComposeInCabMessage);
+        ClearVehicleSelection();
+        break;
+    case mainmap::kCmdSendSmsMessage:
+        sendUnitList(mainmap::kComposeSmsMessage);
+        ClearVehicleSelection();
+        break;
+    case mainmap::kCmdCentreOnVehicle:
+        if (m_fleet != nullptr) {
+            m_fleet->GotoUnitOnMap(id, true);
+        }
+        break;
+    case mainmap::kCmdSelectedUnitReports:
+        sendUnitList(mainmap::kReportCentreForUnits);
+        break;
+    case mainmap::kCmdEditSelectedSchedule:
+        sendUnitId(mainmap::kEditSelectedSchedule);
+        ClearVehicleSelection();
+        break;
+    case mainmap::kCmdEditSelectedVehicle:
+        sendUnitId(mainmap::kEditSelectedVehicle);
+        ClearVehicleSelection();
+        break;
+    default:
+        break;  // only enabled here
+    }
+    return true;
+}
+
+bool CMainMapView::OnCmdMsg(unsigned command)
+{
+    if (OnCommand(command)) {
+        return true;
+    }
+    mainmap::CommandRecord record{command, false, false, false};
+    m_host.UpdateAllViews(mainmap::kHintRouteCommand, record);
+    return record.handled;
+}
+
+void CMainMapView::OnUpdate(unsigned hint, mainmap::CommandRecord* record)
+{
+    if (hint != mainmap::kHintRouteCommand || record == nullptr || record->handled) {
+        return;
+    }
+    if (record->enableQuery) {
+        record->handled = HandlesCommand(record->command);
+        record->enabled = record->handled && IsCommandEnabled(record->command);
+    } else {
+        record->handled = OnCommand(record->command);
+    }
+}
+
+void CMainMapView::NotifyAllVehiclesUpdateStart()
+{
+    ++m_batchDepth;
+}
+
+void CMainMapView::NotifyAllVehiclesUpdateFinish()
+{
+    if (m_batchDepth > 0 && --m_batchDepth == 0) {
+        m_host.Redraw();
+    }
+}
+
+// ---- helpers ----
+
+bool CMainMapView::AreVehiclePosSeparate(const CVehiclePos& first, const CVehiclePos& second,
+                                         const platform::MapView& view)
+{
+    if (!first.IsInitialised()) {
+        return true;
+    }
+    const platform::ScreenPoint a = view.ToScreen({first.GetLongitude(), first.GetLatitude()});
+    const platform::ScreenPoint b = view.ToScreen({second.GetLongitude(), second.GetLatitude()});
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return dx * dx + dy * dy > s_dblSeparatePixelsSquared;
+}
+
+platform::Colour CMainMapView::Gamma(platform::Colour colour, double gamma)
+{
+    platform::Colour result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double channel = static_cast<double>((colour >> shift) & 0xFF) / 255.0;
+        const double value = 255.0 * std::pow(channel, 1.0 / gamma);
+        const auto level = static_cast<platform::Colour>(std::clamp(std::isfinite(value) ? std::trunc(value) : 0.0,
+                                                                    0.0, 255.0));
+        result |= level << shift;
+    }
+    return result;
+}

@@ -1,0 +1,190 @@
+// The main map view: the fleet on the map. It keeps the program's layers
+// ("Vehicles", "UserPlaces", "Radii") above the geoset's, draws each unit
+// as a symbol and a label in the "Vehicles" layer, moves, styles, hides,
+// deletes and selects them as the units' resources ask through window
+// messages, and runs the commands on the selected unit.
+//
+// The view works on the map model alone, so its handlers run without a
+// window; the map control draws the same model and the main frame supplies
+// the fleet, the windows around (IMainMapHost) and the preferences.
+//
+// Invariants:
+// - After loading, the layer order from the top is "Vehicles",
+//   "UserPlaces", "Radii", then the geoset's layers; a geoset that cannot be
+//   loaded leaves the three program layers alone.
+// - A unit's symbol key is the unit id between double quotes, followed by
+//   its real symbol character until its first position is drawn; keys are
+//   never cut short of the longest unit id.
+// - A symbol stays invisible (character 32) until its first position.
+// - The selection is one unit id ("" none) shown by a red ring; the
+//   control's own selection is never shown.
+// - The relay filter runs on any thread and touches nothing but the message.
+// - No failure ends the program: it is logged and shown, and the map goes on.
+// - Handlers run on the user-interface thread; resources, units and tags
+//   are used only during the message that carries them.
+#pragma once
+
+#include "lumvex/views/map/MainMapTypes.h"
+#include "platform/map/MapModel.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CResource;
+class CVehicle;
+class CVehiclePos;
+namespace drevant {
+struct CVehicleTag;
+}
+
+class CMainMapView {
+public:
+    enum eZoomLevels : std::int32_t { eNone = 0, eLocal = 1, eDistrict = 2, eRegional = 3, eNational = 4 };
+
+    static constexpr const char* s_strVehicleLayerName = "Vehicles";
+    static constexpr const char* s_strPlaceLayerName = "UserPlaces";
+    static constexpr const char* s_strRadiusLayerName = "Radii";
+    static constexpr const char* s_strTrackLayerName = "Track";
+    static constexpr const char* s_strScaleBarLayerName = "ScaleBar";
+    static constexpr const char* s_strMainRoadsLayer = "aa_roads_vector";
+    static constexpr const char* s_strGeoSetName = "MainMap";
+    static constexpr int s_iLocalZoom = 13, s_iDistrictZoom = 33, s_iRegionalZoom = 133, s_iNationalZoom = 266;
+    static constexpr double s_dblUserPlaceZoomMaxKm = 1000.0;
+    static constexpr double s_dblUserPlaceZoomMaxMiles = 600.0;
+    static constexpr char s_chSymbolToUseBeforeRealTimeFixReceivedForVehicle = ' ';
+    static constexpr char s_chKeyQuote = '"';
+    // Program layers' key length: enough for the longest unit id, its two
+    // quotes and the parked symbol character.
+    static constexpr size_t s_nKeyLength = 100 + 3;
+    static constexpr double s_dblLabelOffsetX = 16.5;  // pixels right of the unit
+    static constexpr double s_dblLabelOffsetY = -5.5;  // pixels (up) from the unit
+    static constexpr int s_iLabelTextPosition = 1;
+    static constexpr int s_iPlaceLabelOffset = 10;
+    static constexpr int s_iPlaceLabelPosition = 7;
+    static constexpr std::uint16_t s_wRingCharacter = 79;
+    static constexpr platform::Colour s_crRing = 255;
+    static constexpr platform::Colour s_crSymbolBackground = 0xF0F0F0;
+    static constexpr double s_dblSeparatePixelsSquared = 625.0;
+
+    CMainMapView(platform::MapModel& map, mainmap::IMainMapHost& host, mainmap::IMapFleet* fleet,
+                 std::string geosetFile, const mainmap::MainMapPrefs& prefs = {});
+
+    platform::MapModel& Map() { return m_map; }
+    void SetPreferences(const mainmap::MainMapPrefs& prefs) { m_prefs = prefs; }
+
+    // ---- creation and geosets ----
+    // The map control is made (or could not be): sets the map up empty,
+    // or reports "Create Geoset failed. MapX not installed" and goes on
+    // with an empty map.
+    void OnCreate(bool controlCreated);
+    intptr_t OnMapLoadproperties();
+    intptr_t OnMapSaveproperties();
+    intptr_t OnMapInitialiseForNewDocument();
+    bool FindMainRoadsLayer();
+    const std::string& GetCurrentGeoSet() const { return m_strGeoSetName; }
+    std::string GetMapXVersion() const { return m_strMapXVersion; }
+
+    // ---- messages ----
+    // The relay filter: accepts the map's messages, copies the 0x8690
+    // rectangle, forwards to the view's window; always false.
+    bool WindowsMessageRelayHandler(bool post, const platform::AppMessage& message);
+    static bool IsRelayedMessage(std::uint32_t id);
+    // The view's window procedure for the map's messages.
+    intptr_t OnMessage(const platform::AppMessage& message);
+
+    intptr_t OnMapCreateNewVehicle(CResource* resource, const CVehicle* vehicle);
+    intptr_t OnMapCustomiseVehicle(long symbolId, const CVehicle* vehicle);
+    intptr_t OnMapNewVehicleLocation(const drevant::CVehicleTag* tag, CResource* resource);
+    intptr_t OnMapTouchLabel(CResource* resource, const CVehicle* vehicle);
+    intptr_t OnMapDeleteVehicle(const drevant::CVehicleTag* tag);
+    intptr_t OnMapInitTrackVehicle(long symbolId);
+    intptr_t OnMapCentreOnFeature(long symbolId, bool centre);
+    intptr_t OnMapSelectFeature(long symbolId, const std::string* unitId);
+    intptr_t OnMapHideUnit(CResource* resource, const CVehicle* vehicle);
+    intptr_t OnMapSetViewPort(const platform::GeoRect* rect);
+
+    // The control's SelectionChanged event.
+    void OnSelectionChangedMap();
+    // The control's MapViewChanged event: after a change of zoom or window
+    // size every unit re-places its label (the offsets are in pixels).
+    void OnMapViewChangedMap();
+
+    // ---- commands ----
+    // Runs a command of this view; false when it is not one.
+    bool OnCommand(unsigned command);
+    bool IsCommandEnabled(unsigned command) const;
+    bool HandlesCommand(unsigned command) const;
+    // Offers a command the view does not handle to the other views (hint
+    // 0x6600); true when some view handled it.
+    bool OnCmdMsg(unsigned command);
+    // Another view's offer: runs (or answers the enabling of) a command of
+    // this view that nobody has handled yet.
+    void OnUpdate(unsigned hint, mainmap::CommandRecord* record);
+
+    // ---- features of the vehicles layer ----
+    long CreateNewSymbolFeature();
+    long CreateNewTextFeature();
+    long CreateNewLineFeature(std::vector<platform::GeoPoint> points);
+    const platform::MapFeature* GetSymbolFeature(long id) const;
+    bool DeleteFeature(long id);
+    void GetVehicleLabelPoint(double longitude, double latitude, long labelId);
+    void CorrectVehicleSize(long symbolId);
+    bool CentreOnVehicleIfOffScreen(long symbolId);
+    void ClearVehicleSelection();
+    void NotifyAllVehiclesUpdateStart();
+    void NotifyAllVehiclesUpdateFinish();
+
+    const std::string& GetSelectedUnitId() const { return m_strSelectedUnitId; }
+    long GetHighlightId() const { return m_lHighlightId; }
+    long GetHomeSymbolId() const { return m_lHomeSymbolId; }
+    long GetTrackSymbolId() const { return m_lTrackSymbolId; }
+
+    // ---- helpers ----
+    // True when the first position is not set, else when the two lie more
+    // than 25 pixels apart on screen.
+    static bool AreVehiclePosSeparate(const CVehiclePos& first, const CVehiclePos& second,
+                                      const platform::MapView& view);
+    static platform::Colour Gamma(platform::Colour colour, double gamma);
+
+private:
+    platform::MapLayer* VehiclesLayer() const;
+    void InitialiseRadiusLayer();
+    void InitialisePlaceLayer();
+    void InitialiseVehiclesLayer();
+    void CreatePoolMapXObjects();
+    double UserPlaceZoomMax() const;
+    void SetVehicleStyle(long symbolId, bool hidden);
+    void SetLabelStyle(long labelId, std::uint32_t baseStationMode, bool hidden);
+    bool SelectVehicleInMap(long symbolId);
+    void DrawHighlightRing(long symbolId);
+    void ClearHighlight();
+    void Report(const std::string& where, const std::string& text) const;
+    void Changed();
+
+    platform::MapModel& m_map;
+    mainmap::IMainMapHost& m_host;
+    mainmap::IMapFleet* m_fleet;
+    mainmap::MainMapPrefs m_prefs;
+
+    platform::SymbolStyle m_vehicleStyle;  // pooled, as each unit's symbol is styled
+    platform::TextStyle m_labelStyle;      // pooled, as each unit's label is styled
+    bool m_bMainRoadsLayerFound = false;
+    bool m_bControlCreated = false;
+    int m_batchDepth = 0;
+    eZoomLevels m_eZoomLevel = eNone;
+    long m_lHomeSymbolId = -1;
+    long m_lTrackSymbolId = -1;
+    long m_lTrackLabelId = -1;
+    long m_lSpotSymbolId = -1;
+    long m_lHighlightId = -1;
+    long m_lGazeteerLabelId = -1;
+    long m_lSelectedPlaceId = -1;
+    std::string m_strGeoSetName;
+    std::string m_strSelectedUnitId;
+    std::string m_strMapXVersion;
+    std::string m_strGeoSetFileName;
+    double m_dblLastZoom = 0.0;
+    double m_dblLastScreenWidth = 0.0;
+    double m_dblLastScreenHeight = 0.0;
+};

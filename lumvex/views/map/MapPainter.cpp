@@ -1,0 +1,282 @@
+#include "lumvex/views/map/MapPainter.h"
+
+#include "platform/text/Cp1252.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QPen>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+using platform::MapFeature;
+using platform::MapLayer;
+using platform::MapModel;
+using platform::MapView;
+
+namespace {
+
+// File layers have no styles of their own: each takes the colours of its
+// place in this table, by its index in the map.
+struct FilePalette {
+    platform::Colour area;
+    platform::Colour border;
+    platform::Colour line;
+};
+constexpr FilePalette kFilePalettes[] = {
+    {0xC8E6D2, 0x8CB496, 0x505050},
+    {0xB4DCF0, 0x78A0C8, 0x2850A0},
+    {0xD2E6F0, 0xA0B4C8, 0x3C78C8},
+    {0xDCE6E6, 0xA0AAAA, 0x1E1EB4},
+};
+constexpr platform::Colour kMapBackground = 0xF0F5F5;
+constexpr double kPointRadius = 3.0;
+constexpr double kTextPadding = 2.0;
+constexpr double kFileLabelPoints = 8.0;
+
+QColor Qc(platform::Colour colour, int alpha = 255)
+{
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, alpha);
+}
+
+QPointF ToScreen(const MapView& view, const platform::GeoPoint& point)
+{
+    const platform::ScreenPoint s = view.ToScreen(point);
+    return {s.x, s.y};
+}
+
+bool Overlaps(const platform::GeoRect& a, const platform::GeoRect& b)
+{
+    return a.west <= b.east && b.west <= a.east && a.south <= b.north && b.south <= a.north;
+}
+
+QFont FontOf(const platform::TextStyle& style)
+{
+    QFont font(QString::fromStdString(style.font));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(CSymbolIcons::PixelsFromPoints(style.sizePoints)))));
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    return font;
+}
+
+}  // namespace
+
+CMapPainter::CMapPainter(const CSymbolIcons& icons) : m_icons(icons) {}
+
+QRectF CMapPainter::TextBox(const QPointF& point, const QSizeF& size, int position)
+{
+    // Fraction of the box's width and height that lies left of / above the point.
+    static constexpr double kLeft[] = {0.5, 0.0, 0.5, 1.0, 0.0, 1.0, 0.0, 0.5, 1.0};
+    static constexpr double kAbove[] = {0.5, 0.0, 0.0, 0.0, 0.5, 0.5, 1.0, 1.0, 1.0};
+    const int code = position >= 0 && position <= 8 ? position : 0;
+    return {point.x() - kLeft[code] * size.width(), point.y() - kAbove[code] * size.height(), size.width(),
+            size.height()};
+}
+
+size_t CMapPainter::FirstCachedLayer(const MapModel& map)
+{
+    // Layers are indexed from the top: the cache holds the bottom run of
+    // file layers, from the index after the lowest program layer.
+    size_t first = 0;
+    for (size_t i = 0; i < map.LayerCount(); ++i) {
+        if (map.LayerAt(i).IsProgramLayer() || map.LayerAt(i).Properties().userDraw) {
+            first = i + 1;
+        }
+    }
+    return first;
+}
+
+void CMapPainter::Draw(QPainter& painter, const MapModel& map, const UserDraw& userDraw)
+{
+    const MapView& view = map.View();
+    const QSize size(static_cast<int>(std::ceil(view.ScreenWidth())), static_cast<int>(std::ceil(view.ScreenHeight())));
+    const size_t cached = FirstCachedLayer(map);
+    if (m_background.size() != size || m_viewRevision != view.Revision() ||
+        m_layersRevision != map.FileLayersRevision()) {
+        m_background = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_background.fill(Qc(kMapBackground));
+        QPainter background(&m_background);
+        background.setRenderHint(QPainter::Antialiasing);
+        DrawLayers(background, map, cached, map.LayerCount(), userDraw);
+        m_viewRevision = view.Revision();
+        m_layersRevision = map.FileLayersRevision();
+        ++m_backgroundDraws;
+    }
+    painter.drawImage(QPointF(0, 0), m_background);
+    DrawLayers(painter, map, 0, cached, userDraw);
+}
+
+void CMapPainter::DrawUncached(QPainter& painter, const MapModel& map, const UserDraw& userDraw) const
+{
+    painter.fillRect(QRectF(0, 0, map.View().ScreenWidth(), map.View().ScreenHeight()), Qc(kMapBackground));
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawLayers(painter, map, 0, map.LayerCount(), userDraw);
+}
+
+void CMapPainter::DrawLayers(QPainter& painter, const MapModel& map, size_t from, size_t to,
+                             const UserDraw& userDraw) const
+{
+    // From the bottom (the highest index) up to the top.
+    for (size_t i = to; i > from; --i) {
+        const MapLayer& layer = map.LayerAt(i - 1);
+        if (!layer.ShownAtZoom(map.View().Zoom())) {
+            continue;
+        }
+        if (layer.Properties().userDraw) {
+            if (userDraw) {
+                userDraw(painter, layer);
+            }
+            continue;
+        }
+        DrawLayer(painter, layer, map.View(), i - 1);
+    }
+}
+
+void CMapPainter::DrawLayer(QPainter& painter, const MapLayer& layer, const MapView& view, size_t layerIndex) const
+{
+    const platform::GeoRect visible = view.Bounds();
+    const platform::LayerProperties& properties = layer.Properties();
+    platform::TextStyle labelStyle;
+    labelStyle.sizePoints = kFileLabelPoints;
+    for (const MapFeature& feature : layer.Features()) {
+        const bool anchored =
+            feature.GetKind() == MapFeature::Kind::Symbol || feature.GetKind() == MapFeature::Kind::Text;
+        if (!anchored && !Overlaps(feature.Bounds(), visible)) {
+            continue;
+        }
+        DrawFeature(painter, feature, view, layerIndex);
+        if (!properties.autoLabel) {
+            continue;
+        }
+        const std::string label = layer.IsProgramLayer() ? layer.KeyValue(feature) : feature.Name();
+        if (label.empty()) {
+            continue;
+        }
+        // The label sits away from its point by the offset, on the side the
+        // position code puts the text.
+        static constexpr double kAwayX[] = {0, 1, 0, -1, 1, -1, 1, 0, -1};
+        static constexpr double kAwayY[] = {0, 1, 1, 1, 0, 0, -1, -1, -1};
+        const int code = properties.labelPosition >= 0 && properties.labelPosition <= 8 ? properties.labelPosition : 0;
+        const QPointF point = ToScreen(view, feature.Point()) +
+                              QPointF(kAwayX[code] * properties.labelOffset, kAwayY[code] * properties.labelOffset);
+        DrawText(painter, point, label, code, labelStyle);
+    }
+}
+
+void CMapPainter::DrawFeature(QPainter& painter, const MapFeature& feature, const MapView& view,
+                              size_t layerIndex) const
+{
+    const platform::MapStyle& style = feature.Style();
+    switch (feature.GetKind()) {
+    case MapFeature::Kind::Symbol:
+        m_icons.Draw(painter, ToScreen(view, feature.Point()), style.symbol);
+        return;
+    case MapFeature::Kind::Text:
+        DrawText(painter, ToScreen(view, feature.Point()), feature.Caption(), feature.TextPosition(), style.text);
+        return;
+    case MapFeature::Kind::Line:
+        painter.setPen(QPen(Qc(style.line.colour), style.line.width));
+        for (const auto& line : feature.Lines()) {
+            QPolygonF polyline;
+            for (const auto& p : line) {
+                polyline << ToScreen(view, p);
+            }
+            painter.drawPolyline(polyline);
+        }
+        return;
+    case MapFeature::Kind::Region:
+    case MapFeature::Kind::Geometry:
+        break;
+    }
+    const bool region = feature.GetKind() == MapFeature::Kind::Region;
+    const FilePalette& palette = kFilePalettes[layerIndex % std::size(kFilePalettes)];
+    QPainterPath areas;
+    areas.setFillRule(Qt::OddEvenFill);
+    for (const auto& area : feature.Areas()) {
+        for (const auto& ring : area.rings) {
+            QPolygonF polygon;
+            for (const auto& p : ring.points) {
+                polygon << ToScreen(view, p);
+            }
+            areas.addPolygon(polygon);
+            areas.closeSubpath();
+        }
+    }
+    if (!areas.isEmpty()) {
+        const platform::RegionStyle& r = style.region;
+        const bool filled = !region || (r.pattern != 1 && !r.transparent);
+        if (filled) {
+            painter.fillPath(areas, region ? Qc(r.colour, r.opacity) : Qc(palette.area));
+        }
+        painter.strokePath(areas, QPen(region ? Qc(r.borderColour) : Qc(palette.border), region ? r.borderWidth : 1));
+    }
+    painter.setPen(QPen(Qc(palette.line), 1.5));
+    for (const auto& line : feature.Lines()) {
+        if (line.size() == 1) {
+            painter.setBrush(Qc(palette.line));
+            painter.drawEllipse(ToScreen(view, line.front()), kPointRadius, kPointRadius);
+            painter.setBrush(Qt::NoBrush);
+            continue;
+        }
+        QPolygonF polyline;
+        for (const auto& p : line) {
+            polyline << ToScreen(view, p);
+        }
+        painter.drawPolyline(polyline);
+    }
+}
+
+const CMapPainter::FontCache& CMapPainter::FontFor(const platform::TextStyle& style) const
+{
+    FontCache& c = m_fontCache;
+    if (c.family != style.font || c.sizePoints != style.sizePoints || c.bold != style.bold ||
+        c.italic != style.italic || !c.metrics) {
+        c.family = style.font;
+        c.sizePoints = style.sizePoints;
+        c.bold = style.bold;
+        c.italic = style.italic;
+        c.font = FontOf(style);
+        c.metrics.emplace(c.font);
+    }
+    return c;
+}
+
+void CMapPainter::DrawText(QPainter& painter, const QPointF& point, const std::string& caption, int position,
+                           const platform::TextStyle& style) const
+{
+    if (!style.Draws() || caption.empty()) {
+        return;
+    }
+    const FontCache& cached = FontFor(style);
+    const QFont& font = cached.font;
+    const QFontMetricsF& metrics = *cached.metrics;
+    const QStringList lines = QString::fromStdString(platform::Cp1252ToUtf8(caption)).split('\n');
+    double width = 0.0;
+    for (const QString& line : lines) {
+        width = std::max(width, metrics.horizontalAdvance(line));
+    }
+    const double lineHeight = metrics.height();
+    const QRectF box = TextBox(point, QSizeF(width + 2 * kTextPadding, lineHeight * lines.size()), position);
+    if (style.opaque) {
+        painter.fillRect(box, Qc(style.background));
+    }
+    painter.setFont(font);
+    if (style.halo) {
+        painter.setPen(Qc(style.background));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QPointF base(box.left() + kTextPadding, box.top() + i * lineHeight + metrics.ascent());
+            for (const QPointF& d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)}) {
+                painter.drawText(base + d, lines[i]);
+            }
+        }
+    }
+    painter.setPen(Qc(style.colour));
+    for (int i = 0; i < lines.size(); ++i) {
+        painter.drawText(QPointF(box.left() + kTextPadding, box.top() + i * lineHeight + metrics.ascent()), lines[i]);
+    }
+}

@@ -1,0 +1,83 @@
+// Draws a map model into a painter: the file layers from the bottom up, then
+// the program layers with their symbols, texts, lines and regions, each
+// layer only while its zoom range holds.
+//
+// Invariants:
+// - The painter's coordinates are the view's screen pixels (0, 0 at the
+//   top left, the view's screen size).
+// - The file layers below the lowest program layer are drawn once into a
+//   cached picture, drawn again only when the view, the screen size or the
+//   file layers change; everything above is drawn on every redraw.
+// - A user-draw layer is handed to the callback instead of being drawn.
+// - Text position codes place the text box against its point:
+//   0 centred, 1 the box's top left at the point (text to the lower right),
+//   2 top centre, 3 top right, 4 left middle, 5 right middle, 6 bottom left,
+//   7 bottom centre, 8 bottom right.
+#pragma once
+
+#include "lumvex/views/map/SymbolIcons.h"
+#include "platform/map/MapModel.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QPainter;
+
+class CMapPainter {
+public:
+    using UserDraw = std::function<void(QPainter&, const platform::MapLayer&)>;
+
+    explicit CMapPainter(const CSymbolIcons& icons = CSymbolIcons::Instance());
+
+    // Draws the map, keeping the file layers' picture between calls.
+    void Draw(QPainter& painter, const platform::MapModel& map, const UserDraw& userDraw = {});
+    // Draws the map without the cache (printing, copying).
+    void DrawUncached(QPainter& painter, const platform::MapModel& map, const UserDraw& userDraw = {}) const;
+    // Forgets the cached picture.
+    void Invalidate() { m_background = QImage(); }
+    // How often the file layers were drawn into the cache.
+    int BackgroundDraws() const { return m_backgroundDraws; }
+
+    // The text box of a caption placed at a point with a position code.
+    static QRectF TextBox(const QPointF& point, const QSizeF& size, int position);
+
+private:
+    // Index of the lowest program layer, or the layer count when none.
+    static size_t FirstCachedLayer(const platform::MapModel& map);
+    void DrawLayers(QPainter& painter, const platform::MapModel& map, size_t from, size_t to,
+                    const UserDraw& userDraw) const;
+    void DrawLayer(QPainter& painter, const platform::MapLayer& layer, const platform::MapView& view,
+                   size_t layerIndex) const;
+    void DrawFeature(QPainter& painter, const platform::MapFeature& feature, const platform::MapView& view,
+                     size_t layerIndex) const;
+    void DrawText(QPainter& painter, const QPointF& point, const std::string& caption, int position,
+                  const platform::TextStyle& style) const;
+
+    // The font of the last text style drawn, with its metrics: most texts
+    // of a redraw share one style.
+    struct FontCache {
+        std::string family;
+        double sizePoints = -1.0;
+        bool bold = false;
+        bool italic = false;
+        QFont font;
+        std::optional<QFontMetricsF> metrics;
+    };
+    const FontCache& FontFor(const platform::TextStyle& style) const;
+
+    const CSymbolIcons& m_icons;
+    mutable FontCache m_fontCache;
+    QImage m_background;
+    std::uint64_t m_viewRevision = 0;
+    std::uint64_t m_layersRevision = 0;
+    int m_backgroundDraws = 0;
+};

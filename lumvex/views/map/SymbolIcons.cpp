@@ -1,0 +1,312 @@
+#include "lumvex/views/map/SymbolIcons.h"
+
+#include "comms/messages/OrbelGlobals.h"
+#include "platform/text/Cp1252.h"
+#include "shared/log/Log.h"
+
+#include <QFile>
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+#include <QColor>
+#include <QTransform>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr double kBox = 100.0;           // glyph box of the table
+constexpr double kHaloBoxWidth = 10.0;   // halo stroke in box units
+constexpr int kMaxImagePixels = 512;     // larger symbols are drawn uncached
+constexpr std::size_t kMaxCachedImages = 4096;
+constexpr double kMaxCoordinate = 1000.0;  // path numbers beyond the box stay near it
+
+std::string Upper(std::string text)
+{
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+QColor FromColourRef(platform::Colour colour)
+{
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+// Words of a line; a word in double quotes may hold blanks.
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (std::isspace(static_cast<unsigned char>(line[i]))) {
+            ++i;
+        } else if (line[i] == '"') {
+            const size_t close = line.find('"', i + 1);
+            const size_t end = close == std::string::npos ? line.size() : close;
+            words.push_back(line.substr(i + 1, end - i - 1));
+            i = end + 1;
+        } else {
+            size_t end = i;
+            while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) {
+                ++end;
+            }
+            words.push_back(line.substr(i, end - i));
+            i = end;
+        }
+    }
+    return words;
+}
+
+}  // namespace
+
+bool ParseIconPath(const std::string& text, QPainterPath& path)
+{
+    // A scanner over commands (one letter) and numbers, with blanks and
+    // commas between them; a letter may touch its first number ("M8 62").
+    path = QPainterPath();
+    path.setFillRule(Qt::OddEvenFill);
+    const char* at = text.c_str();
+    auto skip = [&at] {
+        while (*at == ' ' || *at == '\t' || *at == ',' || *at == '\r') {
+            ++at;
+        }
+    };
+    auto numbers = [&](int count, double* out) {
+        for (int i = 0; i < count; ++i) {
+            skip();
+            char* end = nullptr;
+            out[i] = std::strtod(at, &end);
+            if (end == at || !std::isfinite(out[i]) || std::abs(out[i]) > kMaxCoordinate) {
+                return false;
+            }
+            at = end;
+        }
+        return true;
+    };
+    bool open = false;
+    for (skip(); *at != '\0'; skip()) {
+        const char command = *at++;
+        double v[6] = {};
+        bool ok = false;
+        switch (command) {
+        case 'M':
+            ok = numbers(2, v);
+            if (ok) {
+                path.moveTo(v[0], v[1]);
+                open = true;
+            }
+            break;
+        case 'L':
+            ok = open && numbers(2, v);
+            if (ok) {
+                path.lineTo(v[0], v[1]);
+            }
+            break;
+        case 'Q':
+            ok = open && numbers(4, v);
+            if (ok) {
+                path.quadTo(v[0], v[1], v[2], v[3]);
+            }
+            break;
+        case 'C':
+            ok = open && numbers(6, v);
+            if (ok) {
+                path.cubicTo(v[0], v[1], v[2], v[3], v[4], v[5]);
+            }
+            break;
+        case 'Z':
+            ok = open;
+            if (ok) {
+                path.closeSubpath();
+                open = false;
+            }
+            break;
+        case 'O':
+            ok = numbers(3, v) && v[2] > 0;
+            if (ok) {
+                path.addEllipse(QPointF(v[0], v[1]), v[2], v[2]);
+            }
+            break;
+        default:
+            break;
+        }
+        if (!ok) {
+            path = QPainterPath();
+            return false;
+        }
+    }
+    return !path.isEmpty();
+}
+
+const CSymbolIcons& CSymbolIcons::Instance()
+{
+    static const CSymbolIcons icons([] {
+        QFile file(":/symbols/icons.txt");
+        if (!file.open(QIODevice::ReadOnly)) {
+            CLog::AddToLog(CLog::Error, "CSymbolIcons: the icon table is missing");
+            return std::string();
+        }
+        return file.readAll().toStdString();
+    }());
+    return icons;
+}
+
+CSymbolIcons::CSymbolIcons(const std::string& table)
+{
+    std::map<std::string, QPainterPath> shapes;
+    std::istringstream lines(table);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> words = Words(line);
+        if (words.empty() || words[0][0] == '#') {
+            continue;
+        }
+        if (words[0] == "shape" && words.size() >= 3) {
+            const size_t start = line.find(words[1]) + words[1].size();
+            QPainterPath path;
+            if (ParseIconPath(line.substr(start), path)) {
+                shapes[words[1]] = path;
+                continue;
+            }
+        } else if (words[0] == "icon" && words.size() >= 4 && shapes.count(words[2]) != 0) {
+            const std::string font = Upper(words[1]);
+            m_symbolFonts.insert(font);
+            bool all = true;
+            for (size_t i = 3; i < words.size(); ++i) {
+                char* end = nullptr;
+                const long code = std::strtol(words[i].c_str(), &end, 10);
+                if (*end != '\0' || code < 1 || code > 0xFFFF) {
+                    all = false;
+                    continue;
+                }
+                m_glyphs[{font, static_cast<std::uint16_t>(code)}] = shapes[words[2]];
+            }
+            if (all) {
+                continue;
+            }
+        }
+        ++m_skipped;
+    }
+}
+
+bool CSymbolIcons::IsSymbolFont(const std::string& font) const
+{
+    return m_symbolFonts.count(Upper(font)) != 0;
+}
+
+bool CSymbolIcons::Glyph(const std::string& font, std::uint16_t code, QPainterPath& path) const
+{
+    const std::string key = Upper(font);
+    auto found = m_glyphs.find({key, code});
+    if (found != m_glyphs.end()) {
+        path = found->second;
+        return true;
+    }
+    const std::uint16_t plain = NOrbelGlobals::GetTrueSymbolChar(code);
+    found = plain != code ? m_glyphs.find({key, plain}) : m_glyphs.end();
+    if (found == m_glyphs.end()) {
+        return false;
+    }
+    QTransform flip;
+    flip.translate(kBox, 0);
+    flip.scale(-1, 1);
+    path = flip.map(found->second);
+    return true;
+}
+
+void CSymbolIcons::Placeholder(QPainterPath& path) const
+{
+    path = QPainterPath();
+    path.setFillRule(Qt::OddEvenFill);
+    path.addRect(10, 10, 80, 80);
+    path.addRect(22, 22, 56, 56);
+    QPainterPath cross;
+    cross.moveTo(22, 30);
+    cross.lineTo(30, 22);
+    cross.lineTo(78, 70);
+    cross.lineTo(70, 78);
+    cross.closeSubpath();
+    path = path.united(cross);
+}
+
+QImage CSymbolIcons::Render(const platform::SymbolStyle& style, int sizePixels) const
+{
+    const int margin = style.halo ? 3 : 1;
+    const int side = sizePixels + 2 * margin;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(side / 2.0, side / 2.0);
+    painter.rotate(-style.rotation);
+    const QPointF origin(-sizePixels / 2.0, -sizePixels / 2.0);
+
+    QPainterPath glyph;
+    if (Glyph(style.font, style.character, glyph)) {
+        painter.translate(origin);
+        painter.scale(sizePixels / kBox, sizePixels / kBox);
+        if (style.halo) {
+            painter.strokePath(glyph, QPen(FromColourRef(style.background), kHaloBoxWidth, Qt::SolidLine,
+                                           Qt::RoundCap, Qt::RoundJoin));
+        }
+        painter.fillPath(glyph, FromColourRef(style.colour));
+    } else if (IsSymbolFont(style.font)) {
+        const Key key{Upper(style.font), style.character};
+        if (m_reportedMissing.insert(key).second) {
+            CLog::AddToLog(CLog::Warning, "CSymbolIcons: no icon for %s %u; a placeholder is drawn",
+                           style.font.c_str(), static_cast<unsigned>(style.character));
+        }
+        Placeholder(glyph);
+        painter.translate(origin);
+        painter.scale(sizePixels / kBox, sizePixels / kBox);
+        painter.fillPath(glyph, QColor(Qt::magenta));
+    } else {
+        QFont font(QString::fromStdString(style.font));
+        font.setPixelSize(std::max(1, sizePixels));
+        font.setWeight(style.weight >= 700 ? QFont::Bold : QFont::Normal);
+        painter.setFont(font);
+        const QString text = QString::fromStdString(
+            platform::Cp1252ToUtf8(std::string(1, static_cast<char>(style.character & 0xFF))));
+        const QRectF box(origin, QSizeF(sizePixels, sizePixels));
+        if (style.halo) {
+            painter.setPen(FromColourRef(style.background));
+            for (const QPointF& d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)}) {
+                painter.drawText(box.translated(d), Qt::AlignCenter, text);
+            }
+        }
+        painter.setPen(FromColourRef(style.colour));
+        painter.drawText(box, Qt::AlignCenter, text);
+    }
+    return image;
+}
+
+void CSymbolIcons::Draw(QPainter& painter, const QPointF& centre, const platform::SymbolStyle& style) const
+{
+    if (!style.Draws()) {
+        return;
+    }
+    const int size = std::max(1, static_cast<int>(std::lround(PixelsFromPoints(style.sizePoints))));
+    if (size > kMaxImagePixels) {
+        const QImage image = Render(style, size);
+        painter.drawImage(centre - QPointF(image.width() / 2.0, image.height() / 2.0), image);
+        return;
+    }
+    const ImageKey key{Upper(style.font), style.character, style.colour, style.background, style.halo, size,
+                       static_cast<int>(std::lround(style.rotation))};
+    auto found = m_images.find(key);
+    if (found == m_images.end()) {
+        if (m_images.size() >= kMaxCachedImages) {
+            m_images.clear();
+        }
+        found = m_images.emplace(key, Render(style, size)).first;
+    }
+    const QImage& image = found->second;
+    painter.drawImage(centre - QPointF(image.width() / 2.0, image.height() / 2.0), image);
+}

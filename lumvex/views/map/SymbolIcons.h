@@ -1,0 +1,68 @@
+// The map's icon set: the glyphs of the symbol fonts ("VuvAroVarazar",
+// "Symbols", "Monotype Sorts") that features, documents and preferences
+// name by font and character code, read from the icon table built into the
+// program (resources/symbols/icons.txt).
+//
+// Invariants:
+// - A mirrored vehicle code (NOrbelGlobals::GetReflectedSymbolChar) draws
+//   the glyph of its right-facing code flipped left to right.
+// - "Arial" and any font the table does not name are text: the code is
+//   drawn as its Windows-1252 character in that font.
+// - A code of a symbol font that the table lacks draws a visible
+//   placeholder (a crossed box), logged once per font and code.
+// - Code 32 or 0, or a size of 0.0001 point or less, draws nothing.
+// - Drawn glyphs are cached as images per font, code, colours, halo, size
+//   and rotation, so a redraw of many units costs one image copy each.
+// - Used on the user-interface thread only.
+#pragma once
+
+#include "platform/map/MapStyle.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPointF>
+#include <QString>
+
+#include <map>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+
+class QPainter;
+
+class CSymbolIcons {
+public:
+    // The built-in table.
+    static const CSymbolIcons& Instance();
+    // A table from its text; lines it cannot read are left out and counted.
+    explicit CSymbolIcons(const std::string& table);
+
+    // The glyph's path in a 100 x 100 box, flipped for a mirrored code;
+    // false when the font has no such code (or is a text font).
+    bool Glyph(const std::string& font, std::uint16_t code, QPainterPath& path) const;
+    bool IsSymbolFont(const std::string& font) const;
+    int SkippedLines() const { return m_skipped; }
+
+    // Draws the symbol centred on the point; sizes in points at 96 dots per inch.
+    void Draw(QPainter& painter, const QPointF& centre, const platform::SymbolStyle& style) const;
+    static double PixelsFromPoints(double points) { return points * 96.0 / 72.0; }
+
+private:
+    using Key = std::pair<std::string, std::uint16_t>;  // upper-case font, code
+    using ImageKey = std::tuple<std::string, std::uint16_t, platform::Colour, platform::Colour, bool, int, int>;
+
+    QImage Render(const platform::SymbolStyle& style, int sizePixels) const;
+    void Placeholder(QPainterPath& path) const;
+
+    std::map<Key, QPainterPath> m_glyphs;
+    std::set<std::string> m_symbolFonts;
+    int m_skipped = 0;
+    mutable std::map<ImageKey, QImage> m_images;
+    mutable std::set<Key> m_reportedMissing;
+};
+
+// Parses the icon table's path text into a painter path; false (and an
+// empty path) for a path it cannot read.
+bool ParseIconPath(const std::string& text, QPainterPath& path);

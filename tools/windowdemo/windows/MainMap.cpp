@@ -1,0 +1,195 @@
+// "map": the main map over a small geoset written with GDAL (a shapefile of
+// roads, a MapInfo table of areas, a GeoJSON of towns) and a generated
+// fleet of engine resources whose units move every half second.
+#include "tools/windowdemo/DemoRegistry.h"
+
+#include "comms/fleet/Vehicle.h"
+#include "comms/fleet/VehicleCollection.h"
+#include "comms/fleet/VehiclePos.h"
+#include "comms/messages/OrbelGlobals.h"
+#include "drevant/engine/EngineServices.h"
+#include "drevant/engine/scheduling/ResourceCollection.h"
+#include "lumvex/views/map/MainMapWindow.h"
+#include "lumvex/views/map/ResourceFleet.h"
+#include "shared/time/Clock.h"
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kCentreLon = -1.9;
+constexpr double kCentreLat = 52.48;
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kMoveMs = 500;
+
+// One layer file of a format, its features given as WKT with a name.
+void WriteLayer(const fs::path& file, const char* driverName, OGRwkbGeometryType type,
+                const std::vector<std::pair<std::string, std::string>>& features)
+{
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driverName);
+    if (driver == nullptr) {
+        return;
+    }
+    GDALDataset* dataset = driver->Create(file.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    if (dataset == nullptr) {
+        return;
+    }
+    OGRSpatialReference wgs84;
+    wgs84.SetWellKnownGeogCS("WGS84");
+    OGRLayer* layer = dataset->CreateLayer(file.stem().c_str(), &wgs84, type, nullptr);
+    OGRFieldDefn name("Name", OFTString);
+    name.SetWidth(40);
+    layer->CreateField(&name);
+    for (const auto& [label, wkt] : features) {
+        OGRFeature feature(layer->GetLayerDefn());
+        feature.SetField("Name", label.c_str());
+        OGRGeometry* geometry = nullptr;
+        if (OGRGeometryFactory::createFromWkt(wkt.c_str(), nullptr, &geometry) == OGRERR_NONE) {
+            feature.SetGeometryDirectly(geometry);
+            if (layer->CreateFeature(&feature) != OGRERR_NONE) {
+                break;  // the demo map shows what was written
+            }
+        }
+    }
+    GDALClose(dataset);
+}
+
+std::string Point(double lon, double lat)
+{
+    return std::to_string(lon) + " " + std::to_string(lat);
+}
+
+fs::path WriteDemoGeoset(const fs::path& folder)
+{
+    GDALAllRegister();
+    fs::create_directories(folder);
+    std::vector<std::pair<std::string, std::string>> areas, roads, towns;
+    const char* townNames[] = {"Northfield", "Eastgate", "Southmere", "Westbury", "Middleton", "Hillcrest"};
+    for (int i = 0; i < 6; ++i) {
+        const double lon = kCentreLon + 0.25 * std::cos(i * kPi / 3);
+        const double lat = kCentreLat + 0.15 * std::sin(i * kPi / 3);
+        const double w = 0.05, h = 0.03;
+        areas.push_back({townNames[i], "POLYGON((" + Point(lon - w, lat - h) + "," + Point(lon + w, lat - h) + "," +
+                                           Point(lon + w, lat + h) + "," + Point(lon - w, lat + h) + "," +
+                                           Point(lon - w, lat - h) + "))"});
+        towns.push_back({townNames[i], "POINT(" + Point(lon, lat + h + 0.01) + ")"});
+        roads.push_back({"A" + std::to_string(30 + i),
+                         "LINESTRING(" + Point(kCentreLon, kCentreLat) + "," + Point((kCentreLon + lon) / 2, lat) +
+                             "," + Point(lon, lat) + ")"});
+    }
+    roads.push_back({"Ring road", "LINESTRING(" + Point(kCentreLon - 0.4, kCentreLat - 0.2) + "," +
+                                      Point(kCentreLon + 0.4, kCentreLat - 0.2) + "," +
+                                      Point(kCentreLon + 0.4, kCentreLat + 0.2) + "," +
+                                      Point(kCentreLon - 0.4, kCentreLat + 0.2) + "," +
+                                      Point(kCentreLon - 0.4, kCentreLat - 0.2) + ")"});
+    WriteLayer(folder / "areas.tab", "MapInfo File", wkbPolygon, areas);
+    WriteLayer(folder / "roads.shp", "ESRI Shapefile", wkbLineString, roads);
+    WriteLayer(folder / "towns.geojson", "GeoJSON", wkbPoint, towns);
+    const fs::path geoset = folder / "MainMap.gst";
+    std::ofstream(geoset) << "!GEOSET\n!VERSION 5.0\nbegin_metadata\n"
+                          << "\"\\GEOSET\\NAME\" = \"Demo\"\n"
+                          << "\"\\GEOSET\\CENTER\" = \"" << kCentreLon << "," << kCentreLat << "\"\n"
+                          << "\"\\GEOSET\\ZOOMLEVEL\" = \"60\"\n"
+                          << "\"\\GEOSET\\MAPUNIT\" = \"KILOMETERS\"\n"
+                          << "\"\\TABLE\\1\\FILE\" = \"towns.geojson\"\n"
+                          << "\"\\TABLE\\1\\AUTOLABEL\" = \"TRUE\"\n"
+                          << "\"\\TABLE\\2\\FILE\" = \"roads.shp\"\n"
+                          << "\"\\TABLE\\3\\FILE\" = \"areas.tab\"\n"
+                          << "end_metadata\n";
+    return geoset;
+}
+
+class MainMapDemo : public QWidget {
+public:
+    explicit MainMapDemo(int units)
+        : m_folder(fs::temp_directory_path() / ("kovra-demo-map-" + std::to_string(::getpid()))),
+          m_fleet(m_resources)
+    {
+        mainmap::MainMapPrefs prefs;
+        prefs.mapUnit = 1;
+        m_window = new CMainMapWindow(WriteDemoGeoset(m_folder).string(), &m_fleet, prefs, this);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_window);
+        resize(1000, 700);
+        m_services.window = m_window;  // the engine's relay reaches the map
+        drevant::InstallEngineServices(&m_services);
+        m_window->View().OnMapLoadproperties();
+
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> spread(-1.0, 1.0);
+        for (int i = 0; i < units; ++i) {
+            char id[16];
+            std::snprintf(id, sizeof id, "VAN%02d", i + 1);
+            auto unit = std::make_unique<CVehicle>(id, "07700900" + std::to_string(100 + i));
+            const std::uint32_t colours[] = {0x0000C0, 0x008000, 0xC00000, 0x0080C0, 0x800080, 0x404040};
+            unit->SetSymbolDetails(static_cast<char>(NOrbelGlobals::GetVehicleSymbols(i % 21)), colours[i % 6]);
+            unit->SetMultipleBaseStationMode(i % 5 == 4 ? CVehicle::eSecondary : CVehicle::ePrimary);
+            m_vehicles.AddVehicle(unit);
+            m_places.push_back({kCentreLon + 0.3 * spread(random), kCentreLat + 0.18 * spread(random),
+                                static_cast<double>(static_cast<int>(360 * (spread(random) + 1) / 2))});
+        }
+        m_window->View().NotifyAllVehiclesUpdateStart();
+        m_resources.AssignVehicleCollection(&m_vehicles);  // each resource tells the map
+        Move();
+        m_window->View().NotifyAllVehiclesUpdateFinish();
+        if (units > 0) {
+            m_resources.Find("VAN01")->SelectResourceInMap();
+        }
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this] { Move(); });
+        timer->start(kMoveMs);
+    }
+
+    ~MainMapDemo() override
+    {
+        m_resources.RemoveAllResources();  // their symbols leave the map while it exists
+        drevant::InstallEngineServices(nullptr);
+        std::error_code code;
+        fs::remove_all(m_folder, code);
+    }
+
+private:
+    struct Place {
+        double lon, lat, heading;
+    };
+
+    void Move()
+    {
+        const COleDateTime now = CClock::GetUTCCurrentDateTime();
+        int i = 0;
+        for (const auto& resource : m_resources.GetResources()) {
+            Place& p = m_places[static_cast<size_t>(i++ % static_cast<int>(m_places.size()))];
+            p.heading = std::fmod(p.heading + 7.0, 360.0);
+            p.lon += 0.004 * std::sin(p.heading * kPi / 180.0);
+            p.lat += 0.0025 * std::cos(p.heading * kPi / 180.0);
+            resource->UpdateLatestPosition(
+                CVehiclePos(p.lon, p.lat, 12.0, static_cast<std::uint16_t>(p.heading), now));
+        }
+    }
+
+    fs::path m_folder;
+    CVehicleCollection m_vehicles;
+    CResourceCollection m_resources;
+    CResourceFleet m_fleet;
+    drevant::EngineServices m_services;
+    CMainMapWindow* m_window = nullptr;
+    std::vector<Place> m_places;
+};
+
+}  // namespace
+
+KOVRA_DEMO_WINDOW("map", [](const windowdemo::DemoOptions& options) { return new MainMapDemo(options.units); });
