@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -62,6 +63,16 @@ void MakeMarker(CEnablingGroupBoxStatic* box, int id)
     box->setObjectName(name);
     box->setFlat(true);
     box->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: 0px; margin: 0px; padding: 0px; }").arg(name));
+}
+
+// A wrapping label may be as narrow as its longest word; left to itself it
+// asks the layout for room for a whole line.
+int LongestWordWidth(const QLabel& label)
+{
+    int widest = 0;
+    for (const QString& word : label.text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, label.fontMetrics().horizontalAdvance(word));
+    return widest + 2;
 }
 
 // Sets every layout of the widget's tree to the widgets' current sizes.
@@ -194,6 +205,7 @@ void CMptpSettingsPage::BuildControls()
         if (control.kind == EMptpControl::label) {
             auto* label = new QLabel(ToQt(control.label), grid->parentWidget());
             label->setWordWrap(true);
+            label->setMinimumWidth(LongestWordWidth(*label));
             grid->addWidget(label, line, column + 1, lines, 2 * control.place.span - 1);
             continue;
         }
