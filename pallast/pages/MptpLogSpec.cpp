@@ -44,6 +44,7 @@ MptpPageSpec BuildLog()
     constexpr int kCsd = 6255, kSms = 6258, kDownloadCsd = 6263, kDownloadSms = 6265;
     constexpr int kMaxInterval = 65536;
     constexpr int kMaxLimit = 4096;
+    constexpr int kIntervalWidth = 6;
     MptpBoxSpec clear{kClear, "", kPage, {0, 0}};
     clear.marker = true;
     return MptpPageSpec{
@@ -60,8 +61,9 @@ MptpPageSpec BuildLog()
             Phone(kSms, "Event Log SMS Number", kSettings, {5, 0}),
             Phone(kDownloadCsd, "CSD Number", kDownload, {0, 0}),
             Phone(kDownloadSms, "SMS Number", kDownload, {1, 0}),
-            WithUnit(Number(kInterval, "Position Log Interval", kSettings, {0, 0}, MptpCheck::Range(0, kMaxInterval),
-                            EMptpEdit::digits),
+            WithUnit(Wide(Number(kInterval, "Position Log Interval", kSettings, {0, 0},
+                                 MptpCheck::Range(0, kMaxInterval), EMptpEdit::digits),
+                          kIntervalWidth),
                      "sec       0 = not activated, max = 65535 sec"),
             Number(kLimit, "Event Log Transmission Limit", kSettings, {2, 0}, MptpCheck::Range(0, kMaxLimit),
                    EMptpEdit::digits),

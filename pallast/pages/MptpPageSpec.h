@@ -91,6 +91,7 @@ struct MptpControlSpec {
     bool blank = true;                 // a combo box ends with the blank entry
     std::int32_t initial = 0;          // the held number before any fill (not for a blank-ended combo)
     std::string initialText{};         // the held text before any fill
+    int characters = 0;                // an edit box's width in digits, a combo box's in characters; 0: default
 };
 
 struct MptpBoxSpec {
@@ -191,6 +192,11 @@ inline MptpControlSpec Decimal(int id, std::string label, int box, MptpPlace pla
 inline MptpControlSpec Label(std::string text, int box, MptpPlace place)
 {
     return Make(0, EMptpControl::label, std::move(text), box, place);
+}
+inline MptpControlSpec Wide(MptpControlSpec control, int characters)
+{
+    control.characters = characters;
+    return control;
 }
 inline MptpControlSpec WithUnit(MptpControlSpec control, std::string unit)
 {

@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kPage = 6412;
 constexpr int kMaxPinDelay = 65535;
+constexpr int kDelayWidth = 6;    // digits shown by a delay box
+constexpr int kVoltageWidth = 5;  // digits shown by a voltage box
+constexpr int kPinComboWidth = 10;  // characters shown by a pin's combo box
 
 struct OutputRow {
     int enabled;
@@ -63,6 +66,7 @@ MptpControlSpec PinCombo(int id, int box, MptpPlace place, std::vector<std::stri
 {
     MptpControlSpec combo = MptpSpec::Combo(id, "", box, place, std::move(entries));
     combo.blank = false;
+    combo.characters = kPinComboWidth;
     combo.initial = fresh;
     return combo;
 }
@@ -111,7 +115,9 @@ MptpPageSpec BuildDigital()
         const int line = static_cast<int>(n) + 1;
         for (const auto& [id, column] : {std::pair{kInputRows[n].lowDelay, 4}, std::pair{kInputRows[n].highDelay, 5}})
             spec.controls.push_back(WithUnit(
-                Number(id, "", kInputs, {line, column}, MptpCheck::Range(0, kMaxPinDelay), EMptpEdit::digits), "ms"));
+                Wide(Number(id, "", kInputs, {line, column}, MptpCheck::Range(0, kMaxPinDelay), EMptpEdit::digits),
+                     kDelayWidth),
+                "ms"));
     }
     for (std::size_t n = 0; n < kInputRows.size(); ++n)
         spec.controls.push_back(Check(kInputRows[n].enabled, "", kInputs, {static_cast<int>(n) + 1, 1}));
@@ -203,19 +209,22 @@ MptpPageSpec BuildAnalogue()
     // Data-exchange order: delays, Enabled, Notification Enabled, voltages.
     const auto line = [](std::size_t n) { return static_cast<int>(n) + 1; };
     for (std::size_t n = 0; n < kAnalogueRows.size(); ++n)
-        spec.controls.push_back(WithUnit(
-            Number(kAnalogueRows[n].delay, "", kBox, {line(n), 4}, MptpCheck::Range(0, kMaxDelay), EMptpEdit::digits),
-            "ms"));
+        spec.controls.push_back(WithUnit(Wide(Number(kAnalogueRows[n].delay, "", kBox, {line(n), 4},
+                                                     MptpCheck::Range(0, kMaxDelay), EMptpEdit::digits),
+                                              kDelayWidth),
+                                         "ms"));
     for (std::size_t n = 0; n < kAnalogueRows.size(); ++n)
         spec.controls.push_back(Check(kAnalogueRows[n].enabled, "", kBox, {line(n), 1}));
     for (std::size_t n = 0; n < kAnalogueRows.size(); ++n)
         spec.controls.push_back(Check(kAnalogueRows[n].notificationEnabled, "", kBox, {line(n), 3}));
     for (std::size_t n = 0; n < kAnalogueRows.size(); ++n) {
-        spec.controls.push_back(WithUnit(Decimal(kAnalogueRows[n].low, "", kBox, {line(n), 5}, kVoltage), "V"));
-        spec.controls.push_back(WithUnit(Decimal(kAnalogueRows[n].high, "", kBox, {line(n), 6}, kVoltage), "V"));
+        spec.controls.push_back(
+            WithUnit(Wide(Decimal(kAnalogueRows[n].low, "", kBox, {line(n), 5}, kVoltage), kVoltageWidth), "V"));
+        spec.controls.push_back(
+            WithUnit(Wide(Decimal(kAnalogueRows[n].high, "", kBox, {line(n), 6}, kVoltage), kVoltageWidth), "V"));
     }
     for (std::size_t n = 0; n < kAnalogueRows.size(); ++n) {
-        spec.controls.push_back(Combo(kAnalogueRows[n].status, "", kBox, {line(n), 2}, {"Low", "High"}));
+        spec.controls.push_back(Wide(Combo(kAnalogueRows[n].status, "", kBox, {line(n), 2}, {"Low", "High"}), 5));
         spec.choices.push_back({
             kAnalogueRows[n].status,
             [n](const CMptpBenefonInfo& info) { return info.m_Feature0112[n].GetStatus(); },

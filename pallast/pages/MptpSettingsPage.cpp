@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -34,6 +35,7 @@ constexpr const char* kPhoneRefused = "%'*\"+?><:\\";
 constexpr int kBoxSpacing = 4;
 constexpr QMargins kBoxMargins{8, 18, 8, 8};
 constexpr int kComboCharacters = 14;
+constexpr int kEditPadding = 12;  // an edit box's frame and margins
 // A reference voltage box: at most two whole digits and one decimal.
 constexpr int kVoltageWholeDigits = 9;
 constexpr int kVoltageDecimals = 4;
@@ -61,6 +63,16 @@ void MakeMarker(CEnablingGroupBoxStatic* box, int id)
     box->setObjectName(name);
     box->setFlat(true);
     box->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: 0px; margin: 0px; padding: 0px; }").arg(name));
+}
+
+// A wrapping label may be as narrow as its longest word; left to itself it
+// asks the layout for room for a whole line.
+int LongestWordWidth(const QLabel& label)
+{
+    int widest = 0;
+    for (const QString& word : label.text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, label.fontMetrics().horizontalAdvance(word));
+    return widest + 2;
 }
 
 // Sets every layout of the widget's tree to the widgets' current sizes.
@@ -188,15 +200,26 @@ void CMptpSettingsPage::BuildControls()
         const int column = 2 * control.place.column;
         const int line = control.place.line;
         const int lines = control.place.lines;
+        // Static texts, and check boxes without a label of their own, stand
+        // in the control column like the controls of a table.
         if (control.kind == EMptpControl::label) {
             auto* label = new QLabel(ToQt(control.label), grid->parentWidget());
-            grid->addWidget(label, line, column, lines, 2 * control.place.span);
+            label->setWordWrap(true);
+            label->setMinimumWidth(LongestWordWidth(*label));
+            grid->addWidget(label, line, column + 1, lines, 2 * control.place.span - 1);
             continue;
         }
         QWidget* widget = MakeControl(control);
         QWidget* shown = control.edit == EMptpEdit::spin ? MakeSpin(control, widget) : widget;
         if (!control.unit.empty()) shown = WithUnit(control, shown);
-        if (control.kind == EMptpControl::check) {
+        if (control.characters > 0 && control.kind != EMptpControl::combo) {
+            const int width = widget->fontMetrics().horizontalAdvance(QString(control.characters, QLatin1Char('0'))) +
+                              kEditPadding;
+            widget->setFixedWidth(width);
+        }
+        if (control.kind == EMptpControl::check && control.label.empty()) {
+            grid->addWidget(shown, line, column + 1, lines, 2 * control.place.span - 1);
+        } else if (control.kind == EMptpControl::check) {
             grid->addWidget(shown, line, column, lines, 2 * control.place.span);  // the box carries its label
         } else {
             if (!control.label.empty()) {
@@ -235,7 +258,7 @@ QWidget* CMptpSettingsPage::MakeControl(const MptpControlSpec& control)
         auto* combo = new QComboBox(parent);
         // Narrow in the page; the list shows the entries whole.
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(kComboCharacters);
+        combo->setMinimumContentsLength(control.characters > 0 ? control.characters : kComboCharacters);
         for (std::size_t i = 0; i < control.entries.size(); ++i)
             combo->addItem(ToQt(control.entries[i]), static_cast<int>(i));
         if (control.blank) combo->addItem(ToQt(std::string(kMptpBlankEntry)), MptpPageSpec::BlankValue(control));

@@ -22,6 +22,8 @@ constexpr int kActivity = 6652;
 constexpr int kRadius = 6653;
 constexpr int kNameLength = 8;
 constexpr int kMaxNumber = 999;
+// Widths in digits: a number, a name, the shown positions, a radius.
+constexpr int kNumberWidth = 3, kNameWidth = 9, kLatitudeWidth = 15, kLongitudeWidth = 16, kRadiusWidth = 6;
 
 // Columns of a row, and the first line of rows (below the headings).
 enum Column { eId, eArrival, eDeparture, eDelete, eName, eLatitude, eLongitude, eRadius, eColumns };
@@ -92,27 +94,30 @@ MptpPageSpec Build()
         return Check(row.departure, "", kActivity, {line(n), eDeparture});
     });
     AddColumn(spec, [&](const MptpWaypointRow& row, int n) {
-        MptpControlSpec latitude = Text(row.latitude, "", kEditable, {line(n), eLatitude});
+        MptpControlSpec latitude = Wide(Text(row.latitude, "", kEditable, {line(n), eLatitude}), kLatitudeWidth);
         latitude.initialText = CMptpTBIWayPoints::s_strDefaultLatitude;
         return latitude;
     });
     AddColumn(spec, [&](const MptpWaypointRow& row, int n) {
-        MptpControlSpec longitude = Text(row.longitude, "", kEditable, {line(n), eLongitude});
+        MptpControlSpec longitude = Wide(Text(row.longitude, "", kEditable, {line(n), eLongitude}), kLongitudeWidth);
         longitude.initialText = CMptpTBIWayPoints::s_strDefaultLongitude;
         return longitude;
     });
     AddColumn(spec, [&](const MptpWaypointRow& row, int n) {
-        return Text(row.name, "", kEditable, {line(n), eName}, MptpCheck::Length(kNameLength), EMptpEdit::plain,
-                    kNameLength);
+        return Wide(Text(row.name, "", kEditable, {line(n), eName}, MptpCheck::Length(kNameLength), EMptpEdit::plain,
+                         kNameLength),
+                    kNameWidth);
     });
     AddColumn(spec, [&](const MptpWaypointRow& row, int n) {
-        return Number(row.radius, "", kRadius, {line(n), eRadius},
-                      MptpCheck::Range(CMptpTBIWayPoints::kDefaultRadius, CMptpTBIWayPoints::kMaxRadius),
-                      EMptpEdit::digits);
+        return Wide(Number(row.radius, "", kRadius, {line(n), eRadius},
+                           MptpCheck::Range(CMptpTBIWayPoints::kDefaultRadius, CMptpTBIWayPoints::kMaxRadius),
+                           EMptpEdit::digits),
+                    kRadiusWidth);
     });
     AddColumn(spec, [&](const MptpWaypointRow& row, int n) {
-        MptpControlSpec number =
-            Number(row.id, "", kRoot, {line(n), eId}, MptpCheck::Range(1, kMaxNumber), EMptpEdit::disabled);
+        MptpControlSpec number = Wide(
+            Number(row.id, "", kRoot, {line(n), eId}, MptpCheck::Range(1, kMaxNumber), EMptpEdit::disabled),
+            kNumberWidth);
         number.initial = n + 1;
         return number;
     });

@@ -43,6 +43,9 @@ const FlagCase kFlagCases[] = {
     {MptpPage::kLog, "clear position log", "011101001"},
     {MptpPage::kCrypt, "page", "010010001"},
     {MptpPage::kTracking, "page", "011000000"},
+    {MptpPage::kWaypoints, "page", "011010000"},
+    {MptpPage::kWaypoints, "activity columns", "011000000"},
+    {MptpPage::kWaypoints, "radius column", "011000000"},
 };
 
 TEST(PageRulesTest, FlagsFollowTheTypeAlone)
@@ -100,6 +103,13 @@ TEST(PageRulesTest, GroupBoxesFollowThePageBoxInOrderWhileThePageIsOn)
         // The log page's clear position log box follows its own flag.
         {MptpPage::kLog, true, 3, {{6412, false}, {6447, false}}},
         {MptpPage::kLog, true, 2, {{6412, true}, {6447, true}}},
+        // The waypoint page's column boxes follow their flags whatever the
+        // page flag is, and are off with no unit selected.
+        {MptpPage::kWaypoints, true, 1, {{6412, true}, {6652, true}, {6653, true}}},
+        {MptpPage::kWaypoints, true, 3, {{6412, true}, {6652, false}, {6653, false}}},
+        {MptpPage::kWaypoints, false, 0, {{6412, false}, {6652, false}, {6653, false}}},
+        {MptpPage::kStatusMessage, true, 7, {{6435, true}}},
+        {MptpPage::kAnaloguePins, true, 2, {{6408, false}}},
     };
     for (const Case& c : cases) {
         CMptpPageState state(c.page);
