@@ -5,6 +5,8 @@
 // records. A bad-message map's own operations walk all its 65,536 numbers:
 // they run for the first map of an input only, so that an input of many maps
 // costs no more than one (the decoding of every map is still exercised).
+// Likewise every record is decoded, but only the first kInspected records of
+// each reading are formatted and padded.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,8 @@
 #include "shared/log/ScratchLog.h"
 
 namespace {
+
+constexpr int kInspected = 32;
 
 void Inspect(CMessage& message, bool& mapSeen) {
     auto* map = dynamic_cast<CGsmBadMessageMap*>(&message);
@@ -57,14 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* cursor = input.data();
     const std::uint8_t* end = input.data() + input.size();
     bool mapSeen = false;
+    int inspected = 0;
     while (MessagePtr message = CMessage::CreateMessageFromBuffer(cursor, end)) {
-        Inspect(*message, mapSeen);
+        if (inspected++ < kInspected) Inspect(*message, mapSeen);
     }
 
     static CMessagePlacement placement;
     CArchive archive(input);
+    inspected = 0;
     while (MessagePtr message = CMessage::GetNextMessageFromArchive(archive, &placement)) {
-        Inspect(*message, mapSeen);
+        if (inspected++ < kInspected) Inspect(*message, mapSeen);
     }
 
     CArchive persistent(input);

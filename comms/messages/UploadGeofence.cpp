@@ -5,6 +5,7 @@
 #include "shared/geo/OrbelMetrics.h"
 #include "shared/places/UserPlace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -35,6 +36,11 @@ double FromRadiansField(std::int32_t field) { return NOrbelMetrics::RadiansToDeg
 
 }  // namespace
 
+std::uint16_t CGsmUploadGeofenceHeader::RadiusField(int metres)
+{
+    return static_cast<std::uint16_t>(std::clamp<int>(metres, 0, kMaxRadius));
+}
+
 void CGsmUploadGeofenceHeader::SetTemplateFields(SGsmUploadGeofenceHeaderRaw& raw)
 {
     raw.threshold = kDefaultThreshold;
@@ -56,7 +62,7 @@ CGsmUploadGeofenceHeader::CGsmUploadGeofenceHeader(const CUserPlace& place, std:
     m_raw.endTime = endTime;
     m_raw.daysOfWeek = daysOfWeek;
     m_raw.type = eCircle;
-    m_raw.radius = static_cast<std::uint16_t>(place.GetGeofenceRadius());
+    m_raw.radius = RadiusField(place.GetGeofenceRadius());
     RecordText::Store(m_raw.description, place.GetMapLabelText(), kMaxDescriptionChars);
 }
 

@@ -8,10 +8,11 @@
 //   CGsmUploadGeofenceHeader   804, wire type 324, 68 bytes:
 //     "$$", wire type; type (0 circle, 1 polygon) at 4; short id at 5; flags
 //     at 6; threshold (s) at 7; description char[32] at 8 (31 characters
-//     and a zero); radius (uint16, m) at 40; latitude and longitude (int32,
-//     radians x 10^8, truncated towards zero) at 42 and 46; window start and
-//     end (uint16, minutes after midnight) at 50 and 52; weekdays at 54
-//     (bit 0 Sunday ... bit 6 Saturday); 9 reserved bytes; checksum at 64.
+//     and a zero); radius (uint16, m; a larger one goes as 65535) at 40;
+//     latitude and longitude (int32, radians x 10^8, truncated towards
+//     zero) at 42 and 46; window start and end (uint16, minutes after
+//     midnight) at 50 and 52; weekdays at 54 (bit 0 Sunday ... bit 6
+//     Saturday); 9 reserved bytes; checksum at 64.
 //     Template: threshold 4, every weekday.
 //   CGsmUploadGeofenceVertices 805, wire type 325, 76 bytes: one byte at 4,
 //     3 reserved, 64 bytes of vertex data (0xFF in the template); the office
@@ -73,6 +74,12 @@ public:
     };
     enum EGeofenceType : std::uint8_t { eCircle = 0, ePolygon = 1 };
     static constexpr std::size_t kMaxDescriptionChars = 31;
+    // The largest radius the 16-bit field holds, in metres.
+    static constexpr int kMaxRadius = 0xFFFF;
+    // A place's radius as the field holds it: a larger one as the largest,
+    // so that the unit watches the widest circle it can, never a smaller
+    // one cut from the low bits.
+    static std::uint16_t RadiusField(int metres);
 
     CGsmUploadGeofenceHeader() = default;
     CGsmUploadGeofenceHeader(const CUserPlace& place, std::uint8_t geofenceId, std::uint8_t flags,

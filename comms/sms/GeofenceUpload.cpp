@@ -43,6 +43,18 @@ std::uint8_t DaysOf(const CUserPlace& place)
     return days;
 }
 
+// The header sends the largest radius it holds in place of a larger one:
+// the user is told which place and unit that concerns.
+void WarnOfRadiusBeyondTheField(const CUserPlace& place, const CVehicle& unit)
+{
+    using Header = CGsmUploadGeofenceHeader;
+    const int radius = place.GetGeofenceRadius();
+    if (radius <= Header::kMaxRadius) return;
+    CLog::AddToLog(CLog::Warning, "Geofence radius %d m of place '%s' for unit %s is more than %d m: %d m sent", radius,
+                   place.GetMapLabelText().c_str(), unit.GetUniqueId().c_str(), Header::kMaxRadius,
+                   Header::kMaxRadius);
+}
+
 }  // namespace
 
 CGsmUploadGeofenceHeader CGeofenceUpload::BuildHeader(const CUserPlace& place, std::uint8_t shortId)
@@ -86,6 +98,7 @@ void CGeofenceUpload::CreateGeofenceMessagesCollection(CVehicle* unit, const CUs
         CUserPlace place;
         if (id == Cint64() || !places->GetUserPlaceCopy(id, place) || !place.GetUseAsGeofence()) continue;
         const auto shortId = static_cast<std::uint8_t>(crossReference.AddFullGeofenceId(id, maxShortId));
+        WarnOfRadiusBeyondTheField(place, *unit);
         entries.emplace_back(new CGsmUploadGeofenceHeader(BuildHeader(place, shortId)));
     }
     Build(std::move(entries), NUploadTimes::Latest({places->GetLastUpdatedTime(), set->lastUpdated, setChanged}));

@@ -106,25 +106,26 @@ void AppendMessagesOverUTCPeriodExactToHour(const std::string& unitId, const CCh
     }
 }
 
+std::vector<UtcDayShare> UtcSharesOfLocalDays(const COleDateTime& localStart, const COleDateTime& localEnd) {
+    const COleDateTime start = CClock::ConvertSmartlyFromLocalToUTC(CClock::GetDateOnly(localStart));
+    const COleDateTime end =
+        CClock::ConvertSmartlyFromLocalToUTC(CClock::AddOneDayToDateTime(CClock::GetDateOnly(localEnd)));
+    const COleDateTime firstDay = CClock::GetDateOnly(start);
+    const COleDateTime lastDay = CClock::GetDateOnly(end);
+    std::vector<UtcDayShare> shares;
+    for (COleDateTime day = firstDay; day < end; day = CClock::AddOneDayToDateTime(day)) {
+        shares.push_back({day, day == firstDay ? TimeOfDay(start) : COleDateTime(0.0),
+                          day == lastDay ? TimeOfDay(end) : COleDateTime(0.0)});
+    }
+    return shares;
+}
+
 void AppendMessagesOverLocalPeriod(const std::string& unitId, const COleDateTime& localStart,
                                    const COleDateTime& localEnd, CMessageCollection& collection) {
-    const COleDateTime firstDay = CClock::GetDateOnly(localStart);
-    const COleDateTime lastDay = CClock::GetDateOnly(localEnd);
-    const double offset = static_cast<double>(CClock::GetLocalToUTCMappingInMinutes()) / 1440.0;
-    if (offset == 0.0) {
-        AppendMessagesOverUTCPeriodExactToDay(unitId, firstDay, lastDay, collection);
-        return;
-    }
     collection.SetVehicleID(unitId);
-    const COleDateTime g(firstDay.m_dt + offset);
-    ReadDayIfPresent(unitId, g, TimeOfDay(g), COleDateTime(0.0), collection);
-    const long wholeDays = static_cast<long>(lastDay.m_dt - firstDay.m_dt);
-    if (wholeDays >= 1) {
-        const COleDateTime middle = CClock::GetNextMidnight(g);
-        AppendMessagesOverUTCPeriodExactToDay(unitId, middle, COleDateTime(middle.m_dt + (wholeDays - 1)), collection);
+    for (const UtcDayShare& share : UtcSharesOfLocalDays(localStart, localEnd)) {
+        ReadDayIfPresent(unitId, share.day, share.from, share.to, collection);
     }
-    const COleDateTime m(lastDay.m_dt + offset + 1.0);
-    ReadDayIfPresent(unitId, m, COleDateTime(0.0), TimeOfDay(m), collection);
 }
 
 bool DoesVehicleHaveDataInUTCPeriod(const std::string& unitId, const COleDateTime& start, const COleDateTime& end) {

@@ -5,9 +5,10 @@
 // first hour with records at or after the start and stops before the first
 // record of the first hour with records at or after the end (both found in
 // the weekly header's hour index). Periods are given as UTC days, as a UTC
-// chunk exact to the hour, or as local calendar days (read in three pieces:
-// the UTC rest of the first local midnight's day, whole UTC days, the UTC
-// start of the day of the last local midnight).
+// chunk exact to the hour, or as local calendar days (read as the UTC days
+// they touch: from the UTC time of the first local midnight to that of the
+// midnight after the last day, each turned into UTC by the zone's rules on
+// its own date, so a summer day read in winter keeps summer's offset).
 //
 // A weekly file that a merge holds is waited for, within a bound; a file
 // that cannot be read is reported in a message box and recorded in the
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/datetime/COleDateTime.h"
 #include "shared/time/Chunk.h"
@@ -32,6 +34,17 @@ void AppendMessagesOverUTCPeriodExactToDay(const std::string& unitId, const COle
                                            const COleDateTime& end, CMessageCollection& collection);
 void AppendMessagesOverUTCPeriodExactToHour(const std::string& unitId, const CChunk& period,
                                             CMessageCollection& collection);
+// One UTC day's share of a period of local days: read from `from` to `to`
+// (times of day; a `to` of 0 reads to the day's end).
+struct UtcDayShare {
+    COleDateTime day;
+    COleDateTime from;
+    COleDateTime to;
+};
+// The UTC days that the local calendar days of localStart to localEnd
+// touch, in order.
+std::vector<UtcDayShare> UtcSharesOfLocalDays(const COleDateTime& localStart, const COleDateTime& localEnd);
+
 void AppendMessagesOverLocalPeriod(const std::string& unitId, const COleDateTime& localStart,
                                    const COleDateTime& localEnd, CMessageCollection& collection);
 

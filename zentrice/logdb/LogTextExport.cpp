@@ -1,11 +1,15 @@
 #include "zentrice/logdb/LogTextExport.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "comms/messages/OrbelGlobals.h"
 #include "comms/messages/PersistentLogHdr.h"
 #include "comms/messages/PositionedMessage.h"
 #include "shared/log/Log.h"
 #include "shared/time/Clock.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
+#include "zentrice/logdb/LogReadBack.h"
 #include "zentrice/logdb/RecordFields.h"
 #include "zentrice/logdb/StoreFiles.h"
 
@@ -203,30 +207,19 @@ bool ExtractUTCPeriodLogToTextFile(const std::string& unitId, const COleDateTime
 bool ExtractLocalPeriodLogToTextFile(const std::string& unitId, const COleDateTime& localStart,
                                      const COleDateTime& localEnd, bool inCab, const std::string& path,
                                      ExportStatus* status) {
-    const COleDateTime firstDay = CClock::GetDateOnly(localStart);
-    const COleDateTime lastDay = CClock::GetDateOnly(localEnd);
-    const double offset = static_cast<double>(CClock::GetLocalToUTCMappingInMinutes()) / 1440.0;
+    const std::vector<UtcDayShare> shares = UtcSharesOfLocalDays(localStart, localEnd);
+    const bool wholeUtcDays = std::all_of(shares.begin(), shares.end(), [](const UtcDayShare& share) {
+        return share.from.m_dt == 0.0 && share.to.m_dt == 0.0;
+    });
+    // Times stay in UTC only where local time is UTC, now and on the period's days.
+    const int local = wholeUtcDays && CClock::GetLocalToUTCMappingInMinutes() == 0 ? 0 : 1;
     bool wrote = false;
-    if (offset == 0.0) {
-        wrote = ExtractUTCPeriodLogToTextFile(unitId, firstDay, lastDay, inCab, path, 0, true, status);
-    } else {
-        bool newFile = true;
-        const auto piece = [&](bool written) {
-            wrote = wrote || written;
-            newFile = !wrote;
-        };
-        const COleDateTime g(firstDay.m_dt + offset);
-        // To the end of g's day: 23:59:59 as the end keeps g's time of day as the start.
-        piece(ExtractUTCLogToTextFile(unitId, g, TimeOfDay(g), CClock::GetEndOfDayTime(), path, inCab, 1, newFile,
-                                      status));
-        const long wholeDays = static_cast<long>(lastDay.m_dt - firstDay.m_dt);
-        if (wholeDays >= 1) {
-            const COleDateTime middle = CClock::GetNextMidnight(g);
-            piece(ExtractUTCPeriodLogToTextFile(unitId, middle, COleDateTime(middle.m_dt + (wholeDays - 1)), inCab,
-                                                path, 1, newFile, status));
+    for (const UtcDayShare& share : shares) {
+        // 23:59:59 as the end reads to the day's end from the share's start.
+        const COleDateTime to = share.to.m_dt == 0.0 ? CClock::GetEndOfDayTime() : share.to;
+        if (ExtractUTCLogToTextFile(unitId, share.day, share.from, to, path, inCab, local, !wrote, status)) {
+            wrote = true;
         }
-        const COleDateTime m(lastDay.m_dt + offset + 1.0);
-        piece(ExtractUTCLogToTextFile(unitId, m, COleDateTime(0.0), TimeOfDay(m), path, inCab, 1, newFile, status));
     }
     if (wrote) {
         WriteExportVehicleFooter(path);

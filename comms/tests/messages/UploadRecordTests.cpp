@@ -117,7 +117,7 @@ TEST(UploadGeofenceHeaderTest, PlaceFieldsAndTemplate)
     EXPECT_EQ(Int32At(header, 46), -174532);
     EXPECT_EQ(header.GetGeofenceDescriptionString(), std::string(31, 'L'));
     EXPECT_EQ(header.GetMessagePointer()[39], 0);
-    EXPECT_EQ(header.GetRadius(), 4464);
+    EXPECT_EQ(header.GetRadius(), 65535) << "the largest radius the field holds, not the low 16 bits";
     EXPECT_EQ(header.GetGeofenceId(), 7);
     EXPECT_NEAR(header.GetLatitude(), 51.5, 1e-6);
     EXPECT_EQ(header.GetGeofenceTypeString(), "Circle");

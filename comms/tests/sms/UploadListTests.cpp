@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
+#include <string>
 #include <vector>
 
 using fleet_test::CArchiveBuilder;
@@ -160,6 +162,37 @@ TEST(GeofenceUploadTest, BuildsHeadersForTheSetsGeofences)
     while (upload.GetNext() != nullptr) ++walked;
     EXPECT_EQ(walked, 2);
     EXPECT_EQ(upload.GetNext(), nullptr);
+}
+
+// A radius the 16-bit field cannot hold goes as the largest it holds, with
+// one warning naming the place and the unit; one it holds goes unchanged.
+TEST(GeofenceUploadTest, ARadiusBeyondTheFieldIsSentAsItsLargest)
+{
+    messages_test::UsePrivateLog();
+    CUserPlaceCollection places;
+    CUserPlace wide = Place(1, true);
+    wide.SetGeofenceRadius(70000);
+    places.AddUserPlace(Id(1), wide);
+    CUserPlace edge = Place(2, true);
+    edge.SetGeofenceRadius(65535);
+    places.AddUserPlace(Id(2), edge);
+    CSet set;
+    for (std::uint32_t n : {1, 2}) set.InsertItem(Id(n), false);
+
+    CVehicle unit("Van 1", "07700900123");
+    CGeofenceUpload& upload = *unit.GetGeofenceUploadPointer();
+    upload.CreateGeofenceMessagesCollection(&unit, &places, &set);
+    ASSERT_EQ(upload.GetNumEnabledEntries(), 2);
+    EXPECT_EQ(upload.GetGeofenceEntry(0)->GetRadius(), 65535);
+    EXPECT_EQ(upload.GetGeofenceEntry(1)->GetRadius(), 65535);
+    std::list<std::string> lines;
+    CLog::ReadFromLog(lines);
+    const auto count = [&](const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(count("Geofence radius 70000 m of place 'P1' for unit Van 1 is more than 65535 m: 65535 m sent"), 1);
+    EXPECT_EQ(count("of place 'P2'"), 0);
 }
 
 TEST(GeofenceUploadTest, WithoutASetOnlyTheStampMoves)

@@ -48,14 +48,33 @@ void CRTLogThread::StartLogging(const std::string& unitId, bool reducedLogging)
     std::filesystem::create_directories(NOrbelDatabase::GetHoldingAreaFilePath(unitId), error);
     m_names = std::move(names);
     m_reducedLogging = reducedLogging;
+    std::lock_guard lock(m_periodLock);
+    m_queueEmpty.Reset();  // until the period found the queue empty
     m_periodIdle.Reset();
     m_loggingRequest.Set();
 }
 
-void CRTLogThread::WaitForLoggingToStop()
+bool CRTLogThread::WaitForLoggingToStop()
 {
-    while (!IsTerminating() && (IsLoggingRequested() || !m_periodIdle.IsSet()))
+    const auto deadline = std::chrono::steady_clock::now() + kStopWaitLimit;
+    while (!IsTerminating() && (IsLoggingRequested() || !m_periodIdle.IsSet())) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            CLog::AddToLog(CLog::Warning, "CRTLogThread::WaitForLoggingToStop() %s still logging after %lld ms",
+                           m_names.unitId.c_str(), static_cast<long long>(kStopWaitLimit.count()));
+            return false;
+        }
         m_periodIdle.Wait(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+void CRTLogThread::EndPeriodNotTakenUp()
+{
+    std::lock_guard lock(m_periodLock);
+    if (IsLoggingRequested())
+        return;
+    m_queueEmpty.Set();
+    m_periodIdle.Set();
 }
 
 void CRTLogThread::WaitForEmptyMessageQueue()
@@ -141,6 +160,7 @@ void CRTLogThread::Go()
     SetStartEvent();
     while (!IsTerminating()) {
         if (WaitForLoggingRequest() != kWaitObject0 || !IsLoggingRequested()) {
+            EndPeriodNotTakenUp();
             ServeFlushRequests(false);
             continue;
         }

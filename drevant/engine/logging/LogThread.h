@@ -2,7 +2,8 @@
 // unit's active log file and, when the delivery ends, hands the file to the
 // log database (committed, then merged into the weekly files).
 //
-// A period runs from StartLogging to StopLogging (or an end record). Records
+// A period runs from StartLogging to StopLogging (or an end record); one
+// stopped before the thread took it up ends without a file. Records
 // come from the message source queue and are encoded into a batch buffer of
 // the cache size; the batch is written when full, when the period stops and
 // whenever the owner asks for a flush. A flush also rewrites the map and
@@ -44,6 +45,8 @@ public:
     // The largest stored record: the batch buffer holds this many bytes per
     // record of the cache size.
     static constexpr std::uint32_t kLargestStoredRecord = 395;
+    // How long the owner waits for a stopped period to end.
+    static constexpr std::chrono::milliseconds kStopWaitLimit {30000};
 
     CRTLogThread(MessageQueue* source, RealTimeQueue* realTime, std::uint32_t cacheSize);
     ~CRTLogThread() override;
@@ -51,7 +54,10 @@ public:
     virtual void StartLogging(const std::string& unitId, bool reducedLogging);
     void StopLogging() { m_loggingRequest.Reset(); }
     bool IsLoggingRequested() const { return m_loggingRequest.IsSet(); }
-    virtual void WaitForLoggingToStop();
+    // Waits until the period ended (records written, file handed over);
+    // false, with a warning, when kStopWaitLimit passed first.
+    virtual bool WaitForLoggingToStop();
+    // Waits until the period took every queued record (or ended).
     void WaitForEmptyMessageQueue();
 
     void SetMessageCacheSize(std::uint32_t records);
@@ -118,9 +124,13 @@ private:
     // Takes up to one record; answers whether the batch is to end.
     bool TakeOne();
     void ServeFlushRequests(bool periodRunning);
+    // Between periods: a period requested and stopped again before the
+    // thread took it up is over, and its waiters are released.
+    void EndPeriodNotTakenUp();
 
     platform::Event m_queueEmpty {true, true};
     platform::Event m_periodIdle {true, true};
+    std::mutex m_periodLock;  // keeps StartLogging and EndPeriodNotTakenUp apart
     platform::Event m_flushWake {false, false};
     std::atomic<MessageQueue*> m_source;
     mutable std::mutex m_cacheSizeLock;

@@ -22,11 +22,11 @@ void CRadioLogThread::TerminateThread()
     m_entries->GetNotEmptyEvent().Set();  // ends the wait for a batch at once
 }
 
-void CRadioLogThread::WaitForLoggingToStop()
+bool CRadioLogThread::WaitForLoggingToStop()
 {
     while (!IsTerminating() && m_idle.Wait(std::chrono::milliseconds(1000)) != platform::WaitResult::Signalled) {
     }
-    CRTLogThread::WaitForLoggingToStop();
+    return CRTLogThread::WaitForLoggingToStop();
 }
 
 bool CRadioLogThread::WaitUntilIdle(std::chrono::milliseconds limit)

@@ -24,7 +24,7 @@ public:
 
     void TerminateThread() override;
     // Waits until no batch is being written.
-    void WaitForLoggingToStop() override;
+    bool WaitForLoggingToStop() override;
     bool WaitUntilIdle(std::chrono::milliseconds limit);
 
 protected:

@@ -6,7 +6,8 @@
 //
 // A received SMS is deleted from the modem's store last, after its record
 // was queued for the log, so a stop in between gives it again on the next
-// listing instead of losing it. A failed outgoing SMS goes back to the
+// listing instead of losing it; its sender is acknowledged only the first
+// time (CAcknowledgedSms). A failed outgoing SMS goes back to the
 // shared queue (another idle modem may send it) until kMaxSmsSendAttempts
 // sends failed; then it is given up with a failure event.
 #include "drevant/engine/modem/ModemThread.h"
@@ -20,6 +21,7 @@
 #include "comms/sms/SmsResponses.h"
 #include "drevant/engine/Diagnostics.h"
 #include "drevant/engine/EngineServices.h"
+#include "drevant/engine/modem/AcknowledgedSms.h"
 #include "drevant/engine/modem/GeofenceWarning.h"
 #include "shared/address/PostCode.h"
 #include "shared/log/Log.h"
@@ -102,7 +104,10 @@ bool CModemThread::ProcessReceivedSms(CReceivedSms& entry)
                                   NOrbelGlobals::FormatDebugDateTime(sms.GetSubmitTimeStamp())),
                            eDiagResponses);
 
-    if (response && response->IsBenefonAckRequired()) {
+    const std::string identity = originator + "|" + NOrbelGlobals::FormatDebugDateTime(received.GetSubmitTimeStamp()) +
+                                 "|" + received.GetDecodedAsText();
+    if (response && response->IsBenefonAckRequired() &&
+        CAcknowledgedSms::MarkAcknowledged(m_strPortName, entry.storeIndex, identity)) {
         std::unique_ptr<CSmsSubmitPDU> ack = std::make_unique<CBenefonEmergencyAckSMS>(originator, unitName);
         SendTextMessage(ack);
     }
@@ -128,7 +133,9 @@ bool CModemThread::ProcessReceivedSms(CReceivedSms& entry)
 
     PostWindowsMessage(kMsgShowReceivedSms, 0, 0, CopyForWindow(sms));
     PostWindowsMessage(kMsgLogSms, 0, 0, CopyForWindow(sms));
-    if (!m_port->DeleteSMS(entry.storeIndex))
+    if (m_port->DeleteSMS(entry.storeIndex))
+        CAcknowledgedSms::Forget(m_strPortName, entry.storeIndex);
+    else
         CLog::AddToLog(CLog::Warning, "Modem on %s: processed SMS %d could not be deleted from the modem",
                        m_strPortName.c_str(), entry.storeIndex);
     return true;

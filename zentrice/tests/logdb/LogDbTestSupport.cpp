@@ -251,6 +251,7 @@ COleDateTime At(int year, int month, int day, int hour, int minute, int second) 
 
 #include <ctime>
 
+#include "shared/time/TimeZoneRules.h"
 #include "zentrice/logdb/LogConversion.h"
 
 namespace logdb_test {
@@ -262,6 +263,7 @@ ScopedTimeZone::ScopedTimeZone(const char* tz) {
     }
     ::setenv("TZ", tz, 1);
     ::tzset();
+    NQuirnTime::SetTimeZone();  // the zone engine's rules, which dated conversions follow
 }
 
 ScopedTimeZone::~ScopedTimeZone() {
@@ -271,6 +273,7 @@ ScopedTimeZone::~ScopedTimeZone() {
         ::unsetenv("TZ");
     }
     ::tzset();
+    NQuirnTime::SetTimeZone(NQuirnTime::ZoneDefinition {});  // UTC, as a process that never set it
 }
 
 bool Download(const std::string& unit, const std::vector<MessagePtr>& records) {

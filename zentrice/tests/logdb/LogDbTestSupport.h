@@ -214,7 +214,8 @@ COleDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int 
 
 namespace logdb_test {
 
-// Sets the process's time zone (a POSIX TZ text) for the life of the object.
+// Sets the process's time zone (a POSIX TZ text), for the C library and the
+// zone engine, for the life of the object.
 class ScopedTimeZone {
 public:
     explicit ScopedTimeZone(const char* tz);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "LogDbTestSupport.h"
+#include "../../../shared/tests/time/ZoneTestSupport.h"
+#include "shared/time/Clock.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/files/ExclusiveFile.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
@@ -121,6 +124,45 @@ TEST(LogReadBack, LocalDaysAreReadInThreePieces) {
     ASSERT_EQ(times.size(), 24u);
     EXPECT_EQ(times.front(), "09 23:30");
     EXPECT_EQ(times.back(), "10 22:30");
+}
+
+// Each end of a local period is turned into UTC by the offset that holds on
+// its own date, whatever the offset when the period is read.
+TEST(LogReadBack, LocalDaysFollowTheZoneRulesOfTheirDates) {
+    const struct {
+        const char* name;
+        std::time_t now;
+        COleDateTime firstDay, lastDay;
+        std::size_t count;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {"a July day read in December", 1165924800, At(2006, 7, 10), At(2006, 7, 10), 24, "09 23:30", "10 22:30"},
+        {"a January day read in July", 1152705600, At(2006, 1, 10), At(2006, 1, 10), 24, "10 00:30", "10 23:30"},
+        {"the days of the autumn change", 1152705600, At(2006, 10, 28), At(2006, 10, 29), 49, "27 23:30",
+         "29 23:30"},
+    };
+    kovra_test::ScopedZone zone(kovra_test::kLondonRule);
+    for (const auto& c : cases) {
+        ScopedStore store;
+        CClock::SetPCTimeSource([now = c.now] { return now; });
+        std::vector<MessagePtr> records;  // hourly, from 20:30 the day before to 03:30 the day after
+        std::uint16_t sequence = 0;
+        for (COleDateTime time(c.firstDay.m_dt - 1 + 20.5 / 24); time < COleDateTime(c.lastDay.m_dt + 1 + 4.0 / 24);
+             time = COleDateTime(time.m_dt + 1.0 / 24)) {
+            records.push_back(Fix(++sequence, time));
+        }
+        ASSERT_TRUE(Download("U1", records)) << c.name;
+
+        CMessageCollection collection(kAllFixes);
+        db::AppendMessagesOverLocalPeriod("U1", COleDateTime(c.firstDay.m_dt + 0.5), COleDateTime(c.lastDay.m_dt + 0.5),
+                                          collection);
+        const std::vector<std::string> times = Times(collection);
+        ASSERT_EQ(times.size(), c.count) << c.name;
+        EXPECT_EQ(times.front(), c.first) << c.name;
+        EXPECT_EQ(times.back(), c.last) << c.name;
+    }
+    CClock::SetPCTimeSource({});
 }
 
 TEST(LogReadBack, HoldingAreaFileReadsWholeAsUnknownUnit) {

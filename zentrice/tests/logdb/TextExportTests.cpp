@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "LogDbTestSupport.h"
+#include "../../../shared/tests/time/ZoneTestSupport.h"
 #include "shared/time/Clock.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
 #include "zentrice/logdb/LogTextExport.h"
@@ -47,6 +49,29 @@ TEST(TextExport, LocalPeriodInAUTCZoneIsFramedAndLabelledUTC) {
     const std::string path = store.Root() + "export.txt";
     EXPECT_TRUE(db::ExtractLocalPeriodLogToTextFile("U1", At(2006, 6, 15, 12), At(2006, 6, 16, 8), false, path));
     EXPECT_EQ(ReadBytes(path), kHeader + Line(records[0]) + Line(records[2]) + kFooter);
+}
+
+// A July day exported in December is read by July's offset: from 23:00 UTC
+// the day before to 23:00 UTC on the day.
+TEST(TextExport, LocalPeriodFollowsTheZoneRulesOfItsDates) {
+    ScopedStore store;
+    kovra_test::ScopedZone zone(kovra_test::kLondonRule);
+    CClock::SetPCTimeSource([] { return static_cast<std::time_t>(1165924800); });  // 12 December 2006 12:00 UTC
+    std::vector<MessagePtr> records;
+    records.push_back(Fix(1, At(2006, 7, 9, 22, 30)));
+    records.push_back(Fix(2, At(2006, 7, 9, 23, 30)));
+    records.push_back(Fix(3, At(2006, 7, 10, 12)));
+    records.push_back(Fix(4, At(2006, 7, 10, 22, 30)));
+    records.push_back(Fix(5, At(2006, 7, 10, 23, 30)));
+    ASSERT_TRUE(Download("U1", records));
+
+    const std::string path = store.Root() + "export.txt";
+    EXPECT_TRUE(db::ExtractLocalPeriodLogToTextFile("U1", At(2006, 7, 10, 12), At(2006, 7, 10, 13), false, path));
+    const std::string text = ReadBytes(path);
+    CClock::SetPCTimeSource({});
+    const std::string body = Line(records[1], 1) + Line(records[2], 1) + Line(records[3], 1);
+    EXPECT_NE(text.find(body + kFooter), std::string::npos) << text;
+    EXPECT_EQ(text.find(Line(records[0], 1)), std::string::npos) << text;
 }
 
 TEST(TextExport, RepeatedFuelCardLoadsAreLeftOutWithin300Seconds) {

@@ -241,6 +241,29 @@ TEST_F(ModemLogTest, AFlushPutsEveryQueuedRecordAndTheMapOnDisk)
     EXPECT_TRUE(m_thread->FlushToDisk(std::chrono::milliseconds(5000))) << "nothing held: answered at once";
 }
 
+// A period stopped by its owner, not by an end record, ends: the wait for the
+// queue returns once the period took the records queued for it, and the wait
+// for the stop once they are committed.
+TEST_F(ModemLogTest, APeriodStoppedByItsOwnerEnds)
+{
+    Start();
+    Queue(Header(1, At(2, 8)));
+    for (std::uint16_t n = 2; n <= 5; ++n)
+        Queue(Fix(n, At(2, 8, n)));
+    m_thread->StartLogging(kUnit, false);
+    m_thread->WaitForEmptyMessageQueue();
+    m_thread->StopLogging();
+    EXPECT_TRUE(m_thread->WaitForLoggingToStop());
+    EXPECT_FALSE(m_thread->IsLoggingRequested());
+    EXPECT_EQ(WeeklyFixes(m_store.Root(), kUnit), (std::vector<std::uint16_t> {2, 3, 4, 5}));
+
+    // Stopped before the thread took it up: the period ends all the same.
+    m_thread->StartLogging(kUnit, false);
+    m_thread->StopLogging();
+    EXPECT_TRUE(m_thread->WaitForLoggingToStop());
+    m_thread->WaitForEmptyMessageQueue();
+}
+
 TEST_F(ModemLogTest, MoreThanAThousandGapsInOneBatchAreAllKept)
 {
     Start(2000);

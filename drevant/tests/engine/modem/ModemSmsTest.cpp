@@ -333,6 +333,42 @@ TEST_F(ModemSmsTest, SmsStaysInTheStoreUntilItsRecordIsQueued)
     EXPECT_EQ(StopSim(), 0);
 }
 
+TEST_F(ModemSmsTest, AnEmergencyLeftInTheStoreIsAcknowledgedOnce)
+{
+    // The first modem thread acknowledges the emergency, then stops while
+    // the log queue is full; the next one on the port queues its record and
+    // deletes it without acknowledging it again.
+    drevant::RealTimeQueue full{100, 1};
+    auto* blocker = new CTraceableMessage(nullptr, "other");
+    ASSERT_NE(full.Queue(blocker), drevant::eQueueFull);
+    Start(std::string(kLine) + "sms 2 1 " + DeliverPdu(kUnitOriginator, EmergencyText()) + "\nexpect deleted 2\n");
+    drevant::CBaseModemInfo info;
+    info.port = 7;
+    const auto modem = [&](drevant::RealTimeQueue* log) {
+        auto thread = std::make_unique<CBaseGSMThread>(
+            info, drevant::ModemQueues{&m_requests, &m_notifications, &m_realTime, log, &m_outgoing}, &m_backEnd,
+            nullptr, true);
+        thread->ResumeThread();
+        return thread;
+    };
+    const std::string ack = "Send Text SMS to - VAN1 (12345)";
+    {
+        auto first = modem(&full);
+        ASSERT_TRUE(Eventually([&] { return DiagnosedWith(ack).size() == 1; }, kLimit));
+        first->TerminateThread();
+    }
+    EXPECT_TRUE(SmsWindowMessages().empty());
+    {
+        auto second = modem(&m_arbitrator);
+        ASSERT_TRUE(Eventually([&] { return SmsWindowMessages().size() == 2; }, kLimit));
+        second->TerminateThread();
+    }
+    EXPECT_EQ(DiagnosedWith("ReceivedSMSMessage:  From: VAN1 (12345) '!EGN").size(), 2u);
+    EXPECT_EQ(DiagnosedWith(ack).size(), 1u);
+    EXPECT_NE(m_arbitrator.DeQueue(), nullptr);
+    EXPECT_EQ(StopSim(), 0);
+}
+
 // ---- outgoing SMS ----
 
 TEST_F(ModemSmsTest, OutgoingQueueIsDrainedByTheIdleModem)
