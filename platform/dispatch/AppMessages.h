@@ -63,6 +63,23 @@ enum AppMessageId : uint32_t {
     WM_APP_DELETE_PLACE_SYMBOL = 0x8199,
     // wParam: the user place. Redraws its map objects. Returns 0.
     WM_APP_MODIFY_PLACE_SYMBOL = 0x819A,
+    // User place list and editor (wParam the user place, valid during the
+    // blocking send; lParam 0; each returns 0):
+    // address area of one place shown / hidden, all shown / hidden (wParam 0).
+    WM_APP_SHOW_PLACE_ADDRESS_AREA = 0x819B,
+    WM_APP_HIDE_PLACE_ADDRESS_AREA = 0x819C,
+    WM_APP_SHOW_ALL_ADDRESS_AREAS = 0x819D,
+    WM_APP_HIDE_ALL_ADDRESS_AREAS = 0x819E,
+    // The same for the geofence areas.
+    WM_APP_SHOW_PLACE_GEOFENCE_AREA = 0x81A0,
+    WM_APP_HIDE_PLACE_GEOFENCE_AREA = 0x81A1,
+    WM_APP_SHOW_ALL_GEOFENCE_AREAS = 0x81A2,
+    WM_APP_HIDE_ALL_GEOFENCE_AREAS = 0x81A3,
+    // wParam: the user place; the main map centres on it.
+    WM_APP_GOTO_USER_PLACE = 0x86FC,
+    // wParam: the address of a bool, set to true by the main frame when its
+    // main pane shows the main map view. lParam 0. Returns 0.
+    WM_APP_IS_MAIN_MAP_SHOWING = 0x81FB,
     // Engine: payload: drevant::InCabDelivery (a copy of the delivered in-cab
     // text upload and the unit id). Posted. Returns 0.
     WM_APP_IN_CAB_TEXT_DELIVERED = 0x8204,
