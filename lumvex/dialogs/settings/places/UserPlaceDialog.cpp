@@ -104,7 +104,11 @@ void CUserPlaceDialog::Build()
     m_ui.symbols->setGridSize(QSize(kSymbolListColumn, kSymbolListColumn));
     m_ui.symbols->setIconSize(QSize(kSymbolListColumn - 6, kSymbolListColumn - 6));
     m_ui.symbols->setMovement(QListView::Static);
-    m_ui.symbols->setFixedSize(5 * kSymbolListColumn + 8, 5 * kSymbolListColumn + 8);
+    // Five columns of five symbols, all in view.
+    m_ui.symbols->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_ui.symbols->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int side = 5 * kSymbolListColumn + 2 * m_ui.symbols->frameWidth() + 6;
+    m_ui.symbols->setFixedSize(side, side);
     for (int index = 0; index < placeart::kSymbolCount; ++index) {
         auto* item = new QListWidgetItem(QIcon(placeart::DrawSymbol(NOrbelGlobals::GetPlaceSymbols(index),
                                                                     Qt::black, kSymbolListColumn - 6)),

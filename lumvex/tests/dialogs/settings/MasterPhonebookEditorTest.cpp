@@ -111,7 +111,10 @@ TEST_F(MasterPhonebookEditorTest, UpdateExcludesTheEntryItselfAndStampsItsSets)
 
 TEST_F(MasterPhonebookEditorTest, DeleteRemovesTheEntryFromPhonebookAndSets)
 {
+    const COleDateTime old(2000, 1, 1, 0, 0, 0);
+    phonebook.SetLastUpdated(old);
     EXPECT_TRUE(editor.Delete(ben));
+    EXPECT_GT(phonebook.GetLastUpdated(), old) << "stamped with the time of the change";
     EXPECT_EQ(phonebook.GetEntry(ben), nullptr);
     EXPECT_EQ(modifier.deleted, std::vector<Cint64> {ben});
     EXPECT_FALSE(editor.Delete(ben)) << "a second delete tells no set";

@@ -239,6 +239,8 @@ TEST_F(UserPlaceDialogTest, OkWritesEveryFieldAfterTheChecksAndCancelWritesNone)
     ui.sms[2]->click();
     ui.change->click();
     EXPECT_TRUE(ui.symbols->isVisible());
+    EXPECT_EQ(ui.symbols->count(), 25);
+    uitest::Shot(dialog, "place-symbols");
     dialog.ChooseSymbol(7);
     EXPECT_FALSE(ui.symbols->isVisible());
     ui.colour->ColorChosen(0x00FF00);

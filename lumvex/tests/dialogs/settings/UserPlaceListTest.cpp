@@ -4,6 +4,7 @@
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/Dispatcher.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/QtText.h"
 #include "shared/address/PostCode.h"
 #include "shared/places/UserPlaceCollection.h"
 
@@ -122,9 +123,22 @@ TEST_F(UserPlaceListTest, RowsShowEachPlaceWithItsIconAndFormattedRadii)
     EXPECT_EQ(list.GetItemText(1, 3), "400 m");
     EXPECT_EQ(list.GetItemText(1, 4), CPostCode::GetLatString(50.75));
     EXPECT_EQ(list.GetItemText(1, 5), CPostCode::GetLongString(1.25));
-    EXPECT_FALSE(list.topLevelItem(0)->icon(0).isNull());
-    EXPECT_TRUE(list.IsStripedBackground());
     uitest::Shot(*dialog, "place-list");
+    // The picture: odd rows striped, each row's icon drawn before its label.
+    QApplication::processEvents();
+    const QImage rows = list.viewport()->grab().toImage();
+    const QRect odd = list.visualItemRect(list.topLevelItem(1));
+    const QRect even = list.visualItemRect(list.topLevelItem(0));
+    const QColor stripe = platform::ui::ColorFromColorRef(platform::ui::CListCtrl::kStripeColor);
+    EXPECT_EQ(rows.pixelColor(odd.right() - 3, odd.center().y()).rgb(), stripe.rgb());
+    EXPECT_NE(rows.pixelColor(even.right() - 3, even.center().y()).rgb(), stripe.rgb());
+    const QColor base = rows.pixelColor(even.right() - 3, even.center().y());
+    for (int row = 0; row < 3; ++row) {
+        const QRect cell = list.visualItemRect(list.topLevelItem(row));
+        EXPECT_GT(uitest::InkIn(rows, QRect(cell.left(), cell.top(), 22, cell.height()),
+                                row % 2 == 1 ? stripe : base), 10)
+            << "icon of row " << row;
+    }
 }
 
 TEST_F(UserPlaceListTest, EachColumnSortsByItsOwnOrder)
