@@ -262,6 +262,28 @@ TEST_F(UserPlaceListTest, EditStoresTheCopyAndStampsSetsOnlyForGeofenceChanges)
     again->GetControls().edit->click();
     EXPECT_EQ(modifier.modified, std::vector<Cint64> {ids[2]});
     EXPECT_TRUE(again->GetModel().ChangesMade());
+    again->reject();  // Escape ends without the notice
+    EXPECT_TRUE(messages.Take().empty());
+}
+
+TEST_F(UserPlaceListTest, EditOfAPlaceOnTheMapRedrawsItsAreasByItsTicks)
+{
+    places.GetUserPlace(ids[1])->SetAddressRegionId(17);  // Depot: drawn on the map
+    auto dialog = Open();
+    Select(*dialog, "Depot");
+    dialog->SetEditorRunner([](CUserPlace& copy, bool& changed) {
+        copy.SetUseAsAddress(0);
+        copy.SetUseAsGeofence(1);
+        changed = true;
+        return true;
+    });
+    map.Take();
+    dialog->GetControls().edit->click();
+    std::vector<std::pair<std::uint32_t, std::string>> areas;
+    for (const auto& message : map.Take()) {
+        if (message.first != platform::WM_APP_IS_MAIN_MAP_SHOWING) areas.push_back(message);
+    }
+    EXPECT_EQ(areas, (std::vector<std::pair<std::uint32_t, std::string>> {{0x819C, "Depot"}, {0x81A0, "Depot"}}));
 }
 
 TEST_F(UserPlaceListTest, APlaceGoneIsReportedAndNothingElseHappens)
