@@ -6,6 +6,7 @@
 #include "platform/ui/Edits.h"
 #include "platform/ui/EnablingGroupBox.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/ListBoxPair.h"
 #include "platform/ui/PrefsDialog.h"
 #include "platform/ui/ProgressWnd.h"
 #include "platform/ui/StackedDialog.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
@@ -142,7 +144,8 @@ DemoWindow::DemoWindow()
     grid->addWidget(MakeColoursAndFonts(), 2, 0);
     grid->addWidget(MakeAnimations(), 2, 1);
     grid->addWidget(MakeDialogs(), 3, 0, 1, 2);
-    resize(760, 720);
+    grid->addWidget(MakeListBoxPair(), 4, 0, 1, 2);
+    resize(760, 880);
     AutoLoadPlacement("Layout\\ControlsDemo");
 }
 
@@ -205,6 +208,34 @@ QGroupBox* DemoWindow::MakeEdits()
     }
     form->addRow("Latitude (?##.##.##.#):", new CGorvMaskedEdit("?##.##.##.#"));
     return Group("Edits", form);
+}
+
+QGroupBox* DemoWindow::MakeListBoxPair()
+{
+    auto* available = new QListWidget;
+    auto* chosen = new QListWidget;
+    auto* add = new QPushButton("Add >>>");
+    auto* remove = new QPushButton("<<< Remove");
+    auto* lastMove = new QLabel;
+    auto* pair = new CListBoxPair(available, chosen, add, remove);
+    for (const char* name : {"Depot", "quarry", "Port Gate", "Bridge End", "yard"}) {
+        pair->AddItem(CListBoxPair::Left, name, 0);
+    }
+    pair->MoveItem(CListBoxPair::Left, 1);  // shown after a move
+    pair->SetMoveCallback([lastMove](CListBoxPair::Side from, std::intptr_t) {
+        lastMove->setText(from == CListBoxPair::Left ? "Last move: added" : "Last move: removed");
+    });
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addWidget(lastMove);
+    buttons->addStretch(1);
+    auto* layout = new QHBoxLayout;
+    layout->addWidget(available);
+    layout->addLayout(buttons);
+    layout->addWidget(chosen);
+    return Group("List-box pair (double-click moves too)", layout);
 }
 
 QGroupBox* DemoWindow::MakeEnablingBoxes()

@@ -23,6 +23,7 @@ private:
     QGroupBox* MakeColoursAndFonts();
     QGroupBox* MakeAnimations();
     QGroupBox* MakeDialogs();
+    QGroupBox* MakeListBoxPair();
     void SortList(int column);
     void RunProgress();
 
