@@ -8,10 +8,15 @@
 // relay, the default sender goes through the main-window dispatcher (and a
 // send without a main window is answered with 0).
 //
-// The numbers below belong in the application message table
-// (platform/dispatch/AppMessages.h); they live here until it names them.
+// The numbers are the application message table's: the event and SMS
+// histories send WM_APP_EVENT_HISTORY_INITIALISED and
+// WM_APP_SMS_HISTORY_INITIALISED (payload the history) to rebuild their
+// lists; the driver-message history sends
+// WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED to rebuild the whole display and
+// WM_APP_DRIVER_MESSAGE_LOGGED when a message was filed.
 #pragma once
 
+#include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/Dispatcher.h"
 
 #include <cstdint>
@@ -21,19 +26,7 @@ class COnScreenMessage;
 
 namespace drevant::histories {
 
-// wParam 0, lParam (and payload) the COrbelEventHistory*: rebuild the event
-// list from the history.
-inline constexpr std::uint32_t kEventHistoryUpdated = 0x8160;
-// wParam 0, lParam (and payload) the CSmsHistory*: rebuild the SMS list.
-inline constexpr std::uint32_t kSmsHistoryUpdated = 0x8170;
-// wParam 0, lParam (and payload) the COnScreenMessageHistory*: rebuild the
-// whole driver-message display.
-inline constexpr std::uint32_t kDriverMessagesRebuilt = 0x81D0;
-// A driver message was filed; wParam, lParam and the payload as
-// SDriverMessageFiled.
-inline constexpr std::uint32_t kDriverMessageFiled = 0x81D1;
-
-// Payload of kDriverMessageFiled. `after` is the message the new one was
+// Payload of WM_APP_DRIVER_MESSAGE_LOGGED. `after` is the message the new one was
 // filed behind, or, when an outgoing message was merged into an entry, that
 // entry; null when the new one went to the front. `added` is the new driver
 // message, null when it was merged. wParam and lParam carry the same two

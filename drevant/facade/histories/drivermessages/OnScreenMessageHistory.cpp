@@ -145,7 +145,7 @@ void COnScreenMessageHistory::FileOutgoing(std::unique_ptr<COnScreenMessage> mes
 void COnScreenMessageHistory::SendFiled(const COnScreenMessage* after, const COnScreenMessage* added)
 {
     platform::AppMessage message;
-    message.id = drevant::histories::kDriverMessageFiled;
+    message.id = platform::WM_APP_DRIVER_MESSAGE_LOGGED;
     message.wParam = reinterpret_cast<std::intptr_t>(after);
     message.lParam = reinterpret_cast<std::intptr_t>(added);
     message.payload = drevant::histories::SDriverMessageFiled {after, added};
@@ -288,7 +288,7 @@ void COnScreenMessageHistory::ClearHistory(bool)
 void COnScreenMessageHistory::InitialiseUI()
 {
     Lock lock(m_lock);
-    drevant::histories::SendObjectMessage(m_sender, drevant::histories::kDriverMessagesRebuilt, this);
+    drevant::histories::SendObjectMessage(m_sender, platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED, this);
 }
 
 int COnScreenMessageHistory::GetCount() const

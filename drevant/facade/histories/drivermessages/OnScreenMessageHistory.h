@@ -13,7 +13,7 @@
 //   serial date-time; but when an outgoing entry of the same whole serial
 //   and the same text exists there (one text sent to several units, logged
 //   once per unit), the unit is added to that entry instead.
-// - Each filing is told to the windows with kDriverMessageFiled.
+// - Each filing is told to the windows with platform::WM_APP_DRIVER_MESSAGE_LOGGED.
 // Deleting completed messages keeps unread incoming messages and every
 // outgoing message followed by an unread message of its serial date-time.
 //

@@ -88,7 +88,7 @@ long COrbelEventHistory::TrimHistory()
 
 void COrbelEventHistory::UpdateHistoryUI()
 {
-    drevant::histories::SendObjectMessage(m_sender, drevant::histories::kEventHistoryUpdated, this);
+    drevant::histories::SendObjectMessage(m_sender, platform::WM_APP_EVENT_HISTORY_INITIALISED, this);
 }
 
 void COrbelEventHistory::Serialize(CArchive& ar)

@@ -14,7 +14,7 @@
 // Invariants:
 // - Events are owned by the history, oldest first (order of logging).
 // - One re-entrant lock guards the list and the limit; every operation but
-//   SetEventCallbacks holds it. The window message kEventHistoryUpdated is
+//   SetEventCallbacks holds it. The window message platform::WM_APP_EVENT_HISTORY_INITIALISED is
 //   sent with the lock held, so the window reads the list in that send on
 //   the same (user-interface) thread.
 // - Loading never trims: the limit is applied by the document afterwards.

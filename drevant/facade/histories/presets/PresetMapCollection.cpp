@@ -1,6 +1,6 @@
 #include "drevant/facade/histories/presets/PresetMapCollection.h"
+#include "drevant/facade/Drevant.h"
 
-#include "drevant/facade/histories/presets/StringEntry.h"
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/UserServices.h"
 #include "comms/messages/MessageText.h"
@@ -55,7 +55,7 @@ bool CPresetMapCollection::AddPresetMap(const platform::GeoRect& rectangle, std:
         return false;
     }
     if (name.empty()) {
-        std::optional<std::string> entered = drevant::histories::StringEntry().AskForString(s_szNamePrompt);
+        std::optional<std::string> entered = platform::UserServices().AskString(CDrevant::GetInstance().GetApplicationName(), s_szNamePrompt);
         if (!entered || entered->empty())
             return false;
         name = std::move(*entered);

@@ -52,7 +52,7 @@ void CSmsHistory::Serialize(CArchive& ar)
 void CSmsHistory::InitialiseUI()
 {
     Lock lock(m_lock);
-    drevant::histories::SendObjectMessage(m_sender, drevant::histories::kSmsHistoryUpdated, this);
+    drevant::histories::SendObjectMessage(m_sender, platform::WM_APP_SMS_HISTORY_INITIALISED, this);
 }
 
 int CSmsHistory::GetCount() const

@@ -9,7 +9,7 @@
 // Invariants:
 // - Messages are owned by the history, oldest first.
 // - One re-entrant lock guards the list and the limit; every operation
-//   holds it, kSmsHistoryUpdated is sent with it held.
+//   holds it, platform::WM_APP_SMS_HISTORY_INITIALISED is sent with it held.
 // - Loading neither trims nor sends.
 //
 // Stored form (schema 1): a 32-bit count, then each message oldest first as

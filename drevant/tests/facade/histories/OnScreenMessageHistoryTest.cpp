@@ -14,7 +14,7 @@
 namespace {
 
 using namespace driver_messages_test;
-using drevant::histories::kDriverMessageFiled;
+using platform::WM_APP_DRIVER_MESSAGE_LOGGED;
 using drevant::histories::SDriverMessageFiled;
 
 const std::string kNoon = "260504120000";
@@ -48,7 +48,7 @@ protected:
     SDriverMessageFiled LastFiled() const
     {
         const platform::AppMessage& message = windows.Messages().back();
-        EXPECT_EQ(message.id, kDriverMessageFiled);
+        EXPECT_EQ(message.id, platform::WM_APP_DRIVER_MESSAGE_LOGGED);
         const auto filed = std::any_cast<SDriverMessageFiled>(message.payload);
         EXPECT_EQ(message.wParam, reinterpret_cast<std::intptr_t>(filed.after));
         EXPECT_EQ(message.lParam, reinterpret_cast<std::intptr_t>(filed.added));
@@ -261,7 +261,7 @@ TEST_F(OnScreenMessageHistoryTest, StoredHistoryReadsBackWholeAndRebuildsTheWind
     loaded.Serialize(in);
 
     ASSERT_EQ(windows.Messages().size(), 1u);
-    EXPECT_EQ(windows.Messages()[0].id, drevant::histories::kDriverMessagesRebuilt);
+    EXPECT_EQ(windows.Messages()[0].id, platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED);
     EXPECT_EQ(windows.Messages()[0].lParam, reinterpret_cast<std::intptr_t>(&loaded));
     EXPECT_EQ(countSeenByWindow, 3);
     std::vector<std::string> lines;

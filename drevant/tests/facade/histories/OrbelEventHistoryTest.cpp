@@ -14,7 +14,7 @@
 
 namespace {
 
-using drevant::histories::kEventHistoryUpdated;
+using platform::WM_APP_EVENT_HISTORY_INITIALISED;
 
 COleDateTime Utc(int hour, int minute, int second)
 {
@@ -195,7 +195,7 @@ TEST_F(EventHistoryTest, TrimmingDropsTheOldestAndReportsOnlyWhenItRemovedSome)
     history.SetMaxHistorySize(1);
     EXPECT_EQ(history.GetCount(), 1);
     ASSERT_EQ(windows.Messages().size(), 1u);
-    EXPECT_EQ(windows.Messages()[0].id, kEventHistoryUpdated);
+    EXPECT_EQ(windows.Messages()[0].id, platform::WM_APP_EVENT_HISTORY_INITIALISED);
     EXPECT_EQ(windows.Messages()[0].wParam, 0);
     EXPECT_EQ(windows.Messages()[0].lParam, reinterpret_cast<std::intptr_t>(&history));
 }
@@ -284,7 +284,7 @@ TEST_F(EventHistoryTest, LoadingRestoresEventsNamesRealTimeWarningsAndDoesNotTri
     EXPECT_EQ(warning->GetActualText(), "Rear door opened");
     EXPECT_EQ(warning->GetOriginalText(), "Door open");
     ASSERT_EQ(windows.Messages().size(), 1u);
-    EXPECT_EQ(windows.Messages()[0].id, kEventHistoryUpdated);
+    EXPECT_EQ(windows.Messages()[0].id, platform::WM_APP_EVENT_HISTORY_INITIALISED);
     EXPECT_EQ(countSeenByWindow, 3);  // the window reads the history during the send
     EXPECT_EQ(Store(loaded), bytes);
 }
@@ -297,7 +297,7 @@ TEST_F(EventHistoryTest, LoadingAnEmptyHistoryStillTellsTheWindow)
     history.Serialize(archive);
     EXPECT_EQ(history.GetCount(), 0);
     ASSERT_EQ(windows.Messages().size(), 1u);
-    EXPECT_EQ(windows.Messages()[0].id, kEventHistoryUpdated);
+    EXPECT_EQ(windows.Messages()[0].id, platform::WM_APP_EVENT_HISTORY_INITIALISED);
 }
 
 TEST_F(EventHistoryTest, ARecordThatIsNotAnEventIsSkippedAndAnUnreadableOneEndsTheRead)

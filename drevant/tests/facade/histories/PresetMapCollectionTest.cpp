@@ -1,7 +1,6 @@
 // Preset map views: the maximum, the name prompt, unique names, renaming,
 // moving, the operator's messages and the stored form.
 #include "drevant/facade/histories/presets/PresetMapCollection.h"
-#include "drevant/facade/histories/presets/StringEntry.h"
 
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/UserServices.h"
@@ -11,24 +10,6 @@
 #include <deque>
 
 namespace {
-
-using drevant::histories::IStringEntry;
-
-// Answers the string prompt from a script and remembers the prompts.
-class ScriptedStringEntry final : public IStringEntry {
-public:
-    std::optional<std::string> AskForString(const std::string& prompt) override
-    {
-        prompts.push_back(prompt);
-        if (answers.empty())
-            return std::nullopt;
-        std::optional<std::string> answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::deque<std::optional<std::string>> answers;
-    std::vector<std::string> prompts;
-};
 
 platform::GeoRect Rect(double offset)
 {
@@ -40,11 +21,9 @@ protected:
     PresetMapCollectionTest()
     {
         platform::SetUserServices(&user);
-        drevant::histories::SetStringEntry(&entry);
     }
     ~PresetMapCollectionTest() override
     {
-        drevant::histories::SetStringEntry(nullptr);
         platform::SetUserServices(nullptr);
     }
 
@@ -53,6 +32,16 @@ protected:
         std::vector<std::string> names {"stale"};
         presets.GetPresetMapNames(names);
         return names;
+    }
+    // The prompts of the string dialogs shown.
+    std::vector<std::string> Prompts() const
+    {
+        std::vector<std::string> prompts;
+        for (const auto& call : user.Calls()) {
+            if (call.kind == platform::RecordingUserServices::CallKind::AskString)
+                prompts.push_back(call.texts[1]);
+        }
+        return prompts;
     }
     // The message boxes shown, as "caption|text".
     std::vector<std::string> Boxes() const
@@ -68,7 +57,6 @@ protected:
     }
 
     platform::RecordingUserServices user;
-    ScriptedStringEntry entry;
     CPresetMapCollection presets;
 };
 
@@ -81,17 +69,19 @@ TEST_F(PresetMapCollectionTest, AtMostFortyPresets)
     EXPECT_EQ(presets.GetCount(), 40);
     EXPECT_EQ(Boxes(), (std::vector<std::string> {
                            "Error|You have reached the maximum number of preset map views (40)."}));
-    EXPECT_TRUE(entry.prompts.empty());
+    EXPECT_TRUE(Prompts().empty());
 }
 
 TEST_F(PresetMapCollectionTest, AnEmptyNameIsAskedFor)
 {
-    entry.answers = {std::nullopt, std::string(), std::string("Depot")};
+    user.QueueString(std::nullopt);
+    user.QueueString(std::string());
+    user.QueueString(std::string("Depot"));
     EXPECT_FALSE(presets.AddPresetMap(Rect(0), ""));  // cancelled
     EXPECT_FALSE(presets.AddPresetMap(Rect(0), ""));  // nothing entered
     EXPECT_TRUE(presets.AddPresetMap(Rect(0), ""));
     EXPECT_EQ(Names(), (std::vector<std::string> {"Depot"}));
-    EXPECT_EQ(entry.prompts, std::vector<std::string>(3, "Save current map with name:"));
+    EXPECT_EQ(Prompts(), std::vector<std::string>(3, "Save current map with name:"));
     EXPECT_TRUE(Boxes().empty());
 }
 

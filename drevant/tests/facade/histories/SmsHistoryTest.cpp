@@ -78,7 +78,7 @@ TEST_F(SmsHistoryTest, LoadingKeepsEveryMessageAndTellsNoWindow)
 
     loaded.InitialiseUI();
     ASSERT_EQ(windows.Messages().size(), 1u);
-    EXPECT_EQ(windows.Messages()[0].id, drevant::histories::kSmsHistoryUpdated);
+    EXPECT_EQ(windows.Messages()[0].id, platform::WM_APP_SMS_HISTORY_INITIALISED);
     EXPECT_EQ(windows.Messages()[0].lParam, reinterpret_cast<std::intptr_t>(&loaded));
 }
 
