@@ -55,7 +55,7 @@ bool CPresetMapCollection::AddPresetMap(const platform::GeoRect& rectangle, std:
         return false;
     }
     if (name.empty()) {
-        std::optional<std::string> entered = platform::UserServices().AskString(CDrevant::GetInstance().GetApplicationName(), s_szNamePrompt);
+        std::optional<std::string> entered = platform::UserServices().AskString(drevant::CDrevant::GetInstance().GetApplicationName(), s_szNamePrompt);
         if (!entered || entered->empty())
             return false;
         name = std::move(*entered);
