@@ -116,30 +116,6 @@ BENCHMARK(PlainRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations
 
 // ---- Report objects that count rows ----
 
-class CCountingDay : public ICommonVehicleData {
-public:
-    void AddStandingTime(int) override {}
-    void AddIgnitionTime(int) override {}
-    void AddIdlingTime(int) override {}
-    void AddMovingTime(int) override {}
-    void AddWonkyTime(int) override {}
-    void AddSuspiciousTime(int) override {}
-    void AddMissingTime(int) override {}
-    void AddActiveTime(int) override {}
-    void AddActiveIdlingTime(int) override {}
-    void AddActiveMovingTime(int) override {}
-    void AddActiveWonkyTime(int) override {}
-    void AddActiveOtherTime(int) override {}
-    void AddInactiveTime(int) override {}
-    void AddInactiveIdlingTime(int) override {}
-    void AddInactiveMovingTime(int) override {}
-    void AddInactiveWonkyTime(int) override {}
-    void AddInactiveOtherTime(int) override {}
-    void AddFuelConsumption(const double&) override {}
-    void AddDistance(const double&) override {}
-    void ChallengeMaxSpeedKph(double) override {}
-};
-
 class CCountingVehicle : public IDailyVehicleData {
 public:
     explicit CCountingVehicle(long& rows) : m_rows(rows) {}
@@ -155,7 +131,7 @@ public:
 
 private:
     long& m_rows;
-    CCountingDay m_day;
+    NReportObjects::CIgnoredVehicleDay m_day;
 };
 
 class CCountingFleet : public IDailyFleetData {

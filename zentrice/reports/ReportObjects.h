@@ -84,6 +84,32 @@ public:
     virtual void ChallengeMaxSpeedKph(double kph) = 0;
 };
 
+// A day that keeps nothing: for reports and measurements that only walk
+// the days without keeping their totals.
+class CIgnoredVehicleDay : public ICommonVehicleData {
+public:
+    void AddStandingTime(int) override {}
+    void AddIgnitionTime(int) override {}
+    void AddIdlingTime(int) override {}
+    void AddMovingTime(int) override {}
+    void AddWonkyTime(int) override {}
+    void AddSuspiciousTime(int) override {}
+    void AddMissingTime(int) override {}
+    void AddActiveTime(int) override {}
+    void AddActiveIdlingTime(int) override {}
+    void AddActiveMovingTime(int) override {}
+    void AddActiveWonkyTime(int) override {}
+    void AddActiveOtherTime(int) override {}
+    void AddInactiveTime(int) override {}
+    void AddInactiveIdlingTime(int) override {}
+    void AddInactiveMovingTime(int) override {}
+    void AddInactiveWonkyTime(int) override {}
+    void AddInactiveOtherTime(int) override {}
+    void AddFuelConsumption(const double&) override {}
+    void AddDistance(const double&) override {}
+    void ChallengeMaxSpeedKph(double) override {}
+};
+
 // One unit's days of activity totals.
 class IDailyVehicleData {
 public:

@@ -49,30 +49,6 @@ public:
     void AddVehicleData(CMessageCollection&, CMessageCollection*, int) override {}
 };
 
-class CDay : public ICommonVehicleData {
-public:
-    void AddStandingTime(int) override {}
-    void AddIgnitionTime(int) override {}
-    void AddIdlingTime(int) override {}
-    void AddMovingTime(int) override {}
-    void AddWonkyTime(int) override {}
-    void AddSuspiciousTime(int) override {}
-    void AddMissingTime(int) override {}
-    void AddActiveTime(int) override {}
-    void AddActiveIdlingTime(int) override {}
-    void AddActiveMovingTime(int) override {}
-    void AddActiveWonkyTime(int) override {}
-    void AddActiveOtherTime(int) override {}
-    void AddInactiveTime(int) override {}
-    void AddInactiveIdlingTime(int) override {}
-    void AddInactiveMovingTime(int) override {}
-    void AddInactiveWonkyTime(int) override {}
-    void AddInactiveOtherTime(int) override {}
-    void AddFuelConsumption(const double&) override {}
-    void AddDistance(const double&) override {}
-    void ChallengeMaxSpeedKph(double) override {}
-};
-
 // Every day handed out is the same empty one.
 class CVehicleDays : public IDailyVehicleData {
 public:
@@ -83,7 +59,7 @@ public:
     const ICommonVehicleData* GetSummaryPtr() const override { return &m_day; }
 
 private:
-    CDay m_day;
+    NReportObjects::CIgnoredVehicleDay m_day;
 };
 
 class CFleetDays : public IDailyFleetData {

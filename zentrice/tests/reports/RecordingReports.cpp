@@ -52,30 +52,6 @@ public:
     void SetMinimumShowTime(long) override {}
 };
 
-class CDay : public ICommonVehicleData {
-public:
-    void AddStandingTime(int) override {}
-    void AddIgnitionTime(int) override {}
-    void AddIdlingTime(int) override {}
-    void AddMovingTime(int) override {}
-    void AddWonkyTime(int) override {}
-    void AddSuspiciousTime(int) override {}
-    void AddMissingTime(int) override {}
-    void AddActiveTime(int) override {}
-    void AddActiveIdlingTime(int) override {}
-    void AddActiveMovingTime(int) override {}
-    void AddActiveWonkyTime(int) override {}
-    void AddActiveOtherTime(int) override {}
-    void AddInactiveTime(int) override {}
-    void AddInactiveIdlingTime(int) override {}
-    void AddInactiveMovingTime(int) override {}
-    void AddInactiveWonkyTime(int) override {}
-    void AddInactiveOtherTime(int) override {}
-    void AddFuelConsumption(const double&) override {}
-    void AddDistance(const double&) override {}
-    void ChallengeMaxSpeedKph(double) override {}
-};
-
 class CVehicleDays : public IDailyVehicleData {
 public:
     CVehicleDays(CRecordingFactory& factory, std::string unit) : m_factory(factory), m_unit(std::move(unit)) {}
@@ -92,7 +68,7 @@ public:
 private:
     CRecordingFactory& m_factory;
     std::string m_unit;
-    CDay m_day;
+    NReportObjects::CIgnoredVehicleDay m_day;
 };
 
 class CFleet : public IDailyFleetData {
