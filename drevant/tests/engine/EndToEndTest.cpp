@@ -186,9 +186,11 @@ TEST_F(GsmFleetEndToEndTest, ScheduledRoundsLoseNoRecordAndNoRequest)
     EXPECT_EQ(std::count(dispatched.begin(), dispatched.end(), UnitId(kSteppUnit)), kRounds);
     EXPECT_EQ(drevant_test::WeeklyClasses(Root(), UnitId(kSteppUnit)),
               std::vector<std::uint16_t>(kSteppFixes + kRounds - 1, kSteppFixClass));
-    for (const CallEnd& call : calls)
-        if (call.unitId == UnitId(kSteppUnit))
+    for (const CallEnd& call : calls) {
+        if (call.unitId == UnitId(kSteppUnit)) {
             EXPECT_EQ(call.completion, kCallOk);
+        }
+    }
     EXPECT_EQ(OutOfContactEvents(UnitId(kSteppUnit)), 0);
 
     // Both modems served calls.

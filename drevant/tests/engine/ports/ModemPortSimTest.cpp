@@ -56,8 +56,9 @@ TEST_F(ModemPortSimTest, CommandsAndResponses)
         Open(c.script);
         EXPECT_EQ(m_port->SendModemCommand(c.command, c.firstTimeout, 150, CModemPort::eDiagNever), c.answer);
         // Sent without waiting: its answer shows the simulator read it before the port closes.
-        if (c.firstTimeout == drevant::kNoTimeout)
+        if (c.firstTimeout == drevant::kNoTimeout) {
             EXPECT_NE(m_port->GetResponse(5000, 150, CModemPort::eDiagNever, CModemPort::eLineModeRaw), kTimedOut);
+        }
         m_port.reset();
         EXPECT_EQ(StopSim(), 0);
     }

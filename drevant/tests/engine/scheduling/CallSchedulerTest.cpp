@@ -247,9 +247,10 @@ TEST_F(CallSchedulerTest, ExhaustedTriesResetTheRequestAndRaiseOutOfContactForLi
         const auto back = resource.GetRequestCopy();
         EXPECT_EQ(back->GetCompletedTriesCount(), 0);
         EXPECT_EQ(back->GetKey().GetLevel(), CCallPriority::eScheduled);
-        if (live)
+        if (live) {
             EXPECT_EQ(resource.GetNextCallTimeFromNow(),
                       fleet.schedules.GetScheduleWithName(kSchedule)->GetNextCallTimeFromNow());
+        }
     }
     const auto events = services.events.Events();
     ASSERT_EQ(events.size(), 1u);
