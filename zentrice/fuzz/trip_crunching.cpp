@@ -111,11 +111,17 @@ MessagePtr MakeRecord(const std::uint8_t* b, const COleDateTime& time, std::uint
         return record;
     }
     default: {
+        // Statistics only: the time stamp the record was made with stays, so
+        // the trip keeps to its period (a record dated 1899 would stretch it
+        // over a century of missing-data chunks, one per shift boundary).
         MessagePtr record = MakeMessage<CGsmDownloadJourneyStats>(number, time);
-        std::uint8_t* raw = record->GetMessagePointer();
-        for (int n = 2; n < 8; ++n) {
-            raw[8 + n * 3] = b[n];
-        }
+        auto* raw = reinterpret_cast<SGsmJourneyStatsRaw*>(record->GetMessagePointer());
+        raw->rawTorque = b[2];
+        raw->clutchDuration = static_cast<std::uint16_t>(b[3] * 60);
+        raw->cruiseControlDuration = static_cast<std::uint16_t>(b[4] * 60);
+        raw->powerTakeOffDuration = static_cast<std::uint16_t>(b[5] * 60);
+        raw->serviceBrakeDuration = static_cast<std::uint16_t>(b[6] * 60);
+        raw->coastingDuration = static_cast<std::uint16_t>(b[7] * 60);
         return record;
     }
     }
