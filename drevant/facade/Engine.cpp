@@ -26,6 +26,9 @@ void CEngine::Report(const std::string& text)
 bool CEngine::Create(const char* part, const std::function<void()>& step)
 {
     try {
+        if (m_beforeCreate) {
+            m_beforeCreate(part);
+        }
         step();
         return true;
     } catch (const std::exception& error) {
@@ -52,6 +55,7 @@ void CEngine::StartUp(const EngineStartUp& startUp)
     }
     m_started = true;
     m_caption = startUp.caption;
+    m_beforeCreate = startUp.beforeCreate;
     CVehicleCollection* vehicles = startUp.document != nullptr ? startUp.document->GetVehicleCollection() : nullptr;
 
     Create("real-time queue", [&] { m_realTime = std::make_unique<RealTimeQueue>(kRealTimeWaitMs, kRealTimeCapacity); });

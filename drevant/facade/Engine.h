@@ -62,6 +62,10 @@ struct EngineStartUp {
     IModemBackEnd* modemBackEnd = nullptr;  // the handler window's answers to the modem threads
     std::vector<unsigned> modemPorts = CModemCollection::MachinePorts();
     std::string caption = "Kovra";  // of the message box reporting a part left out
+    // Called with each part's name just before that part is created; what it
+    // throws is reported as that part's failure and the part is left out
+    // (lets a caller, e.g. a test, make one part fail). Empty: nothing.
+    std::function<void(const std::string& part)> beforeCreate;
 };
 
 // The bounded waits of shut-down; tests scale them down.
@@ -155,6 +159,7 @@ private:
     std::unique_ptr<CNMEACollection> m_nmeaUnits;
     std::vector<std::string> m_abandoned;
     std::string m_caption;
+    std::function<void(const std::string&)> m_beforeCreate;
     bool m_started = false;
     bool m_shutDown = false;
 };

@@ -7,6 +7,7 @@
 #include "comms/messages/MessageRegistry.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
+#include "shared/log/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <list>
+#include <stdexcept>
 
 namespace drevant {
 namespace {
@@ -64,10 +67,12 @@ protected:
         CModemCollection::ForceNewModemThreadsToNormalDataCallMode();
     }
 
-    void Start(EngineSettings settings = {}, EngineWaits waits = {})
+    void Start(EngineSettings settings = {}, EngineWaits waits = {},
+               std::function<void(const std::string&)> beforeCreate = {})
     {
         engine = std::make_unique<CEngine>(relay, handler.Target(), &ui, waits);
         EngineStartUp startUp;
+        startUp.beforeCreate = std::move(beforeCreate);
         startUp.events = &events;
         startUp.settings = settings;
         startUp.modemPorts = {};
@@ -165,6 +170,85 @@ TEST_F(EngineTest, StartUpResumesTheThreeThreadsWhichSeeTheInstalledServices)
     ASSERT_NE(engine->GetRealTimeQueue()->Queue(wrapped), eQueueFull);
     EXPECT_TRUE(Eventually([&] { return tote.Ids() == std::vector<std::uint32_t>{platform::WM_APP_REALTIME_POSITION}; }));
     EXPECT_TRUE(userServices.Calls().empty());  // nothing to report
+}
+
+// One part whose creation fails: it is reported once (an error box and a log
+// line, both naming it and the cause), it and the parts built on it are left
+// out, and every other part is created and its thread runs. Shut-down and
+// destruction then cope with the gap.
+TEST_F(EngineTest, APartThatCannotBeCreatedIsReportedAndLeftOutWhileTheRestStarts)
+{
+    using Getter = std::function<const void*(const CEngine&)>;
+    const std::vector<std::pair<std::string, Getter>> parts = {
+        {"real-time queue", [](const CEngine& e) -> const void* { return e.GetRealTimeQueue(); }},
+        {"SMS queue", [](const CEngine& e) -> const void* { return e.GetSmsQueue(); }},
+        {"call request queue", [](const CEngine& e) -> const void* { return e.GetCallRequestQueue(); }},
+        {"call notification queue", [](const CEngine& e) -> const void* { return e.GetCallNotificationQueue(); }},
+        {"resource collection", [](const CEngine& e) -> const void* { return e.GetResourceCollection(); }},
+        {"real-time reaction thread", [](const CEngine& e) -> const void* { return e.GetRTReactionThread(); }},
+        {"log arbitrator thread", [](const CEngine& e) -> const void* { return e.GetLogArbitratorThread(); }},
+        {"modem collection", [](const CEngine& e) -> const void* { return e.GetModemCollection(); }},
+        {"call scheduler thread", [](const CEngine& e) -> const void* { return e.GetCallSchedulerThread(); }},
+        {"base unit collection", [](const CEngine& e) -> const void* { return e.GetBaseUnitCollection(); }},
+        {"NMEA unit collection", [](const CEngine& e) -> const void* { return e.GetNMEAUnitCollection(); }},
+    };
+    struct Case {
+        std::string failing;
+        std::vector<std::string> leftOut;  // the failing part and those built on it
+    };
+    const Case cases[] = {
+        {"real-time queue",
+         {"real-time queue", "real-time reaction thread", "log arbitrator thread", "base unit collection",
+          "NMEA unit collection"}},
+        {"log arbitrator thread", {"log arbitrator thread", "base unit collection", "NMEA unit collection"}},
+        {"resource collection", {"resource collection", "call scheduler thread"}},
+        {"call request queue", {"call request queue", "call scheduler thread"}},
+        {"real-time reaction thread", {"real-time reaction thread"}},
+        {"modem collection", {"modem collection"}},
+        {"call scheduler thread", {"call scheduler thread"}},
+        {"NMEA unit collection", {"NMEA unit collection"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        engine.reset();
+        userServices.Clear();
+        Start({}, {}, [&](const std::string& part) {
+            if (part == c.failing) throw std::runtime_error("no memory for it");
+        });
+
+        for (const auto& [name, get] : parts) {
+            const bool leftOut = std::find(c.leftOut.begin(), c.leftOut.end(), name) != c.leftOut.end();
+            EXPECT_EQ(get(*engine) == nullptr, leftOut) << name;
+        }
+        for (CUserThread* thread : {static_cast<CUserThread*>(engine->GetRTReactionThread()),
+                                    static_cast<CUserThread*>(engine->GetLogArbitratorThread()),
+                                    static_cast<CUserThread*>(engine->GetCallSchedulerThread())}) {
+            if (thread != nullptr) {
+                EXPECT_EQ(thread->WaitForThreadToEnd(0ms), kWaitTimeout);  // running
+            }
+        }
+        EXPECT_EQ(Services().events, &events);  // installed all the same
+
+        const std::string report = "The " + c.failing + " could not be created and is left out: no memory for it";
+        const auto calls = userServices.Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].kind, Kind::MessageBox);
+        EXPECT_EQ(calls[0].icon, platform::MessageIcon::Error);
+        EXPECT_EQ(calls[0].texts, (std::vector<std::string>{"Kovra", report}));
+        std::list<std::string> lines;
+        ASSERT_TRUE(CLog::ReadFromLog(lines));
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) {
+                                    return line.find("ERROR") != std::string::npos &&
+                                           line.find(report) != std::string::npos;
+                                }),
+                  1);
+
+        ShutDown();
+        EXPECT_TRUE(engine->AbandonedThreads().empty());
+    }
+    engine.reset();
+    EXPECT_EQ(Services().window, nullptr);
 }
 
 TEST_F(EngineTest, TheModemCollectionTakesItsTwoFlagsFromTheSettings)
