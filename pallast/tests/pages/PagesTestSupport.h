@@ -6,9 +6,7 @@
 
 #include "pallast/store/MptpBenefonUnit.h"
 #include "platform/dispatch/UserServices.h"
-
-#include <QApplication>
-#include <QFont>
+#include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +17,8 @@
 
 namespace pages_test {
 
-inline QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "pallast-pages-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        auto* created = new QApplication(argc, argv);
-        QApplication::setFont(QFont("DejaVu Sans", 9));
-        return created;
-    }();
-    return *app;
-}
+// One application object for the test program, shared with the control kit's tests.
+using uitest::App;
 
 // Every value (the stored form) and every changed mark of a parameter set.
 struct Picture {
