@@ -3,7 +3,7 @@
 //
 // The host keeps the callbacks object alive until the tool is destroyed; the
 // tool never deletes it. Everything runs on the host's user-interface
-// thread.
+// thread. The window exists only while StartDlg runs.
 #pragma once
 
 #include "pallast/tool/MptpBenefonDialogModel.h"
@@ -26,6 +26,9 @@ public:
     CMptpBenefonSettings::E_UnitError AddUnit(const std::string& group, const std::string& name,
                                               const std::string& phone, CMptpBenefonSettings::E_UnitType type,
                                               Cint64 id);
+
+    // Runs the main dialog modally; the store is written however it ends.
+    int StartDlg();
 
     CMptpBenefonDialogModel& GetModel() { return m_model; }
 
