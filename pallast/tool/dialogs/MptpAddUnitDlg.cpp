@@ -35,9 +35,11 @@ CMptpAddUnitDlg::CMptpAddUnitDlg(QWidget* parent)
 
     auto* identifiers = new QGroupBox(QStringLiteral("Unit Identifiers"), this);
     auto* identity = new QFormLayout(identifiers);
+    identity->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     identity->addRow(QStringLiteral("Group (If blank, placed on root)"), m_groupEdit);
     identity->addRow(QStringLiteral("Unit Name"), m_nameEdit);
     auto* phone = new QFormLayout;
+    phone->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     phone->addRow(QStringLiteral("Unit Type"), m_typeList);
     phone->addRow(m_phoneLabel, m_phoneEdit);
 
@@ -49,7 +51,7 @@ CMptpAddUnitDlg::CMptpAddUnitDlg(QWidget* parent)
     layout->addLayout(phone);
     layout->addStretch(1);
     layout->addWidget(buttons);
-    resize(320, 260);
+    resize(420, 260);
 }
 
 void CMptpAddUnitDlg::showEvent(QShowEvent* event)

@@ -42,7 +42,7 @@ CMptpSendDialog::CMptpSendDialog(std::vector<CUnitDialogSettings>* rows, QWidget
     layout->addWidget(m_list, 1);
     layout->addLayout(picks);
     layout->addWidget(buttons);
-    resize(440, 320);
+    resize(470, 320);
     FillList();
 }
 
