@@ -219,3 +219,15 @@ bool CMptpBenefonDialogModel::SaveStore()
                                  "' could not be written; the changes since it was last written are not kept.");
     return false;
 }
+
+int CMptpBenefonDialogModel::UnitsWithChanges() const
+{
+    // A parameter that fails its check was changed: its unit counts too,
+    // though it composes no message.
+    int count = 0;
+    for (const CMptpBenefonUnit* unit : m_workingUnits.GetUnits()) {
+        if (!unit->IsActive()) continue;
+        if (FirstFailure(*unit).failed || CMptpMessageCreation(*unit, m_callbacks).GetMessageCount() > 0) ++count;
+    }
+    return count;
+}

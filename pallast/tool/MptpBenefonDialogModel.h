@@ -116,7 +116,8 @@ public:
     void CopySettings();
     // Whether the tool may close: asks when some unit has changes not sent.
     bool ConfirmClose();
-    // How many active units have messages to send.
+    // How many active units have changes not sent (messages to send, or a
+    // changed value that fails its check).
     int UnitsWithChanges() const;
 
     // The Send Updates command; true when at least one unit was sent.

@@ -7,7 +7,6 @@
 // never half applied.
 #include "pallast/tool/MptpBenefonDialogModel.h"
 
-#include "pallast/messages/MptpMessageCreation.h"
 #include "platform/dispatch/UserServices.h"
 
 #include <cstdio>
@@ -252,14 +251,6 @@ void CMptpBenefonDialogModel::CopySettings()
     LoadPages(CMptpBenefonUnit(*unit));
     EnablePages(true, unit->GetTypeIndex());
     ShowPage(kFirstPage);
-}
-
-int CMptpBenefonDialogModel::UnitsWithChanges() const
-{
-    int count = 0;
-    for (const CMptpBenefonUnit* unit : m_workingUnits.GetUnits())
-        if (unit->IsActive() && CMptpMessageCreation(*unit, m_callbacks).GetMessageCount() > 0) ++count;
-    return count;
 }
 
 bool CMptpBenefonDialogModel::ConfirmClose()
