@@ -73,6 +73,7 @@ CMptpBenefonDialog::~CMptpBenefonDialog()
 {
     // The model outlives the window: nothing may reach the window later.
     m_model.GetHooks() = {};
+    if (m_saveDue) m_model.SaveOnClose();
     CMptpPageSet::ResetPageStates();
 }
 
@@ -195,6 +196,7 @@ void CMptpBenefonDialog::EnablePages(bool unitSelected, int typeIndex)
 bool CMptpBenefonDialog::OnInitDialog()
 {
     const bool started = CZelkPrefsDialog::OnInitDialog();
+    m_saveDue = true;
     if (Model::IsHostSupplied()) {
         for (ECommand command : kHostRemoved) {
             delete m_commands[command];
@@ -259,6 +261,7 @@ void CMptpBenefonDialog::reject()
 
 void CMptpBenefonDialog::done(int result)
 {
+    m_saveDue = false;
     m_model.SaveOnClose();
     CMptpPageSet::ResetPageStates();
     CZelkPrefsDialog::done(result);

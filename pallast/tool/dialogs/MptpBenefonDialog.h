@@ -86,4 +86,5 @@ private:
     QMenuBar* m_menuBar;
     QStatusBar* m_statusBar;
     std::map<int, QAction*> m_commands;
+    bool m_saveDue = false;  // shown and not yet ended: the store is written when the window goes
 };
