@@ -2,7 +2,8 @@
 
 #include "pallast/tool/dialogs/MptpBenefonDialog.h"
 
-CMptpPallast::CMptpPallast(const std::filesystem::path& storePath, IPallastCallbacks* const callbacks)
+CMptpPallast::CMptpPallast(const std::filesystem::path& storePath, IPallastCallbacks* const callbacks,
+                           QWidget* /*parent*/)
     : m_model(storePath, callbacks)
 {
 }

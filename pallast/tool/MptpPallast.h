@@ -13,10 +13,14 @@
 #include <filesystem>
 #include <string>
 
+class QWidget;
+
 class CMptpPallast {
 public:
-    // Loads the store at once.
-    CMptpPallast(const std::filesystem::path& storePath, IPallastCallbacks* const callbacks);
+    // Loads the store at once. The parent is accepted and not used: the
+    // dialog always belongs to the application's main window.
+    CMptpPallast(const std::filesystem::path& storePath, IPallastCallbacks* const callbacks,
+                 QWidget* parent = nullptr);
     virtual ~CMptpPallast() = default;
     CMptpPallast(const CMptpPallast&) = delete;
     CMptpPallast& operator=(const CMptpPallast&) = delete;

@@ -281,11 +281,12 @@ protected:
         m_dialog->ShowPage(m_dialog->Pages().Page(page));
         return *dynamic_cast<QLineEdit*>(m_dialog->Pages().Page(page)->Control(id));
     }
-    std::vector<std::string> MenuTexts() const
+    std::vector<std::string> MenuTexts(bool prompts = false) const
     {
         std::vector<std::string> texts;
         for (QAction* menu : m_dialog->MenuBar().actions())
-            for (QAction* action : menu->menu()->actions()) texts.push_back(FromQt(action->text()));
+            for (QAction* action : menu->menu()->actions())
+                texts.push_back(FromQt(prompts ? action->statusTip() : action->text()));
         return texts;
     }
 
@@ -312,6 +313,11 @@ TEST_F(MainDialogTest, TheTreeShowsGroupsByExactNameWithUnitsWithoutAGroupAtTheT
     EXPECT_EQ(FromQt(m_dialog->CloseButton().text()), "Exit");
     EXPECT_EQ(MenuTexts(), (std::vector<std::string>{"E&xit", "&Unit Settings", "&Add", "&Delete", "Edi&t",
                                                      "&Copy Settings", "&Clear All Settings", "&Undo Changes"}));
+    EXPECT_EQ(MenuTexts(true),
+              (std::vector<std::string>{"Close the application", "Unit Group, Name, Number and Type",
+                                        "Add a new Unit to  the system", "Delete a Unit from the system",
+                                        "Change the Unit information", "Load settings from another unit",
+                                        "Reset all the Unit settings sent", "Undo the recent changes not already sent"}));
     std::vector<std::string> pages;
     for (const auto& page : m_dialog->Pages().Pages()) pages.emplace_back(page->Caption());
     EXPECT_EQ(pages.front(), "User settings");
