@@ -15,7 +15,8 @@ using namespace platform::ui;
 
 namespace {
 constexpr std::array<const char*, 4> kColumns{"Send", "Group", "Name", "Message Number"};
-constexpr int kColumnWidth = 100;
+// Wide enough for "Message Number" in the default font.
+constexpr int kColumnWidth = 112;
 }  // namespace
 
 CMptpSendDialog::CMptpSendDialog(std::vector<CUnitDialogSettings>* rows, QWidget* parent)
@@ -42,7 +43,7 @@ CMptpSendDialog::CMptpSendDialog(std::vector<CUnitDialogSettings>* rows, QWidget
     layout->addWidget(m_list, 1);
     layout->addLayout(picks);
     layout->addWidget(buttons);
-    resize(470, 320);
+    resize(490, 320);
     FillList();
 }
 
