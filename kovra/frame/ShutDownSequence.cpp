@@ -7,8 +7,11 @@ bool CShutDownSequence::Run(IShutDownSteps& steps, bool quitWarningDisabled, Ask
     if (m_closing) {
         return false;
     }
-    if (asking == Asking::AskUser && !quitWarningDisabled && !steps.ConfirmQuit()) {
-        return false;
+    if (asking == Asking::AskUser && !quitWarningDisabled) {
+        // An unattended close (SIGTERM) may run while the question is open.
+        if (!steps.ConfirmQuit() || m_closing) {
+            return false;
+        }
     }
     m_closing = true;
     steps.DeleteSpecialModeUnits();

@@ -9,7 +9,8 @@
 // Invariants:
 // - The document is saved before the engine stops: it records which modems
 //   were active, and the engine's stop clears that.
-// - A second close request while closing (or after) does nothing.
+// - A second close request while closing (or after) does nothing, also
+//   one that arrives while the quit question is open.
 // - Once closing, the hourly save no longer runs.
 #pragma once
 

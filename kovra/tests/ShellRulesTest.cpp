@@ -250,5 +250,27 @@ TEST(ShutDownSequenceTest, StepsRunInOrderOnceAndCancelKeepsRunning)
     }
 }
 
+TEST(ShutDownSequenceTest, UnattendedCloseDuringTheQuestionRunsTheStepsOnce)
+{
+    class SignalledWhileAsking : public StepRecorder {
+    public:
+        SignalledWhileAsking(CShutDownSequence& sequence) : StepRecorder(true), m_sequence(sequence) {}
+        bool ConfirmQuit() override
+        {
+            steps.push_back("ask");
+            EXPECT_TRUE(m_sequence.Run(*this, false, CShutDownSequence::Asking::Unattended));
+            return true;
+        }
+
+    private:
+        CShutDownSequence& m_sequence;
+    };
+    CShutDownSequence sequence;
+    SignalledWhileAsking steps(sequence);
+    EXPECT_FALSE(sequence.Run(steps, false, CShutDownSequence::Asking::AskUser));
+    EXPECT_EQ(steps.steps, (std::vector<std::string> {"ask", "special", "placement", "prefs", "event", "save",
+                                                      "engine", "animations"}));
+}
+
 }  // namespace
 }  // namespace kovra
