@@ -1,0 +1,226 @@
+// The main frame offscreen: screens and the right-hand column, commands and
+// keys, the preset drop-down, the saved placement, the panes and the close.
+#include "kovra/frame/FrameCommands.h"
+#include "kovra/frame/MainFrame.h"
+#include "kovra/frame/WindowPlacement.h"
+#include "platform/dispatch/Dispatcher.h"
+#include "platform/ui/LayoutStore.h"
+#include "platform/ui/QtUserInterfaceThread.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace kovra {
+namespace {
+
+class MainFrameTest : public ::testing::Test, public uitest::WithApp {
+protected:
+    CMainFrame& Frame(CMainFrame::Hooks hooks = {})
+    {
+        m_frame = std::make_unique<CMainFrame>(m_views, m_thread, std::move(hooks));
+        m_frame->resize(1000, 700);
+        m_frame->show();
+        return *m_frame;
+    }
+    QStringList MenuTexts(const char* title) const
+    {
+        QStringList texts;
+        for (QAction* top : m_frame->menuBar()->actions()) {
+            if (top->text() == title) {
+                for (QAction* item : top->menu()->actions()) {
+                    texts << item->text();
+                }
+            }
+        }
+        return texts;
+    }
+
+    uitest::TempConfig m_config;
+    platform::ui::QtUserInterfaceThread m_thread;
+    CFrameViewProvider m_views;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(MainFrameTest, ScreensSwitchAndTheColumnFollowsTheMap)
+{
+    std::vector<std::string> splash;
+    auto& frame = Frame({.splashText = [&](const std::string& text) { splash.push_back(text); }});
+    EXPECT_EQ(splash, (std::vector<std::string> {"Creating Tote View", "Creating Diagnostic View",
+                                                 "Creating Message View", "Creating Track Vehicle View",
+                                                 "Creating Overview Map View", "Creating Main Map View",
+                                                 "Loading Main Map Properties"}));
+    EXPECT_EQ(frame.LeftPaneViewId(), 2);
+    auto* main = static_cast<QSplitter*>(frame.centralWidget());
+    const int columnWidth = main->sizes().at(1);
+    EXPECT_GT(columnWidth, 150);
+    EXPECT_TRUE(frame.Action(command::kMapScreen)->isChecked());
+
+    struct Case {
+        unsigned command;
+        int view;
+        bool column;
+    };
+    for (const Case& c : {Case {48211, 3, false}, Case {42000, 4, false}, Case {42001, 5, false},
+                          Case {48210, 2, true}}) {
+        EXPECT_TRUE(frame.RunCommand(c.command));
+        EXPECT_EQ(frame.LeftPaneViewId(), c.view);
+        EXPECT_EQ(frame.findChild<QStackedWidget*>()->currentWidget(), frame.View(c.view));
+        EXPECT_EQ(main->sizes().at(1) > 0, c.column) << c.command;
+        EXPECT_TRUE(frame.Action(c.command)->isChecked());
+    }
+    // The toggle hides the column; it is only offered over the map.
+    EXPECT_TRUE(frame.RunCommand(command::kOverviewAndTrack));
+    EXPECT_EQ(main->sizes().at(1), 0);
+    EXPECT_TRUE(frame.RunCommand(command::kOverviewAndTrack));
+    EXPECT_EQ(main->sizes().at(1), columnWidth);
+    frame.ShowLeftPaneView(3);
+    EXPECT_FALSE(frame.Action(command::kOverviewAndTrack)->isEnabled());
+    EXPECT_FALSE(frame.RunCommand(command::kOverviewAndTrack));
+    // Unknown or current screen: nothing changes.
+    frame.ShowLeftPaneView(9);
+    frame.ShowLeftPaneView(3);
+    EXPECT_EQ(frame.LeftPaneViewId(), 3);
+}
+
+TEST_F(MainFrameTest, MenusKeysAndUnservedCommands)
+{
+    auto& frame = Frame();
+    EXPECT_FALSE(MenuTexts("&File").contains("&New"));
+    EXPECT_FALSE(MenuTexts("&File").contains("&Open..."));
+    EXPECT_TRUE(MenuTexts("&File").contains("&Save\tCtrl+S"));
+    // A command nobody serves shows disabled and does not run.
+    EXPECT_FALSE(frame.Action(48130)->isEnabled());
+    EXPECT_FALSE(frame.RunCommand(48130));
+    int runs = 0;
+    frame.SetCommandHandler(48130, [&] { ++runs; });
+    EXPECT_TRUE(frame.Action(48130)->isEnabled());
+    frame.Action(48130)->trigger();
+    EXPECT_EQ(runs, 1);
+    // The accelerator table decides the keys (Alt+L is 48138, Ctrl+L 48181).
+    EXPECT_TRUE(frame.Action(48138)->shortcuts().contains(QKeySequence("Alt+L")));
+    EXPECT_TRUE(frame.Action(48181)->shortcuts().contains(QKeySequence("Ctrl+L")));
+    EXPECT_FALSE(frame.Action(48181)->shortcuts().contains(QKeySequence("Alt+L")));
+    ASSERT_NE(frame.Action(57643), nullptr);  // undo: a key without a menu item
+    EXPECT_EQ(frame.Action(57643)->shortcuts().size(), 2);
+
+    m_frame.reset();
+    Frame({.enableUnusedFileMenuItems = true});
+    EXPECT_TRUE(MenuTexts("&File").contains("&New"));
+}
+
+TEST_F(MainFrameTest, ToolbarAndPresetDropDown)
+{
+    std::vector<std::string> presets;
+    auto& frame = Frame({.presetMapNames = [&] { return presets; }});
+    auto* toolBar = frame.findChild<QToolBar*>();
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_EQ(toolBar->actions().size(), static_cast<int>(ToolbarCommands().size()));
+    EXPECT_NE(frame.CellPhone(), nullptr);
+    EXPECT_NE(frame.MailBox(), nullptr);
+
+    QToolButton* presetButton = nullptr;
+    for (auto* button : toolBar->findChildren<QToolButton*>()) {
+        if (button->defaultAction() == frame.Action(command::kMapPresets)) {
+            presetButton = button;
+        }
+    }
+    ASSERT_NE(presetButton, nullptr);
+    QMenu* menu = presetButton->menu();
+    emit menu->aboutToShow();
+    EXPECT_EQ(menu->actions().size(), 3);  // two fixed items and the separator
+    presets = {"London", "M25 North"};
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 5);
+    EXPECT_EQ(menu->actions().at(4)->text(), "M25 North");
+    EXPECT_EQ(menu->actions().at(4)->data().toUInt(), 42024u);
+}
+
+TEST_F(MainFrameTest, PlacementIsSavedAndClampedOnRestore)
+{
+    auto& frame = Frame();
+    frame.setGeometry(100, 120, 800, 600);
+    frame.SaveWindowPlacement();
+    const std::string key = platform::ui::ProfileKey() + "\\Layout\\MainFrame";
+    auto record = platform::RegistryStore::Instance().GetBinary(platform::Hive::CurrentUser, key, "WindowPlacement");
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->size(), 44u);
+    auto placement = DecodePlacement(*record);
+    EXPECT_EQ(placement->normal, (ScreenRect {100, 120, 900, 720}));
+
+    // Stored far right of the screen: pulled back inside.
+    placement->normal = {5000, 100, 5800, 700};
+    ASSERT_TRUE(platform::RegistryStore::Instance().SetBinary(platform::Hive::CurrentUser, key, "WindowPlacement",
+                                                              EncodePlacement(*placement)));
+    frame.RestoreWindowPlacement();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(frame.geometry().left(), 50);
+    EXPECT_EQ(frame.geometry().right() + 1, screen.width() - 50);
+
+    // A record of another size is ignored.
+    frame.setGeometry(10, 20, 300, 200);
+    record->push_back(0);
+    platform::RegistryStore::Instance().SetBinary(platform::Hive::CurrentUser, key, "WindowPlacement", *record);
+    frame.RestoreWindowPlacement();
+    EXPECT_EQ(frame.geometry(), QRect(10, 20, 300, 200));
+}
+
+TEST_F(MainFrameTest, PanesShowDateTimeAndThePositionOverTheMap)
+{
+    auto& frame = Frame({.degreesDisplay = [] { return 5; },
+                         .mapCursor = [] { return MapCursorState {true, 2, true, 51, 0}; },
+                         .mapToolText = [] { return std::string("Pan"); }});
+    EXPECT_FALSE(frame.PaneText(4).isEmpty());
+    EXPECT_FALSE(frame.PaneText(5).isEmpty());
+    EXPECT_EQ(frame.PaneText(3), "Pan");
+    EXPECT_EQ(frame.PaneText(2), "Error");
+    frame.ShowLeftPaneView(3);
+    EXPECT_EQ(frame.PaneText(3), "");
+    EXPECT_EQ(frame.PaneText(2), "");
+    uitest::Shot(frame, "main-frame");
+}
+
+TEST_F(MainFrameTest, MessagesReachTheirHandlersAndTheCloseRunsOnce)
+{
+    auto& frame = Frame();
+    EXPECT_EQ(platform::MainWindowDispatcher(), &frame.Messages());
+    frame.SetMessageHandler(0x8180, [](const platform::AppMessage& message) { return message.wParam + 1; });
+    EXPECT_EQ(frame.Messages().Send({0x8180, 41, 0}), 42);
+    EXPECT_EQ(frame.Messages().Send({0x8181, 1, 0}), 0);
+
+    struct Steps : IShutDownSteps {
+        bool answer = false;
+        int asked = 0;
+        int engineStops = 0;
+        bool ConfirmQuit() override { return ++asked, answer; }
+        void DeleteSpecialModeUnits() override {}
+        void SaveWindowPlacement() override {}
+        void SavePreferences() override {}
+        void NotifyShutDownEvent() override {}
+        void SaveDocument() override {}
+        void StopEngine() override { ++engineStops; }
+        void StopAnimations() override {}
+    } steps;
+    frame.SetShutDownSteps(&steps, [] { return false; });
+    EXPECT_FALSE(frame.close());  // Cancel
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(steps.engineStops, 0);
+    EXPECT_TRUE(frame.CloseUnattended());
+    EXPECT_EQ(steps.asked, 1);
+    EXPECT_EQ(steps.engineStops, 1);
+    EXPECT_FALSE(frame.CloseUnattended());
+    EXPECT_TRUE(frame.close());
+    EXPECT_EQ(steps.engineStops, 1);
+    m_frame.reset();
+    EXPECT_EQ(platform::MainWindowDispatcher(), nullptr);
+}
+
+}  // namespace
+}  // namespace kovra
