@@ -1,0 +1,45 @@
+// "Auto-Extraction": the daily automatic extraction of in-cab data and NMEA
+// messages to text files: whether it runs, at what time of day, where to,
+// how many days back, and when it last ran.
+//
+// "Revert to oldest data" acts at once, apart from the dialog's OK: after
+// the user confirms, the back end is told (message 0x8202) to start the
+// next extraction from the oldest data; Cancel does nothing.
+#pragma once
+
+#include "lumvex/dialogs/settings/preferences/PrefsPage.h"
+
+#include <functional>
+#include <optional>
+
+namespace platform {
+class IDispatcher;
+}
+
+class CPrefsSubDialogInCabExtract : public CPrefsPage {
+public:
+    // Asks for a file to extract to, starting from the current text;
+    // nullopt when cancelled.
+    using FileChooser = std::function<std::optional<std::string>(const std::string& current)>;
+
+    // `relay` receives 0x8202; null: the back end's relay.
+    explicit CPrefsSubDialogInCabExtract(COrbelPrefs& prefs, QWidget* parent = nullptr,
+                                         platform::IDispatcher* relay = nullptr);
+
+    void InitInCabExtractPrefs();
+    void UpdateInCabExtractPrefs();
+    void UpdatePrefs() override { UpdateInCabExtractPrefs(); }
+    const prefsdlg::SInCabExtractPrefs& Values() const { return m_values; }
+    void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
+    void OnBrowse(int editId);
+    void OnRevertToOldestData();
+
+protected:
+    void BuildControls() override;
+
+private:
+    prefsdlg::SInCabExtractPrefs m_values;
+    platform::IDispatcher* m_relay;
+    FileChooser m_chooseFile;
+};
