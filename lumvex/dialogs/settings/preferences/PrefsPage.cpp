@@ -140,7 +140,8 @@ std::vector<QRadioButton*> CPrefsPage::Radios(const std::vector<int>& ids, const
     }
     Bind(buttons.front(), [group, &value](bool save, std::string&) {
         if (save) {
-            value = group->checkedId();
+            // A stored value that no button stands for stays as it was.
+            if (group->checkedId() >= 0) value = group->checkedId();
         } else if (QAbstractButton* button = group->button(value)) {
             button->setChecked(true);
         }

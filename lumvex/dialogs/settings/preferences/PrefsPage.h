@@ -60,6 +60,7 @@ protected:
     QWidget* Unsigned(int id, int spinId, int& value, prefsdlg::SRange spin);
     QCheckBox* Check(int id, const char* text, bool& value);
     // Radio buttons, one per text, standing for 0, 1, ...; their ids in order.
+    // A value no button stands for shows none ticked and is kept.
     std::vector<QRadioButton*> Radios(const std::vector<int>& ids, const std::vector<std::string>& texts, int& value);
     QLineEdit* Text(int id, std::string& value, int maxCharacters = 0);
 

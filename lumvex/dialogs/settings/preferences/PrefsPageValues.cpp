@@ -92,13 +92,13 @@ SGeneralPrefs SGeneralPrefs::Read(const COrbelPrefs& prefs)
     v.eventHistorySize = prefs.EventHistorySize;
     v.smsHistorySize = prefs.SmsHistorySize;
     v.autoSave = prefs.AutoSaveSettings == 1;
-    v.exportOption = prefs.HistoryExportOption == 1 ? 1 : 0;
+    v.exportOption = prefs.HistoryExportOption;
     v.logMessageCache = prefs.LogMessageCache;
     v.mainRoadRadius = prefs.MainRoadRadius;
-    v.timeZone = prefs.UseLocalTimeZoneForExtraction == 1 ? 1 : 0;
+    v.timeZone = prefs.UseLocalTimeZoneForExtraction;
     v.useAddresses = prefs.UseAddressesInReports == 1;
     v.usePlaceLabels = prefs.UseUserPlacesInReports == 1;
-    v.degreesDisplay = std::clamp<int>(prefs.DegreesDisplay, 0, 4);
+    v.degreesDisplay = prefs.DegreesDisplay;
     v.fixExtractSeconds = prefs.SecondsBetweenFixExtract;
     return v;
 }
