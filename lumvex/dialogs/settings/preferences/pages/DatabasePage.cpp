@@ -21,11 +21,6 @@ CPrefsSubDialogDatabase::CPrefsSubDialogDatabase(COrbelPrefs& prefs, bool anyMod
     : CPrefsPage(prefs, parent), m_anyModemActive(anyModemActive)
 {
     InitDatabasePrefs();
-    m_chooseFolder = [this](const std::string& prompt, const std::string& start) {
-        platform::ui::CFolderBrowser browser(prompt, this);
-        browser.SetInitialFolder(start);
-        return browser.Browse();
-    };
 }
 
 void CPrefsSubDialogDatabase::InitDatabasePrefs() { m_values = SDatabasePrefs::Read(m_prefs); }
@@ -61,7 +56,9 @@ void CPrefsSubDialogDatabase::OnShowWindow(bool show)
 void CPrefsSubDialogDatabase::OnBrowse()
 {
     auto* edit = Control<QLineEdit>(kLocation);
-    const std::optional<std::string> chosen =
-        m_chooseFolder(SDatabasePrefs::kBrowsePrompt, platform::ui::FromQt(edit->text()));
-    if (chosen) edit->setText(platform::ui::ToQt(prefsdlg::FolderWithSeparator(*chosen)));
+    platform::ui::CFolderBrowser browser(SDatabasePrefs::kBrowsePrompt, this);
+    browser.SetInitialFolder(platform::ui::FromQt(edit->text()));
+    if (const std::optional<std::string> chosen = browser.Browse()) {
+        edit->setText(platform::ui::ToQt(prefsdlg::FolderWithSeparator(*chosen)));
+    }
 }

@@ -9,14 +9,9 @@
 
 #include "lumvex/dialogs/settings/preferences/PrefsPage.h"
 
-#include <functional>
-#include <optional>
 
 class CPrefsSubDialogDatabase : public CPrefsPage {
 public:
-    // Asks the user for a folder with the prompt; nullopt when cancelled.
-    using FolderChooser = std::function<std::optional<std::string>(const std::string& prompt, const std::string& start)>;
-
     // `folder` is not used: the caller sets the shown folder with SetLocation.
     CPrefsSubDialogDatabase(COrbelPrefs& prefs, bool anyModemActive, const std::string& folder,
                             QWidget* parent = nullptr);
@@ -27,9 +22,6 @@ public:
 
     void SetLocation(const std::string& folder) { m_values.location = folder; }
     const prefsdlg::SDatabasePrefs& Values() const { return m_values; }
-    // Replaces the folder browser (tests).
-    void SetFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
-
     void OnBrowse();
 
 protected:
@@ -40,5 +32,4 @@ protected:
 private:
     prefsdlg::SDatabasePrefs m_values;
     bool m_anyModemActive;
-    FolderChooser m_chooseFolder;
 };

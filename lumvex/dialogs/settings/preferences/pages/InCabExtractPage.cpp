@@ -35,12 +35,6 @@ CPrefsSubDialogInCabExtract::CPrefsSubDialogInCabExtract(COrbelPrefs& prefs, QWi
     : CPrefsPage(prefs, parent), m_relay(relay)
 {
     InitInCabExtractPrefs();
-    m_chooseFile = [this](const std::string& current) -> std::optional<std::string> {
-        platform::ui::CFileDialogEx dialog(false, std::string(), current, platform::ui::OFN_HIDEREADONLY,
-                                           SInCabExtractPrefs::kTextFilter, this);
-        if (dialog.DoModal() != platform::ui::IDOK) return std::nullopt;
-        return dialog.GetPathName();
-    };
 }
 
 void CPrefsSubDialogInCabExtract::InitInCabExtractPrefs() { m_values = SInCabExtractPrefs::Read(m_prefs); }
@@ -56,6 +50,7 @@ void CPrefsSubDialogInCabExtract::BuildControls()
     auto* time = new QTimeEdit;
     time->setObjectName(QString::number(kExtractTime));
     time->setDisplayFormat("HH:mm:ss");
+    time->setMaximumWidth(110);
     Bind(time, [time, &seconds = m_values.extractSeconds](bool save, std::string&) {
         if (save) {
             seconds = time->time().msecsSinceStartOfDay() / 1000;
@@ -65,7 +60,7 @@ void CPrefsSubDialogInCabExtract::BuildControls()
         return true;
     });
     grid->addWidget(new QLabel("Extract Time"), 1, 0);
-    grid->addWidget(time, 1, 1);
+    grid->addWidget(time, 1, 1, Qt::AlignLeft);
 
     auto* last = new QLabel(ToQt(m_values.lastExtracted));
     last->setObjectName(QString::number(kLastExtracted));
@@ -103,7 +98,9 @@ void CPrefsSubDialogInCabExtract::BuildControls()
 void CPrefsSubDialogInCabExtract::OnBrowse(int editId)
 {
     auto* edit = Control<QLineEdit>(editId);
-    if (const std::optional<std::string> chosen = m_chooseFile(FromQt(edit->text()))) edit->setText(ToQt(*chosen));
+    platform::ui::CFileDialogEx dialog(false, std::string(), FromQt(edit->text()), platform::ui::OFN_HIDEREADONLY,
+                                       SInCabExtractPrefs::kTextFilter, this);
+    if (dialog.DoModal() == platform::ui::IDOK) edit->setText(ToQt(dialog.GetPathName()));
 }
 
 void CPrefsSubDialogInCabExtract::OnRevertToOldestData()

@@ -9,19 +9,12 @@
 
 #include "lumvex/dialogs/settings/preferences/PrefsPage.h"
 
-#include <functional>
-#include <optional>
-
 namespace platform {
 class IDispatcher;
 }
 
 class CPrefsSubDialogInCabExtract : public CPrefsPage {
 public:
-    // Asks for a file to extract to, starting from the current text;
-    // nullopt when cancelled.
-    using FileChooser = std::function<std::optional<std::string>(const std::string& current)>;
-
     // `relay` receives 0x8202; null: the back end's relay.
     explicit CPrefsSubDialogInCabExtract(COrbelPrefs& prefs, QWidget* parent = nullptr,
                                          platform::IDispatcher* relay = nullptr);
@@ -30,7 +23,6 @@ public:
     void UpdateInCabExtractPrefs();
     void UpdatePrefs() override { UpdateInCabExtractPrefs(); }
     const prefsdlg::SInCabExtractPrefs& Values() const { return m_values; }
-    void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
     void OnBrowse(int editId);
     void OnRevertToOldestData();
@@ -41,5 +33,4 @@ protected:
 private:
     prefsdlg::SInCabExtractPrefs m_values;
     platform::IDispatcher* m_relay;
-    FileChooser m_chooseFile;
 };

@@ -83,12 +83,18 @@ void CPrefsSubDialogVehicle::BuildControls()
     symbolRow->addWidget(new QLabel("Size in Points"), 0, 1);
     m_symbolSample = new CSymbolSample;
     symbolRow->addWidget(m_symbolSample, 0, 2, Qt::AlignCenter);
-    QObject::connect(Control<QLineEdit>(kSymbolSize), &QLineEdit::textChanged, this, [this] { RebuildSymbolFont(); });
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(symbol, 0, 0);
     for (int label = 0; label < SVehiclePrefs::eLabelCount; ++label) grid->addWidget(LabelGroup(label), label + 1, 0);
     grid->setRowStretch(SVehiclePrefs::eLabelCount + 1, 1);
+
+    // The size edits are found once they are inside the page.
+    QObject::connect(Control<QLineEdit>(kSymbolSize), &QLineEdit::textChanged, this, [this] { RebuildSymbolFont(); });
+    for (int label = 0; label < SVehiclePrefs::eLabelCount; ++label) {
+        QObject::connect(Control<QLineEdit>(kLabelIds[static_cast<std::size_t>(label)].size), &QLineEdit::textChanged,
+                         this, [this, label] { RebuildLabelFont(label); });
+    }
 }
 
 QWidget* CPrefsSubDialogVehicle::LabelGroup(int label)
@@ -130,7 +136,6 @@ QWidget* CPrefsSubDialogVehicle::LabelGroup(int label)
     grid->addWidget(sample, 0, 4, 2, 1);
     grid->setColumnStretch(4, 1);
 
-    QObject::connect(Control<QLineEdit>(ids.size), &QLineEdit::textChanged, this, [this, label] { RebuildLabelFont(label); });
     for (QCheckBox* box : {bold, italic})
         QObject::connect(box, &QCheckBox::clicked, this, [this, label] { RebuildLabelFont(label); });
     return group;
