@@ -37,7 +37,8 @@ public:
         "Disabling all calls is not permitted.\nTo disable the modem use the checkbox next\nto the modem in the modem "
         "status window\n";
     static constexpr const char* kNoIdentifier = "Provide a port identifier.";
-    static constexpr const char* kNoDataNumber = "A valid Modem Phone Number must be\nsupplied to allow incoming calls.";
+    static constexpr const char* kNoDataNumber =
+        "A valid Modem Phone Number must be\nsupplied to allow incoming calls.";
 
     // The settings shown for the modem: its own, or for a modem never set up
     // the defaults with the identifier "Base Modem <port>".

@@ -28,7 +28,8 @@ void CPrefsSubDialogComms::BuildControls()
     auto* general = new QWidget;
     auto* generalForm = new QFormLayout(general);
     generalForm->setContentsMargins(0, 0, 0, 0);
-    generalForm->addRow("Batch Size\n(Number of Messages)", Number(8759, 8760, m_values.batchSize, SCommsPrefs::kBatchSize));
+    generalForm->addRow("Batch Size\n(Number of Messages)",
+                        Number(8759, 8760, m_values.batchSize, SCommsPrefs::kBatchSize));
     generalForm->addRow(Check(8758, "Alert when out-of-contact", m_values.alertOutOfContact));
     generalForm->addRow(Check(8746, "Comprehensive Fixes (longer calls)", m_values.comprehensiveFixes));
     generalForm->addRow(Check(8763, "ASCII Protocol (Slower)", m_values.asciiProtocol));
@@ -39,8 +40,8 @@ void CPrefsSubDialogComms::BuildControls()
     auto* incomingColumn = new QVBoxLayout(incoming);
     auto* download = Group("Download Options");
     auto* downloadColumn = new QVBoxLayout(download);
-    for (QRadioButton* radio :
-         Radios({8749, kEntireLog}, {"Spot Location (quicker)", "Entire Unit Log (up to 2 mins)"}, m_values.downloadAll)) {
+    const std::vector<std::string> downloads {"Spot Location (quicker)", "Entire Unit Log (up to 2 mins)"};
+    for (QRadioButton* radio : Radios({8749, kEntireLog}, downloads, m_values.downloadAll)) {
         downloadColumn->addWidget(radio);
         QObject::connect(radio, &QRadioButton::clicked, this, [this] { ApplyDownloadRule(); });
     }
@@ -56,7 +57,8 @@ void CPrefsSubDialogComms::BuildControls()
     auto* driver = Group("Driver Messaging");
     auto* driverColumn = new QVBoxLayout(driver);
     driverColumn->addWidget(Check(8744, "Allow driver reports via SMS (urgent)", m_values.reportsViaSms));
-    driverColumn->addWidget(Check(8743, "Allow driver reports via Data Call (non-urgent)", m_values.reportsViaDataCall));
+    driverColumn->addWidget(
+        Check(8743, "Allow driver reports via Data Call (non-urgent)", m_values.reportsViaDataCall));
     driverColumn->addWidget(Check(8761, "Use SMS to send driver messages by default", m_values.smsToSend));
     driverColumn->addWidget(Check(8747, "Use SMS to return driver replies by default", m_values.smsToReturn));
     driverColumn->addWidget(Check(8748, "Incoming Audio Alert", m_values.audioAlert));

@@ -104,7 +104,8 @@ QWidget* CPrefsSubDialogVehicle::LabelGroup(int label)
     auto* group = Group(ids.group);
     auto* grid = new QGridLayout(group);
 
-    const std::pair<int, std::uint32_t*> pickers[2] = {{ids.textPicker, &look.text}, {ids.backPicker, &look.background}};
+    const std::pair<int, std::uint32_t*> pickers[2] = {{ids.textPicker, &look.text},
+                                                       {ids.backPicker, &look.background}};
     for (int which = 0; which < 2; ++which) {
         auto* picker = new platform::ui::CXTColorPicker;
         picker->setObjectName(QString::number(pickers[which].first));
