@@ -22,11 +22,12 @@ struct UnitEditorData : settingsdemo::Data {
             schedule->SetScheduleName(name);
             schedules.AddSchedule(schedule);
         }
+        int port = 1;
         for (const char* id : {"Base North", "Base South"}) {
             auto base = std::make_unique<CVehicle>(id, "");
             base->SetRadioCommsMethod(CVehicle::eTDMARadio);
             base->SetDataCommsMethod(CVehicle::eNoDataComms);
-            base->SetBaseUnitPortId("COM1");
+            base->SetBaseUnitPortId("COM" + std::to_string(port++));
             vehicles.AddVehicle(base);
         }
     }

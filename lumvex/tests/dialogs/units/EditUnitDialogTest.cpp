@@ -329,6 +329,7 @@ TEST_F(EditUnitDialogTest, RadioPageListsAndModes)
     EXPECT_EQ(radio.BaseUnitList()->currentText(), "< unspecified >");
     EXPECT_FALSE(radio.PortList()->isEnabled());
     radio.BaseUnitList()->setCurrentIndex(1);
+    uitest::Shot(*dialog, "unit-editor-radio");
     dialog->accept();
     EXPECT_EQ(unit.GetRemoteUnitId(), 1);
     EXPECT_EQ(unit.GetBaseUnitId(), "Base South");
@@ -369,6 +370,7 @@ TEST_F(EditUnitDialogTest, SetPageShowsWithoutChoosing)
     EXPECT_EQ(pickedPage.EntryList()->GetItemCount(), 1);
     pickedPage.OnEditSelectedSet();
     EXPECT_EQ(editedSets, (std::vector<Cint64>{fleet.managersId}));
+    uitest::Shot(*third, "unit-editor-phonebook");
     third->accept();
     EXPECT_EQ(picked.GetPhonebookSetId(), fleet.managersId);
 }
@@ -399,6 +401,7 @@ TEST_F(EditUnitDialogTest, SetPageFollowsSignalsAndDropsStaleIds)
     fleet.places.AddUserPlace(id, yard);
     fleet.geofenceSets.GetSet(fleet.depotsId)->InsertItem(id, true);
     EXPECT_EQ(page.EntryList()->GetItemCount(), 2);
+    uitest::Shot(*dialog, "unit-editor-geofence");
 
     Show<CEditUnitGSMCommsSubDialog>(*dialog, eGSMPage);  // hiding saves again: no second warning
     EXPECT_TRUE(messages.Take().empty());
@@ -417,9 +420,15 @@ TEST_F(EditUnitDialogTest, NoSetsNoChoice)
     auto& page = Show<CEditUnitPhonebookSubDialog>(*dialog, ePhonebookPage);
     EXPECT_EQ(page.SetList()->count(), 0);
     page.OnEditSelectedSet();
-    EXPECT_TRUE(editedSets.empty() || editedSets.back() == Cint64(77));
+    EXPECT_EQ(editedSets, (std::vector<Cint64>{Cint64(77)})) << "the unit's own set, though not listed";
     dialog->accept();
     EXPECT_EQ(unit.GetPhonebookSetId(), Cint64(77));
+
+    CVehicle without = Trovex();
+    auto second = Open(without);
+    Show<CEditUnitPhonebookSubDialog>(*second, ePhonebookPage).OnEditSelectedSet();
+    EXPECT_EQ(messages.Take(), (std::vector<std::string>{"No Set Selected"}));
+    EXPECT_EQ(editedSets.size(), 1u);
 }
 
 TEST_F(EditUnitDialogTest, TemperaturePageChecksAndLabels)
@@ -494,7 +503,11 @@ TEST_F(EditUnitDialogTest, SymbolDrawnInItsColourAndChosenFromTheList)
     EXPECT_FALSE(general.IsSymbolListVisible());
     general.OnChooseVehicleSymbolButton();
     EXPECT_TRUE(general.IsSymbolListVisible());
+    uitest::Shot(*dialog, "unit-editor-symbols");
     general.OnSelchangeVehicleSymbolList(2);
+    EXPECT_FALSE(general.IsSymbolListVisible());
+    general.OnChooseVehicleSymbolButton();
+    general.OnChooseVehicleSymbolButton();  // "Change" again hides it
     EXPECT_FALSE(general.IsSymbolListVisible());
     general.OnColourChosen(RGB(200, 0, 0));
     dialog->accept();

@@ -8,6 +8,7 @@
 #include "platform/ui/QtText.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -106,6 +107,7 @@ bool CEditUnitGeneralSubDialog::OnInitDialog()
     m_symbols->setIconSize(QSize(kSymbolPixels - 4, kSymbolPixels - 4));
     m_symbols->setMovement(QListView::Static);
     m_symbols->hide();
+    m_symbols->installEventFilter(this);
     for (int i = 0; NOrbelGlobals::GetVehicleSymbols(i) != 0; ++i) {
         auto* item = new QListWidgetItem(m_symbols);
         item->setData(Qt::UserRole, static_cast<int>(NOrbelGlobals::GetVehicleSymbols(i)));
@@ -219,6 +221,12 @@ void CEditUnitGeneralSubDialog::OnColourChosen(COLORREF colour)
     m_colour->SetColor(colour);
     m_symbol->SetSymbol(general.symbol, colour);
     UpdateControls(false);
+}
+
+bool CEditUnitGeneralSubDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_symbols && event->type() == QEvent::FocusOut) m_symbols->hide();
+    return CEditUnitSubDialog::eventFilter(watched, event);
 }
 
 bool CEditUnitGeneralSubDialog::IsSymbolListVisible() const { return m_symbols != nullptr && m_symbols->isVisible(); }

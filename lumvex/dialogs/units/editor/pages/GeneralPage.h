@@ -57,6 +57,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // Hides the symbol list when it loses the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void OnShowWindow(bool show) override;
     bool DoDataExchange(bool save) override;
 

@@ -6,6 +6,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/QtText.h"
 #include "shared/ids/OrbelCollection.h"
+#include "shared/log/Log.h"
 #include "shared/phonebook/PhonebookEntry.h"
 #include "shared/places/UserPlace.h"
 #include "shared/sets/SetCollection.h"
@@ -167,7 +168,11 @@ void CEditUnitSetSubDialog::OnEditSelectedSet()
 {
     const uniteditor::SetPageValues& values = PageValues();
     const Cint64 id = values.shownSetId.GetNumber() != 0 ? values.shownSetId : values.setId;
-    if (id.GetNumber() <= 0 || !EditSet(id)) Inform("No Set Selected");
+    if (id.GetNumber() <= 0) {
+        Inform("No Set Selected");
+        return;
+    }
+    if (!EditSet(id)) CLog::AddToLog(CLog::Error, "Unit editor: no set editor to open set %s", id.GetFormattedString().c_str());
 }
 
 void CEditUnitSetSubDialog::ReadControls()
