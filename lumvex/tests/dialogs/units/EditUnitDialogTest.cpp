@@ -219,11 +219,23 @@ TEST_F(EditUnitDialogTest, BenefonGsmPageGreysStationModeAndLogging)
     EXPECT_TRUE(gsm.ScheduleList()->isEnabled());
     EXPECT_EQ(gsm.TypeList()->currentText(), "Benefon MPTP");
 
+    // In the picture: "Primary" and the logging label drawn greyed, the
+    // type label in the ordinary text colour.
     const QImage shot = uitest::Shot(*dialog, "unit-editor-benefon-gsm");
-    const QRect station(gsm.StationButton(0)->mapTo(dialog.get(), QPoint(0, 0)), gsm.StationButton(0)->size());
-    const QColor disabledText = gsm.palette().color(QPalette::Disabled, QPalette::WindowText);
-    EXPECT_GT(uitest::InkIn(shot, station, gsm.palette().color(QPalette::Window)), 0);
-    EXPECT_NE(disabledText, gsm.palette().color(QPalette::Active, QPalette::WindowText));
+    const auto count = [&](QWidget* widget, QPalette::ColorGroup group) {
+        const QRect area(widget->mapTo(dialog.get(), QPoint(0, 0)), widget->size());
+        const QColor text = widget->palette().color(group, QPalette::WindowText);
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) n += shot.pixelColor(x, y) == text ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_GT(count(gsm.StationButton(0), QPalette::Disabled), 0);
+    EXPECT_EQ(count(gsm.StationButton(0), QPalette::Active), 0);
+    EXPECT_GT(count(gsm.LoggingGroup(), QPalette::Disabled), 0);
+    EXPECT_EQ(count(gsm.LoggingGroup(), QPalette::Active), 0);
+    EXPECT_GT(count(gsm.ScheduleList()->parentWidget(), QPalette::Active), 0);
 
     // Choosing Ardo Full brings them back.
     gsm.TypeList()->setCurrentIndex(gsm.TypeList()->findData(0));
@@ -547,6 +559,81 @@ TEST_F(EditUnitDialogTest, ChoosingRadioWritesTheRadioLink)
     EXPECT_EQ(unit.GetDataPhoneNumber(), "");
     EXPECT_EQ(unit.GetLogScheduleName(), "Default");
     EXPECT_EQ(unit.GetBaseUnitPortId(), "COM4");
+}
+
+}  // namespace
+
+namespace {
+
+// Each row of the enabling table, on the pages themselves: the controls a
+// user sees greyed or not.
+TEST_F(EditUnitDialogTest, EnablingTableOnThePages)
+{
+    struct Row {
+        const char* name;
+        bool radio;
+        CVehicle::E_DataCommsMethod type;
+        CVehicle::E_MultipleBasestationMode mode;
+    };
+    const Row rows[] = {
+        {"radio", true, CVehicle::eTrovexUnit, CVehicle::ePrimary},
+        {"Ardo Full primary", false, CVehicle::eTrovexUnit, CVehicle::ePrimary},
+        {"Ardo Full secondary", false, CVehicle::eTrovexUnit, CVehicle::eSecondary},
+        {"Ardo Full compatible", false, CVehicle::eTrovexUnit, CVehicle::eCompatible},
+        {"Ardo Lite primary", false, CVehicle::eFalcomStepp, CVehicle::ePrimary},
+        {"Ardo Lite secondary", false, CVehicle::eFalcomStepp, CVehicle::eSecondary},
+        {"Benefon", false, CVehicle::eBenefonPhone, CVehicle::eNotApplicable},
+        {"TrackBox", false, CVehicle::eTrackBox, CVehicle::eNotApplicable},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CVehicle unit = Trovex();
+        unit.SetDataCommsMethod(row.type);
+        unit.SetMultipleBaseStationMode(row.mode);
+        unit.SetEnablePhonebookUpload(true);
+        unit.SetEnableGeofencesUpload(true);
+        unit.SetEnableAutoGeofence(true);
+        if (row.radio) unit.SetRadioCommsMethod(CVehicle::eTDMARadio);
+        auto dialog = Open(unit);
+        const UnitEnabling on = dialog->Enabling();
+
+        auto& gsm = Show<CEditUnitGSMCommsSubDialog>(*dialog, eGSMPage);
+        EXPECT_EQ(gsm.TypeList()->isEnabled(), on.gsm.type);
+        EXPECT_EQ(gsm.ScheduleList()->isEnabled(), on.gsm.schedule);
+        EXPECT_EQ(gsm.StationButton(0)->isEnabled(), on.gsm.stationMode);
+        EXPECT_EQ(gsm.StationButton(2)->isEnabled(), on.gsm.compatible);
+        EXPECT_EQ(gsm.AccessCodeEdit()->isEnabled(), on.gsm.accessCode);
+        EXPECT_EQ(gsm.LoggingEdit()->isEnabled(), on.gsm.logging);
+
+        auto& radio = Show<CEditUnitRadioCommsSubDialog>(*dialog, eRadioPage);
+        EXPECT_EQ(radio.UnitTypeGroup()->isEnabled(), on.radio);
+        EXPECT_EQ(radio.UnitTypeGroup()->isEnabled(), row.radio);
+
+        auto& phonebook = Show<CEditUnitPhonebookSubDialog>(*dialog, ePhonebookPage);
+        EXPECT_EQ(phonebook.UseCheck()->isEnabled(), on.phonebook.use);
+        EXPECT_EQ(phonebook.SetList()->isEnabled(), on.phonebook.select);
+
+        auto& geofence = Show<CEditUnitGeofenceSubDialog>(*dialog, eGeofencePage);
+        EXPECT_EQ(geofence.UseCheck()->isEnabled(), on.geofence.use);
+        EXPECT_EQ(geofence.SetList()->isEnabled(), on.geofence.select);
+        EXPECT_EQ(geofence.AutoCheck()->isEnabled(), on.geofence.autoGeofence);
+        EXPECT_EQ(geofence.RadiusEdit()->isEnabled(), on.geofence.autoRadius);
+
+        auto& temperature = Show<CEditUnitTemperatureSubDialog>(*dialog, eTemperaturePage);
+        EXPECT_EQ(temperature.TypeButton(0)->isEnabled(), on.temperature.page);
+    }
+}
+
+TEST_F(EditUnitDialogTest, WithoutAUnitThePagesKeepTheirDefaults)
+{
+    CEditUnitZelkPrefsDialog dialog(fleet.Sources(), false, NOrbelMetrics::eTemperatureCelsius, nullptr, nullptr,
+                                    CEditUnitZelkPrefsDialog::Services());
+    dialog.SetStartPage(9);  // out of range: nothing changes
+    dialog.show();
+    EXPECT_EQ(dialog.GetCurrentPage(), &dialog.Page(eGeneralPage));
+    EXPECT_EQ(dialog.Values().general.symbol, 'D');
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 }  // namespace

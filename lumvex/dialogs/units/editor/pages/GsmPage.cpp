@@ -133,6 +133,7 @@ bool CEditUnitGSMCommsSubDialog::DoDataExchange(bool save)
         return true;
     }
     ReadControls();
+    if (!Values().IsCommsTypeGSM()) return true;  // a radio unit writes back none of this page
     std::string fault = gsm.CheckNumbers();
     QWidget* focus = m_dataNumber;
     if (!fault.empty() && fault.find("Voice") != std::string::npos) focus = m_voiceNumber;
