@@ -133,13 +133,17 @@ std::string GsmValues::TrimRight(const std::string& text)
     return std::string(text.begin(), last);
 }
 
-std::string GsmValues::CheckNumbers() const
+namespace {
+// The unit refuses a number holding '+' anywhere but first.
+std::string CheckNumber(const std::string& number, const char* name)
 {
-    const auto legal = [](const std::string& number) { return number.find('+', 1) == std::string::npos; };
-    if (!legal(TrimRight(dataNumber))) return "The Data Call Number may hold '+' only as its first character.";
-    if (!legal(TrimRight(voiceNumber))) return "The Voice Call Number may hold '+' only as its first character.";
-    return {};
+    if (GsmValues::TrimRight(number).find('+', 1) == std::string::npos) return {};
+    return std::string("The ") + name + " may hold '+' only as its first character.";
 }
+}  // namespace
+
+std::string GsmValues::CheckDataNumber() const { return CheckNumber(dataNumber, "Data Call Number"); }
+std::string GsmValues::CheckVoiceNumber() const { return CheckNumber(voiceNumber, "Voice Call Number"); }
 
 // ---- radio ----
 

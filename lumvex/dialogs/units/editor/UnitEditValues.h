@@ -21,7 +21,6 @@
 #pragma once
 
 #include "comms/fleet/Vehicle.h"
-#include "platform/ui/QtText.h"
 #include "shared/geo/OrbelMetrics.h"
 #include "shared/ids/Cint64.h"
 
@@ -48,7 +47,7 @@ struct GeneralValues {
     std::string identifier;
     int commsChoice = -1;  // -1: none chosen (counts as GSM)
     char symbol = 'D';
-    COLORREF colour = 0;
+    std::uint32_t colour = 0;  // COLORREF
     bool trailer = false;
     bool newUnit = false;
 
@@ -103,8 +102,9 @@ struct GsmValues {
     // Adds a new schedule's name and selects it; an empty name changes nothing.
     void AddSchedule(const std::string& name);
 
-    // Empty when both numbers may be written back, else the fault.
-    std::string CheckNumbers() const;
+    // Empty when the number may be written back, else the fault.
+    std::string CheckDataNumber() const;
+    std::string CheckVoiceNumber() const;
     static std::string TrimRight(const std::string& text);
 };
 

@@ -187,12 +187,12 @@ TEST(UnitEditValues, NumbersWithPlusInsideAreRefused)
     GsmValues gsm;
     gsm.dataNumber = "+44 123  ";
     gsm.voiceNumber = "0123";
-    EXPECT_EQ(gsm.CheckNumbers(), "");
+    EXPECT_EQ(gsm.CheckDataNumber(), "");
+    EXPECT_EQ(gsm.CheckVoiceNumber(), "");
     gsm.dataNumber = "44+123";
-    EXPECT_EQ(gsm.CheckNumbers(), "The Data Call Number may hold '+' only as its first character.");
-    gsm.dataNumber = "";
+    EXPECT_EQ(gsm.CheckDataNumber(), "The Data Call Number may hold '+' only as its first character.");
     gsm.voiceNumber = "1+";
-    EXPECT_EQ(gsm.CheckNumbers(), "The Voice Call Number may hold '+' only as its first character.");
+    EXPECT_EQ(gsm.CheckVoiceNumber(), "The Voice Call Number may hold '+' only as its first character.");
 }
 
 TEST(UnitEditValues, LoggingIntervalDisplayAndRange)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "lumvex/dialogs/units/editor/pages/EditUnitSubDialog.h"
+#include "platform/ui/QtText.h"
 
 #include <QWidget>
 

@@ -134,17 +134,18 @@ bool CEditUnitGSMCommsSubDialog::DoDataExchange(bool save)
     }
     ReadControls();
     if (!Values().IsCommsTypeGSM()) return true;  // a radio unit writes back none of this page
-    std::string fault = gsm.CheckNumbers();
-    QWidget* focus = m_dataNumber;
-    if (!fault.empty() && fault.find("Voice") != std::string::npos) focus = m_voiceNumber;
-    if (fault.empty() && Enabling().gsm.logging) {
-        fault = gsm.CheckLogging();
-        focus = m_logging;
-    }
-    if (!fault.empty()) {
-        Warn(fault);
-        focus->setFocus();
-        return false;
+    // The checks in the order of the page, each with the control to fix.
+    const std::pair<std::string, QWidget*> checks[] = {
+        {gsm.CheckDataNumber(), m_dataNumber},
+        {gsm.CheckVoiceNumber(), m_voiceNumber},
+        {Enabling().gsm.logging ? gsm.CheckLogging() : std::string(), m_logging},
+    };
+    for (const auto& [fault, focus] : checks) {
+        if (!fault.empty()) {
+            Warn(fault);
+            focus->setFocus();
+            return false;
+        }
     }
     return true;
 }
