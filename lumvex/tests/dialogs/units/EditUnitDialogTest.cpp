@@ -278,6 +278,8 @@ TEST_F(EditUnitDialogTest, LoggingOutOfRangeFailsTheExchange)
     dialog->accept();
     EXPECT_NE(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(messages.Take(), (std::vector<std::string>{"Logging Interval must be between 1 and 60 minutes"}));
+    gsm.LoggingEdit()->stepBy(-1);  // the arrows bring it back within 1 to 1000
+    EXPECT_EQ(gsm.LoggingEdit()->value(), 1000);
     gsm.LoggingEdit()->setValue(2);
     dialog->accept();
     EXPECT_EQ(unit.GetLoggingInterval(), 120);
@@ -477,7 +479,9 @@ TEST_F(EditUnitDialogTest, TemperaturePageChecksAndLabels)
     EXPECT_EQ(unit.GetTemperatureLoggingSeconds(), 120);
     EXPECT_EQ(unit.GetTemperatureDays(), 126);
 
-    uitest::Shot(*dialog, "unit-editor-temperature");
+    const QImage shot = uitest::Shot(*dialog, "unit-editor-temperature");
+    const QRect label(page.MinimumLabel()->mapTo(dialog.get(), QPoint(0, 0)), page.MinimumLabel()->size());
+    EXPECT_GT(uitest::InkIn(shot, label, page.palette().color(QPalette::Window)), 0) << "the label is drawn";
 }
 
 TEST_F(EditUnitDialogTest, KelvinDisplayPassesOrdinaryTemperatures)

@@ -15,6 +15,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using platform::ui::FromQt;
 using platform::ui::ToQt;
 using uniteditor::GsmValues;
@@ -30,6 +32,26 @@ struct TypeEntry {
 // The types offered, in this order; TrackBox only for a unit of that type.
 constexpr TypeEntry kTypes[] = {{"Ardo Full", 0}, {"Ardo Lite", 3}, {"Benefon MPTP", 1}};
 constexpr TypeEntry kTrackBoxType = {"TrackBox", 2};
+
+// The logging value: typed values up to 65535 reach the page's check; the
+// arrows stay within 1 to 1000.
+class CLoggingSpin : public QSpinBox {
+public:
+    explicit CLoggingSpin(QWidget* parent) : QSpinBox(parent) { setRange(0, 0xFFFF); }
+    void stepBy(int steps) override
+    {
+        setValue(std::clamp(value() + steps, 1, CEditUnitGSMCommsSubDialog::kSpinMaximum));
+    }
+
+protected:
+    StepEnabled stepEnabled() const override
+    {
+        StepEnabled enabled = StepNone;
+        if (value() > 1) enabled |= StepDownEnabled;
+        if (value() < CEditUnitGSMCommsSubDialog::kSpinMaximum) enabled |= StepUpEnabled;
+        return enabled;
+    }
+};
 
 platform::ui::CStrictEdit* NewEdit(QWidget* parent, int maximum, const char* valid)
 {
@@ -54,8 +76,7 @@ bool CEditUnitGSMCommsSubDialog::OnInitDialog()
     typeForm->addRow("Voice Call Number:", m_voiceNumber);
     typeForm->addRow("Call Type:", m_type);
 
-    m_logging = new QSpinBox(this);
-    m_logging->setRange(0, 0xFFFF);  // the arrows stop at 1 and 1000; typed values are checked
+    m_logging = new CLoggingSpin(this);
     m_loggingUnit = new QComboBox(this);
     m_loggingUnit->addItem("Mins");
     m_loggingUnit->addItem("Secs");
