@@ -15,6 +15,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -449,8 +452,8 @@ TEST_F(EditUnitDialogTest, TemperaturePageChecksAndLabels)
 {
     CVehicle unit = Trovex();
     auto dialog = Open(unit, eTemperaturePage);
+    EXPECT_EQ(dialog->GetCurrentPage(), &dialog->Page(eTemperaturePage)) << "the start page";
     auto& page = Show<CEditUnitTemperatureSubDialog>(*dialog, eTemperaturePage);
-    EXPECT_EQ(dialog->GetCurrentPage(), &page) << "the start page";
     EXPECT_EQ(page.MinimumLabel()->text(), QString::fromUtf8("Minimum °C"));
     EXPECT_EQ(page.Row(0).minimum->GetText(), "2.0");
     EXPECT_TRUE(page.Row(0).minimum->isEnabled());
@@ -538,6 +541,12 @@ TEST_F(EditUnitDialogTest, HelpAndCancel)
     auto dialog = Open(unit);
     dialog->OnHelp();
     EXPECT_EQ(messages.Take(), (std::vector<std::string>{CEditUnitZelkPrefsDialog::kHelpText}));
+    QTest::keyClick(dialog.get(), Qt::Key_F1);
+    EXPECT_EQ(messages.Take(), (std::vector<std::string>{CEditUnitZelkPrefsDialog::kHelpText}));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    buttons->button(QDialogButtonBox::Help)->click();
+    EXPECT_EQ(messages.Take().size(), 1u);
     auto& general = Show<CEditUnitGeneralSubDialog>(*dialog, eGeneralPage);
     general.RadioChoice()->click();
     dialog->reject();
