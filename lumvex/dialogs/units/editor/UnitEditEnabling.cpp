@@ -4,26 +4,40 @@ namespace uniteditor {
 
 namespace {
 
+// What each unit type allows on the GSM page before the station index
+// counts: the "Basestation Mode" group, its "Compatible" button and access
+// code, and "Logging". Type and schedule apply to every GSM unit.
+struct TypeRule {
+    int type;
+    bool stationMode;
+    bool compatible;
+    bool accessCode;
+    bool logging;
+};
+constexpr TypeRule kTypeRules[] = {
+    {CVehicle::eTrovexUnit, true, true, true, true},
+    {CVehicle::eFalcomStepp, true, false, false, true},
+    {CVehicle::eBenefonPhone, false, false, false, false},
+    {CVehicle::eTrackBox, false, false, false, true},
+};
+constexpr TypeRule kNoTypeRule = {GsmValues::kNoType, true, true, true, true};
+
+const TypeRule& RuleFor(int type)
+{
+    for (const TypeRule& rule : kTypeRules) {
+        if (rule.type == type) return rule;
+    }
+    return kNoTypeRule;
+}
+
 GsmEnabling GsmFor(const UnitEditValues& values)
 {
-    GsmEnabling on;
-    if (!values.IsCommsTypeGSM()) return on;
+    if (!values.IsCommsTypeGSM()) return GsmEnabling{};
     const GsmValues& gsm = values.gsm;
-    on = GsmEnabling{true, true, true, true, true, true};
-    switch (gsm.UnitType()) {
-    case CVehicle::eBenefonPhone:
-        on.stationMode = on.compatible = on.accessCode = false;
-        on.logging = false;
-        break;
-    case CVehicle::eTrackBox:
-        on.stationMode = on.compatible = on.accessCode = false;
-        break;
-    case CVehicle::eFalcomStepp:
-        on.compatible = on.accessCode = false;
-        break;
-    default:
-        break;
-    }
+    const TypeRule& rule = RuleFor(gsm.UnitType());
+    GsmEnabling on{true, true, rule.stationMode, rule.compatible, rule.accessCode, rule.logging};
+    // Logging applies to primary units only; "Compatible" only while it is
+    // the choice or the show-compatible-mode flag is set.
     if (gsm.stationIndex != 0) on.logging = false;
     if (gsm.stationIndex != 2 && !gsm.showCompatible) on.compatible = false;
     return on;
