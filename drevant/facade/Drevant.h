@@ -137,6 +137,12 @@ public:
     RealTimeQueue* GetRealTimeQueue() const { return m_engine ? m_engine->GetRealTimeQueue() : nullptr; }
     COutgoingSmsQueue* GetSmsQueue() const { return m_engine ? m_engine->GetSmsQueue() : nullptr; }
 
+    // ---- SMS ----
+    // Queues the SMS for the modem threads (any thread) and clears the
+    // pointer; false when there is no SMS queue or it is full, and the SMS
+    // stays with the caller.
+    bool SendSMS(std::unique_ptr<CSmsSubmitPDU>& sms) const;
+
 protected:
     CDrevant();
 
