@@ -67,7 +67,9 @@ public:
 
     // ---- start-up and shut-down ----
     // `engine` brings what start-up needs besides the window, the document
-    // and the preferences (event manager, schedules, modem back end).
+    // and the preferences (event manager, schedules, modem back end); the
+    // engine's event interfaces not given are the back end's own event
+    // manager (events/EngineEvents.h).
     void StartUp(IMainWindow* mainWindow, IOrbelDoc* document, const IFacadePreferences* preferences,
                  EngineStartUp engine = {}, EngineWaits waits = {});
     void ShutDown();
