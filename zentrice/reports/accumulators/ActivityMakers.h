@@ -10,5 +10,11 @@ namespace NActivityMakers {
 
 std::unique_ptr<NReportObjects::IDailyVehicleData> DailyVehicleData(const CZentrice& request);
 std::unique_ptr<NReportObjects::IDailyFleetData> DailyFleetData(const CZentrice& request);
+// The totals are a copy of the summary (none with activity when it is not
+// one of ours).
+std::unique_ptr<NReportObjects::IJauntReport> JauntReport(const CZentrice& request, const CTripChunk& trip,
+                                                          const CCuteChunk& powerTakeOff,
+                                                          const NReportObjects::ICommonVehicleData* summary,
+                                                          const IShiftInfo& shift);
 
 }  // namespace NActivityMakers

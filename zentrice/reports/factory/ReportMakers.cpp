@@ -35,6 +35,7 @@ const SReportMakers kMakers{
     .gearsReport = &UnitReport<CGearsReport>,
     .performanceReport = &PerformanceReport,
     .dailyVehicleData = &NActivityMakers::DailyVehicleData,
+    .jauntReport = &NActivityMakers::JauntReport,
     .dailyFleetData = &NActivityMakers::DailyFleetData,
 };
 
