@@ -3,6 +3,8 @@
 #include "zentrice/reports/Zentrice.h"
 #include "zentrice/reports/accumulators/DailyFleetData.h"
 #include "zentrice/reports/activity/JauntReport.h"
+#include "zentrice/reports/factory/StandInReports.h"
+#include "zentrice/reports/fleet/FleetReport.h"
 
 namespace NActivityMakers {
 
@@ -35,6 +37,29 @@ std::unique_ptr<NReportObjects::IJauntReport> JauntReport(const CZentrice& reque
         request.GetDistanceUnits(), request.GetFluidUnits(), request.GetEconomyUnits(), request.GetOdometerUnits(),
         request.GetMinutesToDetectUnitStopped(), static_cast<int>(request.GetSecondsBetweenFixExtract()),
         request.GetCalculationInfo());
+}
+
+std::unique_ptr<NReportObjects::IReportData> FleetData(const CZentrice& request,
+                                                       const NReportObjects::IDailyFleetData& fleet)
+{
+    const auto* ours = dynamic_cast<const CDailyFleetData*>(&fleet);
+    if (ours == nullptr) {
+        return NReportStandIns::Make<NReportObjects::IReportData>("CreateFleetData");
+    }
+    return std::make_unique<CFleetData>(*ours, request.IsUsedLocalTime(), request.GetShiftWindow(),
+                                        request.GetFleetDirectories(), request.GetFleetAliases(),
+                                        request.GetDistanceUnits(), request.GetFluidUnits(),
+                                        request.GetEconomyUnits(), request.GetOdometerUnits(),
+                                        request.GetCalculationInfo());
+}
+
+std::unique_ptr<NReportObjects::IAccessReport> FleetReport(NReportObjects::IReportData& data)
+{
+    const auto* ours = dynamic_cast<const CFleetData*>(&data);
+    if (ours == nullptr) {
+        return NReportStandIns::Make<NReportObjects::IAccessReport>("CreateFleetReport");
+    }
+    return std::make_unique<CFleetReport>(*ours);
 }
 
 }  // namespace NActivityMakers

@@ -17,4 +17,9 @@ std::unique_ptr<NReportObjects::IJauntReport> JauntReport(const CZentrice& reque
                                                           const NReportObjects::ICommonVehicleData* summary,
                                                           const IShiftInfo& shift);
 
+// Stand-ins when the fleet or the data is not one of ours.
+std::unique_ptr<NReportObjects::IReportData> FleetData(const CZentrice& request,
+                                                       const NReportObjects::IDailyFleetData& fleet);
+std::unique_ptr<NReportObjects::IAccessReport> FleetReport(NReportObjects::IReportData& data);
+
 }  // namespace NActivityMakers

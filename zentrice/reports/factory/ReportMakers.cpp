@@ -37,6 +37,8 @@ const SReportMakers kMakers{
     .dailyVehicleData = &NActivityMakers::DailyVehicleData,
     .jauntReport = &NActivityMakers::JauntReport,
     .dailyFleetData = &NActivityMakers::DailyFleetData,
+    .fleetData = &NActivityMakers::FleetData,
+    .fleetReport = &NActivityMakers::FleetReport,
 };
 
 }  // namespace
