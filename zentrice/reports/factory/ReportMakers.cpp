@@ -3,7 +3,7 @@
 #include "zentrice/reports/factory/ReportMakers.h"
 
 #include "zentrice/reports/Zentrice.h"
-#include "zentrice/reports/accumulators/ActivityMakers.h"
+#include "zentrice/reports/activity/ActivityMakers.h"
 #include "zentrice/reports/gears/GearsReport.h"
 #include "zentrice/reports/performance/PerformanceReport.h"
 #include "zentrice/reports/realtimeevents/RealTimeEventsReport.h"

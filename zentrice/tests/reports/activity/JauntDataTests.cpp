@@ -15,6 +15,7 @@
 #include "zentrice/reports/activity/ChunkRows.h"
 #include "zentrice/reports/activity/JauntReport.h"
 #include "zentrice/reports/activity/MasterTables.h"
+#include "zentrice/reports/factory/ReportObjectFactory.h"
 
 namespace report_test {
 namespace {
@@ -346,6 +347,42 @@ TEST_F(JauntReportTest, MasterShowsTheShiftInLocalTimeByTheAnalysisDate)
     EXPECT_EQ(ColumnOf(Rows(CJauntData::eMaster), layout, "M Shift End Time").at(0), "1899-12-31 18:00:00");
     EXPECT_EQ(ColumnOf(Rows(CJauntData::eMaster), layout, "M UTC Shift Start Time").at(0), "1899-12-30 07:00:00");
     EXPECT_EQ(ColumnOf(Rows(CJauntData::eMaster), layout, "M Analysis Start").at(0), "2006-06-01 01:00:00");
+}
+
+}  // namespace
+}  // namespace report_test
+
+namespace report_test {
+namespace {
+
+// A run of the journeys form over one unit's day, through the registered
+// factory: the accumulators and the report are the real ones.
+class ActivityRunTest : public ReportFileTest {
+protected:
+    void SetUp() override
+    {
+        ReportFileTest::SetUp();
+        CReportObjectFactory::Register();
+    }
+    void TearDown() override
+    {
+        CZentrice::SetReportObjectFactory(nullptr);
+        ReportFileTest::TearDown();
+    }
+    logdb_test::ScopedStore m_store;
+};
+
+TEST_F(ActivityRunTest, TheJourneysFormListsTheUnitsJourney)
+{
+    ASSERT_TRUE(logdb_test::Download("VAN1", Records(IgnitionRecord(true, At(7), 1, 100), FixRecord(At(8)),
+                                              IgnitionRecord(false, At(9), 2, 120))));
+    CZentrice request = CZentrice::InternalFormat("VAN1", CChunk(At(0), At(0, 0, 3)), kWholeDay);
+    request.SetFileCreationPath(Path("Journeys.sqlite"));
+    EXPECT_EQ(request.CreateJourneyReport(CZentrice::eDefaultDestination), CZentrice::eReportWritten);
+    const SReportFile file = ReadReportFile(Path("Journeys.sqlite"));
+    EXPECT_EQ(file.Table("Journeys").Column("UTC Chunk Start"), Ids{Stored(At(7))});
+    EXPECT_EQ(file.Table("Master").Column("M Vehicle ID"), Ids{"VAN1"});
+    EXPECT_EQ(file.Table("Master").Column("M Idling Time").size(), 1u);
 }
 
 }  // namespace

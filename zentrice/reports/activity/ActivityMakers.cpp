@@ -1,4 +1,4 @@
-#include "zentrice/reports/accumulators/ActivityMakers.h"
+#include "zentrice/reports/activity/ActivityMakers.h"
 
 #include "zentrice/reports/Zentrice.h"
 #include "zentrice/reports/accumulators/DailyFleetData.h"
