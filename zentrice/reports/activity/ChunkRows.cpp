@@ -109,9 +109,14 @@ NReportFrame::STable ChunkTable(const char* name)
     return table;
 }
 
-double ShownCoordinate(const double& degrees)
+double ShownLatitude(const double& degrees)
 {
-    return degrees >= -180.0 && degrees <= 180.0 ? degrees : -1.0;
+    return CAnyOrbelChunk::GetIsInWorldLatitude(degrees) ? degrees : -1.0;
+}
+
+double ShownLongitude(const double& degrees)
+{
+    return CAnyOrbelChunk::GetIsInWorldLongitude(degrees) ? degrees : -1.0;
 }
 
 SEconomy SEconomy::Of(const double& litres, const double& km)
@@ -209,12 +214,12 @@ void CChunkRowWriter::AddPlaces(const CAnyOrbelChunk& chunk, CTableEntry& row) c
             end.LookUp(endLatitude, endLongitude);
         }
     }
-    row.AddItem(ShownCoordinate(startLatitude));
-    row.AddItem(ShownCoordinate(startLongitude));
+    row.AddItem(ShownLatitude(startLatitude));
+    row.AddItem(ShownLongitude(startLongitude));
     row.AddItem(start.address.c_str());
     row.AddItem(start.postcode.c_str());
-    row.AddItem(ShownCoordinate(endLatitude));
-    row.AddItem(ShownCoordinate(endLongitude));
+    row.AddItem(ShownLatitude(endLatitude));
+    row.AddItem(ShownLongitude(endLongitude));
     row.AddItem(end.address.c_str());
     row.AddItem(end.postcode.c_str());
 }

@@ -41,8 +41,9 @@ using Lookups = std::array<SLookup, static_cast<std::size_t>(ELookupGroup::eCoun
 // The columns of a chunk-shaped table.
 NReportFrame::STable ChunkTable(const char* name);
 
-// -1 for a coordinate that is no position in the world.
-double ShownCoordinate(const double& degrees);
+// The coordinate, or -1 when it is no position in the world.
+double ShownLatitude(const double& degrees);
+double ShownLongitude(const double& degrees);
 
 // Litres per 100 km, miles per imperial and per US gallon; -1 in all
 // three when the fuel is 0 over some distance or no figure results.

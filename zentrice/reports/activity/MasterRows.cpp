@@ -340,8 +340,8 @@ void CJauntData::AddMasterPlaces(CTableEntry& row) const
     double endLongitude = 0;
     m_Trip.GetLocation(startLatitude, startLongitude, endLatitude, endLongitude);
     for (const auto& [latitude, longitude] : {std::pair{startLatitude, startLongitude}, {endLatitude, endLongitude}}) {
-        row.AddItem(NActivity::ShownCoordinate(latitude));
-        row.AddItem(NActivity::ShownCoordinate(longitude));
+        row.AddItem(NActivity::ShownLatitude(latitude));
+        row.AddItem(NActivity::ShownLongitude(longitude));
         row.AddItem(kNotDone);
         row.AddItem(kNotDone);
     }
