@@ -3,6 +3,7 @@
 #include "zentrice/reports/factory/ReportMakers.h"
 
 #include "zentrice/reports/Zentrice.h"
+#include "zentrice/reports/activity/ActivityMakers.h"
 #include "zentrice/reports/gears/GearsReport.h"
 #include "zentrice/reports/performance/PerformanceReport.h"
 #include "zentrice/reports/realtimeevents/RealTimeEventsReport.h"
@@ -33,6 +34,11 @@ const SReportMakers kMakers{
     .revBandsReport = &UnitReport<CRevBandsReport>,
     .gearsReport = &UnitReport<CGearsReport>,
     .performanceReport = &PerformanceReport,
+    .dailyVehicleData = &NActivityMakers::DailyVehicleData,
+    .jauntReport = &NActivityMakers::JauntReport,
+    .dailyFleetData = &NActivityMakers::DailyFleetData,
+    .fleetData = &NActivityMakers::FleetData,
+    .fleetReport = &NActivityMakers::FleetReport,
 };
 
 }  // namespace
