@@ -3,8 +3,10 @@
 #include "zentrice/reports/factory/ReportMakers.h"
 
 #include "zentrice/reports/Zentrice.h"
+#include "zentrice/reports/driver/DriverMakers.h"
 #include "zentrice/reports/gears/GearsReport.h"
 #include "zentrice/reports/performance/PerformanceReport.h"
+#include "zentrice/reports/position/PositionMakers.h"
 #include "zentrice/reports/realtimeevents/RealTimeEventsReport.h"
 #include "zentrice/reports/revbands/RevBandsReport.h"
 
@@ -33,6 +35,10 @@ const SReportMakers kMakers{
     .revBandsReport = &UnitReport<CRevBandsReport>,
     .gearsReport = &UnitReport<CGearsReport>,
     .performanceReport = &PerformanceReport,
+    .positionData = &NPositionMakers::PositionData,
+    .positionReport = &NPositionMakers::PositionReport,
+    .driverData = &NDriverMakers::DriverData,
+    .driverReport = &NDriverMakers::DriverReport,
 };
 
 }  // namespace
