@@ -144,12 +144,11 @@ void AddRoundedSpeeds(CTableEntry& row, double metresPerSecond)
 }  // namespace
 
 CPositionData::CPositionData(const std::string& title, const CChunk& analysisPeriod, const CShiftInfo& shift,
-                             const CLocation& home, const std::vector<std::string>& units,
-                             const CReportDisplayInfo& display, const CReportCalculationInfo& calculation)
+                             const CLocation& home, const CReportDisplayInfo& display,
+                             const CReportCalculationInfo& calculation)
     : m_Shift(shift),
       m_Display(display),
       m_AnalysisPeriod(analysisPeriod),
-      m_SelectedUnits(units),
       m_Calculation(calculation),
       m_Home(home),
       m_strTitle(title)

@@ -47,7 +47,7 @@ public:
     enum ERecordType : int { eFixRecord = 0, eDayRecord = 1 };
 
     CPositionData(const std::string& title, const CChunk& analysisPeriod, const CShiftInfo& shift,
-                  const CLocation& home, const std::vector<std::string>& units, const CReportDisplayInfo& display,
+                  const CLocation& home, const CReportDisplayInfo& display,
                   const CReportCalculationInfo& calculation);
 
     // Adds the unit's rows; the number of its fix rows.
@@ -82,7 +82,6 @@ private:
     CShiftInfo m_Shift;
     const CReportDisplayInfo& m_Display;
     CChunk m_AnalysisPeriod;
-    const std::vector<std::string>& m_SelectedUnits;
     const CReportCalculationInfo& m_Calculation;
     CLocation m_Home;
     std::string m_strTitle;

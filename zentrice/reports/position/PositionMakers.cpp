@@ -10,8 +10,7 @@ std::unique_ptr<NReportObjects::IVehicleListData> PositionData(const CZentrice& 
 {
     return std::make_unique<CPositionData>(request.GetSubjectName(), request.GetAnalysisPeriod(),
                                            request.GetShiftInfo(), request.GetHomeLocation(),
-                                           request.GetSelectedUnits(), request.GetDisplayInfo(),
-                                           request.GetCalculationInfo());
+                                           request.GetDisplayInfo(), request.GetCalculationInfo());
 }
 
 std::unique_ptr<NReportObjects::IAccessReport> PositionReport(NReportObjects::IVehicleListData& data)

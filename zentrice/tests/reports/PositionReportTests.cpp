@@ -136,7 +136,7 @@ protected:
         const CShiftInfo shift(CChunk(COleDateTime(1988, 3, 21, 7, 0, 0), COleDateTime(1988, 3, 21, 17, 0, 0)));
         m_calculation.SetPositionReportReductionType(
             static_cast<CReportCalculationInfo::E_PositionReductionMethod>(reduction));
-        CPositionData data("Fleet A", period, shift, home, m_units, m_display, m_calculation);
+        CPositionData data("Fleet A", period, shift, home, m_display, m_calculation);
         int index = 0;
         for (auto& records : units) {
             auto messages = CollectionOf(std::move(records));
@@ -155,7 +155,6 @@ protected:
     }
 
     SFakeGazetteer m_gazetteer;
-    std::vector<std::string> m_units;
     CReportDisplayInfo m_display;
     CReportCalculationInfo m_calculation;
 };
@@ -313,7 +312,7 @@ TEST_F(PositionReportTest, WithoutACallbackOrAValidHome)
 TEST_F(PositionReportTest, AnEmptyPathWritesNothingAndAsksNothing)
 {
     const CShiftInfo shift(CChunk(COleDateTime(1988, 3, 21, 0, 0, 0), COleDateTime(1988, 3, 22, 0, 0, 0)));
-    CPositionData data("T", CChunk(At(0), At(0, 0, 2)), shift, CLocation(), m_units, m_display, m_calculation);
+    CPositionData data("T", CChunk(At(0), At(0, 0, 2)), shift, CLocation(), m_display, m_calculation);
     data.CreateData();
     CPositionReport report(data);
     EXPECT_EQ(report.ExportInAccessFormat(""), -1);
