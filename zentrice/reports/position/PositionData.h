@@ -21,8 +21,9 @@
 //
 // Record numbers of "Positions" and of "Units" run on across units.
 // Unknown values are -1 (-1.0 for distances and the m/s speed), "-" for
-// texts and -999.0 for positions. A position that is not a valid location
-// gives -1.0 distances and bearing -1; the master's earliest first fix
+// texts and -999.0 for positions. A move to or from a position that is not
+// a valid location gives -1.0 distances, bearing -1 and speeds -1, and such
+// a position has no distance from home; the master's earliest first fix
 // ignores units without fixes.
 #pragma once
 

@@ -236,6 +236,23 @@ TEST_F(PositionReportTest, DistancesBearingsAndSpeedsFromThePreviousKeptFix)
     }
 }
 
+TEST_F(PositionReportTest, AMoveToOrFromAPositionOutsideTheWorldHasNoDistance)
+{
+    std::vector<std::vector<MessagePtr>> units;
+    units.push_back(Records(FixRecord(At(8, 0, 2), 51.5, -0.1), FixRecord(At(9, 0, 2), 95.0, -0.1),
+                            FixRecord(At(10, 0, 2), 51.6, -0.1)));
+    const SReportTable positions = Write(std::move(units)).Table("Positions");
+    for (std::size_t row : {2u, 3u}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Number(positions, "Distance From Previous Hev (Km)", row), -1);
+        EXPECT_EQ(Number(positions, "Bearing", row), -1);
+        EXPECT_EQ(Number(positions, "Average Speed ms", row), -1);
+        EXPECT_EQ(Number(positions, "Average Speed Knots", row), -1);
+    }
+    EXPECT_EQ(Number(positions, "Distance From Home (Km)", 2), -1);
+    EXPECT_NEAR(Number(positions, "Distance From Home (Km)", 3), 11.13, 0.01);
+}
+
 TEST_F(PositionReportTest, UnitSummariesAndMasterTotals)
 {
     // The unit without fixes comes first: it must not hide the other's
