@@ -4,8 +4,10 @@
 
 #include "zentrice/reports/Zentrice.h"
 #include "zentrice/reports/activity/ActivityMakers.h"
+#include "zentrice/reports/driver/DriverMakers.h"
 #include "zentrice/reports/gears/GearsReport.h"
 #include "zentrice/reports/performance/PerformanceReport.h"
+#include "zentrice/reports/position/PositionMakers.h"
 #include "zentrice/reports/realtimeevents/RealTimeEventsReport.h"
 #include "zentrice/reports/revbands/RevBandsReport.h"
 
@@ -39,6 +41,10 @@ const SReportMakers kMakers{
     .dailyFleetData = &NActivityMakers::DailyFleetData,
     .fleetData = &NActivityMakers::FleetData,
     .fleetReport = &NActivityMakers::FleetReport,
+    .positionData = &NPositionMakers::PositionData,
+    .positionReport = &NPositionMakers::PositionReport,
+    .driverData = &NDriverMakers::DriverData,
+    .driverReport = &NDriverMakers::DriverReport,
 };
 
 }  // namespace

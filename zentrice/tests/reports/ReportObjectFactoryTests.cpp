@@ -99,9 +99,9 @@ TEST_F(ReportObjectFactoryTest, EveryMakerGivesAnObject)
     ASSERT_NE(driverData, nullptr);
     auto driverReport = factory.CreateDriverReport(*driverData, 0);
     ASSERT_NE(driverReport, nullptr);
-    // A stand-in writes nothing.
-    EXPECT_EQ(driverReport->ExportInAccessFormat(Path("Driver.sqlite")), 0);
-    EXPECT_EQ(ReportFiles(), 0);
+    // The driver report is real: over no logons it still writes its tables.
+    EXPECT_EQ(driverReport->ExportInAccessFormat(Path("Driver.sqlite")), 1);
+    EXPECT_EQ(ReportFiles(), 1);
 }
 
 TEST_F(ReportObjectFactoryTest, TheOneUnitRunsWriteRealFiles)
