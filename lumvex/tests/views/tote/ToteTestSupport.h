@@ -74,8 +74,8 @@ public:
         if (smsQueueFull) {
             return false;
         }
+        smsTexts.push_back(sms->GetDecodedAsText());
         sms.reset();
-        ++smsSent;
         return true;
     }
     std::string ApplicationName() const override { return "Kovra"; }
@@ -110,7 +110,7 @@ public:
     std::vector<std::pair<std::string, bool>> gotos;
     intptr_t mainWindowAnswer = 0;
     bool smsQueueFull = false;
-    int smsSent = 0;
+    std::vector<std::string> smsTexts;  // the texts of the SMS queued
     COleDateTime now {45000.5};
 };
 
@@ -128,7 +128,9 @@ struct ToteFixture {
     }
     void AddUnit(const Unit& unit)
     {
-        auto vehicle = std::make_unique<CVehicle>(unit.id, "07700900100");
+        const int n = m_units++;
+        auto vehicle = std::make_unique<CVehicle>(unit.id, "0770090" + std::to_string(1000 + n));
+        vehicle->SetVoicePhoneNumber("0770080" + std::to_string(1000 + n));
         vehicle->SetLogScheduleName(kScheduleName);
         vehicle->SetDataCommsMethod(unit.comms);
         if (!unit.fleet.empty()) {
@@ -160,6 +162,7 @@ struct ToteFixture {
         return it == row->cellImages.end() ? -1 : it->second;
     }
 
+    int m_units = 0;
     FakeDocument document;
     FakeScheduler scheduler;
     RecordingHost host;
