@@ -8,6 +8,8 @@
 #include <QDrag>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -22,6 +24,21 @@ QColor FromColorRef(std::uint32_t colour)
 {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
+
+// Draws each cell as usual, then its grid lines (right and bottom).
+class CGridLineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(QColor(208, 208, 208));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
 
 }  // namespace
 
@@ -215,7 +232,7 @@ CSuperGridCtrl::CSuperGridCtrl(CSuperGridTree& tree, std::string layoutKey, QWid
     setDropIndicatorShown(true);
     setAllColumnsShowFocus(true);
     setIconSize(QSize(16, 16));
-    setStyleSheet("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }");
+    setItemDelegate(new CGridLineDelegate(this));
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
         m_syncing = true;
         m_tree.Expand(CSuperGridModel::Node(index));

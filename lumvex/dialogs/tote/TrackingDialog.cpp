@@ -36,6 +36,16 @@ int LeadingNumber(const std::string& text)
     return value > INT_MAX ? INT_MAX : value < 0 ? 0 : static_cast<int>(value);
 }
 
+// A spin of arrows only: it sets the number of the edit beside it.
+class CArrowSpin final : public QSpinBox {
+public:
+    CArrowSpin()
+    {
+        lineEdit()->setVisible(false);
+        setFixedWidth(18);
+    }
+};
+
 }  // namespace
 
 std::optional<std::string> CTrackingValues::ValidateMessageTime() const
@@ -126,11 +136,10 @@ QLineEdit* CTrackingDialog::IntervalField(QGridLayout* grid, int row, const char
 {
     auto* edit = new QLineEdit("0");
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
-    spin = new QSpinBox;
+    spin = new CArrowSpin;
     spin->setRange(CTrackingValues::s_nLowest, highest);
     spin->setGroupSeparatorShown(false);
     spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    spin->setFixedWidth(spin->sizeHint().height());
     // The spin sets its edit's number; a number typed in range moves the spin.
     connect(spin, &QSpinBox::valueChanged, edit, [edit](int value) { edit->setText(QString::number(value)); });
     connect(edit, &QLineEdit::textEdited, spin, [spin](const QString& text) {
