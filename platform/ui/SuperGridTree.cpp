@@ -38,6 +38,7 @@ CTreeItem* CSuperGridTree::InsertRootItem(CItemInfo info)
     auto node = std::make_unique<CTreeItem>();
     node->m_info = std::move(info);
     m_roots.push_back(std::move(node));
+    Index(m_roots.back().get());
     StructureChanged();
     return m_roots.back().get();
 }
@@ -51,6 +52,7 @@ CTreeItem* CSuperGridTree::InsertItem(CTreeItem* parent, CItemInfo info, bool ex
     node->m_info = std::move(info);
     node->m_parent = parent;
     parent->m_children.push_back(std::move(node));
+    Index(parent->m_children.back().get());
     if (expand) {
         parent->m_collapsed = false;
     }
@@ -87,7 +89,10 @@ void CSuperGridTree::DeleteItem(CTreeItem* item)
     }
     ForgetSelectionIn(item);
     auto& siblings = item->m_parent != nullptr ? item->m_parent->m_children : m_roots;
-    if (Detach(siblings, item) != nullptr) {
+    const auto it = std::find_if(siblings.begin(), siblings.end(), [item](const auto& n) { return n.get() == item; });
+    if (it != siblings.end()) {
+        Unindex(item);
+        siblings.erase(it);
         StructureChanged();
     }
 }
@@ -96,6 +101,7 @@ void CSuperGridTree::DeleteAll()
 {
     m_selected = nullptr;
     m_roots.clear();
+    m_byLabel.clear();
     StructureChanged();
 }
 
@@ -198,8 +204,69 @@ void CSuperGridTree::Visit(const std::function<void(CTreeItem&)>& visit) const
     }
 }
 
+void CSuperGridTree::Index(CTreeItem* node)
+{
+    m_byLabel.emplace(node->m_info.label, node);
+}
+
+void CSuperGridTree::Unindex(const CTreeItem* node)
+{
+    std::vector<const CTreeItem*> gone {node};
+    for (const CTreeItem* below = GetNext(node, node); below != nullptr; below = GetNext(node, below)) {
+        gone.push_back(below);
+    }
+    for (const CTreeItem* n : gone) {
+        for (auto [it, end] = m_byLabel.equal_range(n->m_info.label); it != end; ++it) {
+            if (it->second == n) {
+                m_byLabel.erase(it);
+                break;
+            }
+        }
+    }
+}
+
+// Whether a comes before b in tree order.
+bool CSuperGridTree::IsBefore(const CTreeItem* a, const CTreeItem* b) const
+{
+    auto path = [](const CTreeItem* node) {
+        std::vector<const CTreeItem*> chain;
+        for (; node != nullptr; node = node->m_parent) {
+            chain.insert(chain.begin(), node);
+        }
+        return chain;
+    };
+    const auto pa = path(a);
+    const auto pb = path(b);
+    std::size_t i = 0;
+    while (i < pa.size() && i < pb.size() && pa[i] == pb[i]) {
+        ++i;
+    }
+    if (i == pa.size() || i == pb.size()) {
+        return pa.size() < pb.size();  // an ancestor comes first
+    }
+    const auto& siblings = pa[i]->m_parent != nullptr ? pa[i]->m_parent->m_children : m_roots;
+    for (const auto& sibling : siblings) {
+        if (sibling.get() == pa[i]) {
+            return true;
+        }
+        if (sibling.get() == pb[i]) {
+            return false;
+        }
+    }
+    return false;
+}
+
 CTreeItem* CSuperGridTree::Search(const std::string& label) const
 {
+    CTreeItem* best = nullptr;
+    for (auto [it, end] = m_byLabel.equal_range(label); it != end; ++it) {
+        if (it->second->m_info.label == label && (best == nullptr || IsBefore(it->second, best))) {
+            best = it->second;
+        }
+    }
+    if (best != nullptr) {
+        return best;
+    }
     CTreeItem* found = nullptr;
     for (const auto& root : m_roots) {
         for (CTreeItem* node = root.get(); node != nullptr && found == nullptr; node = GetNext(root.get(), node)) {
@@ -316,7 +383,14 @@ void CSuperGridTree::SetCellText(CTreeItem* item, int column, const std::string&
         return;
     }
     if (column == 0) {
+        for (auto [it, end] = m_byLabel.equal_range(item->m_info.label); it != end; ++it) {
+            if (it->second == item) {
+                m_byLabel.erase(it);
+                break;
+            }
+        }
         item->m_info.label = text;
+        Index(item);
     } else {
         item->m_info.SetSubItem(column, text);
     }

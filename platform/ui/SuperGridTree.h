@@ -16,6 +16,8 @@
 // - Every change is reported to the listener (if any): structure changes
 //   once per change, or once when a batch (SetRedraw false .. true) ends;
 //   cell changes per cell.
+// - Search gives the first node in tree order with the label, in about
+//   constant time for labels set through the tree.
 // - Texts are Windows-1252 bytes.
 #pragma once
 
@@ -131,6 +133,9 @@ public:
 private:
     void StructureChanged();
     void CellChanged(CTreeItem* item, int column);
+    void Index(CTreeItem* node);
+    void Unindex(const CTreeItem* node);  // the node and everything below it
+    bool IsBefore(const CTreeItem* a, const CTreeItem* b) const;
     void ForgetSelectionIn(const CTreeItem* item);
     void RebuildIndex() const;
 
@@ -142,6 +147,9 @@ private:
     mutable bool m_indexValid = false;
     mutable std::vector<CTreeItem*> m_visible;
     mutable std::map<const CTreeItem*, int> m_indexOf;
+    // Nodes by the label they were given through the tree (a hint: Search
+    // checks it and scans the tree when it finds nothing).
+    std::multimap<std::string, CTreeItem*> m_byLabel;
 };
 
 }  // namespace platform::ui
