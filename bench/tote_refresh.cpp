@@ -72,7 +72,8 @@ Scene& TheScene()
     static char name[] = "bench_tote_refresh";
     static char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication app(argc, argv);
+    static QApplication& app = *new QApplication(argc, argv);  // as the scene: never destroyed
+    (void)app;
     // Kept to the end of the process: its widgets must not be destroyed
     // after the application's thread data at exit.
     static Scene& scene = *new Scene;
@@ -136,6 +137,7 @@ void BM_RefreshEveryUnit(benchmark::State& state)
     Scene& scene = TheScene();
     static PlainScene& plain = *new PlainScene;  // as the scene: never destroyed
     double totalMs = 0;
+    double reportsMs = 0;
     double plainMs = 0;
     int pass = 0;
     for (auto _ : state) {
@@ -143,12 +145,14 @@ void BM_RefreshEveryUnit(benchmark::State& state)
         for (const auto& report : scene.reports) {
             scene.fleet.view.OnMessage(report);
         }
+        reportsMs += Since(start);
         scene.Repaint();
         totalMs += Since(start);
         plainMs += plain.Pass(pass++);
     }
     const double iterations = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     state.counters["refresh_ms"] = totalMs / iterations;
+    state.counters["of_which_reports_ms"] = reportsMs / iterations;
     state.counters["plain_qt_ms"] = plainMs / iterations;
     state.counters["ratio_to_plain_qt"] = plainMs > 0 ? totalMs / plainMs : 0;
 }
