@@ -27,6 +27,13 @@ constexpr int kGroups = 50;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 
+// What the event loop does next: the queued calls, then one paint.
+void RepaintNow(QWidget* viewport)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    viewport->repaint();
+}
+
 double Since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -59,11 +66,7 @@ struct Scene {
         }
     }
 
-    void Repaint()
-    {
-        QApplication::processEvents();
-        window->Grid().viewport()->repaint();
-    }
+    void Repaint() { RepaintNow(window->Grid().viewport()); }
 };
 
 Scene& TheScene()
@@ -126,8 +129,7 @@ struct PlainScene {
             parent->child(r, 7)->setText(QString());
             parent->child(r, 7)->setText(next);
         }
-        QApplication::processEvents();
-        view.viewport()->repaint();
+        RepaintNow(view.viewport());
         return Since(start);
     }
 };

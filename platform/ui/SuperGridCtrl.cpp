@@ -8,10 +8,12 @@
 #include <QDrag>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QMetaObject>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <set>
 
 namespace platform::ui {
 
@@ -198,23 +200,42 @@ public:
         if (m_ctrl.m_syncing) {
             return;  // the window's own expand or collapse
         }
+        m_pending.clear();  // rows may be gone; the reset draws them all
         beginResetModel();
         endResetModel();
         m_ctrl.ApplyExpansion();
         m_ctrl.ShowSelection();
     }
 
-    void CellChanged(CTreeItem* item, int column) override
+    // Changed rows are drawn again together once the current work is done:
+    // a few row by row, many by drawing the visible rows again.
+    void CellChanged(CTreeItem* item, int) override
     {
-        if (column < 0) {
-            emit dataChanged(IndexOf(item, 0), IndexOf(item, std::max(0, columnCount() - 1)));
-        } else if (column < columnCount()) {
-            const QModelIndex at = IndexOf(item, column);
-            emit dataChanged(at, at);
+        m_pending.insert(item);
+        if (!m_flushQueued) {
+            m_flushQueued = true;
+            QMetaObject::invokeMethod(this, [this] { FlushChanges(); }, Qt::QueuedConnection);
         }
     }
 
+    void FlushChanges()
+    {
+        m_flushQueued = false;
+        if (m_pending.size() > kRowByRowLimit) {
+            m_ctrl.viewport()->update();
+        } else {
+            for (CTreeItem* item : m_pending) {
+                emit dataChanged(IndexOf(item, 0), IndexOf(item, std::max(0, columnCount() - 1)));
+            }
+        }
+        m_pending.clear();
+    }
+
 private:
+    static constexpr std::size_t kRowByRowLimit = 32;
+
+    std::set<CTreeItem*> m_pending;
+    bool m_flushQueued = false;
     CSuperGridCtrl& m_ctrl;
 };
 

@@ -13,6 +13,8 @@
 //   or a row below it. While drags are refused nothing is dragged.
 // - Expansion in the window and in the tree stay the same.
 // - The selection of the window is the tree's selection.
+// - Cell changes are drawn together once the user-interface thread is free
+//   again, so a burst of reports costs one repaint.
 #pragma once
 
 #include "platform/ui/SuperGridTree.h"
