@@ -364,7 +364,7 @@ void CSuperToteView::OnToteRefreshAllAddresses()
         return;
     }
     for (const auto& tag : resources->GetAllResourceLocations()) {
-        if (tag.position) {
+        if (tag.position && tag.position->IsInitialised()) {  // a unit never seen keeps "Unknown"
             m_grid.SetVehicleTextItem(tag.identifier, s_iLastKnownColumn, GetAddress(*tag.position),
                                       s_DefaultHighlightColor);
         }

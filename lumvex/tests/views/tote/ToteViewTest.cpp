@@ -259,6 +259,21 @@ TEST_F(ToteViewTest, InboxEnvelopeFollowsTheUnreadCount)
     EXPECT_EQ(fleet.CellImage("T1", s_iOutboxColumn), s_iBlankImage);
 }
 
+TEST_F(ToteViewTest, AddressesAndUnitEditsRedrawTheirCells)
+{
+    fleet.Resource("T1").UpdateLatestPosition(CVehiclePos(-1.5, 52.0, 0, 0, kHangup));
+    view.OnMessage({platform::WM_APP_REFRESH_ALL_ADDRESSES, 0, 0, {}});
+    const std::string address = Cell(s_iLastKnownColumn);
+    EXPECT_EQ(address.substr(address.size() - 24), "    High St, AB1 2CD, A1");
+    EXPECT_EQ(fleet.Cell("T2", s_iLastKnownColumn), "Unknown");  // no position, untouched
+
+    auto edited = std::make_shared<CVehicle>("T1", "07700901000");
+    edited->SetSymbolDetails(static_cast<char>(NOrbelGlobals::GetVehicleSymbols(4)), Rgb(1, 2, 3));
+    view.OnMessage({platform::WM_APP_UNIT_UPDATED, 0, 0, std::shared_ptr<const CVehicle>(edited)});
+    EXPECT_EQ(fleet.Row("T1")->image, s_iFirstSymbolImage + 4);
+    EXPECT_EQ(fleet.Row("T1")->textColour, edited->GetTextColourForUnitType());
+}
+
 TEST_F(ToteViewTest, NoDocumentNoRows)
 {
     fleet.document.present = false;
