@@ -330,7 +330,7 @@ void CSuperToteView::AppendSecondOutcome(CallCells& cells, const CCallRequest& r
         if (ageSeconds > static_cast<long long>(schedule->GetHoursUntilOverwrite()) * 3600) {
             append(s_nMayLoseData);
             CLog::AddToLog(CLog::Warning, "May Lose Data for %s, no good message for %.0f mins", unit,
-                           std::trunc(age.GetTotalDays() * 1440.0 + kMinuteRounding));
+                           std::trunc(age.GetTotalSeconds() / 86400.0 * 1440.0 + kMinuteRounding));
         }
     }
 }

@@ -203,6 +203,20 @@ TEST_F(ToteCommandsTest, ARefusedSmsIsReportedNotSent)
     EXPECT_EQ(host.smsTexts.size(), 1u);
 }
 
+TEST_F(ToteCommandsTest, GeofenceNeedsASetAndSendsNothingWithout)
+{
+    Select("BEN");
+    commands.Run(kCmdSendGeofence);
+    EXPECT_EQ(Boxes(), (std::vector<std::string> {"No GeofenceSet has been chosen for this unit"}));
+    fleet.document.vehicles.GetVehicleWithId("BEN")->SetGeofenceSetId(Cint64(7), false);
+    commands.Run(kCmdSendGeofence);  // the document has no set collection
+    EXPECT_EQ(Boxes().back(), "Error getting Geofence Set Collection  for this unit");
+    Select("TRV");
+    commands.Run(kCmdSendGeofence);  // neither Benefon nor TrackBox: logged only
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_TRUE(host.smsTexts.empty());
+}
+
 TEST_F(ToteCommandsTest, GotoShowsTheMapOnlyWhenTheUnitHasAPosition)
 {
     Select("TBX");

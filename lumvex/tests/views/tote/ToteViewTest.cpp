@@ -12,6 +12,11 @@
 #include "drevant/engine/scheduling/CallNotification.h"
 #include "drevant/engine/scheduling/CallRequest.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/ui/tests/UiTestSupport.h"
+#include "shared/log/Log.h"
+
+#include <filesystem>
+#include <list>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +151,9 @@ TEST_F(ToteViewTest, UnitStatesOnARebuild)
 
 TEST_F(ToteViewTest, MayLoseDataOnlyWhenOlderThanTheOverwriteLimit)
 {
+    uitest::TempConfig config;  // a folder of its own for the log
+    const std::string oldLog = CLog::GetLogFileName();
+    CLog::SetLogFileName((config.Dir() / "tote.log").string());
     OverwriteAfter(24);
     struct Case {
         double hoursOld;
@@ -166,6 +174,14 @@ TEST_F(ToteViewTest, MayLoseDataOnlyWhenOlderThanTheOverwriteLimit)
     // A good call never loses data.
     SendEnded(Ended("T1", 13, false, fleet.host.now - COleDateTimeSpan(3.0)));
     EXPECT_EQ(Cell(s_iLastCallCompletionColumn), "Call Ok");
+    std::list<std::string> lines;
+    CLog::ReadFromLog(lines);
+    CLog::SetLogFileName(oldLog);
+    int mayLose = 0;
+    for (const auto& line : lines) {
+        mayLose += line.find("May Lose Data for T1, no good message for 1500 mins") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(mayLose, 1) << ::testing::PrintToString(lines);
 }
 
 TEST_F(ToteViewTest, ReceivedSmsIsTheLatestCall)
@@ -231,7 +247,9 @@ TEST_F(ToteViewTest, RealTimeFixesMoveForwardOnly)
     CVehiclePos stored;
     ASSERT_TRUE(fleet.document.resources.GetResourceLocation("T1", stored));
 
+    view.OnMessage({platform::WM_APP_REALTIME_POSITION, 0, 0, fixAt(kHangup - COleDateTimeSpan(0, 0, 0, 1), -3.0)});
     view.OnMessage({platform::WM_APP_REALTIME_POSITION, 0, 0, fixAt(kHangup, -2.0)});  // same time
+    EXPECT_EQ(Cell(s_iLastKnownColumn), first);
     ASSERT_TRUE(fleet.document.resources.GetResourceLocation("T1", stored));
     EXPECT_NEAR(stored.GetLongitude(), -1.5, 1e-6);
 
