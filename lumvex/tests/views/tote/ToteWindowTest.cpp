@@ -5,6 +5,7 @@
 
 #include "comms/messages/OrbelGlobals.h"
 #include "drevant/engine/scheduling/CallRequest.h"
+#include "drevant/facade/relay/WindowMessageRelay.h"
 #include "lumvex/views/tote/ToteImages.h"
 #include "lumvex/views/tote/ToteWindow.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -119,6 +120,21 @@ TEST_F(ToteWindowTest, RelayReceiverKeepsOnlyTheTotesNumbers)
     for (std::uint32_t id : {0x81B0u, 0x81B3u, 0x81B5u, 0x81BCu, 0x81C0u}) {
         EXPECT_TRUE(CSuperToteView::IsRelayedMessage(id)) << std::hex << id;
     }
+}
+
+TEST_F(ToteWindowTest, TheBackEndsRelayReachesTheModel)
+{
+    drevant::CWindowMessageRelay relay;
+    CToteRelayReceiver receiver(fleet.view);
+    drevant::CWindowRelaySlot slot(platform::AppWindow::ToteView, receiver);
+    slot.Connect(relay);
+    relay.Send({platform::WM_APP_VEHICLE_COLLECTION_CHANGED, 1, 0, {}});
+    relay.Send({platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, std::make_shared<const CCallRequest>("T2")});
+    EXPECT_EQ(fleet.Cell("T2", s_iLastCallCompletionColumn), "Call Queued");
+    relay.Post({platform::WM_APP_SELECT_UNIT_IN_TOTE, 0, 0, std::string("T2")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fleet.view.Grid().GetSelectedVehicle(), "T2");
+    slot.Disconnect(relay);
 }
 
 }  // namespace
