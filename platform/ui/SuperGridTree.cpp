@@ -138,9 +138,11 @@ CTreeItem* CSuperGridTree::CopyItem(const CTreeItem* item, CTreeItem* newParent)
 
 namespace {
 
+// The label as it sorts: case ignored, a group's closing colon left out
+// (so "Depot 1:" comes before "Depot 10:").
 std::string Folded(const std::string& text)
 {
-    std::string folded(text);
+    std::string folded(!text.empty() && text.back() == ':' ? text.substr(0, text.size() - 1) : text);
     std::transform(folded.begin(), folded.end(), folded.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return folded;

@@ -84,15 +84,16 @@ TEST(SuperGridTreeTest, SortPutsGroupsFirstThenLabelsIgnoringCase)
 {
     CSuperGridTree tree;
     CTreeItem* root = tree.InsertRootItem(Row("root:", true));
-    for (const char* label : {"b", "Z:", "a", "C"}) {
-        tree.InsertItem(root, Row(label, label[1] == ':'));
+    for (const char* label : {"b", "Z:", "a", "Depot 10:", "C", "Depot 1:"}) {
+        const std::string text(label);
+        tree.InsertItem(root, Row(text, text.back() == ':'));
     }
     tree.SortData();
     std::vector<std::string> order;
     for (const auto& child : root->Children()) {
         order.push_back(child->Data().label);
     }
-    EXPECT_EQ(order, (std::vector<std::string> {"Z:", "a", "b", "C"}));
+    EXPECT_EQ(order, (std::vector<std::string> {"Depot 1:", "Depot 10:", "Z:", "a", "b", "C"}));
 }
 
 class SuperGridCtrlTest : public uitest::WithApp, public ::testing::Test {
