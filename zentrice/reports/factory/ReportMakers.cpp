@@ -7,6 +7,7 @@
 #include "zentrice/reports/performance/PerformanceReport.h"
 #include "zentrice/reports/realtimeevents/RealTimeEventsReport.h"
 #include "zentrice/reports/revbands/RevBandsReport.h"
+#include "zentrice/reports/speeding/SpeedingReport.h"
 
 namespace NReportMakers {
 
@@ -33,6 +34,8 @@ const SReportMakers kMakers{
     .revBandsReport = &UnitReport<CRevBandsReport>,
     .gearsReport = &UnitReport<CGearsReport>,
     .performanceReport = &PerformanceReport,
+    .speedingData = &CSpeedingData::Make,
+    .speedingReport = &CSpeedingReport::Make,
 };
 
 }  // namespace
