@@ -8,6 +8,8 @@
 #include "zentrice/reports/realtimeevents/RealTimeEventsReport.h"
 #include "zentrice/reports/revbands/RevBandsReport.h"
 #include "zentrice/reports/speeding/SpeedingReport.h"
+#include "zentrice/reports/trailertags/TagInfo.h"
+#include "zentrice/reports/trailertags/TagReport.h"
 
 namespace NReportMakers {
 
@@ -36,6 +38,9 @@ const SReportMakers kMakers{
     .performanceReport = &PerformanceReport,
     .speedingData = &CSpeedingData::Make,
     .speedingReport = &CSpeedingReport::Make,
+    .tagInfo = &CTagInfo::Make,
+    .tagData = &CTagData::Make,
+    .tagReport = &CTagReport::Make,
 };
 
 }  // namespace

@@ -51,7 +51,7 @@ MessagePtr SpeedingRecord(const COleDateTime& time, int type, double kph, std::o
 }
 
 MessagePtr TagRecord(const COleDateTime& time, int tagId, const std::string& registration, std::uint8_t tagInfo,
-                     const COleDateTime& previous)
+                     std::optional<COleDateTime> previous)
 {
     MessagePtr record = MakeMessage<CGsmDownloadTrailerTag>(NextSequence(), time);
     auto& raw = RawOf<SGsmTrailerTagRaw>(record);
@@ -59,7 +59,10 @@ MessagePtr TagRecord(const COleDateTime& time, int tagId, const std::string& reg
     std::memset(raw.cabRegistration, 0, sizeof raw.cabRegistration);
     std::memcpy(raw.cabRegistration, registration.data(), std::min(registration.size(), sizeof raw.cabRegistration - 1));
     raw.tagInfo = tagInfo;
-    FixRecordFields::FromDateTime(raw.previous, previous);
+    std::memset(&raw.previous, 0, sizeof raw.previous);
+    if (previous) {
+        FixRecordFields::FromDateTime(raw.previous, *previous);
+    }
     return record;
 }
 

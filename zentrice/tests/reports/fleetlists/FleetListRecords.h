@@ -18,9 +18,9 @@ MessagePtr SpeedingRecord(const COleDateTime& time, int type, double kph, std::o
                           double latitude = 51.5, double longitude = -0.1);
 
 // A trailer tag record: tag id (-1 none), registration, raw tag-info byte
-// (1 reads type 0) and the time of the previous tag record.
+// (1 reads type 0) and the time of the previous tag record (none: zeros).
 MessagePtr TagRecord(const COleDateTime& time, int tagId, const std::string& registration, std::uint8_t tagInfo = 0,
-                     const COleDateTime& previous = COleDateTime(0.0));
+                     std::optional<COleDateTime> previous = std::nullopt);
 
 // A temperature record: device type, sensors 1-4 in degrees Celsius (none:
 // sensor disabled), the alarm state bits per sensor, type bits, incident
