@@ -6,6 +6,7 @@
 #include "zentrice/reports/gears/GearsReport.h"
 #include "zentrice/reports/performance/PerformanceReport.h"
 #include "zentrice/reports/realtimeevents/RealTimeEventsReport.h"
+#include "zentrice/reports/refrigeration/FridgeReport.h"
 #include "zentrice/reports/revbands/RevBandsReport.h"
 #include "zentrice/reports/speeding/SpeedingReport.h"
 #include "zentrice/reports/trailertags/TagInfo.h"
@@ -38,6 +39,8 @@ const SReportMakers kMakers{
     .performanceReport = &PerformanceReport,
     .speedingData = &CSpeedingData::Make,
     .speedingReport = &CSpeedingReport::Make,
+    .fridgeData = &CFridgeData::Make,
+    .fridgeReport = &CFridgeReport::Make,
     .tagInfo = &CTagInfo::Make,
     .tagData = &CTagData::Make,
     .tagReport = &CTagReport::Make,
