@@ -15,7 +15,8 @@ namespace fleet_lists {
 
 namespace {
 
-std::uint16_t g_sequence = 0;
+// Apart from the other builders' numbers, so that records of one unit never share one.
+std::uint16_t g_sequence = 20000;
 
 CSeqNumber NextSequence() { return CSeqNumber(++g_sequence, eSeqNumberRadix0); }
 
