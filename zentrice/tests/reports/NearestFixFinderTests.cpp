@@ -103,5 +103,17 @@ TEST(NearestFixFinderTest, ShrinkingOffsetsUpToTheLastCandidateReturnTheLastOne)
     EXPECT_FALSE(Ask(finder, 40).positioned);
 }
 
+TEST(NearestFixFinderTest, TheCursorOnlyMovesForward)
+{
+    // Each search starts at the fix the last one found: an earlier target
+    // after a later one no longer reaches the fixes before it.
+    const auto fixes = FixesAt({0, 100, 200});
+    CNearestFixFinder finder(*fixes, 600, CNearestFixFinder::kModeNearest);
+    EXPECT_NEAR(Ask(finder, 100).latitude, 50.100, 1e-6);
+    const SAnswer back = Ask(finder, 0);
+    EXPECT_NEAR(back.latitude, 50.100, 1e-6);
+    EXPECT_EQ(back.offset, 100);
+}
+
 }  // namespace
 }  // namespace report_test
