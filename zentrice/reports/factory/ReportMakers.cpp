@@ -9,7 +9,11 @@
 #include "zentrice/reports/performance/PerformanceReport.h"
 #include "zentrice/reports/position/PositionMakers.h"
 #include "zentrice/reports/realtimeevents/RealTimeEventsReport.h"
+#include "zentrice/reports/refrigeration/FridgeReport.h"
 #include "zentrice/reports/revbands/RevBandsReport.h"
+#include "zentrice/reports/speeding/SpeedingReport.h"
+#include "zentrice/reports/trailertags/TagInfo.h"
+#include "zentrice/reports/trailertags/TagReport.h"
 
 namespace NReportMakers {
 
@@ -41,8 +45,15 @@ const SReportMakers kMakers{
     .dailyFleetData = &NActivityMakers::DailyFleetData,
     .fleetData = &NActivityMakers::FleetData,
     .fleetReport = &NActivityMakers::FleetReport,
+    .speedingData = &CSpeedingData::Make,
+    .speedingReport = &CSpeedingReport::Make,
     .positionData = &NPositionMakers::PositionData,
     .positionReport = &NPositionMakers::PositionReport,
+    .fridgeData = &CFridgeData::Make,
+    .fridgeReport = &CFridgeReport::Make,
+    .tagInfo = &CTagInfo::Make,
+    .tagData = &CTagData::Make,
+    .tagReport = &CTagReport::Make,
     .driverData = &NDriverMakers::DriverData,
     .driverReport = &NDriverMakers::DriverReport,
 };
