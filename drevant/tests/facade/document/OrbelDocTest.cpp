@@ -205,7 +205,6 @@ TEST_F(OrbelDocTest, TheNewestDocumentIsWrittenBackByteForByte)
     ASSERT_TRUE(doc.OnOpenDocument(path.string()));
     ASSERT_TRUE(doc.OnSaveDocument(path.string()));
     const std::vector<std::uint8_t> written = FileBytes(path);
-    if (std::getenv("KOVRA_KEEP_WRITTEN")) WriteBytes("/tmp/written.xxx", written);
     const auto differ = std::mismatch(written.begin(), written.end(), original.begin(), original.end());
     EXPECT_EQ(written.size(), original.size());
     EXPECT_EQ(differ.first - written.begin(), static_cast<std::ptrdiff_t>(written.size())) << "first difference";
