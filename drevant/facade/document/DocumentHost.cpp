@@ -6,6 +6,11 @@ namespace drevant {
 
 IDocumentHost::~IDocumentHost() = default;
 
+void CDetachedDocumentHost::PersistModems(CArchive& ar)
+{
+    CModemCollection::PersistModems(ar, nullptr);
+}
+
 void CDrevantDocumentHost::SetSplashText(const std::string& text)
 {
     m_facade.SetSplashText(text);

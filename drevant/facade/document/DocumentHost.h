@@ -55,6 +55,33 @@ public:
     virtual void ResumeAllLogging() = 0;
 };
 
+// A back end with no engine, no windows and no splash, its data files under
+// the data root: for tools, fuzzing and benchmarks that read and write
+// documents on their own.
+class CDetachedDocumentHost final : public IDocumentHost {
+public:
+    void SetSplashText(const std::string&) override {}
+    void RepositionSplashOnTop() override {}
+    void SendWindowsMessage(platform::AppMessage) override {}
+    bool SendToMainWindow(platform::AppMessage) override { return false; }
+    void SetTitle(const std::string&) override {}
+    const CDataFiles& Files() const override { return m_files; }
+    void DeactivateAllModems() override {}
+    void ShutDownBaseUnitsAndNmea() override {}
+    void VehicleCollectionAboutToChange() override {}
+    void InitialiseScheduler(CVehicleCollection*, CLogScheduleCollection*) override {}
+    bool HasModemCollection() const override { return false; }
+    void ActivateModem(const std::string&, const CBaseModemInfo&) override {}
+    std::vector<unsigned> GetActiveModems() const override { return {}; }
+    // Writes an empty modem block; reads and drops one.
+    void PersistModems(CArchive& ar) override;
+    void HaltAllLogging() override {}
+    void ResumeAllLogging() override {}
+
+private:
+    CDataFiles m_files;
+};
+
 // The program's host: the facade and its engine.
 class CDrevantDocumentHost final : public IDocumentHost {
 public:
