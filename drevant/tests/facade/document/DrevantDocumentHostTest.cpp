@@ -1,7 +1,8 @@
 // The document over the program's host: the facade with a running engine.
 // A new document, an open and a save run on the user-interface thread
-// against the real modem, base-unit, log and scheduler parts, and the title
-// reaches the main window.
+// against the real modem, base-unit, log and scheduler parts; the engine
+// schedules with the document's resources, and the title reaches the main
+// window.
 #include "drevant/tests/facade/document/DocumentFixtures.h"
 
 #include "drevant/facade/Drevant.h"
@@ -37,6 +38,8 @@ TEST(DrevantDocumentHost, TheDocumentRunsOverTheStartedFacade)
     engine.schedules = doc.GetLogScheduleCollection();
     OnUiThread(ui, [&] { facade.StartUp(&mainWindow, &doc, &preferences, engine); });
     ASSERT_NE(facade.GetEngine(), nullptr);
+    // The engine schedules with the resources the document reads.
+    EXPECT_EQ(facade.GetEngine()->GetResourceCollection(), doc.GetResourceCollection());
 
     const fs::path path = folder.Data() / FixtureName(16);
     fs::copy_file(FixturePath(FixtureName(16)), path);
