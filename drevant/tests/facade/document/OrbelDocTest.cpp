@@ -374,6 +374,17 @@ TEST_F(OrbelDocTest, SaveAsProposesTheTitleCutAtItsFirstSeparator)
     EXPECT_EQ(doc.GetPathName(), chosen);
     EXPECT_EQ(host.Starting("title ").back(), "title chosen.xxx");
     EXPECT_EQ(recent.First(), chosen);
+
+    // A copy is written under the chosen name; the document keeps its own.
+    const std::string copy = (folder.Data() / "copy.xxx").string();
+    folder.ui.QueuePath(copy);
+    EXPECT_TRUE(doc.DoSave("", /*replace=*/false));
+    std::string dialogTitle;
+    for (const auto& shown : folder.ui.Calls())
+        if (shown.kind == platform::RecordingUserServices::CallKind::SaveFileDialog) dialogTitle = shown.texts.at(0);
+    EXPECT_EQ(dialogTitle, "Save Copy As");
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(doc.GetPathName(), chosen);
 }
 
 TEST_F(OrbelDocTest, AFailedSaveAsNeverDeletesTheTarget)
