@@ -4,10 +4,12 @@
 // fixes, one every 30 s (about 43 million records); KOVRA_BENCH_QUICK=1
 // runs a tenth of the units. The generated store is kept between runs in
 // the folder of the benchmark program (fleet-report-store[-quick]), and is
-// built again only when it is incomplete. Until the report calculations
-// exist, the report objects only count the rows (days) they are given.
-// The report reports "times_plain_read", its time as a multiple of the
-// plain read's (the target is at most 3), and "vs_plain_read", the inverse.
+// built again only when it is incomplete. The group report runs twice:
+// with report objects that only count the rows (days) they are given, and
+// with the real ones (the activity totals, the fleet structure and rows,
+// the report file written), each reporting "times_plain_read", its time as
+// a multiple of the plain read's (the target is at most 3 with the real
+// objects), and "vs_plain_read", the inverse.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -27,6 +29,7 @@
 #include "zentrice/logdb/LogDatabasePaths.h"
 #include "zentrice/reports/ReportObjects.h"
 #include "zentrice/reports/Zentrice.h"
+#include "zentrice/reports/factory/ReportObjectFactory.h"
 
 namespace {
 
@@ -218,23 +221,28 @@ public:
     std::unique_ptr<IAccessReport> CreateDriverReport(IReportData&, int) override { return nullptr; }
 };
 
-void GroupReport(benchmark::State& state)
+// Runs the group report of the whole fleet with the factory, all units in
+// one fleet below the report's.
+void RunGroupReport(benchmark::State& state, NReportObjects::IReportObjectFactory& factory, const long* rows)
 {
     FleetStore();
     std::vector<std::string> units;
+    std::vector<std::string> aliases;
     for (int unit = 0; unit < FleetSize(); ++unit) {
         units.push_back(UnitName(unit));
+        aliases.push_back("/Bench:/Fleet:/" + UnitName(unit));
     }
     const COleDateTime start = log_bench::MonthStart();
     const COleDateTime reference(1988, 3, 21, 0, 0, 0);
     double total = 0;
     for (auto _ : state) {
-        CCountingFactory factory;
+        const long rowsBefore = rows != nullptr ? *rows : 0;
         CZentrice::SetReportObjectFactory(&factory);
         CZentrice request = CZentrice::InternalFormat(
-            "Fleet", CChunk(start, COleDateTime(start.m_dt + log_bench::kDays)),
+            "Bench:", CChunk(start, COleDateTime(start.m_dt + log_bench::kDays)),
             CChunk(reference, COleDateTime(reference.m_dt + 1)));
         request.SetSelectedUnitsInfo(units);
+        request.SetFleetStructureInfo({"/Bench:/", "/Bench:/Fleet:/"}, aliases);
         request.SetFileCreationPath((StoreFolder() / "Fleet.sqlite").string());
         const auto begin = Clock::now();
         const CZentrice::E_ReportErrorType result = request.CreateGroupReport(CZentrice::eDefaultDestination);
@@ -246,7 +254,9 @@ void GroupReport(benchmark::State& state)
         }
         state.SetIterationTime(once);
         total += once;
-        state.counters["rows"] = static_cast<double>(factory.rows);
+        if (rows != nullptr) {
+            state.counters["rows"] = static_cast<double>(*rows - rowsBefore);
+        }
     }
     const double reportSeconds = total / static_cast<double>(state.iterations());
     state.counters["units"] = FleetSize();
@@ -255,6 +265,18 @@ void GroupReport(benchmark::State& state)
         state.counters["times_plain_read"] = reportSeconds / g_plainSeconds;
     }
 }
+
+void GroupReport(benchmark::State& state)
+{
+    CCountingFactory factory;
+    RunGroupReport(state, factory, &factory.rows);
+}
 BENCHMARK(GroupReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void GroupReportRealObjects(benchmark::State& state)
+{
+    RunGroupReport(state, CReportObjectFactory::Instance(), nullptr);
+}
+BENCHMARK(GroupReportRealObjects)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

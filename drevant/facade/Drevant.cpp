@@ -1,6 +1,7 @@
 #include "drevant/facade/Drevant.h"
 
 #include "drevant/facade/FleetNames.h"
+#include "drevant/facade/events/EngineEvents.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 
@@ -66,6 +67,12 @@ void CDrevant::StartUp(IMainWindow* mainWindow, IOrbelDoc* document, const IFaca
     m_smsWatchDog.SetRules(kSmsWatchDogEvents, kSmsWatchDogMinutes);
 
     engine.document = document;
+    if (engine.events == nullptr) {
+        engine.events = &events::EngineEvents();
+    }
+    if (engine.baseUnitEvents == nullptr) {
+        engine.baseUnitEvents = &events::EngineEvents();
+    }
     engine.caption = m_applicationName;
     if (preferences != nullptr) {
         engine.settings = preferences->GetEngineSettings();
@@ -81,6 +88,12 @@ void CDrevant::ShutDown()
     if (m_engine) {
         m_engine->ShutDown();
     }
+}
+
+bool CDrevant::SendSMS(std::unique_ptr<CSmsSubmitPDU>& sms) const
+{
+    COutgoingSmsQueue* queue = GetSmsQueue();
+    return queue != nullptr && sms != nullptr && queue->SendSMS(sms);
 }
 
 void CDrevant::ServeAddressLookups()

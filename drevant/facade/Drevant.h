@@ -67,7 +67,9 @@ public:
 
     // ---- start-up and shut-down ----
     // `engine` brings what start-up needs besides the window, the document
-    // and the preferences (event manager, schedules, modem back end).
+    // and the preferences (event manager, schedules, modem back end); the
+    // engine's event interfaces not given are the back end's own event
+    // manager (events/EngineEvents.h).
     void StartUp(IMainWindow* mainWindow, IOrbelDoc* document, const IFacadePreferences* preferences,
                  EngineStartUp engine = {}, EngineWaits waits = {});
     void ShutDown();
@@ -136,6 +138,12 @@ public:
     }
     RealTimeQueue* GetRealTimeQueue() const { return m_engine ? m_engine->GetRealTimeQueue() : nullptr; }
     COutgoingSmsQueue* GetSmsQueue() const { return m_engine ? m_engine->GetSmsQueue() : nullptr; }
+
+    // ---- SMS ----
+    // Queues the SMS for the modem threads (any thread) and clears the
+    // pointer; false when there is no SMS queue or it is full, and the SMS
+    // stays with the caller.
+    bool SendSMS(std::unique_ptr<CSmsSubmitPDU>& sms) const;
 
 protected:
     CDrevant();

@@ -89,7 +89,9 @@ E_UnitError CMptpUnitCollection::Add(CMptpBenefonUnit& unit, bool check, bool ne
         Insert(unit, newKey);
         return conflict;
     case CMptpBenefonSettings::eSameUnit:
+        // The unit comes back as it was; the caller gets it, key included.
         found->SetActive(true);
+        unit = *found;
         return CMptpBenefonSettings::eNoError;
     default:
         return conflict;

@@ -65,6 +65,8 @@ public:
     // RemoveAll, then a copy of every unit of other under the same key.
     void CopyFrom(const CMptpUnitCollection& other);
 
+    // A unit identical in group, name and number to one held makes that one
+    // active again and is handed back in unit (its key and parameters).
     E_UnitError Add(CMptpBenefonUnit& unit, bool check, bool newKey);
     E_UnitError AddOrUpdate(CMptpBenefonUnit& unit, bool newKey);
     // The first unit in the collection's order that has the unit's group and

@@ -121,20 +121,17 @@ Settings::E_UnitError CMptpBenefonDialogModel::AddUnit(const std::string& group,
 
 bool CMptpBenefonDialogModel::SendUpdates()
 {
-    if (m_selectedKey == 0) {
+    if (m_selection.key == 0) {
         m_messageBox.DisplayMessage(CMptpDisplayMessageBox::eCannotSendToGroup);
         return false;
     }
     m_workingUnits.BuildDialogList(m_sendList);
-    CMptpBenefonUnit* selected = m_workingUnits.GetUnit(m_selectedKey);
-    if (selected == nullptr) {
+    if (m_workingUnits.GetUnit(m_selection.key) == nullptr) {
         m_sendList.clear();
         return false;
     }
     // The values on the pages take part in the send.
-    CMptpBenefonUnit copy(*selected);
-    if (m_hooks.storePages) m_hooks.storePages(copy);
-    m_workingUnits.ReplaceUnit(copy);
+    StoreSelectedUnit();
 
     bool sent = false;
     if (ProcessSendList(true) && m_hooks.runSendDialog && m_hooks.runSendDialog(m_sendList))
@@ -173,7 +170,7 @@ bool CMptpBenefonDialogModel::ProcessSendList(bool check)
             continue;
         }
         unit->MarkSent();
-        if (unit->GetKey() == m_selectedKey && m_hooks.loadPages) m_hooks.loadPages(*unit);
+        if (unit->GetKey() == m_selection.key) LoadPages(*unit);
         CommitUnit(row.GetKey());
         anySent = true;
     }
@@ -212,7 +209,7 @@ bool CMptpBenefonDialogModel::CommitUnit(std::uint32_t key)
 void CMptpBenefonDialogModel::SaveOnClose()
 {
     SaveStore();
-    m_selectedKey = 0;
+    m_selection = {};
 }
 
 bool CMptpBenefonDialogModel::SaveStore()
@@ -221,4 +218,16 @@ bool CMptpBenefonDialogModel::SaveStore()
     CMptpDisplayMessageBox::Show("The unit store '" + m_storePath.string() +
                                  "' could not be written; the changes since it was last written are not kept.");
     return false;
+}
+
+int CMptpBenefonDialogModel::UnitsWithChanges() const
+{
+    // A parameter that fails its check was changed: its unit counts too,
+    // though it composes no message.
+    int count = 0;
+    for (const CMptpBenefonUnit* unit : m_workingUnits.GetUnits()) {
+        if (!unit->IsActive()) continue;
+        if (FirstFailure(*unit).failed || CMptpMessageCreation(*unit, m_callbacks).GetMessageCount() > 0) ++count;
+    }
+    return count;
 }

@@ -1,6 +1,9 @@
 #include "pallast/tool/MptpPallast.h"
 
-CMptpPallast::CMptpPallast(const std::filesystem::path& storePath, IPallastCallbacks* const callbacks)
+#include "pallast/tool/dialogs/MptpBenefonDialog.h"
+
+CMptpPallast::CMptpPallast(const std::filesystem::path& storePath, IPallastCallbacks* const callbacks,
+                           QWidget* /*parent*/)
     : m_model(storePath, callbacks)
 {
 }
@@ -10,4 +13,11 @@ CMptpBenefonSettings::E_UnitError CMptpPallast::AddUnit(const std::string& group
                                                         CMptpBenefonSettings::E_UnitType type, Cint64 id)
 {
     return m_model.AddUnit(group, name, phone, type, id);
+}
+
+int CMptpPallast::StartDlg()
+{
+    // No parent of its own: the application's main window owns the dialog.
+    CMptpBenefonDialog dialog(m_model);
+    return dialog.exec();
 }

@@ -3,7 +3,7 @@
 //
 // The host keeps the callbacks object alive until the tool is destroyed; the
 // tool never deletes it. Everything runs on the host's user-interface
-// thread.
+// thread. The window exists only while StartDlg runs.
 #pragma once
 
 #include "pallast/tool/MptpBenefonDialogModel.h"
@@ -13,10 +13,14 @@
 #include <filesystem>
 #include <string>
 
+class QWidget;
+
 class CMptpPallast {
 public:
-    // Loads the store at once.
-    CMptpPallast(const std::filesystem::path& storePath, IPallastCallbacks* const callbacks);
+    // Loads the store at once. The parent is accepted and not used: the
+    // dialog always belongs to the application's main window.
+    CMptpPallast(const std::filesystem::path& storePath, IPallastCallbacks* const callbacks,
+                 QWidget* parent = nullptr);
     virtual ~CMptpPallast() = default;
     CMptpPallast(const CMptpPallast&) = delete;
     CMptpPallast& operator=(const CMptpPallast&) = delete;
@@ -26,6 +30,9 @@ public:
     CMptpBenefonSettings::E_UnitError AddUnit(const std::string& group, const std::string& name,
                                               const std::string& phone, CMptpBenefonSettings::E_UnitType type,
                                               Cint64 id);
+
+    // Runs the main dialog modally; the store is written however it ends.
+    int StartDlg();
 
     CMptpBenefonDialogModel& GetModel() { return m_model; }
 

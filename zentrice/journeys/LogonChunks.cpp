@@ -242,7 +242,9 @@ void AttachJourneysToLogons(CTripChunk& trip, CLogonChunk& unitChunk)
         bool begun = false;
         for (CAnyChunk* tripPart : trip.GetSubChunks()) {
             if (!Overlaps(*span, *tripPart)) {
-                if (begun) {
+                // Past the span: the rest of the trip is later still. An
+                // empty part inside the span overlaps nothing and is passed.
+                if (begun && tripPart->GetStart() >= span->GetEnd()) {
                     break;
                 }
                 continue;

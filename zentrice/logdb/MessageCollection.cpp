@@ -172,7 +172,7 @@ bool CMessageCollection::IsKeptKind(const CMessage& message) const {
         {{400, 0}},    // real-time events
         {{401, 0}},    // CAN gear usage
         {{402, 0}},    // CAN rev band
-        {{424, 0}},    // journey statistics
+        {{424, 425}},  // journey statistics and speeding statistics
         {{650, 651}},  // DRUSK emissions and vehicle
         {{705, 0}},    // tracking fix
         {{500, 503}},  // login and logout

@@ -161,11 +161,14 @@ TEST_F(UnitCollectionTest, AddAndAddOrUpdateFollowTheFirstConflict)
     EXPECT_EQ(units.Add(sameName, true, true), Settings::eNameInGroupUsed);
     EXPECT_EQ(units.GetCount(), 1u);
 
-    // The same unit again brings the deleted one back.
+    // The same unit again brings the deleted one back and hands it to the
+    // caller, key and parameters.
     CMptpBenefonUnit same = Unit("G", "A", "111");
     EXPECT_EQ(units.Add(same, true, true), Settings::eNoError);
     EXPECT_EQ(units.GetCount(), 1u);
     EXPECT_TRUE(units.GetUnit(deleted)->IsActive());
+    EXPECT_EQ(same.GetKey(), deleted);
+    EXPECT_EQ(same.GetInfo().m_Feature0041.GetValue(), 2);
 
     // Its number under another identity: the unit takes it and keeps its
     // key and parameters.

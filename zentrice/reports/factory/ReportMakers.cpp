@@ -3,10 +3,17 @@
 #include "zentrice/reports/factory/ReportMakers.h"
 
 #include "zentrice/reports/Zentrice.h"
+#include "zentrice/reports/activity/ActivityMakers.h"
+#include "zentrice/reports/driver/DriverMakers.h"
 #include "zentrice/reports/gears/GearsReport.h"
 #include "zentrice/reports/performance/PerformanceReport.h"
+#include "zentrice/reports/position/PositionMakers.h"
 #include "zentrice/reports/realtimeevents/RealTimeEventsReport.h"
+#include "zentrice/reports/refrigeration/FridgeReport.h"
 #include "zentrice/reports/revbands/RevBandsReport.h"
+#include "zentrice/reports/speeding/SpeedingReport.h"
+#include "zentrice/reports/trailertags/TagInfo.h"
+#include "zentrice/reports/trailertags/TagReport.h"
 
 namespace NReportMakers {
 
@@ -33,6 +40,22 @@ const SReportMakers kMakers{
     .revBandsReport = &UnitReport<CRevBandsReport>,
     .gearsReport = &UnitReport<CGearsReport>,
     .performanceReport = &PerformanceReport,
+    .dailyVehicleData = &NActivityMakers::DailyVehicleData,
+    .jauntReport = &NActivityMakers::JauntReport,
+    .dailyFleetData = &NActivityMakers::DailyFleetData,
+    .fleetData = &NActivityMakers::FleetData,
+    .fleetReport = &NActivityMakers::FleetReport,
+    .speedingData = &CSpeedingData::Make,
+    .speedingReport = &CSpeedingReport::Make,
+    .positionData = &NPositionMakers::PositionData,
+    .positionReport = &NPositionMakers::PositionReport,
+    .fridgeData = &CFridgeData::Make,
+    .fridgeReport = &CFridgeReport::Make,
+    .tagInfo = &CTagInfo::Make,
+    .tagData = &CTagData::Make,
+    .tagReport = &CTagReport::Make,
+    .driverData = &NDriverMakers::DriverData,
+    .driverReport = &NDriverMakers::DriverReport,
 };
 
 }  // namespace

@@ -149,6 +149,27 @@ TEST(LogonChunkSet, JourneysUnderSpansAndTheDriversTotals)
     delete units.front();
 }
 
+TEST(LogonChunkSet, AnEmptyTripPartInsideASpanDoesNotHideTheJourneyAfterIt)
+{
+    // The trip cruncher leaves an empty standing chunk where the ignition
+    // comes on; the journey after it still falls under the span.
+    CTripChunk trip(At(0), At(0, 0, 2));
+    trip.AddSubChunk(*new CMissingDataChunk(At(0), At(7)));
+    trip.AddSubChunk(*new CStandingChunk(At(7), At(7)));
+    trip.AddSubChunk(*Journey(At(7), At(8, 30), 1.0, 100));
+    trip.AddSubChunk(*new CStandingChunk(At(8, 30), At(0, 0, 2)));
+    LogonUnitList units{new CLogonChunk(At(0), At(0, 0, 2), "U1", -1)};
+    auto* span = new CLogonChunk(At(6, 55), At(8, 35), "U1", 1234);
+    span->SetFlag(true);
+    units.front()->AddSubChunk(*span);
+
+    AttachJourneysToLogons(trip, *units.front());
+    EXPECT_EQ(span->GetNumSubChunks(), 1);
+    EXPECT_EQ(span->GetMovingTime(), 100);
+    units.front()->DestroySubChunks();
+    delete units.front();
+}
+
 TEST(LogonChunkSet, AveragesAndUnknownFuelOverActiveDrivers)
 {
     LogonUnitList units;

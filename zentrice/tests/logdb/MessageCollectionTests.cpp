@@ -5,6 +5,7 @@
 
 #include "LogDbTestSupport.h"
 #include "zentrice/logdb/MessageCollection.h"
+#include "zentrice/tests/reports/ReportTestSupport.h"
 
 using namespace logdb_test;
 
@@ -71,6 +72,15 @@ TEST(MessageCollection, KindsFollowTheMaskAndRepeatsAreDropped) {
 
     CMessageCollection inCab(0, false, false, true, false, false, false, false, false, false, false);
     EXPECT_EQ(Offer(inCab, Records(Load(Ten(0)), Fix(1, Ten(1)), Load(Ten(0)))), (std::vector<bool>{true, false, false}));
+}
+
+// The journey statistics kind keeps both statistics records: the speeding
+// figures of an activity report come from the second.
+TEST(MessageCollection, JourneyStatisticsKeepBothStatisticsRecords) {
+    CMessageCollection collection(CMessageCollection::eExtractJourneyStats);
+    EXPECT_EQ(Offer(collection, Records(report_test::JourneyStatsRecord(Ten(0), 1, 1),
+                                        report_test::JourneyStats2Record(Ten(0), 25, 2, 90), Fix(1, Ten(1)))),
+              (std::vector<bool>{true, true, false}));
 }
 
 TEST(MessageCollection, RepeatedIgnitionStates) {

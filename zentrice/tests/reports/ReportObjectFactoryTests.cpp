@@ -11,6 +11,7 @@
 #include "zentrice/journeys/OrbelChunk.h"
 #include "zentrice/reports/Zentrice.h"
 #include "zentrice/reports/factory/ReportObjectFactory.h"
+#include "zentrice/reports/factory/StandInReports.h"
 
 namespace report_test {
 namespace {
@@ -98,9 +99,9 @@ TEST_F(ReportObjectFactoryTest, EveryMakerGivesAnObject)
     ASSERT_NE(driverData, nullptr);
     auto driverReport = factory.CreateDriverReport(*driverData, 0);
     ASSERT_NE(driverReport, nullptr);
-    // A stand-in writes nothing.
-    EXPECT_EQ(driverReport->ExportInAccessFormat(Path("Driver.sqlite")), 0);
-    EXPECT_EQ(ReportFiles(), 0);
+    // The driver report is real: over no logons it still writes its tables.
+    EXPECT_EQ(driverReport->ExportInAccessFormat(Path("Driver.sqlite")), 1);
+    EXPECT_EQ(ReportFiles(), 1);
 }
 
 TEST_F(ReportObjectFactoryTest, TheOneUnitRunsWriteRealFiles)
@@ -141,10 +142,23 @@ TEST_F(ReportObjectFactoryTest, AFileThatCannotBeReplacedReachesTheRunnerAsAFile
     EXPECT_TRUE(std::filesystem::exists(path + "/inside"));
 }
 
+// The factory with its activity report entry left empty, as an entry of a
+// report kind not built yet is.
+class CFactoryWithoutActivityReport : public CReportObjectFactory {
+public:
+    std::unique_ptr<IJauntReport> CreateJauntReport(const CZentrice&, const CTripChunk&, const CCuteChunk&,
+                                                    const ICommonVehicleData*, const IShiftInfo&) override
+    {
+        return NReportStandIns::Make<IJauntReport>("CreateJauntReport");
+    }
+};
+
 TEST_F(ReportObjectFactoryTest, AReportNotBuiltYetGivesFiveAndALogLine)
 {
     ASSERT_TRUE(logdb_test::Download("VAN1", Records(IgnitionRecord(true, At(7), 1, 100), FixRecord(At(8)),
                                               IgnitionRecord(false, At(9), 1, 120))));
+    CFactoryWithoutActivityReport factory;
+    CZentrice::SetReportObjectFactory(&factory);
     CZentrice request = Request("VAN1", Path("Journeys.sqlite"));
     EXPECT_EQ(request.CreateJourneyReport(CZentrice::eDefaultDestination), CZentrice::eReportNotWritten);
     EXPECT_EQ(LogLinesWith("CReportObjectFactory::CreateJauntReport() This report is not available yet"), 1);
