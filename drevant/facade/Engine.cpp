@@ -70,7 +70,13 @@ void CEngine::StartUp(const EngineStartUp& startUp)
         m_notifications->ReportState(&m_handlerWindow, platform::WM_APP_CALL_NOTIFICATION_QUEUED,
                                      platform::WM_APP_CALL_NOTIFICATION_DEQUEUED);
     });
-    Create("resource collection", [&] { m_resources = std::make_unique<CResourceCollection>(); });
+    // The document's resources when it has them (it reads them from its
+    // file); else a collection of the engine's own.
+    m_resourcesInUse = startUp.document != nullptr ? startUp.document->GetResourceCollection() : nullptr;
+    if (m_resourcesInUse == nullptr) {
+        Create("resource collection", [&] { m_resources = std::make_unique<CResourceCollection>(); });
+        m_resourcesInUse = m_resources.get();
+    }
 
     m_diagnostics = std::make_unique<WindowDiagnostics>(&m_relay);
     m_services = std::make_unique<EngineServices>(
@@ -92,13 +98,13 @@ void CEngine::StartUp(const EngineStartUp& startUp)
         ModemThreadPeers peers;
         peers.queues = {m_requests.get(), m_notifications.get(), m_realTime.get(), arbitrated, m_sms.get()};
         peers.backEnd = startUp.modemBackEnd;
-        peers.resources = m_resources.get();
+        peers.resources = m_resourcesInUse;
         m_modems = std::make_unique<CModemCollection>(peers, startUp.settings.useASCIIProtocol,
                                                       startUp.settings.defaultToSpotLocationMode, startUp.modemPorts);
     });
-    if (m_requests && m_notifications && m_resources) {
+    if (m_requests && m_notifications && m_resourcesInUse) {
         Create("call scheduler thread", [&] {
-            m_scheduler = std::make_unique<CCallSchedulerThread>(*m_requests, *m_notifications, *m_resources, vehicles,
+            m_scheduler = std::make_unique<CCallSchedulerThread>(*m_requests, *m_notifications, *m_resourcesInUse, vehicles,
                                                                  startUp.schedules, kSchedulerPeriodMs);
         });
         Resume("call scheduler thread", m_scheduler);

@@ -112,7 +112,7 @@ public:
     COutgoingSmsQueue* GetSmsQueue() const { return m_sms.get(); }
     RequestQueue* GetCallRequestQueue() const { return m_requests.get(); }
     NotificationQueue* GetCallNotificationQueue() const { return m_notifications.get(); }
-    CResourceCollection* GetResourceCollection() const { return m_resources.get(); }
+    CResourceCollection* GetResourceCollection() const { return m_resourcesInUse; }
     CRTReactionThread* GetRTReactionThread() const { return m_reaction.get(); }
     CLogArbitratorThread* GetLogArbitratorThread() const { return m_arbitrator.get(); }
     CCallSchedulerThread* GetCallSchedulerThread() const { return m_scheduler.get(); }
@@ -150,7 +150,8 @@ private:
     std::unique_ptr<COutgoingSmsQueue> m_sms;
     std::unique_ptr<RequestQueue> m_requests;
     std::unique_ptr<NotificationQueue> m_notifications;
-    std::unique_ptr<CResourceCollection> m_resources;
+    std::unique_ptr<CResourceCollection> m_resources;  // only when the document has none
+    CResourceCollection* m_resourcesInUse = nullptr;   // the document's, or m_resources
     std::unique_ptr<CRTReactionThread> m_reaction;
     std::unique_ptr<CLogArbitratorThread> m_arbitrator;
     std::unique_ptr<CModemCollection> m_modems;

@@ -1,0 +1,125 @@
+#include "drevant/facade/document/EventNames.h"
+
+#include "platform/files/WholeFile.h"
+#include "shared/log/Log.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <optional>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace drevant {
+
+namespace {
+
+constexpr const char* kSelectNames = "SELECT \"Event ID\", \"Name\" FROM \"Names Of Events\"";
+constexpr const char* kCaller = "CEventNamesDatabase";
+
+// Owns one connection.
+class Connection {
+public:
+    Connection(const fs::path& file, int flags)
+    {
+        if (sqlite3_open_v2(file.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+            m_error = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
+        }
+    }
+    ~Connection() { sqlite3_close(m_db); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool Ok() const { return m_error.empty(); }
+    sqlite3* Db() const { return m_db; }
+    const std::string& Error() const { return m_error; }
+    void Fail() { m_error = sqlite3_errmsg(m_db); }
+
+private:
+    sqlite3* m_db = nullptr;
+    std::string m_error;
+};
+
+void LogFailure(const fs::path& file, const std::string& what, const std::string& error)
+{
+    CLog::AddToLog(CLog::Error, "%s %s: %s failed: %s", kCaller, file.string().c_str(), what.c_str(), error.c_str());
+}
+
+}  // namespace
+
+fs::path CEventNamesDatabase::ShippedSqlPath()
+{
+    const char* configured = std::getenv("KOVRA_RESOURCES");
+    if (configured != nullptr && *configured != '\0') return fs::path(configured) / kShippedSql;
+    std::error_code code;
+    for (fs::path folder = fs::read_symlink("/proc/self/exe", code).parent_path(); !code && !folder.empty();
+         folder = folder.parent_path()) {
+        const fs::path candidate = folder / "resources" / kShippedSql;
+        if (fs::is_regular_file(candidate, code)) return candidate;
+        if (folder == folder.root_path()) break;
+    }
+    return {};
+}
+
+bool CEventNamesDatabase::BuildIfMissing(const fs::path& database, const fs::path& sql)
+{
+    std::error_code code;
+    if (fs::exists(database, code)) return true;
+    const std::optional<std::string> text = sql.empty() ? std::nullopt : platform::ReadWholeFile(sql);
+    if (!text) {
+        LogFailure(database, "building", "the shipped SQL text " + sql.string() + " cannot be read");
+        return false;
+    }
+    fs::create_directories(database.parent_path(), code);
+    const fs::path building = database.string() + ".building-" + std::to_string(::getpid());
+    fs::remove(building, code);
+    bool built = false;
+    {
+        Connection connection(building, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        char* message = nullptr;
+        if (!connection.Ok()) {
+            LogFailure(database, "creating", connection.Error());
+        } else if (sqlite3_exec(connection.Db(), text->c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            LogFailure(database, "building", message != nullptr ? message : "unknown error");
+        } else {
+            built = true;
+        }
+        sqlite3_free(message);
+    }
+    if (built) {
+        fs::rename(building, database, code);
+        if (code) {
+            LogFailure(database, "renaming", code.message());
+            built = false;
+        }
+    }
+    if (!built) fs::remove(building, code);
+    return built;
+}
+
+bool CEventNamesDatabase::Read(const fs::path& database, CRealTimeEventCollection& names)
+{
+    Connection connection(database, SQLITE_OPEN_READONLY);
+    if (!connection.Ok()) {
+        LogFailure(database, "opening", connection.Error());
+        return false;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection.Db(), kSelectNames, -1, &statement, nullptr) != SQLITE_OK) {
+        LogFailure(database, "reading", sqlite3_errmsg(connection.Db()));
+        return false;
+    }
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto id = static_cast<std::int32_t>(sqlite3_column_int64(statement, 0));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        names.AddEvent(id, text != nullptr ? text : "");
+    }
+    const bool complete = result == SQLITE_DONE;
+    if (!complete) LogFailure(database, "reading", sqlite3_errmsg(connection.Db()));
+    sqlite3_finalize(statement);
+    return complete;
+}
+
+}  // namespace drevant

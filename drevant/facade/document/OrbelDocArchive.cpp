@@ -1,0 +1,240 @@
+// The fleet document's file: two version words, then the collections and
+// histories as archived objects and a few plain values, each item read only
+// from the minor version on which it appeared (major 1, minors 0 to 16).
+// Writing always gives 1.16.
+//
+// Reading is a fixed sequence of steps over the version gates; what a step
+// reads into a collection held by value is copied in, so pointers to it
+// stay valid, and a history read replaces the document's. A version this
+// program cannot read is refused before anything else is read.
+#include "drevant/facade/document/OrbelDoc.h"
+
+#include "comms/sms/GeofenceCrossReference.h"
+#include "drevant/engine/modem/ModemSettings.h"
+#include "drevant/facade/prefs/OrbelPrefs.h"
+#include "platform/archive/Archive.h"
+#include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/UserServices.h"
+#include "shared/log/Log.h"
+#include "zentrice/logdb/LogDatabasePaths.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace drevant {
+
+namespace {
+
+// The minor version from which each item is in the file.
+enum MinorFrom : std::uint32_t {
+    kWindowStatesFrom = 1,
+    kResourcesFrom = 2,
+    kModemBlockFrom = 3,
+    kEventHistoryFrom = 4,
+    kSmsHistoryFrom = 5,
+    kPresetMapsFrom = 6,
+    kPresetTextsFrom = 7,
+    kDriverMessagesFrom = 8,
+};
+constexpr std::uint32_t kWindowStatesUntil = 15;        // last minor with window states
+constexpr std::uint32_t kScheduleIntervalsUntil = 13;   // units take their schedule's interval
+constexpr std::uint32_t kCrossReferencesFrom = 13;      // geofence cross references, 13 and 14
+constexpr std::uint32_t kCrossReferencesUntil = 14;
+constexpr int kWindowStateWords = 5;
+
+class UnsupportedVersion : public std::runtime_error {
+public:
+    UnsupportedVersion() : std::runtime_error("unsupported document version") {}
+};
+
+// Reads one object of T; the caller owns it (null for a null object).
+template <class T>
+std::unique_ptr<T> ReadOne(CArchive& ar)
+{
+    std::unique_ptr<T> object;
+    ar >> object;
+    return object;
+}
+
+// Reads one object of T and copies it into the document's collection.
+template <class T>
+void CopyIn(CArchive& ar, T& target)
+{
+    if (const std::unique_ptr<T> read = ReadOne<T>(ar)) target = *read;
+}
+
+// Reads one history of T to replace the document's; a null object gives an
+// empty history.
+template <class T>
+void Replace(CArchive& ar, std::unique_ptr<T>& target)
+{
+    std::unique_ptr<T> read = ReadOne<T>(ar);
+    target = read ? std::move(read) : std::make_unique<T>();
+}
+
+std::string ComName(std::uint32_t port)
+{
+    return "COM" + std::to_string(port);
+}
+
+}  // namespace
+
+void COrbelDoc::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        StoreArchive(ar);
+    } else {
+        LoadArchive(ar);
+    }
+}
+
+void COrbelDoc::StoreArchive(CArchive& ar)
+{
+    ar << kMajorVersion << kMinorVersion;
+    ar.WriteObject(&m_vehicles);
+    ar.WriteObject(&m_schedules);
+    ar.WriteObject(m_callHistory.get());
+    const std::vector<unsigned> ports = m_host.GetActiveModems();
+    ar << static_cast<std::uint32_t>(ports.size());
+    for (unsigned port : ports) ar << static_cast<std::uint32_t>(port);
+    ar << NOrbelDatabase::GetPersistentDirectory();
+    ar << m_homeLatitude << m_homeLongitude;
+    ar.WriteObject(&m_resources);
+    m_host.PersistModems(ar);
+    ar.WriteObject(m_eventHistory.get());
+    ar.WriteObject(m_smsHistory.get());
+    ar.WriteObject(&m_presetMaps);
+    ar.WriteObject(&m_driverPresets);
+    ar.WriteObject(&m_basePresets);
+    ar.WriteObject(m_driverMessages.get());
+}
+
+void COrbelDoc::DiscardSerializedWindowStates(CArchive& ar)
+{
+    for (;;) {
+        std::string name;
+        ar >> name;
+        if (name == kNoMoreWindowStates) return;
+        for (int word = 0; word < kWindowStateWords; ++word) {
+            std::uint32_t value = 0;
+            ar >> value;
+        }
+    }
+}
+
+void COrbelDoc::ApplyLogDirectory(const std::string& folder)
+{
+    std::string usable = folder;
+    if (!CDataFiles::ValidateDatabaseLocation(usable)) {
+        CLog::AddToLog(CLog::Error,
+                       "COrbelDoc: the log folder %s of the document is not usable here; the log database stays in %s",
+                       folder.c_str(), NOrbelDatabase::GetPersistentDirectory().c_str());
+        return;
+    }
+    if (usable == NOrbelDatabase::GetPersistentDirectory() && usable == NOrbelDatabase::GetWorkingDirectory()) return;
+    m_host.HaltAllLogging();
+    NOrbelDatabase::SetBothLogDirectories(usable);
+    m_host.ResumeAllLogging();
+}
+
+void COrbelDoc::LoadArchive(CArchive& ar)
+{
+    m_host.SetSplashText("Opening Document");
+    m_readStarted = true;
+    PrepareForDocumentChange();
+
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+    ar >> major >> minor;
+    if (major != kMajorVersion || minor > kMinorVersion) {
+        platform::UserServices().MessageBox(kUnsupportedCaption, kUnsupportedText, platform::MessageIcon::Error,
+                                            platform::MessageButtons::Ok);
+        m_unsupportedVersion = true;
+        throw UnsupportedVersion();
+    }
+
+    m_host.SetSplashText("Loading Vehicle Details");
+    CopyIn(ar, m_vehicles);
+    m_host.SetSplashText("Loading Schedule Details");
+    CopyIn(ar, m_schedules);
+    if (minor <= kScheduleIntervalsUntil) m_vehicles.InitialiseUnitLoggingIntervalsFromSchedule(m_schedules);
+
+    m_host.SetSplashText("Loading Call Histories");
+    Replace(ar, m_callHistory);
+    m_callHistory->SetMaxRequestLogSize(OrbelPrefs.CallRequestHistorySize);
+    m_callHistory->SetMaxNotificationLogSize(OrbelPrefs.CallNotificationHistorySize);
+
+    std::uint32_t portCount = 0;
+    ar >> portCount;
+    std::vector<std::uint32_t> ports;
+    for (std::uint32_t index = 0; index < portCount; ++index) {
+        std::uint32_t port = 0;
+        ar >> port;
+        ports.push_back(port);
+    }
+    if (minor < kModemBlockFrom && m_host.HasModemCollection()) {
+        for (std::uint32_t port : ports) m_host.ActivateModem(ComName(port), CBaseModemInfo());
+    }
+
+    std::string logFolder;
+    ar >> logFolder;
+    ApplyLogDirectory(logFolder);
+
+    m_host.SetSplashText("Setting Map Home Position");
+    ar >> m_homeLatitude >> m_homeLongitude;
+    m_host.SendWindowsMessage({platform::WM_APP_HOME_LOCATION, reinterpret_cast<std::intptr_t>(&m_homeLatitude),
+                               reinterpret_cast<std::intptr_t>(&m_homeLongitude), {}});
+
+    m_host.SetSplashText("Setting Window Positions & Sizes");
+    if (minor >= kWindowStatesFrom && minor <= kWindowStatesUntil) DiscardSerializedWindowStates(ar);
+    m_host.RepositionSplashOnTop();
+    platform::UserServices().PumpMessages();
+
+    m_host.SetSplashText("Initialising Call Scheduler");
+    m_host.InitialiseScheduler(&m_vehicles, &m_schedules);
+
+    m_host.SetSplashText("Loading Vehicle Resources");
+    m_resources.AssignVehicleCollection(&m_vehicles);
+    if (minor >= kResourcesFrom) CopyIn(ar, m_resources);
+    AlertToteNewVehicleCollection();
+
+    m_host.SetSplashText("Loading Modem Info");
+    if (minor >= kModemBlockFrom) m_host.PersistModems(ar);
+
+    m_host.SetSplashText("Loading Event History");
+    if (minor >= kEventHistoryFrom) {
+        Replace(ar, m_eventHistory);
+        for (int index = 0; index < m_eventHistory->GetCount(); ++index) {
+            m_eventHistory->GetEvent(index)->Actualise(m_openCallbacks);
+        }
+        m_eventHistory->SetMaxHistorySize(OrbelPrefs.EventHistorySize);
+    }
+
+    m_host.SetSplashText("Loading Sms History");
+    if (minor >= kSmsHistoryFrom) {
+        Replace(ar, m_smsHistory);
+        m_smsHistory->SetMaxHistorySize(OrbelPrefs.SmsHistorySize);
+        platform::AppMessage loaded {platform::WM_APP_SMS_HISTORY_INITIALISED, 0,
+                                     reinterpret_cast<std::intptr_t>(m_smsHistory.get()), {}};
+        loaded.payload = m_smsHistory.get();
+        m_host.SendWindowsMessage(std::move(loaded));
+    }
+
+    m_host.SetSplashText("Loading Preset Maps");
+    if (minor >= kPresetMapsFrom) CopyIn(ar, m_presetMaps);
+
+    m_host.SetSplashText("Loading Preset Messages");
+    if (minor >= kPresetTextsFrom) {
+        CopyIn(ar, m_driverPresets);
+        CopyIn(ar, m_basePresets);
+    }
+
+    m_host.SetSplashText("Loading Driver Message History");
+    if (minor >= kDriverMessagesFrom) Replace(ar, m_driverMessages);
+
+    if (minor >= kCrossReferencesFrom && minor <= kCrossReferencesUntil) {
+        static_cast<void>(ReadOne<CGeofenceCrossReferenceCollection>(ar));
+    }
+}
+
+}  // namespace drevant
