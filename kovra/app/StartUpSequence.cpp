@@ -40,7 +40,10 @@ std::optional<int> COrbelStartUp::Run(IStartUpSteps& steps)
         return Fatal(steps, kLogWarning, "Failed write to HKEY_CURRENT_USER in registry, " + name + " shutting down",
                      "\n\nMust have Administrator rights.\n\nPlease contact Customer Support.");
     }
-    steps.LoadPreferences();
+    if (const auto failure = steps.LoadPreferences()) {
+        steps.ShowError(*failure);
+        return kFatalExitCode;
+    }
     steps.CreateSplash();
     steps.SetUpAddressLookup(directory + "/" + kAddressFolder);
     steps.SetUpReportCallbacks();

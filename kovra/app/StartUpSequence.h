@@ -2,7 +2,8 @@
 //
 // Order: locale; names and data root handed to the back end; the log with
 // its start line; the data root made current (fatal); the version line;
-// time zone; the user settings' write test (fatal) and the preferences;
+// time zone; the user settings' write test (fatal) and the preferences
+// (fatal when the machine's settings cannot be kept);
 // the splash; address lookup, report callbacks and modem limits; the frame
 // and an empty document; the document path; the engine; the monitor
 // windows; the report library's queue flushing; the map's start tools; the
@@ -44,7 +45,8 @@ public:
     virtual std::optional<std::string> ProgramVersion() = 0;
     virtual void InitialiseTimezone() = 0;
     virtual bool CanWriteUserSettings() = 0;
-    virtual void LoadPreferences() = 0;
+    // Nothing when loaded; else the message that ends the program.
+    virtual std::optional<std::string> LoadPreferences() = 0;
     virtual void ShowError(const std::string& text) = 0;
     virtual void ShowMessage(const std::string& text) = 0;
     virtual void CreateSplash() = 0;

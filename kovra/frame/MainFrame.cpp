@@ -564,6 +564,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (m_closed || RunShutDown(CShutDownSequence::Asking::AskUser)) {
         event->accept();
+        if (m_hooks.closed) {
+            m_hooks.closed();
+        }
     } else {
         event->ignore();
     }

@@ -16,6 +16,7 @@ struct Recorder : IStartUpSteps {
     bool settingsWritable = true;
     bool modemActive = true;
     std::optional<std::string> version = "2.1.3";
+    std::optional<std::string> prefsFailure;
     std::vector<std::string> steps;
     std::vector<std::string> log;
     std::vector<std::string> errors;
@@ -38,7 +39,7 @@ struct Recorder : IStartUpSteps {
     std::optional<std::string> ProgramVersion() override { return version; }
     void InitialiseTimezone() override { Step("timezone"); }
     bool CanWriteUserSettings() override { return Step("write test"), settingsWritable; }
-    void LoadPreferences() override { Step("prefs"); }
+    std::optional<std::string> LoadPreferences() override { return Step("prefs"), prefsFailure; }
     void ShowError(const std::string& text) override { errors.push_back(text); }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void CreateSplash() override { Step("splash"); }
@@ -114,6 +115,15 @@ TEST(StartUpSequenceTest, FatalFailuresEndBeforeTheSplashWithMinusOne)
         EXPECT_FALSE(recorder.Ran("splash"));
         EXPECT_FALSE(recorder.Ran("engine"));
     }
+}
+
+TEST(StartUpSequenceTest, MachineSettingsThatCannotBeKeptEndTheProgram)
+{
+    Recorder recorder;
+    recorder.prefsFailure = "Failed to write the machine settings";
+    EXPECT_EQ(COrbelStartUp::Run(recorder), -1);
+    EXPECT_EQ(recorder.errors, std::vector<std::string> {"Failed to write the machine settings"});
+    EXPECT_FALSE(recorder.Ran("splash"));
 }
 
 TEST(StartUpSequenceTest, NoModemShowsTheMessageAndTheModemWindowAndAnUnknownVersionIsSaid)
