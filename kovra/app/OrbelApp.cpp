@@ -245,7 +245,7 @@ void COrbelApp::CreateFrameAndEmptyDocument()
         m_mapWindow->SetRelay(&Facade().GetWindowsMessageRelay());
     }
     ServeFrameMessages();
-    m_frame->SetCommandHandler(command::kFileSave, [this] { SaveDocument(); });
+    m_frame->SetCommandHandler(command::kFileSave, [this] { m_document->DoSave(m_document->GetPathName()); });
     m_frame->SetCommandHandler(command::kAbout, [] {});
     m_frame->hide();
 }
@@ -378,8 +378,11 @@ void COrbelApp::NotifyShutDownEvent()
 
 void COrbelApp::SaveDocument()
 {
-    if (m_document && !m_document->GetPathName().empty()) {
-        m_document->OnSaveDocument(m_document->GetPathName());
+    // Quietly, as the close may run unattended; a saved document goes first
+    // in the recent files, as a menu save puts it.
+    const std::string path = m_document ? m_document->GetPathName() : std::string();
+    if (!path.empty() && m_document->OnSaveDocument(path)) {
+        m_recentFiles->Add(path);
     }
 }
 
