@@ -22,6 +22,7 @@
 #include "shared/postcode/PostcodeAddressDatabase.h"
 #include "shared/time/Clock.h"
 #include "shared/util/FileVersion.h"
+#include "zentrice/logdb/LogDatabasePaths.h"
 #include "zentrice/reports/Zentrice.h"
 
 #include <QCoreApplication>
@@ -274,6 +275,10 @@ DocumentChoice COrbelApp::ChooseDocument()
 
 void COrbelApp::StartEngine()
 {
+    // The log database's folders exist before anything logs or the
+    // document writes its fleet tree beside them.
+    NOrbelGlobals::EnsureDirectoryExists(NOrbelDatabase::GetWorkingDirectory());
+    NOrbelGlobals::EnsureDirectoryExists(NOrbelDatabase::GetPersistentDirectory());
     drevant::EngineStartUp engine;
     engine.schedules = m_document->GetLogScheduleCollection();
     Facade().StartUp(m_frame.get(), m_document.get(), &m_facadePrefs, engine);
