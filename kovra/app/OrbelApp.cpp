@@ -9,7 +9,9 @@
 #include "drevant/facade/events/OrbelEventManager.h"
 #include "comms/messages/OrbelGlobals.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
+#include "kovra/app/AboutBox.h"
 #include "kovra/frame/FrameCommands.h"
+#include "lumvex/dialogs/about/OrbelAboutDialog.h"
 #include "lumvex/views/AnimateCtrlEx.h"
 #include "lumvex/views/map/MainMapWindow.h"
 #include "lumvex/views/map/ResourceFleet.h"
@@ -247,7 +249,7 @@ void COrbelApp::CreateFrameAndEmptyDocument()
     }
     ServeFrameMessages();
     m_frame->SetCommandHandler(command::kFileSave, [this] { m_document->DoSave(m_document->GetPathName()); });
-    m_frame->SetCommandHandler(command::kAbout, [] {});
+    m_frame->SetCommandHandler(command::kAbout, [this] { ShowAboutBox(); });
     m_frame->hide();
 }
 
@@ -402,6 +404,15 @@ void COrbelApp::StopAnimations()
             animation->Close();
         }
     }
+}
+
+void COrbelApp::ShowAboutBox()
+{
+    COrbelAboutDialog dialog;
+    const std::string mapVersion = m_mapWindow != nullptr ? m_mapWindow->View().GetMapXVersion() : std::string();
+    FillAboutDialog(dialog, CollectAboutTexts(Facade().GetApplicationName(), mapVersion),
+                    OrbelPrefs.CompanyName.Get());
+    dialog.exec();
 }
 
 void COrbelApp::HourlySave()

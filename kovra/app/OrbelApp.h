@@ -107,6 +107,7 @@ private:
     void RegisterViews();
     void ServeFrameMessages();
     void HourlySave();
+    void ShowAboutBox();
     void NotifyUnitsChanged();
 
     QStringList m_arguments;
