@@ -43,6 +43,7 @@ constexpr int kPaneTimerMs = 1000;
 constexpr int kPhonePlaceWidth = 40;
 constexpr int kMailPlaceWidth = 150;
 constexpr QSize kToolIconSize(23, 23);
+constexpr QSize kFirstRunSize(1024, 768);
 
 // The status pane's activity clip: a block sweeping across the pane; frame
 // 0, shown while it is stopped, is empty.
@@ -124,6 +125,7 @@ CMainFrame::CMainFrame(const CFrameViewProvider& views, platform::IUserInterface
     BuildViews();
     ServeFrameCommands();
     platform::SetMainWindowDispatcher(m_messages.get());
+    resize(kFirstRunSize);  // until a saved placement says otherwise
 
     auto* paneTimer = new QTimer(this);
     connect(paneTimer, &QTimer::timeout, this, [this] { UpdatePaneTexts(); });
@@ -564,6 +566,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (m_closed || RunShutDown(CShutDownSequence::Asking::AskUser)) {
         event->accept();
+        if (m_hooks.closed) {
+            m_hooks.closed();
+        }
     } else {
         event->ignore();
     }

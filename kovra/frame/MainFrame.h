@@ -57,6 +57,8 @@ public:
         std::function<int()> degreesDisplay {};
         std::function<MapCursorState()> mapCursor {};
         std::function<std::string()> mapToolText {};
+        // Called once the window has closed (the close's steps have run).
+        std::function<void()> closed {};
         // "DevOnlyEnableUnusedFileMenuItems": keeps File New and Open.
         bool enableUnusedFileMenuItems = false;
     };

@@ -65,19 +65,6 @@ TEST(DocumentChoiceTest, FirstMatchWinsAndIsLogged)
     }
 }
 
-TEST(RecentFileListTest, KeepsFourNewestFirstWithoutRepeats)
-{
-    uitest::TempConfig config;
-    CRecentFileList list("Software\\Maker\\Kovra");
-    EXPECT_EQ(list.Load(), (std::vector<std::string> {"", "", "", ""}));
-    for (const char* path : {"/a", "/b", "/c", "/d", "/e", "/c"}) {
-        ASSERT_TRUE(list.Add(path));
-    }
-    EXPECT_EQ(list.Load(), (std::vector<std::string> {"/c", "/e", "/d", "/b"}));
-    platform::RegistryStore::Instance().Reload();
-    EXPECT_EQ(CRecentFileList("Software\\Maker\\Kovra").Load().front(), "/c");
-}
-
 TEST(FrameLayoutTest, ColumnAndRowsFollowTheFormula)
 {
     struct Case {

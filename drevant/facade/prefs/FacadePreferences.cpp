@@ -1,0 +1,11 @@
+#include "drevant/facade/prefs/FacadePreferences.h"
+
+#include "drevant/facade/prefs/OrbelPrefs.h"
+
+namespace drevant {
+
+EngineSettings COrbelFacadePreferences::GetEngineSettings() const { return m_prefs.GetEngineSettings(); }
+
+std::string COrbelFacadePreferences::GetCompanyName() const { return m_prefs.CompanyName.Get(); }
+
+}  // namespace drevant

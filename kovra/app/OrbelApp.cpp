@@ -1,0 +1,428 @@
+#include "kovra/app/OrbelApp.h"
+
+#include "drevant/engine/logging/LogArbitrator.h"
+#include "drevant/engine/modem/ModemCollection.h"
+#include "drevant/engine/modem/ModemThread.h"
+#include "drevant/engine/scheduling/CallSchedulerThread.h"
+#include "drevant/engine/units/BaseUnitCollections.h"
+#include "drevant/facade/Drevant.h"
+#include "drevant/facade/events/OrbelEventManager.h"
+#include "comms/messages/OrbelGlobals.h"
+#include "drevant/facade/prefs/OrbelPrefs.h"
+#include "kovra/app/AboutBox.h"
+#include "kovra/frame/FrameCommands.h"
+#include "lumvex/dialogs/about/OrbelAboutDialog.h"
+#include "lumvex/views/AnimateCtrlEx.h"
+#include "lumvex/views/map/MainMapWindow.h"
+#include "lumvex/views/map/ResourceFleet.h"
+#include "platform/dispatch/AppMessages.h"
+#include "platform/map/MapModel.h"
+#include "platform/paths/DataPaths.h"
+#include "platform/registry/RegistryStore.h"
+#include "shared/address/PostCode.h"
+#include "shared/log/Log.h"
+#include "shared/postcode/PostcodeAddressDatabase.h"
+#include "shared/time/Clock.h"
+#include "shared/util/FileVersion.h"
+#include "zentrice/logdb/LogDatabasePaths.h"
+#include "zentrice/reports/Zentrice.h"
+
+#include <QCoreApplication>
+
+#include <clocale>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace kovra {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProgramFile = "Kovra.exe";
+constexpr std::uint32_t kCommandMessage = 0x0111;  // a menu command to a window
+constexpr std::uint32_t kShowMonitorMessage = 0x8702;
+constexpr intptr_t kModemStatusMonitor = 5;
+
+std::string Format(const char* format, const std::string& value)
+{
+    std::string text = format;
+    const auto at = text.find("%s");
+    return at == std::string::npos ? text : text.replace(at, 2, value);
+}
+
+drevant::CDrevant& Facade() { return drevant::CDrevant::GetInstance(); }
+
+}  // namespace
+
+COrbelApp::COrbelApp(QStringList arguments)
+    : m_arguments(std::move(arguments)), m_facadePrefs(OrbelPrefs)
+{
+    m_userServices = std::make_unique<platform::ui::QtUserServices>();
+    platform::SetUserServices(m_userServices.get());
+    m_hourlySave.setInterval(kHourlySaveMs);
+    QObject::connect(&m_hourlySave, &QTimer::timeout, [this] { HourlySave(); });
+}
+
+COrbelApp::~COrbelApp()
+{
+    m_hourlySave.stop();
+    m_eventKeeper.reset();
+    if (m_frameSlot) {
+        m_frameSlot->Disconnect(Facade().GetWindowsMessageRelay());
+    }
+    m_frameSlot.reset();
+    m_frame.reset();
+    m_tote.reset();
+    platform::SetUserServices(nullptr);
+}
+
+std::optional<int> COrbelApp::Start()
+{
+    const auto exitCode = COrbelStartUp::Run(*this);
+    if (!exitCode) {
+        m_hourlySave.start();
+    }
+    return exitCode;
+}
+
+bool COrbelApp::CloseUnattended() { return m_frame && m_frame->CloseUnattended(); }
+
+void COrbelApp::Exit()
+{
+    Log(COrbelStartUp::kLogInfo,
+        std::string("COrbelApp::ExitInstance() ") + Facade().GetApplicationName() + " Closing");
+    CPostCode::RemoveQuestDLL();
+}
+
+// ---- start-up ----
+
+void COrbelApp::InitialiseLocale()
+{
+    std::setlocale(LC_ALL, "");
+    // Numbers in records, sentences and files always use a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+std::string COrbelApp::ApplicationDirectory() { return platform::DataRoot().string(); }
+
+std::string COrbelApp::ExecutablePath() { return QCoreApplication::applicationFilePath().toStdString(); }
+
+void COrbelApp::SetApplicationNames(const std::string& name, const std::string& directory)
+{
+    Facade().SetApplicationName(name);
+    Facade().SetApplicationDirectory(directory);
+}
+
+void COrbelApp::OpenLog() { CLog::SetLogFileName(Facade().GetOrbelLogFilename()); }
+
+void COrbelApp::Log(int level, const std::string& line) { CLog::AddToLog(level, "%s", line.c_str()); }
+
+bool COrbelApp::MakeCurrentDirectory(const std::string& directory)
+{
+    std::error_code error;
+    fs::create_directories(directory, error);
+    return ::chdir(directory.c_str()) == 0;
+}
+
+std::optional<std::string> COrbelApp::ProgramVersion()
+{
+    CFileVersion version;
+    if (!version.Open(kProgramFile)) {
+        return std::nullopt;
+    }
+    return version.GetFixedProductVersion();
+}
+
+void COrbelApp::InitialiseTimezone() { CClock::InitialiseTimezone(); }
+
+bool COrbelApp::CanWriteUserSettings() { return OrbelPrefs.CanUserWriteToCurrentUser(); }
+
+std::optional<std::string> COrbelApp::LoadPreferences()
+{
+    OrbelPrefs.LoadOrbelPrefs();
+    return OrbelPrefs.LoadLocalMachinePrefs();
+}
+
+void COrbelApp::ShowError(const std::string& text)
+{
+    platform::UserServices().MessageBox(Facade().GetApplicationName(), text, platform::MessageIcon::Error,
+                                        platform::MessageButtons::Ok);
+}
+
+void COrbelApp::ShowMessage(const std::string& text)
+{
+    platform::UserServices().MessageBox(Facade().GetApplicationName(), text, platform::MessageIcon::Information,
+                                        platform::MessageButtons::Ok);
+}
+
+void COrbelApp::CreateSplash() { Facade().CreateSplashScreen(); }
+
+void COrbelApp::SetSplashText(const std::string& text) { Facade().SetSplashText(text); }
+
+void COrbelApp::RemoveSplash() { Facade().RemoveSplashScreen(); }
+
+void COrbelApp::SetUpAddressLookup(const std::string& addressFolder)
+{
+    std::error_code ignored;
+    fs::create_directories(addressFolder, ignored);
+    std::string error;
+    const fs::path database = CPostcodeAddressDatabase::PrepareDefault(error);
+    if (database.empty()) {
+        Log(COrbelStartUp::kLogError, "COrbelApp::InitInstance() No postcode address database: " + error);
+    }
+    CPostCode::SetupPostcodeAddressFilename(database.empty() ? Facade().Files().GetPostcodeAddressFilename()
+                                                             : database.string());
+    // Without the postcode server the program runs with reduced lookups.
+    CPostCode::SetupQuestDLL(addressFolder);
+    CPostCode::SetAddressDataDirectory(addressFolder);
+    const std::string maps = OrbelPrefs.MapsPath.Get();
+    CPostCode::SetMapInfoMapPath(maps);
+    CPostCode::SetupDegreeDisplay(OrbelPrefs.DegreesDisplay.load());
+    CPostCode::SetupUsePlaceLabels(OrbelPrefs.UseUserPlacesInReports.load());
+    CPostCode::SetupUseAddresses(OrbelPrefs.UseAddressesInReports.load());
+    // The layers the address lookup searches are those of the main map.
+    m_searchLayers = std::make_unique<platform::MapModel>();
+    std::vector<std::string> errors;
+    if (!maps.empty()) {
+        m_searchLayers->LoadGeoset(fs::path(maps) / Facade().Files().GetMainMapGeoSetFilename(), error, errors);
+    }
+    CPostCode::SetupSearchableLayers(m_searchLayers.get());
+}
+
+void COrbelApp::SetUpReportCallbacks() { CZentrice::SetAddressAndPostcodeFuncPtr(CPostCode::GetAddressAndPostCode, nullptr); }
+
+void COrbelApp::SetModemLimits()
+{
+    drevant::CModemThread::SetMaxNumOfImmediateRedials(OrbelPrefs.NumberOfImmediateRedials.load());
+    drevant::CModemThread::SetNumFailedCallSessionsBeforeReset(OrbelPrefs.NumberOfFailedCallSessionsBeforeReset.load());
+    drevant::CModemThread::SetNumFailedConnectSessionsBeforeReset(
+        OrbelPrefs.NumberOfFailedConnectSessionsBeforeReset.load());
+}
+
+void COrbelApp::RegisterViews()
+{
+    m_views.RegisterView(view::kMainMap, [this](QWidget* parent) -> QWidget* {
+        mainmap::MainMapPrefs prefs;
+        prefs.mapUnit = static_cast<int>(OrbelPrefs.GetMapUnits());
+        const fs::path geoset =
+            fs::path(OrbelPrefs.MapsPath.Get()) / Facade().Files().GetMainMapGeoSetFilename();
+        m_mapWindow = new CMainMapWindow(geoset.string(), m_mapFleet.get(), prefs, parent);
+        return m_mapWindow;
+    });
+    m_views.RegisterView(view::kTote, [this](QWidget* parent) { return m_tote->CreateWindow(parent); });
+}
+
+void COrbelApp::CreateFrameAndEmptyDocument()
+{
+    m_recentFiles = std::make_unique<drevant::CRecentFileList>(COrbelPrefs::s_strRegistryKeyStem);
+    m_recentFiles->Load();
+    m_documentHost = std::make_unique<drevant::CDrevantDocumentHost>(Facade());
+    m_document = std::make_unique<drevant::COrbelDoc>(*m_documentHost, m_recentFiles.get());
+    m_document->OnNewDocument();
+    m_mapFleet = std::make_unique<CResourceFleet>(*m_document->GetResourceCollection());
+
+    CMainFrame::Hooks hooks;
+    hooks.splashText = [](const std::string& text) { Facade().SetSplashText(text); };
+    hooks.presetMapNames = [this] {
+        std::vector<std::string> names;
+        m_document->GetPresetMapCollection()->GetPresetMapNames(names);
+        return names;
+    };
+    hooks.degreesDisplay = [] { return static_cast<int>(OrbelPrefs.DegreesDisplay.load()); };
+    hooks.closed = [] { QCoreApplication::exit(0); };
+    hooks.enableUnusedFileMenuItems = OrbelPrefs.DevOnlyEnableUnusedFileMenuItems.load() == 1;
+    m_tote = std::make_unique<CToteParts>(
+        Facade(), *m_document,
+        [this]() -> platform::IDispatcher* { return m_frame ? &m_frame->Messages() : nullptr; },
+        [this](const std::string& unit, bool centre) { m_mapFleet->GotoUnitOnMap(unit, centre); });
+    RegisterViews();
+    m_frame = std::make_unique<CMainFrame>(m_views, m_uiThread, hooks);
+    m_frame->SetShutDownSteps(this, [] { return OrbelPrefs.DevOnlyDisableQuitWarning.load() != 0; });
+    m_frameSlot = std::make_unique<drevant::CWindowRelaySlot>(platform::AppWindow::MainFrame, m_frame->Messages());
+    m_frameSlot->Connect(Facade().GetWindowsMessageRelay());
+    if (m_mapWindow != nullptr) {
+        m_mapWindow->SetMainWindow(&m_frame->Messages());
+        m_mapWindow->SetRelay(&Facade().GetWindowsMessageRelay());
+    }
+    ServeFrameMessages();
+    m_frame->SetCommandHandler(command::kFileSave, [this] { m_document->DoSave(m_document->GetPathName()); });
+    m_frame->SetCommandHandler(command::kAbout, [this] { ShowAboutBox(); });
+    m_frame->hide();
+}
+
+void COrbelApp::ServeFrameMessages()
+{
+    m_frame->SetMessageHandler(kShowMonitorMessage, [this](const platform::AppMessage& message) -> intptr_t {
+        if (message.wParam == kModemStatusMonitor) {
+            if (QWidget* window = m_frame->MonitorWindow(monitor::kModemStatus)) {
+                window->show();
+                window->raise();
+            }
+        }
+        return 0;
+    });
+    m_frame->SetMessageHandler(kCommandMessage, [this](const platform::AppMessage& message) -> intptr_t {
+        return m_frame->RunCommand(static_cast<unsigned>(message.wParam)) ? 1 : 0;
+    });
+}
+
+DocumentChoice COrbelApp::ChooseDocument()
+{
+    const std::string commandLine = m_arguments.size() > 1 ? m_arguments.at(1).toStdString() : std::string();
+    return ChooseDocumentPath(commandLine, m_recentFiles->Entries(), NOrbelGlobals::GetHomeDirectory());
+}
+
+void COrbelApp::StartEngine()
+{
+    // The log database's folders exist before anything logs or the
+    // document writes its fleet tree beside them.
+    NOrbelGlobals::EnsureDirectoryExists(NOrbelDatabase::GetWorkingDirectory());
+    NOrbelGlobals::EnsureDirectoryExists(NOrbelDatabase::GetPersistentDirectory());
+    drevant::EngineStartUp engine;
+    engine.schedules = m_document->GetLogScheduleCollection();
+    Facade().StartUp(m_frame.get(), m_document.get(), &m_facadePrefs, engine);
+    m_eventKeeper = std::make_unique<drevant::events::CEventKeeper>(
+        m_uiThread, Facade().GetWindowsMessageRelay(), [this] { return m_document->GetEventHistory(); });
+}
+
+void COrbelApp::CreateMonitorWindows() { m_frame->CreateMonitorWindows(); }
+
+void COrbelApp::ConnectQueueFlushing()
+{
+    if (auto* arbitrator = Facade().GetLogArbitratorThread()) {
+        CZentrice::SetQueueFlushingFuncPtr(drevant::CLogArbitratorThread::DespatcherFlushSingleQueue, arbitrator);
+    }
+}
+
+void COrbelApp::PrepareMainMap()
+{
+    if (m_mapWindow != nullptr) {
+        m_mapWindow->View().OnCommand(command::kPanTool);
+        m_mapWindow->View().OnCommand(command::kMapScale);
+    }
+}
+
+void COrbelApp::RestoreWindowPlacement() { m_frame->RestoreWindowPlacement(); }
+
+void COrbelApp::OpenDocument(const std::string& path)
+{
+    std::error_code error;
+    if (fs::exists(path, error)) {
+        if (!m_document->OnOpenDocument(path)) {
+            return;  // the empty document of start-up stays
+        }
+    } else {
+        // A first run: a new document whose first save writes this path.
+        m_document->OnNewDocument(path);
+    }
+    NotifyUnitsChanged();
+}
+
+void COrbelApp::NotifyUnitsChanged()
+{
+    if (auto* scheduler = Facade().GetCallSchedulerThread()) {
+        scheduler->NotifyVehicleCollectionChanged(m_document->GetVehicleCollection());
+    }
+    if (auto* baseUnits = Facade().GetBaseUnitCollection()) {
+        baseUnits->UpdateOrbelUnits({});
+    }
+    if (auto* nmea = Facade().GetNMEAUnitCollection()) {
+        nmea->UpdateOrbelUnits({});
+    }
+}
+
+void COrbelApp::NotifyStartUp() { NOrbelEventManager::NotifyOrbelStartUp(CClock::GetUTCCurrentDateTime()); }
+
+void COrbelApp::SetAppTitle() { Facade().SetAppTitle(); }
+
+void COrbelApp::ShowDamagedFiles()
+{
+    const auto damaged = platform::RegistryStore::Instance().TakeDamagedFiles();
+    if (damaged.empty()) {
+        return;
+    }
+    std::string text = "These settings files were damaged and have been set aside; the settings in them were "
+                       "replaced by their defaults:\n";
+    for (const auto& file : damaged) {
+        text += "\n" + file.string();
+    }
+    platform::UserServices().MessageBox(Facade().GetApplicationName(), text, platform::MessageIcon::Warning,
+                                        platform::MessageButtons::Ok);
+}
+
+bool COrbelApp::AnyModemActive()
+{
+    auto* modems = Facade().GetModemCollection();
+    return modems != nullptr && modems->AreAnyModemsActive() != 0;
+}
+
+void COrbelApp::ShowModemStatusWindow() { m_frame->Messages().Send({kShowMonitorMessage, kModemStatusMonitor, 0}); }
+
+void COrbelApp::ShowMainWindow() { m_frame->show(); }
+
+// ---- close ----
+
+bool COrbelApp::ConfirmQuit()
+{
+    const std::string name = Facade().GetApplicationName();
+    return platform::UserServices().MessageBox(name, Format(kQuitQuestion, name), platform::MessageIcon::Question,
+                                               platform::MessageButtons::OkCancel) == platform::MessageAnswer::Ok;
+}
+
+void COrbelApp::DeleteSpecialModeUnits() {}
+
+void COrbelApp::SaveWindowPlacement() { m_frame->SaveWindowPlacement(); }
+
+void COrbelApp::SavePreferences() { OrbelPrefs.SaveOrbelPrefs(); }
+
+void COrbelApp::NotifyShutDownEvent()
+{
+    NOrbelEventManager::NotifyOrbelShutDown(CClock::GetUTCCurrentDateTime());
+}
+
+void COrbelApp::SaveDocument()
+{
+    // Quietly, as the close may run unattended; a saved document goes first
+    // in the recent files, as a menu save puts it.
+    const std::string path = m_document ? m_document->GetPathName() : std::string();
+    if (!path.empty() && m_document->OnSaveDocument(path)) {
+        m_recentFiles->Add(path);
+    }
+}
+
+void COrbelApp::StopEngine() { Facade().ShutDown(); }
+
+void COrbelApp::StopAnimations()
+{
+    for (platform::ui::CAnimateCtrl* animation : {static_cast<platform::ui::CAnimateCtrl*>(m_frame->CellPhone()),
+                                                  static_cast<platform::ui::CAnimateCtrl*>(m_frame->MailBox())}) {
+        if (animation != nullptr) {
+            animation->Stop();
+            animation->Close();
+        }
+    }
+}
+
+void COrbelApp::ShowAboutBox()
+{
+    COrbelAboutDialog dialog;
+    const std::string mapVersion = m_mapWindow != nullptr ? m_mapWindow->View().GetMapXVersion() : std::string();
+    FillAboutDialog(dialog, CollectAboutTexts(Facade().GetApplicationName(), mapVersion),
+                    OrbelPrefs.CompanyName.Get());
+    dialog.exec();
+}
+
+void COrbelApp::HourlySave()
+{
+    if (!m_frame || m_frame->IsClosing() || OrbelPrefs.AutoSaveSettings.load() != 1) {
+        return;
+    }
+    m_document->SetSaveMapProperties(false);
+    SaveDocument();
+    m_document->SetSaveMapProperties(true);
+}
+
+}  // namespace kovra

@@ -1,0 +1,131 @@
+// The built program as a user starts it, on empty data and settings
+// folders: one copy per session, the start lines and the postcode database,
+// and SIGTERM closing it in order (document saved, closing line logged),
+// also while start-up's "no modem" message is open.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Generous: a loaded 2-core machine starts the program in seconds.
+constexpr auto kDeadline = 120s;
+constexpr auto kPoll = 50ms;
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    return condition();
+}
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = fs::temp_directory_path() / ("kovra-run-" + std::to_string(::getpid()));
+        fs::remove_all(m_root);
+        for (const char* folder : {"home", "config", "runtime"}) {
+            fs::create_directories(m_root / folder);
+        }
+        fs::permissions(m_root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    }
+    void TearDown() override
+    {
+        for (pid_t pid : m_started) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        fs::remove_all(m_root);
+    }
+
+    pid_t Start()
+    {
+        std::vector<std::string> settings = {
+            "KOVRA_HOME=" + (m_root / "home").string(), "KOVRA_CONFIG_DIR=" + (m_root / "config").string(),
+            "XDG_RUNTIME_DIR=" + (m_root / "runtime").string(), "QT_QPA_PLATFORM=offscreen",
+            std::string("KOVRA_RESOURCES=") + KOVRA_SOURCE_ROOT + "/resources"};
+        std::vector<char*> environment;
+        for (auto& setting : settings) {
+            environment.push_back(setting.data());
+        }
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            environment.push_back(*variable);
+        }
+        environment.push_back(nullptr);
+        char program[] = KOVRA_PROGRAM;
+        char* argv[] = {program, nullptr};
+        pid_t pid = 0;
+        EXPECT_EQ(::posix_spawn(&pid, program, nullptr, nullptr, argv, environment.data()), 0);
+        m_started.push_back(pid);
+        return pid;
+    }
+    int WaitForExit(pid_t pid)
+    {
+        int status = -1;
+        const bool ended = WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+        std::erase(m_started, pid);
+        EXPECT_TRUE(ended) << "the program did not end";
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Log() const
+    {
+        std::ifstream file(m_root / "home" / "Kovra.log");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
+
+    fs::path m_root;
+    std::vector<pid_t> m_started;
+};
+
+TEST_F(ProgramRun, OneCopyStartsOnADefaultDocumentAndSigtermClosesInOrder)
+{
+    const pid_t first = Start();
+    // Start-up runs to the "no modem" message, which stays open.
+    ASSERT_TRUE(WaitFor([&] { return LogHas("MRU was Empty, strDocFile=" + (m_root / "home").string()); }))
+        << Log();
+    EXPECT_TRUE(LogHas("COrbelApp::InitInstance() KOVRA Starting, ApplicationDirectory="));
+    EXPECT_TRUE(fs::exists(m_root / "home" / "AddressData" / "PostcodeAddress.sqlite"));
+
+    const pid_t second = Start();
+    EXPECT_EQ(WaitForExit(second), 0);
+
+    ASSERT_EQ(::kill(first, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(first), 0);
+    EXPECT_TRUE(fs::exists(m_root / "home" / "Default.xxx"));
+    EXPECT_TRUE(LogHas("COrbelApp::ExitInstance() KOVRA Closing"));
+
+    // The next start opens the document the first one wrote.
+    const pid_t again = Start();
+    ASSERT_TRUE(WaitFor([&] { return LogHas("From MRU, strDocFile=" + (m_root / "home" / "Default.xxx").string()); }))
+        << Log();
+    ::kill(again, SIGTERM);
+    EXPECT_EQ(WaitForExit(again), 0);
+}
+
+}  // namespace

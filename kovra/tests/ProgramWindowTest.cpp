@@ -1,0 +1,94 @@
+// The program's main window as a user first sees it, in this process over
+// empty data and settings folders: the "no modem" message answered, then
+// the frame with its title naming the document, the date pane, the map in
+// the left pane and the tote a click away.
+#include "kovra/app/OrbelApp.h"
+#include "kovra/frame/FrameCommands.h"
+#include "platform/ui/tests/UiTestSupport.h"
+#include "shared/address/PostCode.h"
+#include "shared/postcode/OSTransformation.h"
+#include "shared/tests/grid/Cs2csPeer.h"
+#include "shared/tests/postcode/PostcodeTestSupport.h"
+#include "shared/util/RegistryFuncs.h"
+
+#include <QMessageBox>
+
+#include <iostream>
+
+#include <gtest/gtest.h>
+
+namespace kovra {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The National Grid file is never part of the project; tests use the copy
+// beside it when there is one.
+const fs::path kGridFolder = fs::path(KOVRA_SOURCE_ROOT) / ".." / "shared" / "data" / "proj";
+constexpr const char* kGridFile = "uk_os_OSTN15_NTv2_OSGBtoETRS.tif";
+
+// After start-up the address lookup converts positions to the National Grid
+// as PROJ's own converter does, to the whole metre.
+void ExpectGridConversionsAsCs2cs()
+{
+    const std::vector<kovra_test::Cs2csPoint> places = {{52.6580, 1.7161}, {51.5072, -0.1276}, {57.1497, -2.0943},
+                                                        {50.0657, -5.7132}};
+    const auto reference = kovra_test::RunCs2cs("EPSG:4258", "EPSG:27700", places,
+                                                "PROJ_DATA='" + kGridFolder.string() + ":/usr/share/proj'");
+    ASSERT_TRUE(reference) << "cs2cs (proj-bin) did not answer";
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        unsigned easting = 0;
+        unsigned northing = 0;
+        ASSERT_TRUE(CPostCode::ConvertETRS89LatandLongToOSGB36EandN(places[i].first, places[i].second, &easting,
+                                                                     &northing));
+        EXPECT_NEAR(easting, (*reference)[i].first, 1.0) << i;
+        EXPECT_NEAR(northing, (*reference)[i].second, 1.0) << i;
+    }
+}
+
+TEST(ProgramWindowTest, FrameShowsTheDocumentAndTheFleetViews)
+{
+    uitest::App();
+    CTemporaryDataRoot root("kovra-window");
+    platform::RegistryStore::Instance().Reload();
+    const bool gridHere = fs::is_regular_file(kGridFolder / kGridFile);
+    if (gridHere) {
+        ASSERT_TRUE(CRegistryFuncs::WriteRegistryStr(HKEY_LOCAL_MACHINE, CProjOSTransformation::s_sGridFolderKey,
+                                                     CProjOSTransformation::s_sGridFolderValue,
+                                                     kGridFolder.string()));
+    }
+    COrbelApp program({"kovra"});
+    std::string message;
+    uitest::WhenModal([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            message = box->text().toStdString();
+            box->accept();
+        }
+    });
+    ASSERT_EQ(program.Start(), std::nullopt);
+    EXPECT_EQ(message, "If you wish to communicate with remote units\nplease select COM port(s) with modems");
+
+    CMainFrame& frame = *program.Frame();
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_TRUE(frame.windowTitle().contains("Default.xxx")) << frame.windowTitle().toStdString();
+    EXPECT_FALSE(frame.PaneText(4).isEmpty());
+    EXPECT_EQ(frame.LeftPaneViewId(), 2);
+    EXPECT_EQ(frame.View(2)->objectName().startsWith("placeholder"), false);
+    uitest::Shot(frame, "program-frame");
+    EXPECT_TRUE(frame.RunCommand(command::kToteScreen));
+    EXPECT_EQ(frame.View(3)->objectName().startsWith("placeholder"), false);
+    uitest::Shot(frame, "program-tote");
+
+    if (gridHere) {
+        ExpectGridConversionsAsCs2cs();
+    } else {
+        std::cout << "National Grid file not in " << kGridFolder << ": grid conversions not compared\n";
+    }
+
+    EXPECT_TRUE(program.CloseUnattended());
+    program.Exit();
+    EXPECT_TRUE(std::filesystem::exists(root.Folder() / "Default.xxx"));
+}
+
+}  // namespace
+}  // namespace kovra

@@ -1,0 +1,144 @@
+// The start-up's order, its fatal failures and its messages, over a
+// recorder of the steps.
+#include "kovra/app/StartUpSequence.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kovra {
+namespace {
+
+struct Recorder : IStartUpSteps {
+    bool directoryUsable = true;
+    bool settingsWritable = true;
+    bool modemActive = true;
+    std::optional<std::string> version = "2.1.3";
+    std::optional<std::string> prefsFailure;
+    std::vector<std::string> steps;
+    std::vector<std::string> log;
+    std::vector<std::string> errors;
+    std::vector<std::string> messages;
+    std::vector<std::string> splash;
+
+    void Step(const std::string& name) { steps.push_back(name); }
+    bool Ran(const std::string& name) const { return std::find(steps.begin(), steps.end(), name) != steps.end(); }
+
+    void InitialiseLocale() override { Step("locale"); }
+    std::string ApplicationDirectory() override { return "/data/Kovra"; }
+    std::string ExecutablePath() override { return "/opt/kovra/kovra"; }
+    void SetApplicationNames(const std::string& name, const std::string& directory) override
+    {
+        Step("names " + name + " " + directory);
+    }
+    void OpenLog() override { Step("log"); }
+    void Log(int level, const std::string& line) override { log.push_back(std::to_string(level) + " " + line); }
+    bool MakeCurrentDirectory(const std::string&) override { return Step("cd"), directoryUsable; }
+    std::optional<std::string> ProgramVersion() override { return version; }
+    void InitialiseTimezone() override { Step("timezone"); }
+    bool CanWriteUserSettings() override { return Step("write test"), settingsWritable; }
+    std::optional<std::string> LoadPreferences() override { return Step("prefs"), prefsFailure; }
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void CreateSplash() override { Step("splash"); }
+    void SetSplashText(const std::string& text) override { splash.push_back(text); }
+    void RemoveSplash() override { Step("splash off"); }
+    void SetUpAddressLookup(const std::string& folder) override { Step("address " + folder); }
+    void SetUpReportCallbacks() override { Step("report callbacks"); }
+    void SetModemLimits() override { Step("modem limits"); }
+    void CreateFrameAndEmptyDocument() override { Step("frame"); }
+    DocumentChoice ChooseDocument() override
+    {
+        return Step("choose"), DocumentChoice {"/data/Kovra/Default.xxx", "choice line"};
+    }
+    void StartEngine() override { Step("engine"); }
+    void CreateMonitorWindows() override { Step("monitors"); }
+    void ConnectQueueFlushing() override { Step("flushing"); }
+    void PrepareMainMap() override { Step("map"); }
+    void RestoreWindowPlacement() override { Step("placement"); }
+    void OpenDocument(const std::string& path) override { Step("open " + path); }
+    void NotifyStartUp() override { Step("start event"); }
+    void SetAppTitle() override { Step("title"); }
+    void ShowDamagedFiles() override { Step("damaged"); }
+    bool AnyModemActive() override { return Step("modems?"), modemActive; }
+    void ShowModemStatusWindow() override { Step("modem window"); }
+    void ShowMainWindow() override { Step("show"); }
+};
+
+TEST(StartUpSequenceTest, StepsRunInOrderAndTheWindowShowsLast)
+{
+    Recorder recorder;
+    EXPECT_EQ(COrbelStartUp::Run(recorder), std::nullopt);
+    EXPECT_EQ(recorder.steps,
+              (std::vector<std::string> {"locale", "names KOVRA /data/Kovra", "log", "cd", "timezone", "write test",
+                                         "prefs", "splash", "address /data/Kovra/AddressData", "report callbacks",
+                                         "modem limits", "frame", "choose", "engine", "monitors", "flushing", "map",
+                                         "placement", "open /data/Kovra/Default.xxx", "start event", "splash off",
+                                         "title", "damaged", "modems?", "show"}));
+    EXPECT_EQ(recorder.log,
+              (std::vector<std::string> {
+                  "0 " + std::string(83, '-'),
+                  "0 COrbelApp::InitInstance() KOVRA Starting, ApplicationDirectory=/data/Kovra",
+                  "0 COrbelApp::InitInstance() Exe=/opt/kovra/kovra Version=2.1.3", "0 choice line"}));
+    EXPECT_EQ(recorder.splash,
+              (std::vector<std::string> {"Creating application Windows", "Creating KOVRA Engine",
+                                         "Loading KOVRA /data/Kovra/Default.xxx"}));
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(recorder.errors.empty());
+}
+
+TEST(StartUpSequenceTest, FatalFailuresEndBeforeTheSplashWithMinusOne)
+{
+    struct Case {
+        bool directoryUsable;
+        bool settingsWritable;
+        std::string logLine;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {false, true, "1 COrbelApp::InitInstance() Failed to change directory to /data/Kovra",
+         "Failed to change directory to /data/Kovra\n\nPlease contact Customer Support"},
+        {true, false, "2 COrbelApp::InitInstance() Failed write to HKEY_CURRENT_USER in registry, KOVRA shutting down",
+         "Failed write to HKEY_CURRENT_USER in registry, KOVRA shutting down\n\nMust have Administrator "
+         "rights.\n\nPlease contact Customer Support."},
+    };
+    for (const auto& c : cases) {
+        Recorder recorder;
+        recorder.directoryUsable = c.directoryUsable;
+        recorder.settingsWritable = c.settingsWritable;
+        EXPECT_EQ(COrbelStartUp::Run(recorder), -1);
+        EXPECT_EQ(recorder.log.back(), c.logLine);
+        EXPECT_EQ(recorder.errors, std::vector<std::string> {c.shown});
+        EXPECT_FALSE(recorder.Ran("prefs"));
+        EXPECT_FALSE(recorder.Ran("splash"));
+        EXPECT_FALSE(recorder.Ran("engine"));
+    }
+}
+
+TEST(StartUpSequenceTest, MachineSettingsThatCannotBeKeptEndTheProgram)
+{
+    Recorder recorder;
+    recorder.prefsFailure = "Failed to write the machine settings";
+    EXPECT_EQ(COrbelStartUp::Run(recorder), -1);
+    EXPECT_EQ(recorder.errors, std::vector<std::string> {"Failed to write the machine settings"});
+    EXPECT_FALSE(recorder.Ran("splash"));
+}
+
+TEST(StartUpSequenceTest, NoModemShowsTheMessageAndTheModemWindowAndAnUnknownVersionIsSaid)
+{
+    Recorder recorder;
+    recorder.modemActive = false;
+    recorder.version.reset();
+    EXPECT_EQ(COrbelStartUp::Run(recorder), std::nullopt);
+    EXPECT_EQ(recorder.messages, std::vector<std::string> {"If you wish to communicate with remote units\nplease "
+                                                           "select COM port(s) with modems"});
+    const auto& steps = recorder.steps;
+    EXPECT_EQ(std::vector<std::string>(steps.end() - 3, steps.end()),
+              (std::vector<std::string> {"modems?", "modem window", "show"}));
+    EXPECT_EQ(recorder.log[2], "0 COrbelApp::InitInstance() Exe=/opt/kovra/kovra Version=Version Unknown");
+}
+
+}  // namespace
+}  // namespace kovra
