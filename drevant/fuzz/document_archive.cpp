@@ -4,6 +4,7 @@
 // written again.
 #include "drevant/facade/document/OrbelDoc.h"
 #include "platform/archive/Archive.h"
+#include "shared/log/ScratchLog.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    SendLogToScratch();
     drevant::CDetachedDocumentHost host;
     drevant::COrbelDoc document(host, nullptr);
     bool read = false;
