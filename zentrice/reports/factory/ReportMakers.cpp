@@ -14,6 +14,7 @@
 #include "zentrice/reports/speeding/SpeedingReport.h"
 #include "zentrice/reports/trailertags/TagInfo.h"
 #include "zentrice/reports/trailertags/TagReport.h"
+#include "zentrice/reports/unitgeofence/UnitGeofenceReport.h"
 
 namespace NReportMakers {
 
@@ -40,6 +41,8 @@ const SReportMakers kMakers{
     .revBandsReport = &UnitReport<CRevBandsReport>,
     .gearsReport = &UnitReport<CGearsReport>,
     .performanceReport = &PerformanceReport,
+    .unitGeofenceData = &CUnitGeofenceData::Make,
+    .unitGeofenceReport = &CUnitGeofenceReport::Make,
     .dailyVehicleData = &NActivityMakers::DailyVehicleData,
     .jauntReport = &NActivityMakers::JauntReport,
     .dailyFleetData = &NActivityMakers::DailyFleetData,
