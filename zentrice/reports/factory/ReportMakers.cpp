@@ -4,6 +4,7 @@
 
 #include "zentrice/reports/Zentrice.h"
 #include "zentrice/reports/activity/ActivityMakers.h"
+#include "zentrice/reports/areageofence/AreaGeofenceReport.h"
 #include "zentrice/reports/driver/DriverMakers.h"
 #include "zentrice/reports/gears/GearsReport.h"
 #include "zentrice/reports/performance/PerformanceReport.h"
@@ -48,6 +49,9 @@ const SReportMakers kMakers{
     .dailyFleetData = &NActivityMakers::DailyFleetData,
     .fleetData = &NActivityMakers::FleetData,
     .fleetReport = &NActivityMakers::FleetReport,
+    .areaGeofenceData = &CAreaGeofenceData::Make,
+    .areaGeofenceEventMetrics = &CAreaGeofenceData::MakeEventMetrics,
+    .areaGeofenceReport = &CAreaGeofenceReport::Make,
     .speedingData = &CSpeedingData::Make,
     .speedingReport = &CSpeedingReport::Make,
     .positionData = &NPositionMakers::PositionData,
