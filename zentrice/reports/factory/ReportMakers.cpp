@@ -6,6 +6,7 @@
 #include "zentrice/reports/activity/ActivityMakers.h"
 #include "zentrice/reports/areageofence/AreaGeofenceReport.h"
 #include "zentrice/reports/driver/DriverMakers.h"
+#include "zentrice/reports/drusk/DruskReport.h"
 #include "zentrice/reports/gears/GearsReport.h"
 #include "zentrice/reports/performance/PerformanceReport.h"
 #include "zentrice/reports/position/PositionMakers.h"
@@ -44,6 +45,7 @@ const SReportMakers kMakers{
     .performanceReport = &PerformanceReport,
     .unitGeofenceData = &CUnitGeofenceData::Make,
     .unitGeofenceReport = &CUnitGeofenceReport::Make,
+    .druskReport = &CDRUSKReport::Make,
     .dailyVehicleData = &NActivityMakers::DailyVehicleData,
     .jauntReport = &NActivityMakers::JauntReport,
     .dailyFleetData = &NActivityMakers::DailyFleetData,
