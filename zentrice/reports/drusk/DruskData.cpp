@@ -208,10 +208,18 @@ void CDRUSKData::ClassifyCycle(int first, int last)
 
 void CDRUSKData::ExtractCycle(int first, int last)
 {
+    bool hasEmissions = false;
     bool hasSync = false;
     for (int i = first; i <= last && !hasSync; ++i) {
         const CGsmDownloadDRUSKEmissions* record = CorrectEmissions(i);
+        hasEmissions = hasEmissions || record != nullptr;
         hasSync = record != nullptr && record->GetIndexOfFirstFirstSyncPacket() >= 0;
+    }
+    if (!hasEmissions) {
+        // A cycle without emission records (such as the lone ignition-on
+        // record a read opens with) has nothing to time: it leaves the
+        // clock's fidelity as it is.
+        return;
     }
     if (!m_Clock.IsLowFidelity() && hasSync) {
         ExtractSynchronised(first, last);

@@ -11,7 +11,8 @@
 // anchors the counter to UTC for the ignition cycles that contain a pair
 // (high fidelity). From the first cycle without one, and throughout with
 // no pair, each cycle anchors on the logging time of its first usable
-// record (low fidelity); the switch is one-way.
+// record (low fidelity); the switch is one-way. A cycle without emission
+// records switches nothing.
 //
 // Invariants:
 // - A record whose packet check fails counts as corrupt and gives nothing

@@ -132,7 +132,10 @@ TEST_F(DruskDataTest, ASingleSyncPairAnchorsEvenAtTheCounterLimit)
 TEST_F(DruskDataTest, TheSwitchToLowFidelityIsOneWay)
 {
     const std::uint32_t u0 = Utc(At(10));
+    // The read opens with an ignition-on record: a cycle of its own, with
+    // nothing to time, that must not switch the clock.
     CDRUSKData& data = Data(Records(
+        IgnitionRecord(true, At(9, 59), 3),
         Emissions(At(10), {SyncCounter(kBase + 1000), SyncTime(u0), Sample(0x10, 1010, 1)}),
         IgnitionRecord(true, At(10, 30), 1), Emissions(At(11), {Sample(0x10, 5000, 2)}),
         IgnitionRecord(true, At(11, 30), 2),
