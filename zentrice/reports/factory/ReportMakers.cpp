@@ -4,7 +4,9 @@
 
 #include "zentrice/reports/Zentrice.h"
 #include "zentrice/reports/activity/ActivityMakers.h"
+#include "zentrice/reports/areageofence/AreaGeofenceReport.h"
 #include "zentrice/reports/driver/DriverMakers.h"
+#include "zentrice/reports/drusk/DruskReport.h"
 #include "zentrice/reports/gears/GearsReport.h"
 #include "zentrice/reports/performance/PerformanceReport.h"
 #include "zentrice/reports/position/PositionMakers.h"
@@ -14,6 +16,7 @@
 #include "zentrice/reports/speeding/SpeedingReport.h"
 #include "zentrice/reports/trailertags/TagInfo.h"
 #include "zentrice/reports/trailertags/TagReport.h"
+#include "zentrice/reports/unitgeofence/UnitGeofenceReport.h"
 
 namespace NReportMakers {
 
@@ -40,11 +43,17 @@ const SReportMakers kMakers{
     .revBandsReport = &UnitReport<CRevBandsReport>,
     .gearsReport = &UnitReport<CGearsReport>,
     .performanceReport = &PerformanceReport,
+    .unitGeofenceData = &CUnitGeofenceData::Make,
+    .unitGeofenceReport = &CUnitGeofenceReport::Make,
+    .druskReport = &CDRUSKReport::Make,
     .dailyVehicleData = &NActivityMakers::DailyVehicleData,
     .jauntReport = &NActivityMakers::JauntReport,
     .dailyFleetData = &NActivityMakers::DailyFleetData,
     .fleetData = &NActivityMakers::FleetData,
     .fleetReport = &NActivityMakers::FleetReport,
+    .areaGeofenceData = &CAreaGeofenceData::Make,
+    .areaGeofenceEventMetrics = &CAreaGeofenceData::MakeEventMetrics,
+    .areaGeofenceReport = &CAreaGeofenceReport::Make,
     .speedingData = &CSpeedingData::Make,
     .speedingReport = &CSpeedingReport::Make,
     .positionData = &NPositionMakers::PositionData,
