@@ -64,6 +64,8 @@ public:
     CCallTimes(COneCallCollection& calls, CallTimeEditorRun editor,
                platform::IUserServices& ui = platform::UserServices());
 
+    void SetEditor(CallTimeEditorRun editor) { m_editor = std::move(editor); }
+
     // Each answers whether the calls changed.
     bool AddTime();
     bool EditTime(const std::string& hhmm);

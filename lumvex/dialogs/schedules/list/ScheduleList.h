@@ -62,6 +62,7 @@ public:
 
     void SetRefresh(std::function<void()> refresh) { m_refresh = std::move(refresh); }
     void SetSelectedName(const std::string& name) { m_selected = name; }
+    const CLogScheduleCollection& Schedules() const { return m_schedules; }
     const std::string& GetSelectedName() const { return m_selected; }
     // The name of the schedule the last NewSchedule made; empty if cancelled.
     const std::string& GetCreatedName() const { return m_created; }
