@@ -37,7 +37,7 @@ CLogScheduleCollectionDialog::CLogScheduleCollectionDialog(CLogScheduleCollectio
 void CLogScheduleCollectionDialog::Build()
 {
     setWindowTitle("Call Schedules");
-    resize(620, 320);
+    resize(700, 320);
     m_ui.list = new platform::ui::CPersistentListCtrl(kListLayoutKey, true, this);
     for (int column = 0; column < eColumnCount; ++column)
         m_ui.list->InsertColumn(column, kColumns[column].title, platform::ui::LVCFMT_LEFT, kColumns[column].width);

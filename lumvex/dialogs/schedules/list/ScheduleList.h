@@ -43,8 +43,8 @@ struct ColumnInfo {
 inline constexpr std::array<ColumnInfo, eColumnCount> kColumns{{{"Schedule Id", 180},
                                                                 {"Max Tries", 75},
                                                                 {"Retry Mins", 75},
-                                                                {"Flag Data Overwrite?", 115},
-                                                                {"Hours Until Warning", 110}}};
+                                                                {"Flag Data Overwrite?", 135},
+                                                                {"Hours Until Warning", 125}}};
 
 using ScheduleRow = std::array<std::string, eColumnCount>;
 std::vector<ScheduleRow> BuildScheduleRows(const CLogScheduleCollection& schedules);

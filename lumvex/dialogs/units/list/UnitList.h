@@ -34,14 +34,14 @@ constexpr std::uint32_t kDialNumberColour = 0x00005000;  // RGB(0, 80, 0)
 
 enum EColumn { eUnitIdColumn, eUnitTypeColumn, eDataNumberColumn, eVoiceNumberColumn, eScheduleColumn, eColumnCount };
 
-// The number columns are a little wider than the old template's, so that a
-// full mobile number fits this font.
+// The number and type columns are a little wider than the old template's, so that a
+// full mobile number and the longer unit types fit this font.
 struct ColumnInfo {
     const char* title;
     int width;
 };
 inline constexpr std::array<ColumnInfo, eColumnCount> kColumns{{
-    {"Unit Id", 180}, {"Unit Type", 80}, {"Data Number", 105}, {"Voice Number", 105}, {"Schedule", 148}}};
+    {"Unit Id", 180}, {"Unit Type", 110}, {"Data Number", 105}, {"Voice Number", 105}, {"Schedule", 148}}};
 
 struct UnitRow {
     std::array<std::string, eColumnCount> texts;

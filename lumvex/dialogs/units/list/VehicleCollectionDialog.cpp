@@ -48,7 +48,7 @@ void CVehicleCollectionDialog::Build()
 {
     setWindowTitle("Units Collection");
     setWindowIcon(QApplication::windowIcon());
-    resize(620, 380);
+    resize(740, 400);
     m_ui.list = new platform::ui::CPersistentListCtrl(kListLayoutKey, true, this);
     for (int column = 0; column < eColumnCount; ++column)
         m_ui.list->InsertColumn(column, kColumns[column].title, platform::ui::LVCFMT_LEFT, kColumns[column].width);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/QtText.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,6 +63,14 @@ void CVehicleRegDialog::OnSetFuelMeter()
     const bool known = chosen && *chosen >= 0 && *chosen < static_cast<int>(m_types.names.size());
     m_fuelMeterType = known ? *chosen : kNotSet;
     m_fuelMeter->setText(platform::ui::ToQt(GetFuelMeterText()));
+}
+
+void CVehicleRegDialog::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous())
+        event->ignore();
+    else
+        event->accept();
 }
 
 std::string CVehicleRegDialog::GetRegistration() const { return platform::ui::FromQt(m_registration->text()); }

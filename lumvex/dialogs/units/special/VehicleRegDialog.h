@@ -37,6 +37,13 @@ public:
 
     void reject() override {}  // closes only through OK
 
+protected:
+    // The user's close box is a Cancel and does nothing; the program may
+    // still close the window when it quits.
+    void closeEvent(QCloseEvent* event) override;
+
+public:
+
     static constexpr int kNotSet = 255;
     static constexpr int kMaxRegistration = 15;
 
