@@ -288,3 +288,37 @@ TEST_F(UnitListTest, TheEditorClaimIsHeldForTheListsLife)
 }
 
 }  // namespace
+
+#include "lumvex/dialogs/units/list/ListMessages.h"
+
+namespace {
+
+struct RecordingDispatcher : platform::IDispatcher {
+    void Post(platform::AppMessage message) override { posted.push_back(std::move(message)); }
+    intptr_t Send(platform::AppMessage message) override
+    {
+        sent.push_back(std::move(message));
+        return 0;
+    }
+    std::vector<platform::AppMessage> posted, sent;
+};
+
+TEST(ListMessages, CallPostsACopyOfTheIdAndDeletionSendsTheName)
+{
+    RecordingDispatcher relay;
+    {
+        std::string id = "Van 1";
+        unitslist::PostCallUnitNow(relay, id);
+        id.assign("XXXXX");
+    }
+    unitslist::SendScheduleDeleted(relay, "Night");
+    ASSERT_EQ(relay.posted.size(), 1u);
+    EXPECT_EQ(relay.posted[0].id, 0x8200u);
+    EXPECT_EQ(std::any_cast<std::string>(relay.posted[0].payload), "Van 1");
+    ASSERT_EQ(relay.sent.size(), 1u);
+    EXPECT_EQ(relay.sent[0].id, 0x820Eu);
+    EXPECT_EQ(relay.sent[0].lParam, 0);
+    EXPECT_EQ(std::any_cast<std::string>(relay.sent[0].payload), "Night");
+}
+
+}  // namespace
