@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -95,6 +96,21 @@ TEST_F(VehicleCollectionDialogTest, ButtonsFollowTheSelectionAndCallPostsTheId)
     EXPECT_EQ(dialog->BuildContextMenu(), nullptr);
     ui.add->click();
     EXPECT_EQ(titles, (std::vector<std::string>{"New Unit: "}));
+}
+
+TEST_F(VehicleCollectionDialogTest, DoubleClickEditsTheRowOrMakesANewUnitOnEmptySpace)
+{
+    dialog->show();
+    QApplication::processEvents();
+    auto doubleClick = [&](QPoint at) {
+        QMouseEvent event(QEvent::MouseButtonDblClick, at, List().viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(List().viewport(), &event);
+    };
+    List().SelectItem(Row("beta"));
+    doubleClick(List().visualItemRect(List().topLevelItem(Row("beta"))).center());
+    doubleClick(QPoint(5, List().viewport()->height() - 5));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Edit Unit: beta", "New Unit: "}));
 }
 
 TEST_F(VehicleCollectionDialogTest, TheDialledNumberCellIsDarkGreen)
