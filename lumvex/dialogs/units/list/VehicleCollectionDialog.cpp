@@ -172,16 +172,16 @@ void CVehicleCollectionDialog::UpdateButtons()
 QMenu* CVehicleCollectionDialog::BuildContextMenu()
 {
     if (m_model.GetSelectedId().empty()) return nullptr;
-    const UnitMenu spec = m_model.Menu();
+    const UnitMenu items = m_model.Menu();
     auto* menu = new QMenu(this);
-    if (spec.callItem) {
-        QAction* call = menu->addAction(QString::fromLatin1(spec.callText.c_str()),
+    if (items.callItem) {
+        QAction* call = menu->addAction(QString::fromLatin1(items.callText.c_str()),
                                         [this] { m_model.CallUnit(); });
         menu->setDefaultAction(call);
         menu->addSeparator();
     }
     QAction* edit = menu->addAction("Edit Unit...", [this] { m_model.EditUnit(); });
-    if (!spec.callItem) menu->setDefaultAction(edit);
+    if (!items.callItem) menu->setDefaultAction(edit);
     menu->addAction("Delete Unit...", [this] {
         m_model.DeleteUnit();
         UpdateButtons();
