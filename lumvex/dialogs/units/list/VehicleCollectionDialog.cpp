@@ -2,6 +2,7 @@
 
 #include "lumvex/dialogs/settings/SettingsListSorts.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/QtText.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -175,7 +176,7 @@ QMenu* CVehicleCollectionDialog::BuildContextMenu()
     const UnitMenu items = m_model.Menu();
     auto* menu = new QMenu(this);
     if (items.callItem) {
-        QAction* call = menu->addAction(QString::fromLatin1(items.callText.c_str()),
+        QAction* call = menu->addAction(platform::ui::ToQt(items.callText),
                                         [this] { m_model.CallUnit(); });
         menu->setDefaultAction(call);
         menu->addSeparator();
