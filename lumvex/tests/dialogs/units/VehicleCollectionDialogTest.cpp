@@ -142,3 +142,22 @@ TEST_F(VehicleCollectionDialogTest, TheDialledNumberCellIsDarkGreen)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModalUnitEditor, OpensTheUnitEditorTitledAndCancelAnswersFalse)
+{
+    uitest::App();
+    uitest::TempConfig config;
+    CVehicle unit("Van 1", "07700900001");
+    const UnitEditorRun run = ModalUnitEditor({});
+    QString title;
+    uitest::WhenModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_FALSE(run(unit, "Edit Unit: Van 1", 1));
+    EXPECT_TRUE(title.contains("Edit Unit: Van 1")) << title.toStdString();
+}
+
+}  // namespace
