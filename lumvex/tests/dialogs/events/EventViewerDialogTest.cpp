@@ -4,7 +4,11 @@
 #include "lumvex/dialogs/events/EventViewerDialog.h"
 
 #include "comms/fleet/UnitEvents.h"
+#include "drevant/facade/events/RaisedEvent.h"
 #include "drevant/facade/histories/events/OrbelEventHistory.h"
+#include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/UserServices.h"
+#include "platform/ui/QtUserInterfaceThread.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "lumvex/dialogs/events/EventInfoWindow.h"
 #include "lumvex/dialogs/events/RtfTextDocument.h"
@@ -18,6 +22,10 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using namespace lumvex::events;
 
@@ -128,6 +136,62 @@ TEST_F(ViewerWindow, ClearHistoryIsRefusedWhileAnEmergencyWaits)
     viewer->ClearHistory();
     EXPECT_EQ(history.GetCount(), 0);
     EXPECT_EQ(viewer->List()->topLevelItemCount(), 0);
+}
+
+TEST_F(ViewerWindow, OnTheRelayItRebuildsAndClearsButNeverLogsAnEventItself)
+{
+    // A relay of its own, served on this (the Qt) thread, with a keeper that
+    // permits identical events: a second log by the viewer would show.
+    platform::ui::QtUserInterfaceThread qtUi;
+    drevant::CWindowMessageRelay qtRelay;
+    viewer->ListenTo(qtUi, qtRelay);
+    drevant::events::CEventKeeper relayKeeper {qtUi, qtRelay, [this] { return &history; }, [] { return true; }};
+    COrbelSOSEvent acknowledged(COrbelEventData("VAN1", kUtc, kUtc));
+    acknowledged.Acknowledge(kUtc);
+    platform::AppMessage raised;
+    raised.id = platform::WM_APP_EVENT_RAISED;
+    raised.payload = drevant::events::RaisedEventPayload(std::make_shared<drevant::events::CRaisedEvent>(acknowledged));
+    qtRelay.Send(raised);
+    qtUi.ProcessPending();
+    EXPECT_EQ(history.GetCount(), 1);
+
+    platform::AppMessage initialised;
+    initialised.id = platform::WM_APP_EVENT_HISTORY_INITIALISED;
+    initialised.lParam = reinterpret_cast<std::intptr_t>(&history);
+    qtRelay.Send(initialised);
+    qtUi.ProcessPending();
+    EXPECT_EQ(viewer->List()->topLevelItemCount(), 1);
+
+    platform::AppMessage cleared;
+    cleared.id = platform::WM_APP_EVENT_HISTORY_CLEARED;
+    qtRelay.Send(cleared);
+    qtUi.ProcessPending();
+    EXPECT_EQ(viewer->List()->topLevelItemCount(), 0);
+    EXPECT_EQ(history.GetCount(), 0);
+    viewer.reset();  // leaves the relay before it goes
+}
+
+TEST_F(ViewerWindow, ExportsTheListToEventHistoryTxt)
+{
+    COrbelSOSEvent acknowledged(COrbelEventData("VAN1", kUtc, kUtc));
+    acknowledged.Acknowledge(kUtc);
+    keeper.Keep(acknowledged);
+    platform::RecordingUserServices services;
+    const auto path = std::filesystem::temp_directory_path() / "lumvex_event_history_export.txt";
+    services.QueuePath(path.string());
+    links.services = &services;
+    EventViewerDialog exporting(keeper, links);
+    exporting.Model().NewList(&history);
+    exporting.ExportHistory();
+    const auto calls = services.Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().texts.at(1), "Event History.txt");
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    EXPECT_NE(all.str().find("Acknowledged @"), std::string::npos);
+    EXPECT_NE(all.str().find("VAN1"), std::string::npos);
+    std::filesystem::remove(path);
 }
 
 TEST(InfoWindowWidth, TheNarrowestWidthNeedingNoMoreHeightThanAtHalfTheScreen)
