@@ -23,7 +23,7 @@ QWidget* MakeSmsHistory(const windowdemo::DemoOptions& options)
     const char* texts[] = {"POS?", "STATUS", "Deliver to depot 4", "Call the office"};
     for (int i = 0; i < std::max(4, options.units / 2); ++i) {
         auto message = std::make_unique<CSmsSubmitPDU>("+4477009000" + std::to_string(10 + i), texts[i % 4]);
-        if (i % 3 != 2) message->SetCallerId("VAN" + std::to_string(i + 1));
+        message->SetCallerId(i % 3 != 2 ? "VAN" + std::to_string(i + 1) : std::string());  // none: the number shows
         message->SetTransactionLocalTimeStamp(COleDateTime(2026, 3, 4, 9, 10 + i, 0));
         CSmsTextMessage* logged = nullptr;
         int index = -1;
