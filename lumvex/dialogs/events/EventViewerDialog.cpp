@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -93,6 +94,17 @@ EventViewerDialog::EventViewerDialog(drevant::events::CEventKeeper& keeper, Even
     m_model = std::make_unique<CEventViewerModel>(keeper, *this);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { OnListSelection(); });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { m_model->MoreInfo(); });
+    // The row's menu: "More Info..." (the default) and, while it can be
+    // done, "Acknowledge".
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (m_model->Selected() < 0) return;
+        QMenu menu(this);
+        if (m_model->CanAcknowledge()) menu.addAction("Acknowledge", this, [this] { m_model->Acknowledge(); });
+        QAction* moreInfo = menu.addAction("More Info...", this, [this] { m_model->MoreInfo(); });
+        menu.setDefaultAction(moreInfo);
+        menu.exec(m_list->viewport()->mapToGlobal(at));
+    });
     connect(m_acknowledge, &QPushButton::clicked, this, [this] { m_model->Acknowledge(); });
     connect(m_moreInfo, &QPushButton::clicked, this, [this] { m_model->MoreInfo(); });
     connect(m_clear, &QPushButton::clicked, this, [this] { ClearHistory(); });

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -93,6 +94,19 @@ DiagnosticView::DiagnosticView(DiagnosticViewOptions options, QWidget* parent)
         if (m_options.callUnitNow) m_options.callUnitNow();
     });
     UpdateCallUnitNow();
+    auto* copy = new QAction("&Copy", this);
+    copy->setShortcut(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, this, [this] { Copy(); });
+    addAction(copy);
+    addAction(m_callUnitNow);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this, copy](const QPoint& at) {
+        UpdateCallUnitNow();
+        QMenu menu(this);
+        menu.addAction(copy);
+        menu.addAction(m_callUnitNow);
+        menu.exec(viewport()->mapToGlobal(at));
+    });
     if (!m_options.logPath.empty()) m_log.Open(m_options.logPath);
 }
 
