@@ -24,11 +24,12 @@ std::string MessageDescriptionStart(std::string_view title, std::string_view dir
 {
     std::string rtf(EventRtf::kHeader);
     rtf.append(COrbelInfoEvent::kHeading).append(title).append(EventRtf::kParagraphEnd).append(direction);
-    rtf.append(EventRtf::kParagraphEnd).append(EventRtf::kLargeBlueRun).append(vehicle).append(EventRtf::kParagraphEnd);
+    rtf.append(EventRtf::kParagraphEnd).append(EventRtf::kLargeBlueRun).append(EventRtf::Escape(vehicle));
+    rtf.append(EventRtf::kParagraphEnd);
     if (blankLineBeforeMessage) {
         rtf.append(EventRtf::kParagraphEnd);
     }
-    rtf.append("\"").append(message).append("\"");
+    rtf.append("\"").append(EventRtf::Escape(message)).append("\"");
     rtf.append(EventRtf::kParagraphEnd).append(EventRtf::kParagraphEnd).append(kSentAt);
     return rtf;
 }

@@ -7,6 +7,7 @@
 // block), as the event windows have always shown them.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace EventRtf {
@@ -45,5 +46,19 @@ inline constexpr std::string_view kNotAcknowledged = R"(\plain\f5\fs60 Not Ackno
 inline constexpr int kHeadingTextStyle = 1;
 inline constexpr std::string_view kHeadingText = R"(\plain\f2\fs48\cf0 )";
 inline constexpr std::string_view kBodyText = R"(\plain\f4\fs24\cf0 )";
+
+// Outside text (a driver's message, a source, a more-info text) as RTF
+// text: '\\', '{' and '}' escaped, so that a unit's text can neither hide
+// nor swallow the rest of the description.
+inline std::string Escape(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\\' || c == '{' || c == '}') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
 
 }  // namespace EventRtf

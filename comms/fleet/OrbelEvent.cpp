@@ -43,7 +43,7 @@ std::vector<std::unique_ptr<COrbelEvent>> COrbelEvent::WrapEvent(std::unique_ptr
 std::string COrbelEvent::WrapText2RTF(std::string_view text, int style)
 {
     std::string rtf(style == EventRtf::kHeadingTextStyle ? EventRtf::kHeadingText : EventRtf::kBodyText);
-    rtf.append(text).append(EventRtf::kParagraphEnd);
+    rtf.append(EventRtf::Escape(text)).append(EventRtf::kParagraphEnd);
     return rtf;
 }
 
@@ -69,7 +69,7 @@ std::string COrbelEvent::GetRTFReceivedAt() const
 
 std::string COrbelEvent::GetRTFSource() const
 {
-    return std::string(EventRtf::kLargeBlueRun) + GetSource() + std::string(EventRtf::kParagraphEnd);
+    return std::string(EventRtf::kLargeBlueRun) + EventRtf::Escape(GetSource()) + std::string(EventRtf::kParagraphEnd);
 }
 
 CPersistent::eError COrbelEvent::Serialize(CPersistentStore& store, eDirection direction)

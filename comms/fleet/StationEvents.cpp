@@ -70,7 +70,7 @@ std::string COrbelOutOfContactEvent::GetRTFDescription() const
 {
     std::string rtf(EventRtf::kHeader);
     rtf.append(kHeading).append(kOutOfContactTitle).append(EventRtf::kParagraphEnd).append(kOutOfContactBody);
-    rtf.append(EventRtf::kLargeBlueRun).append(m_strUnitId).append(EventRtf::kParagraphEnd);
+    rtf.append(EventRtf::kLargeBlueRun).append(EventRtf::Escape(m_strUnitId)).append(EventRtf::kParagraphEnd);
     return rtf + GetRTFForDateTime(GetEventRaisedTimestamp());
 }
 

@@ -1,0 +1,213 @@
+// The event viewer's window and an SOS info window, offscreen: the red
+// emergency image in a row, the red centred heading and "Not Acknowledged!",
+// the buttons following the model, and the close refusal.
+#include "lumvex/dialogs/events/EventViewerDialog.h"
+
+#include "comms/fleet/UnitEvents.h"
+#include "drevant/facade/events/RaisedEvent.h"
+#include "drevant/facade/histories/events/OrbelEventHistory.h"
+#include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/UserServices.h"
+#include "platform/ui/QtUserInterfaceThread.h"
+#include "drevant/facade/relay/WindowMessageRelay.h"
+#include "lumvex/dialogs/events/EventInfoWindow.h"
+#include "lumvex/dialogs/events/RtfTextDocument.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace lumvex::events;
+
+namespace {
+
+const COleDateTime kUtc(2026, 3, 4, 10, 20, 30);
+
+struct NoWindows final : drevant::histories::IWindowSender {
+    std::intptr_t SendWindowsMessage(platform::AppMessage) override { return 0; }
+};
+
+int RedPixels(const QImage& image, QRect area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++count;
+        }
+    return count;
+}
+
+struct ViewerWindow : ::testing::Test {
+    ViewerWindow()
+    {
+        uitest::App();
+        history.SetWindowSender(&noWindows);
+        links.alarm = [this](bool on) { alarms += on ? 1 : -1; };
+        links.tell = [this](const std::string& text) { told.push_back(text); };
+        links.ask = [](const std::string&) { return true; };
+        viewer = std::make_unique<EventViewerDialog>(keeper, links);
+    }
+
+    EventInfoWindow* OnlyInfoWindow()
+    {
+        const auto& windows = viewer->Model().InfoWindows();
+        return windows.size() == 1 ? viewer->InfoWindowOf(*windows.front()) : nullptr;
+    }
+
+    NoWindows noWindows;
+    platform::LoopDispatcher ui;
+    drevant::CWindowMessageRelay relay;
+    COrbelEventHistory history;
+    drevant::events::CEventKeeper keeper {ui, relay, [this] { return &history; }, [] { return false; }};
+    EventViewerLinks links;
+    int alarms = 0;
+    std::vector<std::string> told;
+    std::unique_ptr<EventViewerDialog> viewer;
+};
+
+TEST_F(ViewerWindow, AnSosShowsItsRedImageAndAnInfoWindowWithTheRedCentredHeading)
+{
+    keeper.Keep(COrbelSOSEvent(COrbelEventData("VAN1", kUtc, kUtc)));
+    ASSERT_EQ(viewer->List()->topLevelItemCount(), 1);
+    const QImage icon = viewer->List()->topLevelItem(0)->icon(0).pixmap(16, 16).toImage();
+    EXPECT_GT(RedPixels(icon, icon.rect()), 50);
+    EXPECT_TRUE(viewer->AcknowledgeButton()->isEnabled());
+    EXPECT_EQ(alarms, 1);
+
+    EventInfoWindow* window = OnlyInfoWindow();
+    ASSERT_NE(window, nullptr);
+    const QString text = window->findChild<QTextEdit*>()->toPlainText();
+    EXPECT_TRUE(text.startsWith("Emergency:"));
+    EXPECT_TRUE(text.contains("Not Acknowledged!"));
+    const QImage shot = window->grab().toImage();
+    shot.save("/tmp/lumvex_sos_info_window.png");
+    // The heading is red and centred: red pixels in the middle third of the
+    // top of the text, none at its left edge.
+    const QRect textArea = window->findChild<QTextEdit*>()->geometry();
+    const QRect heading(textArea.left(), textArea.top(), textArea.width(), 40);
+    const int third = heading.width() / 3;
+    EXPECT_GT(RedPixels(shot, heading.adjusted(third, 0, -third, 0)), 20);
+    EXPECT_EQ(RedPixels(shot, QRect(heading.left(), heading.top(), third / 3, heading.height())), 0);
+}
+
+TEST_F(ViewerWindow, TheInfoWindowRefusesToCloseUntilAcknowledgedThenRollsAndCloses)
+{
+    keeper.Keep(COrbelSOSEvent(COrbelEventData("VAN1", kUtc, kUtc)));
+    EventInfoWindow* window = OnlyInfoWindow();
+    ASSERT_NE(window, nullptr);
+    window->reject();
+    EXPECT_EQ(told, std::vector<std::string> {CEventViewerModel::kCloseRefused});
+    EXPECT_EQ(viewer->Model().InfoWindows().size(), 1u);
+
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == "&Acknowledge") button->click();
+    EXPECT_EQ(alarms, 0);
+    EXPECT_FALSE(viewer->AcknowledgeButton()->isEnabled());
+
+    const int fullHeight = window->sizeHint().height();
+    window->SetRolledUp(true);
+    EXPECT_LT(window->sizeHint().height(), fullHeight);
+    window->SetRolledUp(false);
+    EXPECT_EQ(window->sizeHint().height(), fullHeight);
+
+    window->reject();
+    EXPECT_TRUE(viewer->Model().InfoWindows().empty());
+}
+
+TEST_F(ViewerWindow, ClearHistoryIsRefusedWhileAnEmergencyWaits)
+{
+    keeper.Keep(COrbelSOSEvent(COrbelEventData("VAN1", kUtc, kUtc)));
+    viewer->ClearHistory();
+    EXPECT_EQ(told, std::vector<std::string> {CEventViewerModel::kClearRefused});
+    EXPECT_EQ(history.GetCount(), 1);
+    viewer->Model().Select(0);
+    viewer->Model().Acknowledge();
+    viewer->ClearHistory();
+    EXPECT_EQ(history.GetCount(), 0);
+    EXPECT_EQ(viewer->List()->topLevelItemCount(), 0);
+}
+
+TEST_F(ViewerWindow, OnTheRelayItRebuildsAndClearsButNeverLogsAnEventItself)
+{
+    // A relay of its own, served on this (the Qt) thread, with a keeper that
+    // permits identical events: a second log by the viewer would show.
+    platform::ui::QtUserInterfaceThread qtUi;
+    drevant::CWindowMessageRelay qtRelay;
+    viewer->ListenTo(qtUi, qtRelay);
+    drevant::events::CEventKeeper relayKeeper {qtUi, qtRelay, [this] { return &history; }, [] { return true; }};
+    COrbelSOSEvent acknowledged(COrbelEventData("VAN1", kUtc, kUtc));
+    acknowledged.Acknowledge(kUtc);
+    platform::AppMessage raised;
+    raised.id = platform::WM_APP_EVENT_RAISED;
+    raised.payload = drevant::events::RaisedEventPayload(std::make_shared<drevant::events::CRaisedEvent>(acknowledged));
+    qtRelay.Send(raised);
+    qtUi.ProcessPending();
+    EXPECT_EQ(history.GetCount(), 1);
+
+    platform::AppMessage initialised;
+    initialised.id = platform::WM_APP_EVENT_HISTORY_INITIALISED;
+    initialised.lParam = reinterpret_cast<std::intptr_t>(&history);
+    qtRelay.Send(initialised);
+    qtUi.ProcessPending();
+    EXPECT_EQ(viewer->List()->topLevelItemCount(), 1);
+
+    platform::AppMessage cleared;
+    cleared.id = platform::WM_APP_EVENT_HISTORY_CLEARED;
+    qtRelay.Send(cleared);
+    qtUi.ProcessPending();
+    EXPECT_EQ(viewer->List()->topLevelItemCount(), 0);
+    EXPECT_EQ(history.GetCount(), 0);
+    viewer.reset();  // leaves the relay before it goes
+}
+
+TEST_F(ViewerWindow, ExportsTheListToEventHistoryTxt)
+{
+    COrbelSOSEvent acknowledged(COrbelEventData("VAN1", kUtc, kUtc));
+    acknowledged.Acknowledge(kUtc);
+    keeper.Keep(acknowledged);
+    platform::RecordingUserServices services;
+    const auto path = std::filesystem::temp_directory_path() / "lumvex_event_history_export.txt";
+    services.QueuePath(path.string());
+    links.services = &services;
+    EventViewerDialog exporting(keeper, links);
+    exporting.Model().NewList(&history);
+    exporting.ExportHistory();
+    const auto calls = services.Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().texts.at(1), "Event History.txt");
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    EXPECT_NE(all.str().find("Acknowledged @"), std::string::npos);
+    EXPECT_NE(all.str().find("VAN1"), std::string::npos);
+    std::filesystem::remove(path);
+}
+
+TEST(InfoWindowWidth, TheNarrowestWidthNeedingNoMoreHeightThanAtHalfTheScreen)
+{
+    uitest::App();
+    QTextDocument document;
+    FillTextDocument(document, R"({\pard\qc\fs40 Emergency:\par\fs24 short line\par})");
+    const int width = FitTextWidth(document, 1000);
+    document.setTextWidth(500);
+    const double reference = document.size().height();
+    document.setTextWidth(width);
+    EXPECT_LE(document.size().height(), reference);
+    document.setTextWidth(width - 2);
+    EXPECT_GT(document.size().height(), reference);
+    EXPECT_GT(width, 50);
+    EXPECT_LT(width, 400);
+}
+
+}  // namespace
