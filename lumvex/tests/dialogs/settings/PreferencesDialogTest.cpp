@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -428,7 +429,11 @@ TEST(PreferencesDialogTest, ExtractionShowsItsTimeAndLastRunAndBrowsesForTextFil
             ASSERT_NE(dialog, nullptr);
             filters = dialog->nameFilters();
             saving = dialog->acceptMode() == QFileDialog::AcceptSave;
-            dialog->selectFile(QString::fromStdString(chosen));
+            // Typed as a user would: selectFile leaves the name alone while
+            // the name field has the focus, which it takes when shown.
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(chosen));
             static_cast<QDialog*>(dialog)->accept();
         });
         f.On<QPushButton>(page, browse)->click();
