@@ -80,6 +80,8 @@ inline void SetPassingPrefs(COrbelPrefs& prefs)
     prefs.ReportCentreIdlingAccuracy = 3;
     prefs.GeofenceCalculationMethod = 0;
     prefs.DRUSKMetres = 1.0;
+    prefs.DRUSKGeoReferencing = 0;
+    prefs.DRUSKHighAccuracy = 1;
 }
 
 }  // namespace reportcentretest
