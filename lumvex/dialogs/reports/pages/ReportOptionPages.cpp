@@ -16,6 +16,8 @@ namespace reportpages {
 
 namespace {
 constexpr int kMaxMinutes = 30;
+// The first column of a ticked list also holds the tick box.
+constexpr int kTickBoxWidth = 20;
 
 void SwitchFrame(QGroupBox* frame, bool enable)
 {
@@ -56,7 +58,7 @@ CReportDriverSubDialog::CReportDriverSubDialog(CDriverPageValues& values) : m_va
     auto* layout = new QHBoxLayout(Frame("Driver Report Specific Data:"));
     m_list = new CPersistentListCtrl(kLayoutKey);
     m_list->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_HEADERDRAGDROP);
-    m_list->InsertColumn(0, "Driver Id", LVCFMT_LEFT, 52);
+    m_list->InsertColumn(0, "Driver Id", LVCFMT_LEFT, 52 + kTickBoxWidth);
     m_list->InsertColumn(1, "Driver Name", LVCFMT_LEFT, 198);
     m_list->RestoreLayout();
     layout->addWidget(m_list, 1);
@@ -100,7 +102,7 @@ CReportGeofenceSubDialog::CReportGeofenceSubDialog(CGeofencePageValues& values) 
     auto* layout = new QVBoxLayout(Frame("Geofence Report Specific Data"));
     m_list = new CPersistentListCtrl(kLayoutKey);
     m_list->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT);
-    m_list->InsertColumn(0, "Map Label Text", LVCFMT_LEFT, 270);
+    m_list->InsertColumn(0, "Map Label Text", LVCFMT_LEFT, 270 + kTickBoxWidth);
     m_list->InsertColumn(1, "Report Label Text", LVCFMT_LEFT, 320);
     m_list->InsertColumn(2, "Lat", LVCFMT_LEFT, 72);
     m_list->InsertColumn(3, "Long", LVCFMT_LEFT, 72);

@@ -185,6 +185,7 @@ TEST_F(ReportCentreDialogTest, DriverPageTicksTheRememberedDrivers)
     EXPECT_EQ(list->GetLayoutKey(), "Layout\\ReportDriverSubDialog\\MainList");
     Choose(*dialog, 4036);
     EXPECT_TRUE(list->GetCheck(2));
+    uitest::Shot(*dialog, "report-centre-driver-summary");
     list->SetCheck(0, false);
     list->SetCheck(1, false);
     dialog->GetControls().create->click();
@@ -204,6 +205,7 @@ TEST_F(ReportCentreDialogTest, GeofencePageTicksAndMethodRadiosFollowTheType)
     const auto radios = page->MethodFrame()->findChildren<QRadioButton*>();
     ASSERT_EQ(radios.size(), 2);
     EXPECT_TRUE(radios[0]->isEnabled());
+    uitest::Shot(*dialog, "report-centre-area-geofence");
     Choose(*dialog, 4034);
     EXPECT_TRUE(page->List()->GetCheck(1) && page->List()->GetCheck(2));
     EXPECT_FALSE(radios[0]->isEnabled());
