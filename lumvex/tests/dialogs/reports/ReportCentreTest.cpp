@@ -3,10 +3,12 @@
 #include "lumvex/dialogs/reports/ReportCentre.h"
 #include "lumvex/tests/dialogs/reports/ReportCentreTestSupport.h"
 #include "lumvex/tests/dialogs/settings/SettingsTestSupport.h"
+#include "shared/log/Log.h"
 #include "shared/time/Clock.h"
 #include "zentrice/reports/ReportTypes.h"
 
 #include <functional>
+#include <list>
 
 #include <gtest/gtest.h>
 
@@ -103,11 +105,21 @@ TEST_F(ReportCentreTest, ChoosingATypeSetsPageTreeShiftAndAdvanced)
     EXPECT_EQ(centre->Page(), ePageGeofence);
     EXPECT_FALSE(centre->UnitTreeShown());
     EXPECT_FALSE(centre->AdvancedEnabled());
-    // The unused id changes nothing on show and is refused on Create.
+    // The unused id changes nothing on show and is refused on Create, with
+    // a log line and no message.
+    settingstest::TempFolder folder;
+    const std::string oldLog = CLog::GetLogFileName();
+    CLog::SetLogFileName((folder / "kovra.log").string());
     centre->ApplyReportType(4037);
     EXPECT_EQ(centre->Page(), ePageGeofence);
     EXPECT_FALSE(centre->Create());
     EXPECT_TRUE(messages.Take().empty());
+    std::list<std::string> lines;
+    ASSERT_TRUE(CLog::ReadFromLog(lines));
+    CLog::SetLogFileName(oldLog);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("CReportCentreDialog::CheckCorrectNumberOfUnits() Invalid iReportTypeStringId=4037"),
+              std::string::npos);
 }
 
 TEST_F(ReportCentreTest, StartingSelectionFollowsKindAndOfferedTypes)
@@ -499,4 +511,54 @@ TEST_F(ReportCentreTest, CalculationInfoCarriesReductionAndGeofenceMethod)
         EXPECT_EQ(info.GetPositionReportReductionType(), c.expected);
         EXPECT_EQ(info.GetGeofenceCalculationMethod(), CReportCalculationInfo::eGeofenceFromMessages);
     }
+}
+
+// The caller's loop: Create, hand the getters to the report runner, open a
+// fresh centre.
+TEST_F(ReportCentreTest, GettersFeedTheReportRunAndTheNextCentreRepeatsIt)
+{
+    struct RecordedRun {
+        int type = 0;
+        Strings units;
+        COleDateTime start, end;
+        bool useShift = false;
+        CReportCalculationInfo info;
+    };
+    std::vector<RecordedRun> runs;
+    const auto startReport = [&runs](const CReportCentre& centre) {
+        RecordedRun run;
+        run.type = centre.GetSelectedReportType();
+        run.units = centre.GetSelectedUnits();
+        COleDateTime shiftStart, shiftEnd;
+        if (!centre.GetReportDates(run.start, run.end) ||
+            !centre.GetShiftDetails(run.useShift, shiftStart, shiftEnd)) {
+            return;
+        }
+        run.info = centre.GetReportCalculationInfo();
+        runs.push_back(run);
+    };
+
+    auto first = Open(4032);
+    first->SetPeriodIndex(3);
+    first->SetShiftBoxTicked(true);
+    first->SetTickedUnits({"U2", "U5"});
+    first->PositionPage().reduce = true;
+    first->PositionPage().SetType(2);
+    ASSERT_TRUE(first->Create());
+    startReport(*first);
+
+    auto second = Open();
+    ASSERT_TRUE(second->Create());
+    startReport(*second);
+
+    ASSERT_EQ(runs.size(), 2u);
+    for (const RecordedRun& run : runs) {
+        EXPECT_EQ(run.type, 4032);
+        EXPECT_EQ(run.units, (Strings {"U2", "U5"}));
+        EXPECT_EQ(run.start, Date(2027, 3, 1));
+        EXPECT_EQ(run.end, Date(2027, 3, 7));
+        EXPECT_TRUE(run.useShift);
+        EXPECT_EQ(run.info.GetPositionReportReductionType(), 2);
+    }
+    EXPECT_TRUE(messages.Take().empty());
 }
