@@ -226,7 +226,7 @@ public:
     // The report centre's last choices, not stored.
     drevant::SharedValue<std::vector<std::string>> ReportCentreUnits;
     drevant::SharedValue<std::vector<CDriverDetails>> ReportCentreDrivers;
-    std::atomic<std::uint32_t> ReportCentreUserPlace {0};
+    std::atomic<std::int64_t> ReportCentreUserPlace {0};  // the place's id number; 0 none
     Int ReportCentreIdlingAccuracy {0};  // 0 to 3
     DateTime AnalysisStartDate;
     DateTime AnalysisEndDate;
