@@ -54,10 +54,12 @@ void CCollectionModemTable::ApplyProperties(const std::string& com, const drevan
     m_collection.InformModemsAboutCallBackChannels();
 }
 
-ModemStateContext CCollectionModemTable::ContextOf(const drevant::CModemThread* thread)
+ModemStateContext CCollectionModemTable::StateContext(int row, const void* reporter) const
 {
     ModemStateContext context;
-    if (thread == nullptr)
+    // The report was posted: read the thread only while it still runs there.
+    const drevant::CModemThread* thread = HasModem(row) ? m_collection.GetModem(PortName(row)) : nullptr;
+    if (thread == nullptr || thread != reporter)
         return context;
     const drevant::CBaseModemInfo settings = thread->GetModemInfo();
     context.makesOutgoingCalls = settings.makesOutgoingCalls;

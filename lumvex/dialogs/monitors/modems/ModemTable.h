@@ -47,6 +47,9 @@ public:
     // Gives the settings to the port's modem if it still runs, then tells
     // every modem the call-back channels.
     virtual void ApplyProperties(const std::string& com, const drevant::CBaseModemInfo& settings) = 0;
+    // What the state text of the modem thread that reported a state needs;
+    // empty when that thread no longer runs on the row's port.
+    virtual ModemStateContext StateContext(int row, const void* thread) const = 0;
 };
 
 // The adapter over the back end's collection (not owned).
@@ -70,8 +73,7 @@ public:
     bool CheckForGoodProperties(const std::string& com, const drevant::CBaseModemInfo& settings) const override;
     void ApplyProperties(const std::string& com, const drevant::CBaseModemInfo& settings) override;
 
-    // What a modem thread's state text needs (the thread reported by 0x8101).
-    static ModemStateContext ContextOf(const drevant::CModemThread* thread);
+    ModemStateContext StateContext(int row, const void* thread) const override;
 
 private:
     drevant::CModemCollection& m_collection;

@@ -95,6 +95,7 @@ public:
     {
         calls.push_back("apply " + com + " " + settings.identifier);
     }
+    ModemStateContext StateContext(int, const void*) const override { return {}; }
 };
 
 class ModemStatusModelTest : public ::testing::Test {
