@@ -7,6 +7,7 @@
 #include "lumvex/dialogs/monitors/queues/CallQueueDialog.h"
 
 #include "platform/dispatch/AppMessages.h"
+#include "platform/ui/QtUserInterfaceThread.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <QHeaderView>
@@ -67,7 +68,7 @@ Strings ColumnOf(platform::ui::CListCtrl& list, int column)
 class MonitorWindowsTest : public ::testing::Test, public uitest::WithApp {
 protected:
     uitest::TempConfig config;
-    platform::LoopDispatcher loop;  // stands in for the user-interface thread's receivers
+    platform::ui::QtUserInterfaceThread loop;  // the windows' receivers, on this (the Qt) thread
     drevant::CWindowMessageRelay relay;
     RecordingUserServices user;
 };
@@ -270,7 +271,7 @@ TEST_F(MonitorWindowsTest, ModemStatusRowsTicksAndPortsInUse)
     state.id = platform::WM_APP_MODEM_STATE;
     state.lParam = (1 << 16) | 2;
     relay.Post(state);
-    loop.Send({});  // the posted state has been handled
+    loop.ProcessPending();  // the posted state is handled
     EXPECT_EQ(list.GetItemText(1, 2), "Awaiting Call Request");
 
     // Port 3 held by another program: red, and a tick is refused.
