@@ -13,29 +13,31 @@ using platform::ui::LVCFMT_RIGHT;
 namespace {
 
 // The request columns; only "No."'s width differs between queue and history.
+// Widths fit the texts in the Qt font (a date-time, a telephone number, a
+// header with its sort arrow); a saved layout replaces them.
 constexpr std::array<CallColumn, 6> kRequestQueue {{
     {"No.", 40, LVCFMT_LEFT, SortKind::Integer},
     {"Unit", 75, LVCFMT_LEFT, SortKind::Text},
-    {"Scheduled@", 105, LVCFMT_LEFT, SortKind::DateTime},
-    {"Phone No.", 85, LVCFMT_LEFT, SortKind::Text},
+    {"Scheduled@", 142, LVCFMT_LEFT, SortKind::DateTime},
+    {"Phone No.", 95, LVCFMT_LEFT, SortKind::Text},
     {"Tries", 75, LVCFMT_RIGHT, SortKind::Integer},
-    {"Priority", 45, LVCFMT_RIGHT, SortKind::Integer},
+    {"Priority", 55, LVCFMT_RIGHT, SortKind::Integer},
 }};
 
 constexpr std::array<CallColumn, 6> kRequestHistory = [] {
     auto columns = kRequestQueue;
-    columns[0].width = 30;
+    columns[0].width = 38;
     return columns;
 }();
 
 // The queue window sorts "Msg-RX" as text; the history window as integers.
 constexpr std::array<CallColumn, 8> kNotificationQueue {{
-    {"No.", 30, LVCFMT_LEFT, SortKind::Integer},
-    {"Unit", 75, LVCFMT_LEFT, SortKind::Text},
-    {"Connect@", 105, LVCFMT_LEFT, SortKind::DateTime},
+    {"No.", 38, LVCFMT_LEFT, SortKind::Integer},
+    {"Unit", 150, LVCFMT_LEFT, SortKind::Text},
+    {"Connect@", 142, LVCFMT_LEFT, SortKind::DateTime},
     {"Hangup@", 65, LVCFMT_LEFT, SortKind::DateTime},
     {"Completion State", 180, LVCFMT_LEFT, SortKind::Text},
-    {"Phone No.", 85, LVCFMT_LEFT, SortKind::Text},
+    {"Phone No.", 95, LVCFMT_LEFT, SortKind::Text},
     {"Msg-RX", 50, LVCFMT_LEFT, SortKind::Text},
     {"Port", 45, LVCFMT_LEFT, SortKind::Text},
 }};

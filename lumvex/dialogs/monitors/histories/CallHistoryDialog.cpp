@@ -10,7 +10,7 @@ namespace monitors {
 
 namespace {
 
-constexpr QSize kHistoryWindowSize {430, 160};
+constexpr QSize kHistoryWindowSize {560, 180};
 
 // The history's log a window mirrors and how it clears it.
 template <class T>

@@ -14,7 +14,7 @@ namespace monitors {
 
 namespace {
 
-constexpr QSize kModemWindowSize {440, 160};
+constexpr QSize kModemWindowSize {460, 160};
 constexpr const char* kPlacementKey = "Layout\\ModemStatusDialog";
 constexpr const char* kListKey = "Layout\\ModemStatusDialog\\MainList";
 constexpr const char* kTooltip = "Reports all modem activity";

@@ -12,7 +12,7 @@ namespace monitors {
 
 namespace {
 
-constexpr QSize kQueueWindowSize {560, 170};
+constexpr QSize kQueueWindowSize {600, 170};
 
 }  // namespace
 
