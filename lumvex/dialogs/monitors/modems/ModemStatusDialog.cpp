@@ -1,6 +1,7 @@
 #include "lumvex/dialogs/monitors/modems/ModemStatusDialog.h"
 
 #include "drevant/engine/modem/ModemCollection.h"
+#include "lumvex/dialogs/settings/ports/PortPropertiesDialog.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/ui/QtText.h"
 #include "shared/time/Clock.h"
@@ -140,6 +141,14 @@ void CModemStatusDialog::ShowContextMenu(const QPoint& at)
     menu.setDefaultAction(properties);
     if (menu.exec(m_list->viewport()->mapToGlobal(at)) == properties)
         OnPortProperties();
+}
+
+PortPropertiesEditor CModemStatusDialog::StandardPortPropertiesEditor(QWidget* parent)
+{
+    return [parent](drevant::CBaseModemInfo& settings, bool landLine) {
+        CPortPropertiesDialog dialog(&settings, landLine, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
 }
 
 void CModemStatusDialog::OnPortProperties() { m_model.EditPortProperties(SelectedPort(), m_editor); }

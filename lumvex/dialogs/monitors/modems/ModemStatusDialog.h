@@ -40,6 +40,9 @@ public:
                        QWidget* parent = nullptr, ModemInactiveEvents events = ModemInactiveEvents::Standard());
     ~CModemStatusDialog() override;
 
+    // The port properties dialog, modal over `parent`.
+    static PortPropertiesEditor StandardPortPropertiesEditor(QWidget* parent);
+
     platform::ui::CPersistentListCtrl& List() { return *m_list; }
     CModemStatusModel& Model() { return m_model; }
     // The port of the selected row, "" when none is selected.
