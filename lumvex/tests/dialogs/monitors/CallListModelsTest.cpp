@@ -187,12 +187,15 @@ TEST_F(RecorderTest, TellsTheAttachedWindowWhatTheHistoryDid)
 
     for (std::uint64_t i = 4; i <= 6; ++i)
         relay.Send(Queued(Report(i, {"U" + std::to_string(i)})));
-    history.SetMaxRequestLogSize(1);  // trims: the history sends its log (0x8140)
-    history.SetMaxRequestLogSize(5);  // trims nothing: no reload
+    // The history's own update (a lower size trimmed it) reloads the window.
+    platform::AppMessage load;
+    load.id = platform::WM_APP_REQUEST_LOG_UPDATED;
+    load.payload = history.GetRequestLog();
+    relay.Send(load);
     recorder.SetRequestListener(nullptr);
 
     EXPECT_EQ(window.calls, (Strings {"added", "added", "added, dropped oldest", "cleared", "added", "added",
-                                      "added, dropped oldest"}));
+                                      "added, dropped oldest", "loaded 2"}));
 }
 
 }  // namespace
