@@ -1,0 +1,72 @@
+#include "lumvex/dialogs/monitors/modems/ModemTable.h"
+
+#include "drevant/engine/modem/ModemCollection.h"
+#include "drevant/engine/modem/ModemThread.h"
+
+namespace monitors {
+
+std::vector<unsigned> CCollectionModemTable::Ports() const { return m_collection.GetPorts(); }
+
+bool CCollectionModemTable::HasModem(int row) const
+{
+    const auto& ports = m_collection.GetPorts();
+    return row >= 0 && static_cast<std::size_t>(row) < ports.size() &&
+           m_collection.GetModem(static_cast<int>(ports[static_cast<std::size_t>(row)])) != nullptr;
+}
+
+bool CCollectionModemTable::Activate(int row) { return m_collection.ActivateModem(row); }
+bool CCollectionModemTable::Deactivate(int row) { return m_collection.DeactivateModem(row); }
+drevant::CBaseModemInfo CCollectionModemTable::SettingsOf(int row) const { return m_collection.GetModemInfo(row); }
+int CCollectionModemTable::ActiveCount() const { return m_collection.AreAnyModemsActive(); }
+int CCollectionModemTable::OutgoingActiveCount() const { return m_collection.AreAnyOutgoingModemsActive(); }
+std::string CCollectionModemTable::TransferType() const { return m_collection.GetTransferType(); }
+std::string CCollectionModemTable::PortName(int row) const { return m_collection.GetCommForRow(row); }
+int CCollectionModemTable::RowOfPort(int port) const { return m_collection.GetCommRowIndex(port); }
+
+void CCollectionModemTable::NotifyModemProblem(const std::string& com, bool raiseEvent)
+{
+    m_collection.NotifyModemProblem(com, raiseEvent);
+}
+
+bool CCollectionModemTable::IsModemActive(const std::string& com) const { return m_collection.IsModemActive(com); }
+
+bool CCollectionModemTable::RunningSettings(const std::string& com, drevant::CBaseModemInfo& settings,
+                                            bool& landLine) const
+{
+    const drevant::CModemThread* thread = m_collection.GetModem(com);
+    if (thread == nullptr)
+        return false;
+    settings = thread->GetModemInfo();
+    landLine = thread->IsModemConnectedToLandLine() != 0;
+    return true;
+}
+
+bool CCollectionModemTable::CheckForGoodProperties(const std::string& com,
+                                                   const drevant::CBaseModemInfo& settings) const
+{
+    return m_collection.CheckForGoodProperties(m_collection.GetModem(com), settings);
+}
+
+void CCollectionModemTable::ApplyProperties(const std::string& com, const drevant::CBaseModemInfo& settings)
+{
+    if (drevant::CModemThread* thread = m_collection.GetModem(com))
+        thread->SetModemInfo(settings);
+    m_collection.InformModemsAboutCallBackChannels();
+}
+
+ModemStateContext CCollectionModemTable::StateContext(int row, const void* reporter) const
+{
+    ModemStateContext context;
+    // The report was posted: read the thread only while it still runs there.
+    const drevant::CModemThread* thread = HasModem(row) ? m_collection.GetModem(PortName(row)) : nullptr;
+    if (thread == nullptr || thread != reporter)
+        return context;
+    const drevant::CBaseModemInfo settings = thread->GetModemInfo();
+    context.makesOutgoingCalls = settings.makesOutgoingCalls;
+    context.takesIncomingCalls = settings.emergencyCallBack || settings.lowPriorityCallBack;
+    context.callTarget = thread->GetCallRequestTarget();
+    context.callUnit = thread->GetCallRequestVehicle();
+    return context;
+}
+
+}  // namespace monitors

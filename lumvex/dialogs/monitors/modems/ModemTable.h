@@ -1,0 +1,82 @@
+// What the modem status window needs of the modem collection, as one small
+// interface: the production adapter forwards to CModemCollection; tests give
+// a table of their own. Rows are the collection's port-table rows.
+#pragma once
+
+#include "drevant/engine/modem/ModemSettings.h"
+
+#include <string>
+#include <vector>
+
+namespace drevant {
+class CModemCollection;
+class CModemThread;
+}  // namespace drevant
+
+namespace monitors {
+
+// What the "State" text of a modem thread needs to know of it.
+struct ModemStateContext {
+    bool makesOutgoingCalls = false;
+    bool takesIncomingCalls = false;  // emergency or low-priority call-back
+    std::string callTarget;
+    std::string callUnit;
+};
+
+class IModemTable {
+public:
+    virtual ~IModemTable() = default;
+    virtual std::vector<unsigned> Ports() const = 0;      // by row
+    virtual bool HasModem(int row) const = 0;              // a modem thread runs on the row's port
+    virtual bool Activate(int row) = 0;
+    // True when a modem was taken off; may take long, pumping messages.
+    virtual bool Deactivate(int row) = 0;
+    virtual drevant::CBaseModemInfo SettingsOf(int row) const = 0;
+    virtual int ActiveCount() const = 0;
+    virtual int OutgoingActiveCount() const = 0;
+    virtual std::string TransferType() const = 0;
+    virtual std::string PortName(int row) const = 0;
+    virtual int RowOfPort(int port) const = 0;
+    virtual void NotifyModemProblem(const std::string& com, bool raiseEvent) = 0;
+    virtual bool IsModemActive(const std::string& com) const = 0;
+    // The running modem's settings and whether it is on a land line.
+    virtual bool RunningSettings(const std::string& com, drevant::CBaseModemInfo& settings, bool& landLine) const = 0;
+    // Checks edited settings against the other modems (telling the user of
+    // a clash); false when refused.
+    virtual bool CheckForGoodProperties(const std::string& com, const drevant::CBaseModemInfo& settings) const = 0;
+    // Gives the settings to the port's modem if it still runs, then tells
+    // every modem the call-back channels.
+    virtual void ApplyProperties(const std::string& com, const drevant::CBaseModemInfo& settings) = 0;
+    // What the state text of the modem thread that reported a state needs;
+    // empty when that thread no longer runs on the row's port.
+    virtual ModemStateContext StateContext(int row, const void* thread) const = 0;
+};
+
+// The adapter over the back end's collection (not owned).
+class CCollectionModemTable final : public IModemTable {
+public:
+    explicit CCollectionModemTable(drevant::CModemCollection& collection) : m_collection(collection) {}
+
+    std::vector<unsigned> Ports() const override;
+    bool HasModem(int row) const override;
+    bool Activate(int row) override;
+    bool Deactivate(int row) override;
+    drevant::CBaseModemInfo SettingsOf(int row) const override;
+    int ActiveCount() const override;
+    int OutgoingActiveCount() const override;
+    std::string TransferType() const override;
+    std::string PortName(int row) const override;
+    int RowOfPort(int port) const override;
+    void NotifyModemProblem(const std::string& com, bool raiseEvent) override;
+    bool IsModemActive(const std::string& com) const override;
+    bool RunningSettings(const std::string& com, drevant::CBaseModemInfo& settings, bool& landLine) const override;
+    bool CheckForGoodProperties(const std::string& com, const drevant::CBaseModemInfo& settings) const override;
+    void ApplyProperties(const std::string& com, const drevant::CBaseModemInfo& settings) override;
+
+    ModemStateContext StateContext(int row, const void* thread) const override;
+
+private:
+    drevant::CModemCollection& m_collection;
+};
+
+}  // namespace monitors
