@@ -18,18 +18,18 @@ constexpr std::uint32_t kLitreMeterType = 5;  // one pulse per litre
 std::uint16_t g_sequence = 0;
 CSeqNumber NextSequence() { return CSeqNumber(++g_sequence, eSeqNumberRadix0); }
 
-void PlaceFix(CMessage& record, int minute, double kph)
+void PlaceFix(CMessage& record, double latitude, double kph)
 {
     auto& fix = dynamic_cast<CGPSFix&>(record);
-    fix.SetLatitude(51.5 + minute / 1000.0);
+    fix.SetLatitude(latitude);
     fix.SetLongitude(-0.1);
     fix.SetSpeedFromMs(kph / 3.6);
 }
 
-MessagePtr Fix(int minute, double kph)
+MessagePtr Fix(int minute, double kph, double latitude)
 {
     MessagePtr record = MakeMessage<CGsmDownloadFix>(NextSequence(), Minute(minute));
-    PlaceFix(*record, minute, kph);
+    PlaceFix(*record, latitude, kph);
     dynamic_cast<CGsmDownloadFix&>(*record).SetRawDistance(10);  // 0.1 km
     return record;
 }
@@ -38,7 +38,7 @@ MessagePtr TrackBox(int minute, double kph)
 {
     MessagePtr record = MakeMessage<CTrackBoxDownloadMessage>();
     dynamic_cast<CGPSFix&>(*record).SetFixTimeStamp(Minute(minute));
-    PlaceFix(*record, minute, kph);
+    PlaceFix(*record, 51.5 + minute / 1000.0, kph);
     return record;
 }
 
@@ -75,8 +75,11 @@ MessagePtr Parse(const std::string& word, int minute)
     case 'F':
         return Ignition(minute, head[0] == 'N', static_cast<std::uint32_t>(number(1)),
                         static_cast<std::uint32_t>(number(2)));
-    case 'f':
-        return Fix(minute, std::stod(head.substr(1)));
+    case 'f': {
+        const std::size_t at = head.find('@');
+        const double latitude = at == std::string::npos ? 51.5 + minute / 1000.0 : std::stod(head.substr(at + 1));
+        return Fix(minute, std::stod(head.substr(1, at - 1)), latitude);
+    }
     case 't':
         return TrackBox(minute, std::stod(head.substr(1)));
     case '-':
@@ -101,6 +104,10 @@ std::unique_ptr<CMessageCollection> Script(const std::string& script, double fro
     int minute = 0;
     for (const std::string& word : Split(script, ' ')) {
         if (word.empty()) {
+            continue;
+        }
+        if (word[0] == '>') {
+            minute = std::stoi(word.substr(1));
             continue;
         }
         MessagePtr record = Parse(word, minute++);

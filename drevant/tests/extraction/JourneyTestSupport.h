@@ -9,8 +9,10 @@
 //   f<kph>   a GPS fix at that speed, e.g. "f0", "f45"
 //   t<kph>   a TrackBox record (a fix that is also an ignition-off)
 //   -        no record this minute (the clock still moves on)
-// A fix at minute m lies at latitude 51.5 + m / 1000 on longitude -0.1 and
-// reports 0.1 km from the fix before.
+//   >m       the clock jumps to minute m (no record)
+// A fix at minute m lies at latitude 51.5 + m / 1000 on longitude -0.1
+// ("f5@51.52" places it at latitude 51.52) and reports 0.1 km from the fix
+// before.
 #pragma once
 
 #include <memory>
