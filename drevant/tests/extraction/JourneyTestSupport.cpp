@@ -8,6 +8,7 @@
 #include "comms/messages/IgnitionRecord.h"
 #include "comms/messages/SeqNumber.h"
 #include "comms/messages/TrackBoxRecords.h"
+#include "zentrice/tests/reports/ReportTestSupport.h"
 
 namespace journey_test {
 
@@ -96,11 +97,11 @@ COleDateTime Minute(double minutes)
     return COleDateTime(2005, 3, 1, 8, 0, 0) + COleDateTimeSpan(minutes / 1440.0);
 }
 
-std::unique_ptr<CMessageCollection> Script(const std::string& script, double from, double to)
+std::unique_ptr<CMessageCollection> Script(const std::string& script, double from, std::optional<double> to)
 {
     auto collection = std::make_unique<CMessageCollection>(0xFFFFFFFEu);
     collection->SetVehicleID("JT01");
-    collection->SetAnalysisRangeUTC(Minute(from), Minute(to), 0);
+    collection->SetAnalysisRangeUTC(Minute(from), Minute(from), 0);
     int minute = 0;
     for (const std::string& word : Split(script, ' ')) {
         if (word.empty()) {
@@ -114,6 +115,10 @@ std::unique_ptr<CMessageCollection> Script(const std::string& script, double fro
         if (record && !collection->AppendMessageToCollection(record)) {
             throw std::logic_error("the collection refused " + word);
         }
+    }
+    if (to) {
+        MessagePtr end = report_test::LoginRecord(Minute(*to), 1234);
+        collection->AppendMessageToCollection(end);
     }
     return collection;
 }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "zentrice/logdb/MessageCollection.h"
@@ -25,8 +26,11 @@ namespace journey_test {
 // 1 March 2005 at 08:00 plus the minutes.
 COleDateTime Minute(double minutes);
 
-// The collection of the script, its analysis range from minute `from` to
-// minute `to` (both relative to 08:00); unit id "JT01".
-std::unique_ptr<CMessageCollection> Script(const std::string& script, double from = -60, double to = 600);
+// The collection of the script, its analysis from minute `from` (relative
+// to 08:00); unit id "JT01". The analysis ends at the last record, as a
+// collection read from the log does; with `to` given a driver login record
+// (no journey event) at that minute ends it there.
+std::unique_ptr<CMessageCollection> Script(const std::string& script, double from = -60,
+                                           std::optional<double> to = std::nullopt);
 
 }  // namespace journey_test
