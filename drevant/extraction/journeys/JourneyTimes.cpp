@@ -132,10 +132,16 @@ void CJEntryCreator::CalculateStandingTimes()
             ++n;
         }
         const COleDateTime& off = entry.GetIgnitionOffTime();
+        // Shift standing never goes negative: an ignition-off after its
+        // shift end (always so without a shift, whose window ends at 00:00)
+        // stands no time in the shift.
+        const auto notNegative = [](const COleDateTimeSpan& span) {
+            return WholeSeconds(span) < 0 ? COleDateTimeSpan() : span;
+        };
         if (n == m_journeys.size()) {
             entry.StandingTime() += m_analysisEnd - off;
             if (entry.GetIsWithinShift()) {
-                entry.ShiftStandingTime() = entry.GetShiftEnd() - off;
+                entry.ShiftStandingTime() = notNegative(entry.GetShiftEnd() - off);
             }
             break;
         }
@@ -144,11 +150,7 @@ void CJEntryCreator::CalculateStandingTimes()
         entry.StandingTime() += gap;
         if (entry.GetIsWithinShift()) {
             const COleDateTimeSpan toShiftEnd = entry.GetShiftEnd() - off;
-            COleDateTimeSpan chosen = WholeSeconds(gap) < WholeSeconds(toShiftEnd) ? gap : toShiftEnd;
-            if (WholeSeconds(chosen) < 0) {
-                chosen = COleDateTimeSpan();
-            }
-            entry.ShiftStandingTime() = chosen;
+            entry.ShiftStandingTime() = notNegative(WholeSeconds(gap) < WholeSeconds(toShiftEnd) ? gap : toShiftEnd);
         }
         SubCalculateShiftInitialStandingTime(&entry, next);
         i = n;

@@ -145,6 +145,18 @@ TEST(JourneyTimes, StandingIdlingAndShiftPartsWithIgnitionData)
     EXPECT_NEAR(b.creator->GetShiftIgnitionDistance(), 2.0, 1e-9);
 }
 
+TEST(JourneyTimes, ShiftStandingAfterTheShiftEndIsZeroNotNegative)
+{
+    // Without a shift the window of a day ends at its 00:00; the last
+    // journey's off lies after it.
+    const SBuilt noShift = Build("N f5 f0 f0 f0 F:1000");
+    EXPECT_TRUE(noShift.At(0).GetIsWithinShift());
+    EXPECT_EQ(noShift.At(0).GetShiftStandingTimeSeconds(), 0);
+    // On at 18:00 (the shift end, still within), off at 18:05.
+    const SBuilt late = Build(">600 N f5 f0 f0 f0 F:1000", kDayShift, -60, 700);
+    EXPECT_EQ(late.At(0).GetShiftStandingTimeSeconds(), 0);
+}
+
 TEST(JourneyTimes, ShiftInitialStandingIsTheShorterOfSinceShiftStartAndSincePreviousOff)
 {
     const struct {
