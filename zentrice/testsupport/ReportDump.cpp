@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -188,7 +189,9 @@ std::string DumpReportFile(const std::string& path)
 std::string CompareWithGolden(const std::string& reportPath, const std::string& goldenName,
                               const std::vector<SDumpSubstitution>& substitutions)
 {
-    const std::string golden = std::string(KOVRA_GOLDEN_DATA) + "/" + goldenName;
+    const std::string golden = std::filesystem::path(goldenName).is_absolute()
+                                   ? goldenName
+                                   : std::string(KOVRA_GOLDEN_DATA) + "/" + goldenName;
     std::string dump = DumpReportFile(reportPath);
     for (const SDumpSubstitution& substitution : substitutions) {
         const std::string varying = Quoted(substitution.varying);

@@ -53,7 +53,8 @@ struct SDumpSubstitution {
 };
 
 // Compares the dump of a report file (each substitution's quoted text
-// replaced) with the golden file of that name under the golden folder; with
+// replaced) with the golden file of that name under the golden folder (or
+// at that path when the name is an absolute path); with
 // KOVRA_UPDATE_GOLDEN set it writes the golden file instead. Empty when they
 // match, else the first line that differs.
 std::string CompareWithGolden(const std::string& reportPath, const std::string& goldenName,
