@@ -42,7 +42,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kProgramFile = "Kovra.exe";
-constexpr std::uint32_t kCommandMessage = 0x0111;  // a menu command to a window
 constexpr std::uint32_t kShowMonitorMessage = 0x8702;
 constexpr intptr_t kModemStatusMonitor = 5;
 
@@ -264,7 +263,7 @@ void COrbelApp::ServeFrameMessages()
         }
         return 0;
     });
-    m_frame->SetMessageHandler(kCommandMessage, [this](const platform::AppMessage& message) -> intptr_t {
+    m_frame->SetMessageHandler(platform::kCommandMessage, [this](const platform::AppMessage& message) -> intptr_t {
         return m_frame->RunCommand(static_cast<unsigned>(message.wParam)) ? 1 : 0;
     });
 }

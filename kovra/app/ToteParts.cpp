@@ -5,16 +5,13 @@
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/document/OrbelDoc.h"
 #include "lumvex/views/tote/ToteSchedulerAdapter.h"
+#include "platform/dispatch/AppMessages.h"
 #include "shared/address/PostCode.h"
 #include "shared/time/Clock.h"
 
+#include <optional>
+
 namespace kovra {
-
-namespace {
-
-constexpr std::uint32_t kCommandMessage = 0x0111;  // a menu command to a window
-
-}  // namespace
 
 class CToteParts::Document final : public tote::IToteDocument {
 public:
@@ -32,31 +29,39 @@ private:
     drevant::COrbelDoc& m_document;
 };
 
+// The engine's scheduler exists only once the engine runs: until then a
+// unit has no resource (-1) and no switch takes effect.
 class CToteParts::Scheduler final : public tote::IToteScheduler {
 public:
     explicit Scheduler(drevant::CDrevant& facade) : m_facade(facade) {}
     int GetVehicleUnreadInCabMsgCount(const std::string& unitId) const override
     {
-        auto* scheduler = m_facade.GetCallSchedulerThread();
-        return scheduler != nullptr ? CToteSchedulerAdapter(*scheduler).GetVehicleUnreadInCabMsgCount(unitId) : -1;
+        const auto adapter = Adapter();
+        return adapter ? adapter->GetVehicleUnreadInCabMsgCount(unitId) : -1;
     }
     bool NotifyOneInCabMsgHasBeenRead(const std::string& unitId) override
     {
-        auto* scheduler = m_facade.GetCallSchedulerThread();
-        return scheduler != nullptr && CToteSchedulerAdapter(*scheduler).NotifyOneInCabMsgHasBeenRead(unitId);
+        auto adapter = Adapter();
+        return adapter && adapter->NotifyOneInCabMsgHasBeenRead(unitId);
     }
     bool NotifyNewInCabMsgIsUnread(const std::string& unitId) override
     {
-        auto* scheduler = m_facade.GetCallSchedulerThread();
-        return scheduler != nullptr && CToteSchedulerAdapter(*scheduler).NotifyNewInCabMsgIsUnread(unitId);
+        auto adapter = Adapter();
+        return adapter && adapter->NotifyNewInCabMsgIsUnread(unitId);
     }
     bool HideUnitOnMap(const std::string& unitId) override
     {
-        auto* scheduler = m_facade.GetCallSchedulerThread();
-        return scheduler != nullptr && CToteSchedulerAdapter(*scheduler).HideUnitOnMap(unitId);
+        auto adapter = Adapter();
+        return adapter && adapter->HideUnitOnMap(unitId);
     }
 
 private:
+    std::optional<CToteSchedulerAdapter> Adapter() const
+    {
+        auto* scheduler = m_facade.GetCallSchedulerThread();
+        return scheduler != nullptr ? std::optional<CToteSchedulerAdapter>(std::in_place, *scheduler) : std::nullopt;
+    }
+
     drevant::CDrevant& m_facade;
 };
 
@@ -73,7 +78,7 @@ public:
         platform::IDispatcher* window = m_mainWindow ? m_mainWindow() : nullptr;
         return window != nullptr ? window->Send(std::move(message)) : 0;
     }
-    void SendCommandToMainWindow(unsigned command) override { SendToMainWindow({kCommandMessage, command, 0}); }
+    void SendCommandToMainWindow(unsigned command) override { SendToMainWindow({platform::kCommandMessage, command, 0}); }
     void GotoUnitOnMap(const std::string& unitId, bool centre) override
     {
         if (m_gotoOnMap) {

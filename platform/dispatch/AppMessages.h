@@ -21,6 +21,9 @@
 
 namespace platform {
 
+// A menu, toolbar or key command to a window: wParam the command's number.
+inline constexpr uint32_t kCommandMessage = 0x0111;
+
 enum AppMessageId : uint32_t {
     // Modem threads: wParam the thread, lParam its state | row << 16. Posted.
     WM_APP_MODEM_STATE = 0x8101,

@@ -1,5 +1,7 @@
 #include "lumvex/views/map/MainMapWindow.h"
 
+#include "platform/dispatch/AppMessages.h"
+
 #include "shared/address/PostCode.h"
 
 #include <QCoreApplication>
@@ -69,7 +71,7 @@ intptr_t CMainMapWindow::SendToMainWindow(platform::AppMessage message)
 void CMainMapWindow::SendCommandToMainWindow(unsigned command)
 {
     if (m_mainWindow != nullptr) {
-        m_mainWindow->Send({kCommandMessage, static_cast<intptr_t>(command), 0, {}});
+        m_mainWindow->Send({platform::kCommandMessage, static_cast<intptr_t>(command), 0, {}});
     }
 }
 

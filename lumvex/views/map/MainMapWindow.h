@@ -49,7 +49,6 @@ public:
     void Redraw() override;
 
 private:
-    static constexpr std::uint32_t kCommandMessage = 0x0111;  // a menu command to a window
 
     CMapX* m_control;
     std::unique_ptr<CMainMapView> m_view;
