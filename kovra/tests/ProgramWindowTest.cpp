@@ -78,6 +78,18 @@ TEST(ProgramWindowTest, FrameShowsTheDocumentAndTheFleetViews)
     EXPECT_TRUE(frame.RunCommand(command::kToteScreen));
     EXPECT_EQ(frame.View(3)->objectName().startsWith("placeholder"), false);
     uitest::Shot(frame, "program-tote");
+    EXPECT_TRUE(frame.RunCommand(command::kDiagnosticScreen));
+    EXPECT_EQ(frame.View(4)->objectName().startsWith("placeholder"), false);
+
+    // Every monitor window is made once the engine runs; the no-modem
+    // message brought the modem status window up.
+    for (int dialogId : kMonitorOrder) {
+        EXPECT_NE(frame.MonitorWindow(dialogId), nullptr) << dialogId;
+    }
+    QWidget* modems = frame.MonitorWindow(monitor::kModemStatus);
+    ASSERT_NE(modems, nullptr);
+    EXPECT_TRUE(modems->isVisible());
+    uitest::Shot(*modems, "program-modem-status");
 
     if (gridHere) {
         ExpectGridConversionsAsCs2cs();
