@@ -13,6 +13,8 @@
 
 #include <QMessageBox>
 
+#include <fstream>
+#include <functional>
 #include <iostream>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,43 @@ TEST(ProgramWindowTest, FrameShowsTheDocumentAndTheFleetViews)
     EXPECT_TRUE(program.CloseUnattended());
     program.Exit();
     EXPECT_TRUE(std::filesystem::exists(root.Folder() / "Default.xxx"));
+}
+
+// A settings file damaged on the disk is set aside at start-up; once the
+// splash is gone one box names it, before the no-modem message.
+TEST(ProgramWindowTest, DamagedSettingsFilesAreListedInOneBoxAfterTheSplash)
+{
+    uitest::App();
+    CTemporaryDataRoot root("kovra-damaged");
+    {
+        std::ofstream damaged(root.Folder() / "config" / "user.reg", std::ios::binary);
+        damaged << "\x01\x02 this is not a settings file \xff";
+    }
+    platform::RegistryStore::Instance().Reload();
+
+    COrbelApp program({"kovra"});
+    std::vector<std::string> boxes;
+    QImage damagedBox;
+    std::function<void(QWidget*)> answer = [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr) return;
+        boxes.push_back(box->text().toStdString());
+        if (boxes.size() == 1) {
+            damagedBox = uitest::Shot(*box, "program-damaged-files");
+            uitest::WhenModal(answer);
+        }
+        box->accept();
+    };
+    uitest::WhenModal(answer);
+    ASSERT_EQ(program.Start(), std::nullopt);
+
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("These settings files were damaged"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("user.reg.damaged-"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[1], "If you wish to communicate with remote units\nplease select COM port(s) with modems");
+    EXPECT_FALSE(damagedBox.isNull());
+    EXPECT_TRUE(program.CloseUnattended());
+    program.Exit();
 }
 
 }  // namespace
