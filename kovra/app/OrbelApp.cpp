@@ -73,6 +73,10 @@ COrbelApp::~COrbelApp()
         m_frameSlot->Disconnect(Facade().GetWindowsMessageRelay());
     }
     m_frameSlot.reset();
+    if (m_mapSlot) {
+        m_mapSlot->Disconnect(Facade().GetWindowsMessageRelay());
+    }
+    m_mapSlot.reset();
     // The frame's windows (the event viewer among them) go before what
     // they show.
     m_frame.reset();
@@ -230,6 +234,11 @@ void COrbelApp::CreateFrameAndEmptyDocument()
 
     CMainFrame::Hooks hooks;
     hooks.splashText = [](const std::string& text) { Facade().SetSplashText(text); };
+    hooks.loadMainMap = [this] {
+        if (m_mapWindow != nullptr) {
+            m_mapWindow->View().OnMapLoadproperties();
+        }
+    };
     hooks.presetMapNames = [this] {
         std::vector<std::string> names;
         m_document->GetPresetMapCollection()->GetPresetMapNames(names);
@@ -258,6 +267,9 @@ void COrbelApp::CreateFrameAndEmptyDocument()
     if (m_mapWindow != nullptr) {
         m_mapWindow->SetMainWindow(&m_frame->Messages());
         m_mapWindow->SetRelay(&Facade().GetWindowsMessageRelay());
+        // The units' map messages reach the map through the relay.
+        m_mapSlot = std::make_unique<drevant::CWindowRelaySlot>(platform::AppWindow::MainMapView, *m_mapWindow);
+        m_mapSlot->Connect(Facade().GetWindowsMessageRelay());
     }
     ServeFrameMessages();
     m_frame->SetCommandHandler(command::kFileSave, [this] { m_document->DoSave(m_document->GetPathName()); });

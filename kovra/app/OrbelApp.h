@@ -126,6 +126,7 @@ private:
     CFrameViewProvider m_views;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<drevant::CWindowRelaySlot> m_frameSlot;
+    std::unique_ptr<drevant::CWindowRelaySlot> m_mapSlot;
     std::unique_ptr<drevant::events::CEventKeeper> m_eventKeeper;
     QTimer m_hourlySave;
 };

@@ -387,6 +387,9 @@ void CMainFrame::BuildViews()
     m_leftPane->setCurrentWidget(m_viewWidgets[view::kMainMap]);
     m_leftPaneViewId = view::kMainMap;
     SplashText("Loading Main Map Properties");
+    if (m_hooks.loadMainMap) {
+        m_hooks.loadMainMap();
+    }
 
     // Locked: the layout formula, not the user, sizes the panes.
     for (QSplitter* splitter : {m_mainSplitter, m_sideSplitter}) {

@@ -53,6 +53,8 @@ public:
     // What the frame reads from the rest of the program; each may be empty.
     struct Hooks {
         std::function<void(const std::string&)> splashText {};
+        // Loads the main map's geoset once every view exists.
+        std::function<void()> loadMainMap {};
         std::function<std::vector<std::string>()> presetMapNames {};
         std::function<int()> degreesDisplay {};
         std::function<MapCursorState()> mapCursor {};
