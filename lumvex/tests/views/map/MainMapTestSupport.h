@@ -8,6 +8,7 @@
 #include "comms/fleet/VehiclePos.h"
 #include "drevant/engine/EngineServices.h"
 #include "drevant/engine/scheduling/Resource.h"
+#include "lumvex/tests/views/map/SampleGeoset.h"
 #include "lumvex/views/map/MainMapView.h"
 #include "platform/datetime/COleDateTime.h"
 
@@ -103,10 +104,6 @@ private:
     std::map<std::string, std::unique_ptr<CVehicle>> m_vehicles;
     std::map<std::string, std::unique_ptr<CResource>> m_resources;
 };
-
-// Writes a geoset of two GeoJSON layers ("roads", "areas") around the
-// point into the folder; gives its path.
-std::filesystem::path WriteSampleGeoset(const std::filesystem::path& folder, double longitude, double latitude);
 
 COleDateTime UtcNow();
 
