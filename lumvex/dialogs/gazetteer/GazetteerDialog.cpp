@@ -63,6 +63,13 @@ GazetteerServices ProgramGazetteerServices(QWidget* parent)
     return services;
 }
 
+void RunGazetteer(QWidget* parent)
+{
+    double latitude = 0.0;
+    double longitude = 0.0;
+    CGazetteer(ProgramGazetteerServices(parent)).Go(latitude, longitude);
+}
+
 CGazetteerDialog::CGazetteerDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("Gazetteer");

@@ -28,8 +28,11 @@ enum Field : int { kGridRefEdit, kLocalityEdit, kPostcodeEdit, kLongitudeEdit, k
 // The fields a search section enables, the one given the focus first.
 const std::vector<Field>& FieldsOfSection(int context);
 
-// The dialog as the program shows it, modally, over the parent.
+// The dialog as the program shows it, modally, over the parent; the
+// program's relay, caption and postcode database.
 GazetteerServices ProgramGazetteerServices(QWidget* parent);
+// The main map's "&Gazetteer..." command.
+void RunGazetteer(QWidget* parent);
 
 class CGazetteerDialog : public QDialog {
 public:

@@ -156,6 +156,9 @@ TEST_F(GazetteerTest, PostcodeFoundGivesTheLastRowAndItsPlaceOnTheMap)
     EXPECT_NEAR(latitude, 51.42, 0.01);
     EXPECT_EQ(m_map.position.GetSpeed(), 0.0);
     EXPECT_EQ(m_map.position.GetHeading(), 0);
+    // Which transformation serves (the grid, or PROJ's fallback without it) is logged once.
+    Go(input);
+    EXPECT_EQ(m_root.LogLinesWith("CProjOSTransformation::SetArea()"), 1);
 }
 
 TEST_F(GazetteerTest, PostcodeFailuresSayWhyThenInvalidInput)

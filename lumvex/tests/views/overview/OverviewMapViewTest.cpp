@@ -148,6 +148,19 @@ TEST_F(OverviewMapViewTest, GeosetFallsBackToTheMapsFolderThenReports)
     EXPECT_EQ(m_settings.geoset, "nothing.gst");
 }
 
+// Without a map control the program goes on: reported, logged, and the
+// view still takes messages.
+TEST_F(OverviewMapViewTest, NoMapControlIsReportedAndTheViewStaysAReceiver)
+{
+    m_view.OnCreate(false);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind(kErrorCaption, 0), 0u);
+    ReportArea({-1, 51, 0, 52});
+    EXPECT_FALSE(m_view.RectangleBounds());
+    m_view.OnToolUsedMap(kRectangleTool, -2, 53, -1, 54);
+    EXPECT_EQ(m_host.posted.size(), 1u);
+}
+
 TEST_F(OverviewMapViewTest, EachReportReplacesTheRedRectangleAndEmptyAreasDrawNone)
 {
     Created();

@@ -1,5 +1,7 @@
 #include "lumvex/views/overview/OverviewMapWindow.h"
 
+#include "drevant/facade/relay/WindowMessageRelay.h"
+
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -86,6 +88,42 @@ TEST_F(OverviewMapWindowTest, MenuHasAutoPanAsDefaultWithItsCheckAndTheToolsRadi
     EXPECT_FALSE(m_settings.autoPan);
     std::unique_ptr<QMenu> again(window.CreateMenu(nullptr));
     EXPECT_FALSE(again->defaultAction()->isChecked());
+}
+
+// The overview on the back end's relay: it keeps only 0x87A0, and the area
+// it posts reaches the main map's slot intact after the sender's copy is gone.
+TEST_F(OverviewMapWindowTest, MeetsTheMainMapThroughTheRelay)
+{
+    struct MainMap : platform::IDispatcher {
+        void Post(platform::AppMessage message) override { received.push_back(std::move(message)); }
+        intptr_t Send(platform::AppMessage message) override
+        {
+            received.push_back(std::move(message));
+            return 0;
+        }
+        std::vector<platform::AppMessage> received;
+    } mainMap;
+    drevant::CWindowMessageRelay relay;
+    COverviewMapWindow window(m_settings);
+    window.SetRelay(&relay);
+    drevant::CWindowRelaySlot overviewSlot(platform::AppWindow::OverviewMapView, window);
+    drevant::CWindowRelaySlot mainMapSlot(platform::AppWindow::MainMapView, mainMap);
+    overviewSlot.Connect(relay);
+    mainMapSlot.Connect(relay);
+
+    const platform::GeoRect area{-3, 53, -1, 55};
+    relay.Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0, {}});
+    ASSERT_TRUE(window.View().RectangleBounds());
+    EXPECT_DOUBLE_EQ(window.View().RectangleBounds()->west, -3);
+
+    window.View().OnToolUsedMap(kRectangleTool, -2, 53, -2, 53);
+    ASSERT_EQ(mainMap.received.size(), 1u);
+    EXPECT_EQ(mainMap.received[0].id, platform::WM_APP_SET_VIEW_PORT);
+    const auto* sent = reinterpret_cast<const platform::GeoRect*>(mainMap.received[0].wParam);
+    EXPECT_DOUBLE_EQ(sent->east, -1.9);
+    EXPECT_DOUBLE_EQ(sent->north, 53.1);
+    overviewSlot.Disconnect(relay);
+    mainMapSlot.Disconnect(relay);
 }
 
 }  // namespace
