@@ -14,12 +14,15 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace gazetteer {
 
 namespace {
 
 using NTimeText::Format;
+
+constexpr long long kMaxStored = std::numeric_limits<unsigned>::max();
 
 // A decimal number typed by the user; text that is not one gives 0.
 double TypedNumber(const std::string& text)
@@ -154,10 +157,10 @@ bool CGazetteer::GetAddressFromDatabaseUsingPostcode(const std::string& front, c
         database.ReadPostcode(front, back,
                               [&](const CPostcodeAddressDatabase::PostcodeRow& row) {
                                   // A negative grid position leaves the previous row's.
-                                  if (row.easting >= 0 && row.easting <= static_cast<long long>(kMaxEastings)) {
+                                  if (row.easting >= 0 && row.easting <= kMaxStored) {
                                       address.eastings = static_cast<unsigned>(row.easting);
                                   }
-                                  if (row.northing >= 0 && row.northing <= static_cast<long long>(kMaxNorthings)) {
+                                  if (row.northing >= 0 && row.northing <= kMaxStored) {
                                       address.northings = static_cast<unsigned>(row.northing);
                                   }
                                   address.road = row.road;

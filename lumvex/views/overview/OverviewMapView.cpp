@@ -97,6 +97,12 @@ bool COverviewMapView::LoadGeoset(const std::string& file)
     return true;
 }
 
+std::string COverviewMapView::GeosetFile() const
+{
+    const fs::path geoset = m_settings.Geoset();
+    return geoset.is_relative() ? (fs::path(m_settings.MapsPath()) / geoset).string() : geoset.string();
+}
+
 void COverviewMapView::LoadOverviewMap()
 {
     m_map.Clear();
@@ -105,7 +111,7 @@ void COverviewMapView::LoadOverviewMap()
     const std::string geoset = m_settings.Geoset();
     // The fallback is the maps folder's own "Uk.gst", joined as a path
     // whether or not the folder's name ends in a separator.
-    if (!LoadGeoset(geoset) && !LoadGeoset((fs::path(m_settings.MapsPath()) / kDefaultGeoset).string())) {
+    if (!LoadGeoset(GeosetFile()) && !LoadGeoset((fs::path(m_settings.MapsPath()) / kDefaultGeoset).string())) {
         platform::UserServices().MessageBox(kErrorCaption, NTimeText::Format(kGeosetNotFound, geoset.c_str()),
                                             platform::MessageIcon::Warning, platform::MessageButtons::Ok);
     }
@@ -325,7 +331,7 @@ void COverviewMapView::OnMapOverviewSelectgeoset()
 void COverviewMapView::OnMapOverviewSetstartupoverview()
 {
     std::string error;
-    if (!m_map.SaveGeoset(m_settings.Geoset(), m_map.GeosetName(), error)) {
+    if (!m_map.SaveGeoset(GeosetFile(), m_map.GeosetName(), error)) {
         CLog::AddToLog(CLog::Warning, "COverviewMapView::OnMapOverviewSetstartupoverview() %s", error.c_str());
     }
 }

@@ -15,6 +15,8 @@
 //   replaces it. An empty or inverted area draws none.
 // - The area sent to the main map is never smaller than 0.1 by 0.1 map
 //   units (a click sends that square, its lower-left corner at the click).
+// - A relative "OverviewGST" names a file of the maps folder ("MapsPath"),
+//   for loading and for saving the start-up overview alike.
 // - No failure ends the program: a geoset that cannot be loaded is
 //   reported, and the view goes on as a message receiver.
 #pragma once
@@ -148,6 +150,8 @@ public:
 
 private:
     platform::MapLayer* FeaturesLayer() const;
+    // "OverviewGST" as a file: a relative name lies in the maps folder.
+    std::string GeosetFile() const;
     bool LoadGeoset(const std::string& file);
     // Reloads the overview and draws the rectangle again where it was.
     void ReloadKeepingRectangle();

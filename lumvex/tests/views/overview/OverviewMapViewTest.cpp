@@ -123,7 +123,8 @@ TEST_F(OverviewMapViewTest, GeosetFallsBackToTheMapsFolderThenReports)
     const std::string other = (m_folder / "other" / "Other.gst").string();
     const Case cases[] = {
         {other, maps, other, ""},
-        {"", maps, maps + "/Uk.gst", ""},  // empty: "Uk.gst", not found here, then the maps folder's
+        {"Other.gst", (m_folder / "other").string(), other, ""},  // relative: in the maps folder
+        {"", maps, maps + "/Uk.gst", ""},                        // empty: "Uk.gst"
         {"nothing.gst", maps, maps + "/Uk.gst", ""},
         {"nothing.gst", (m_folder / "other").string(), "",
          "Overview Map Error: nothing.gst Geoset not found.\n\nSelect the overview map in menu:\n\n"
@@ -323,7 +324,7 @@ TEST_F(OverviewMapViewTest, StartupOverviewIsSavedAndReverted)
 {
     const fs::path startup = m_folder / "maps" / "Startup.gst";
     fs::copy_file(m_folder / "maps" / "Uk.gst", startup);
-    m_settings.geoset = startup.string();
+    m_settings.geoset = "Startup.gst";  // saved where it was loaded from, in the maps folder
     m_settings.autoPan = false;
     Created();
     m_map.View().SetCentre({-3, 55});
@@ -339,6 +340,7 @@ TEST_F(OverviewMapViewTest, StartupOverviewIsSavedAndReverted)
     ASSERT_TRUE(m_view.RectangleBounds());
     EXPECT_EQ(m_map.LayerCount(), 2u);
     EXPECT_EQ(m_map.LayerAt(0).Name(), kFeaturesLayer);
+    EXPECT_EQ(m_view.GetLoadedGeoset(), startup.string());
 }
 
 TEST_F(OverviewMapViewTest, ViewEntireOverviewShowsEveryLayerButTheRectangle)
