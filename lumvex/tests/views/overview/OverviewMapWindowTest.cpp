@@ -1,5 +1,6 @@
 #include "lumvex/views/overview/OverviewMapWindow.h"
 
+#include "drevant/facade/Drevant.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 
 #include "platform/dispatch/AppMessages.h"
@@ -124,6 +125,21 @@ TEST_F(OverviewMapWindowTest, MeetsTheMainMapThroughTheRelay)
     EXPECT_DOUBLE_EQ(sent->north, 53.1);
     overviewSlot.Disconnect(relay);
     mainMapSlot.Disconnect(relay);
+}
+
+// The program's overview is on the back end's relay while it lives, and
+// off it once destroyed.
+TEST_F(OverviewMapWindowTest, ProgramOverviewConnectsToTheBackEndsRelayForItsLifetime)
+{
+    drevant::CWindowMessageRelay& relay = drevant::CDrevant::GetInstance().GetWindowsMessageRelay();
+    const platform::GeoRect area{-3, 53, -1, 55};
+    QWidget* widget = CreateOverviewMapView(nullptr);
+    auto* window = dynamic_cast<COverviewMapWindow*>(widget);
+    ASSERT_NE(window, nullptr);
+    relay.Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0, {}});
+    EXPECT_TRUE(window->View().RectangleBounds());
+    delete widget;
+    relay.Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0, {}});
 }
 
 }  // namespace
