@@ -25,6 +25,13 @@ constexpr const char* kSelectSector =
     "WHERE \"PostcodeFront\" = ?1 AND length(\"PostcodeBack\") = 3 AND substr(\"PostcodeBack\", 1, 1) = ?2 "
     "ORDER BY rowid";
 
+constexpr const char* kSelectPostcode =
+    "SELECT a.\"PostcodeBack\", a.\"Road\", a.\"Easting\", a.\"Northing\", d.\"District\", c.\"County\" "
+    "FROM \"AddressTable\" AS a "
+    "JOIN \"DistrictTable\" AS d ON d.\"DistrictID\" = a.\"DistrictID\" "
+    "JOIN \"CountyTable\" AS c ON c.\"CountyID\" = a.\"CountyID\" "
+    "WHERE a.\"PostcodeFront\" = ?1 AND a.\"PostcodeBack\" = ?2 ORDER BY a.rowid";
+
 constexpr const char* kCreateTables =
     "CREATE TABLE \"AddressTable\" (\"AddressID\" INTEGER PRIMARY KEY, \"PostcodeFront\" TEXT NOT NULL, "
     "\"PostcodeBack\" TEXT NOT NULL, \"Road\" TEXT, \"Easting\" INTEGER, \"Northing\" INTEGER, "
@@ -42,6 +49,7 @@ constexpr const char* kInsertAddress =
 constexpr const char* kQuickCheck = "PRAGMA quick_check(1)";
 constexpr const char* kExpectedTables[] = {
     kSelectSector,
+    kSelectPostcode,
     "SELECT \"DistrictID\", \"District\" FROM \"DistrictTable\"",
     "SELECT \"CountyID\", \"County\" FROM \"CountyTable\"",
 };
@@ -333,6 +341,45 @@ bool CPostcodeAddressDatabase::ReadSector(const std::string& outwardCode, char s
         row.road = ColumnText(select.stmt, 2);
         row.easting = sqlite3_column_int64(select.stmt, 3);
         row.northing = sqlite3_column_int64(select.stmt, 4);
+        visit(row);
+    }
+}
+
+bool CPostcodeAddressDatabase::ReadPostcode(const std::string& front, const std::string& back,
+                                            const std::function<void(const PostcodeRow&)>& visit,
+                                            std::string& error)
+{
+    if (m_db == nullptr) {
+        error = "database not open";
+        return false;
+    }
+    Statement select;
+    if (sqlite3_prepare_v2(m_db, kSelectPostcode, -1, &select.stmt, nullptr) != SQLITE_OK) {
+        error = ErrorText(m_db);
+        return false;
+    }
+    sqlite3_bind_text(select.stmt, 1, front.c_str(), static_cast<int>(front.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(select.stmt, 2, back.c_str(), static_cast<int>(back.size()), SQLITE_TRANSIENT);
+    const auto number = [&select](int column) {
+        return sqlite3_column_type(select.stmt, column) == SQLITE_NULL ? -1LL
+                                                                        : sqlite3_column_int64(select.stmt, column);
+    };
+    for (;;) {
+        const int step = sqlite3_step(select.stmt);
+        if (step == SQLITE_DONE) {
+            return true;
+        }
+        if (step != SQLITE_ROW) {
+            error = ErrorText(m_db);
+            return false;
+        }
+        PostcodeRow row;
+        row.postcodeBack = ColumnText(select.stmt, 0);
+        row.road = ColumnText(select.stmt, 1);
+        row.easting = number(2);
+        row.northing = number(3);
+        row.district = ColumnText(select.stmt, 4);
+        row.county = ColumnText(select.stmt, 5);
         visit(row);
     }
 }

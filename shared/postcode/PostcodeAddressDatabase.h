@@ -39,6 +39,16 @@ public:
         long long easting = 0;
         long long northing = 0;
     };
+    // One address of a full postcode, with its district and county names.
+    // A missing easting or northing reads as -1.
+    struct PostcodeRow {
+        std::string postcodeBack;
+        std::string road;
+        long long easting = -1;
+        long long northing = -1;
+        std::string district;
+        std::string county;
+    };
 
     CPostcodeAddressDatabase() = default;
     ~CPostcodeAddressDatabase();
@@ -53,6 +63,11 @@ public:
     // sector character followed by exactly two characters, in stored order.
     bool ReadSector(const std::string& outwardCode, char sectorCharacter,
                     const std::function<void(const AddressRow&)>& visit, std::string& error);
+
+    // Calls visit for each address of the full postcode (outward code front,
+    // inward code back) that has a district and a county, in stored order.
+    bool ReadPostcode(const std::string& front, const std::string& back,
+                      const std::function<void(const PostcodeRow&)>& visit, std::string& error);
 
     // Builds the database from SQL text unless the file exists already.
     static bool BuildFromSqlIfMissing(const std::filesystem::path& file, const std::filesystem::path& sqlText,

@@ -174,3 +174,67 @@ TEST(PostcodeAddressDatabaseTest, CsvImportReplacesTheTableOrRefusesAMalformedLi
 }
 
 }  // namespace
+
+namespace {
+
+struct PostcodeCase {
+    const char* front;
+    const char* back;
+    std::vector<std::string> roads;  // "road|district|county|easting|northing" per row
+};
+
+std::vector<std::string> Postcode(CPostcodeAddressDatabase& database, const std::string& front, const std::string& back)
+{
+    std::vector<std::string> rows;
+    std::string error;
+    EXPECT_TRUE(database.ReadPostcode(front, back,
+                                      [&](const CPostcodeAddressDatabase::PostcodeRow& row) {
+                                          rows.push_back(row.road + "|" + row.district + "|" + row.county + "|" +
+                                                         std::to_string(row.easting) + "|" +
+                                                         std::to_string(row.northing));
+                                      },
+                                      error))
+        << error;
+    return rows;
+}
+
+// One full postcode with its district and county: rows in stored order, a
+// missing grid position as -1, and typed text only ever a bound value.
+TEST(PostcodeAddressDatabaseTest, ReadsOneFullPostcodeWithDistrictAndCounty)
+{
+    CTemporaryDataRoot root("postcode-db-full");
+    const fs::path sql = root.Folder() / "table.sql";
+    ASSERT_TRUE(platform::WriteFileAtomically(
+        sql, "CREATE TABLE \"AddressTable\" (\"AddressID\" INTEGER PRIMARY KEY, \"PostcodeFront\" TEXT NOT NULL,"
+             " \"PostcodeBack\" TEXT NOT NULL, \"Road\" TEXT, \"Easting\" INTEGER, \"Northing\" INTEGER,"
+             " \"DistrictID\" INTEGER, \"CountyID\" INTEGER);"
+             "CREATE TABLE \"DistrictTable\" (\"DistrictID\" INTEGER PRIMARY KEY, \"District\" TEXT);"
+             "CREATE TABLE \"CountyTable\" (\"CountyID\" INTEGER PRIMARY KEY, \"County\" TEXT);"
+             "INSERT INTO \"DistrictTable\" VALUES (1, 'Reading'), (2, 'Theale');"
+             "INSERT INTO \"CountyTable\" VALUES (1, 'Berkshire');"
+             "INSERT INTO \"AddressTable\" VALUES (1, 'AB1', '2CD', 'First Road', 100, 200, 1, 1),"
+             " (2, 'AB1', '2CD', 'Second Road', NULL, 300, 2, 1), (3, 'AB1', '2CE', 'Other Road', 1, 1, 1, 1),"
+             " (4, 'AB1', '2CD', 'No District', 5, 5, 9, 1);"));
+    const fs::path file = root.Folder() / "PostcodeAddress.sqlite";
+    std::string error;
+    ASSERT_TRUE(CPostcodeAddressDatabase::BuildFromSqlIfMissing(file, sql, error)) << error;
+    CPostcodeAddressDatabase database;
+    ASSERT_TRUE(database.Open(file, error)) << error;
+
+    const PostcodeCase cases[] = {
+        {"AB1", "2CD", {"First Road|Reading|Berkshire|100|200", "Second Road|Theale|Berkshire|-1|300"}},
+        {"AB1", "2CE", {"Other Road|Reading|Berkshire|1|1"}},
+        {"AB1", "2cd", {}},
+        {"AB1", "2C", {}},
+        {"AB1' OR '1'='1", "2CD", {}},
+        {"AB1", "2CD' OR 'x'='x", {}},
+        {"AB1", "%", {}},
+    };
+    for (const PostcodeCase& c : cases) {
+        EXPECT_EQ(Postcode(database, c.front, c.back), c.roads) << c.front << " " << c.back;
+    }
+    CPostcodeAddressDatabase closed;
+    EXPECT_FALSE(closed.ReadPostcode("AB1", "2CD", [](const auto&) {}, error));
+}
+
+}  // namespace
