@@ -73,6 +73,7 @@ COrbelApp::~COrbelApp()
         m_frameSlot->Disconnect(Facade().GetWindowsMessageRelay());
     }
     m_frameSlot.reset();
+    m_frameParts.reset();
     m_frame.reset();
     m_tote.reset();
     platform::SetUserServices(nullptr);
@@ -247,6 +248,7 @@ void COrbelApp::CreateFrameAndEmptyDocument()
         m_mapWindow->SetRelay(&Facade().GetWindowsMessageRelay());
     }
     ServeFrameMessages();
+    m_frameParts = std::make_unique<CFrameParts>(*m_frame, *m_document, m_mapWindow);
     m_frame->SetCommandHandler(command::kFileSave, [this] { m_document->DoSave(m_document->GetPathName()); });
     m_frame->SetCommandHandler(command::kAbout, [this] { ShowAboutBox(); });
     m_frame->hide();
