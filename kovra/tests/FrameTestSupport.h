@@ -7,6 +7,7 @@
 #include "kovra/frame/FrameDispatch.h"
 #include "kovra/frame/FrameViews.h"
 #include "kovra/frame/MainFrame.h"
+#include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/QtUserInterfaceThread.h"
 #include "platform/ui/tests/UiTestSupport.h"
