@@ -10,6 +10,7 @@
 #include "comms/messages/OrbelGlobals.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "kovra/app/AboutBox.h"
+#include "kovra/app/MonitorParts.h"
 #include "kovra/frame/FrameCommands.h"
 #include "lumvex/dialogs/about/OrbelAboutDialog.h"
 #include "lumvex/views/AnimateCtrlEx.h"
@@ -68,13 +69,16 @@ COrbelApp::COrbelApp(QStringList arguments)
 COrbelApp::~COrbelApp()
 {
     m_hourlySave.stop();
-    m_eventKeeper.reset();
     if (m_frameSlot) {
         m_frameSlot->Disconnect(Facade().GetWindowsMessageRelay());
     }
     m_frameSlot.reset();
     m_frameParts.reset();
+    // The frame's windows (the event viewer among them) go before what
+    // they show.
     m_frame.reset();
+    m_monitors.reset();
+    m_eventKeeper.reset();
     m_tote.reset();
     platform::SetUserServices(nullptr);
 }
@@ -213,6 +217,7 @@ void COrbelApp::RegisterViews()
         return m_mapWindow;
     });
     m_views.RegisterView(view::kTote, [this](QWidget* parent) { return m_tote->CreateWindow(parent); });
+    m_monitors->Register(m_views);
 }
 
 void COrbelApp::CreateFrameAndEmptyDocument()
@@ -238,6 +243,14 @@ void COrbelApp::CreateFrameAndEmptyDocument()
         Facade(), *m_document,
         [this]() -> platform::IDispatcher* { return m_frame ? &m_frame->Messages() : nullptr; },
         [this](const std::string& unit, bool centre) { m_mapFleet->GotoUnitOnMap(unit, centre); });
+    CMonitorParts::Links monitorLinks;
+    monitorLinks.ui = &m_uiThread;
+    monitorLinks.user = m_userServices.get();
+    monitorLinks.document = m_document.get();
+    monitorLinks.eventKeeper = [this] { return m_eventKeeper.get(); };
+    monitorLinks.mainWindow = [this]() -> platform::IDispatcher* { return m_frame ? &m_frame->Messages() : nullptr; };
+    monitorLinks.mainWindowRect = [this] { return m_frame ? m_frame->frameGeometry() : QRect(); };
+    m_monitors = std::make_unique<CMonitorParts>(Facade(), std::move(monitorLinks));
     RegisterViews();
     m_frame = std::make_unique<CMainFrame>(m_views, m_uiThread, hooks);
     m_frame->SetShutDownSteps(this, [] { return OrbelPrefs.DevOnlyDisableQuitWarning.load() != 0; });

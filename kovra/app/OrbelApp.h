@@ -18,6 +18,7 @@
 #include "drevant/facade/events/EventKeeper.h"
 #include "drevant/facade/prefs/FacadePreferences.h"
 #include "kovra/app/FrameParts.h"
+#include "kovra/app/MonitorParts.h"
 #include "kovra/app/StartUpSequence.h"
 #include "kovra/app/ToteParts.h"
 #include "kovra/frame/MainFrame.h"
@@ -122,6 +123,7 @@ private:
     std::unique_ptr<CResourceFleet> m_mapFleet;
     CMainMapWindow* m_mapWindow = nullptr;
     std::unique_ptr<CToteParts> m_tote;
+    std::unique_ptr<CMonitorParts> m_monitors;
     CFrameViewProvider m_views;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<drevant::CWindowRelaySlot> m_frameSlot;

@@ -13,6 +13,8 @@
 
 #include <QMessageBox>
 
+#include <fstream>
+#include <functional>
 #include <iostream>
 
 #include <gtest/gtest.h>
@@ -78,6 +80,18 @@ TEST(ProgramWindowTest, FrameShowsTheDocumentAndTheFleetViews)
     EXPECT_TRUE(frame.RunCommand(command::kToteScreen));
     EXPECT_EQ(frame.View(3)->objectName().startsWith("placeholder"), false);
     uitest::Shot(frame, "program-tote");
+    EXPECT_TRUE(frame.RunCommand(command::kDiagnosticScreen));
+    EXPECT_EQ(frame.View(4)->objectName().startsWith("placeholder"), false);
+
+    // Every monitor window is made once the engine runs; the no-modem
+    // message brought the modem status window up.
+    for (int dialogId : kMonitorOrder) {
+        EXPECT_NE(frame.MonitorWindow(dialogId), nullptr) << dialogId;
+    }
+    QWidget* modems = frame.MonitorWindow(monitor::kModemStatus);
+    ASSERT_NE(modems, nullptr);
+    EXPECT_TRUE(modems->isVisible());
+    uitest::Shot(*modems, "program-modem-status");
 
     if (gridHere) {
         ExpectGridConversionsAsCs2cs();
@@ -88,6 +102,43 @@ TEST(ProgramWindowTest, FrameShowsTheDocumentAndTheFleetViews)
     EXPECT_TRUE(program.CloseUnattended());
     program.Exit();
     EXPECT_TRUE(std::filesystem::exists(root.Folder() / "Default.xxx"));
+}
+
+// A settings file damaged on the disk is set aside at start-up; once the
+// splash is gone one box names it, before the no-modem message.
+TEST(ProgramWindowTest, DamagedSettingsFilesAreListedInOneBoxAfterTheSplash)
+{
+    uitest::App();
+    CTemporaryDataRoot root("kovra-damaged");
+    {
+        std::ofstream damaged(root.Folder() / "config" / "user.reg", std::ios::binary);
+        damaged << "\x01\x02 this is not a settings file \xff";
+    }
+    platform::RegistryStore::Instance().Reload();
+
+    COrbelApp program({"kovra"});
+    std::vector<std::string> boxes;
+    QImage damagedBox;
+    std::function<void(QWidget*)> answer = [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr) return;
+        boxes.push_back(box->text().toStdString());
+        if (boxes.size() == 1) {
+            damagedBox = uitest::Shot(*box, "program-damaged-files");
+            uitest::WhenModal(answer);
+        }
+        box->accept();
+    };
+    uitest::WhenModal(answer);
+    ASSERT_EQ(program.Start(), std::nullopt);
+
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("These settings files were damaged"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("user.reg.damaged-"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[1], "If you wish to communicate with remote units\nplease select COM port(s) with modems");
+    EXPECT_FALSE(damagedBox.isNull());
+    EXPECT_TRUE(program.CloseUnattended());
+    program.Exit();
 }
 
 }  // namespace

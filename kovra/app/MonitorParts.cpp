@@ -1,0 +1,118 @@
+#include "kovra/app/MonitorParts.h"
+
+#include "drevant/facade/DataFiles.h"
+#include "drevant/facade/Drevant.h"
+#include "drevant/facade/document/OrbelDoc.h"
+#include "drevant/facade/events/EventKeeper.h"
+#include "drevant/facade/prefs/OrbelPrefs.h"
+#include "lumvex/dialogs/events/EventViewerDialog.h"
+#include "lumvex/dialogs/monitors/histories/CallHistoryDialog.h"
+#include "lumvex/dialogs/monitors/histories/CallHistoryRecorder.h"
+#include "lumvex/dialogs/monitors/modems/ModemStatusDialog.h"
+#include "lumvex/dialogs/monitors/queues/CallQueueDialog.h"
+#include "lumvex/dialogs/sms/SmsHistoryDialog.h"
+#include "lumvex/views/diagnostic/DiagnosticView.h"
+#include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/UserServices.h"
+
+namespace kovra {
+
+CMonitorParts::CMonitorParts(drevant::CDrevant& facade, Links links)
+    : m_facade(facade),
+      m_links(std::move(links)),
+      m_callHistory(std::make_unique<monitors::CCallHistoryRecorder>(*m_links.ui, facade.GetWindowsMessageRelay(),
+                                                                     m_links.document->GetCallHistory()))
+{
+}
+
+CMonitorParts::~CMonitorParts() = default;
+
+void CMonitorParts::Register(CFrameViewProvider& views)
+{
+    views.RegisterView(view::kDiagnostic, [this](QWidget* parent) { return MakeDiagnosticView(parent); });
+    views.RegisterMonitor(monitor::kModemStatus, [this](QWidget*) { return MakeModemStatus(); });
+    views.RegisterMonitor(monitor::kCallNotificationHistory, [this](QWidget*) -> QWidget* {
+        return new monitors::CCallNotificationHistoryDialog(*m_callHistory, &OrbelPrefs, *m_links.user);
+    });
+    views.RegisterMonitor(monitor::kCallRequestHistory, [this](QWidget*) -> QWidget* {
+        return new monitors::CCallRequestHistoryDialog(*m_callHistory, &OrbelPrefs, *m_links.user);
+    });
+    views.RegisterMonitor(monitor::kCallNotification, [this](QWidget*) -> QWidget* {
+        return new monitors::CCallNotificationDialog(*m_links.ui, m_facade.GetWindowsMessageRelay());
+    });
+    views.RegisterMonitor(monitor::kCallRequest, [this](QWidget*) -> QWidget* {
+        return new monitors::CCallRequestDialog(*m_links.ui, m_facade.GetWindowsMessageRelay(), *m_links.user);
+    });
+    views.RegisterMonitor(monitor::kEventHistory, [this](QWidget*) { return MakeEventViewer(); });
+    views.RegisterMonitor(monitor::kSmsHistory, [this](QWidget*) { return MakeSmsHistory(); });
+}
+
+void CMonitorParts::Tell(const std::string& text) const
+{
+    m_links.user->MessageBox(m_facade.GetApplicationName(), text, platform::MessageIcon::Information,
+                             platform::MessageButtons::Ok);
+}
+
+bool CMonitorParts::Ask(const std::string& text) const
+{
+    return m_links.user->MessageBox(m_facade.GetApplicationName(), text, platform::MessageIcon::Question,
+                                    platform::MessageButtons::OkCancel) == platform::MessageAnswer::Ok;
+}
+
+QWidget* CMonitorParts::MakeModemStatus() const
+{
+    // Without an engine there are no ports to show: the window stays away.
+    drevant::CModemCollection* modems = m_facade.GetModemCollection();
+    if (modems == nullptr) return nullptr;
+    return new monitors::CModemStatusDialog(*modems, *m_links.ui, m_facade.GetWindowsMessageRelay(), *m_links.user,
+                                            monitors::CModemStatusDialog::StandardPortPropertiesEditor(nullptr),
+                                            &OrbelPrefs);
+}
+
+QWidget* CMonitorParts::MakeEventViewer() const
+{
+    drevant::events::CEventKeeper* keeper = m_links.eventKeeper ? m_links.eventKeeper() : nullptr;
+    if (keeper == nullptr) return nullptr;
+    lumvex::events::EventViewerLinks links;
+    links.alarm = [mainWindow = m_links.mainWindow](bool on) {
+        if (platform::IDispatcher* frame = mainWindow ? mainWindow() : nullptr) {
+            frame->Send({on ? platform::WM_APP_ALARM_ON : platform::WM_APP_ALARM_OFF, 0, 0, {}});
+        }
+    };
+    links.relay = [this](platform::AppMessage message) { m_facade.SendWindowsMessage(std::move(message)); };
+    links.mainWindow = m_links.mainWindowRect;
+    links.tell = [this](const std::string& text) { Tell(text); };
+    links.ask = [this](const std::string& text) { return Ask(text); };
+    links.services = m_links.user;
+    links.applicationName = m_facade.GetApplicationName();
+    auto* viewer = new lumvex::events::EventViewerDialog(*keeper, links);
+    viewer->ListenTo(*m_links.ui, m_facade.GetWindowsMessageRelay());
+    return viewer;
+}
+
+QWidget* CMonitorParts::MakeSmsHistory() const
+{
+    lumvex::sms::SmsHistoryLinks links;
+    links.ask = [this](const std::string& text) { return Ask(text); };
+    links.relay = [this](platform::AppMessage message) { m_facade.SendWindowsMessage(std::move(message)); };
+    links.history = [document = m_links.document] { return document->GetSmsHistory(); };
+    links.services = m_links.user;
+    auto* history = new lumvex::sms::SmsHistoryDialog(OrbelPrefs.DevOnlyEnableExtendedSMSHistory.load() != 0, links);
+    history->ListenTo(*m_links.ui, m_facade.GetWindowsMessageRelay());
+    return history;
+}
+
+QWidget* CMonitorParts::MakeDiagnosticView(QWidget* parent) const
+{
+    lumvex::diagnostic::DiagnosticViewOptions options;
+    options.timeColumn = OrbelPrefs.TimeOnDiagnosticsScreen.load() != 0;
+    options.autoScroll = OrbelPrefs.DevOnlyAutoScrollDiagnosticsScreen.load() != 0;
+    options.logPath = m_facade.Files().GetDiagnosticLogFilename();
+    // "Call Unit Now" asks the back end to call again the unit it called last.
+    options.callUnitNow = [this] { m_facade.PostWindowsMessage({platform::WM_APP_CALL_UNIT_NOW, 0, 0, {}}); };
+    auto* diagnostics = new lumvex::diagnostic::DiagnosticView(options, parent);
+    diagnostics->ListenTo(*m_links.ui, m_facade.GetWindowsMessageRelay());
+    return diagnostics;
+}
+
+}  // namespace kovra
