@@ -11,6 +11,8 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace kovra {
 
@@ -44,6 +46,8 @@ constexpr unsigned kAdoptDatabaseFile = 42003;
 constexpr unsigned kPhoneConfiguration = 42022;
 constexpr unsigned kBenefonConfiguration = 48141;
 constexpr unsigned kUserGuide = 42009;
+constexpr unsigned kSendInCabMessage = 42020;
+constexpr unsigned kSendSmsMessage = 42021;
 constexpr unsigned kDrivers = 42004;
 constexpr unsigned kFirstOverviewCommand = 48110;
 constexpr unsigned kLastOverviewCommand = 48121;
@@ -126,6 +130,13 @@ void CFrameCommandBindings::BindFacade()
     m_frame.SetCommandHandler(kReports, [&facade] { facade.DisplayReportCentreDialog(std::string(), 0, 0); });
     m_frame.SetCommandHandler(kPreferences, [&facade] { facade.OnFleetPreferences(); });
     m_frame.SetCommandHandler(kAdoptDatabaseFile, [&facade] { facade.OnFileAdoptDatabaseFile(); });
+    // Composing for no unit yet: the dialog lets the user choose.
+    m_frame.SetCommandHandler(kSendInCabMessage, [&facade] {
+        facade.OnComposeInCabMessage({platform::WM_APP_COMPOSE_IN_CAB_MESSAGE, 0, 0, std::vector<std::string> {}});
+    });
+    m_frame.SetCommandHandler(kSendSmsMessage, [&facade] {
+        facade.OnComposeUnclassifiedSMS({platform::WM_APP_COMPOSE_FREE_TEXT_SMS, 0, 0, std::vector<std::string> {}});
+    });
     for (unsigned i = 0; i < command::kMaxPresetMaps; ++i) {
         m_frame.SetCommandHandler(command::kFirstPresetMap + i,
                                   [&facade, i] { facade.OnChoosePresetMap(static_cast<int>(i)); });

@@ -135,6 +135,14 @@ TEST_F(FrameCommandBindingsTest, TheFacadesDialogsAndPresetsAreReachedThroughIt)
     EXPECT_EQ(m_facade.commands, (std::vector<std::string> {"geofence sets 0", "phonebook sets 0", "places",
                                                            "phonebook", "reports '' 0 0", "preferences", "adopt"}));
     EXPECT_EQ(m_facade.presets, (std::vector<int> {2}));
+    // Composing from the menu starts with no unit chosen.
+    for (unsigned id : {42020u, 42021u}) {
+        EXPECT_TRUE(m_frame->RunCommand(id)) << id;
+    }
+    ASSERT_EQ(m_facade.calls.size(), 2u);
+    EXPECT_EQ(m_facade.calls[0].id, platform::WM_APP_COMPOSE_IN_CAB_MESSAGE);
+    EXPECT_EQ(m_facade.calls[1].id, platform::WM_APP_COMPOSE_FREE_TEXT_SMS);
+    EXPECT_EQ(m_facade.calls[1].units, std::vector<std::string> {});
 }
 
 TEST_F(FrameCommandBindingsTest, TheUserGuideAndTheDriversFileOpenOrSayWhyNot)

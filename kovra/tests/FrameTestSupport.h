@@ -18,6 +18,7 @@
 #include <any>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ struct RecordingFacade final : lumvex::IFacadeOperations {
         intptr_t wParam;
         intptr_t lParam;
         std::string payloadText;
+        std::optional<std::vector<std::string>> units;
     };
 
     void OnToolsUserDefinedPlaces() override { commands.push_back("places"); }
@@ -82,7 +84,11 @@ struct RecordingFacade final : lumvex::IFacadeOperations {
         } else if (const auto* shared = std::any_cast<std::shared_ptr<const std::string>>(&m.payload)) {
             text = **shared;
         }
-        calls.push_back({m.id, m.wParam, m.lParam, text});
+        std::optional<std::vector<std::string>> units;
+        if (const auto* list = std::any_cast<std::vector<std::string>>(&m.payload)) {
+            units = *list;
+        }
+        calls.push_back({m.id, m.wParam, m.lParam, text, units});
         return static_cast<intptr_t>(m.id) + 1;
     }
     intptr_t OnSpecialModemFuelMeterTypeRequest(const platform::AppMessage& m) override { return Record(m); }
