@@ -11,6 +11,9 @@ QWidget* MakeProgress(const windowdemo::DemoOptions&)
     dialog->SetTitle("KOVRA Location Report");
     dialog->setWindowTitle("KOVRA Location Report");
     dialog->UpdateProgressBarMessage("Reading unit logs", 40);
+    // As after the report: a close ends it (while a report runs a close is
+    // only a Cancel, and the demo could not quit).
+    dialog->SetFinishedFlag(true);
     return dialog;
 }
 
