@@ -11,6 +11,7 @@
 #include "platform/dispatch/AppMessages.h"
 #include "zentrice/reports/Zentrice.h"
 
+#include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -290,6 +291,18 @@ TEST_F(FrameDispatchTest, MapShownAndScreenAndPaneMessages)
     EXPECT_TRUE(m_frame->StatusAnimation()->IsPlaying());
     m_frame->Messages().Send({platform::WM_APP_MAP_DRAWING, 0, 0, {}});
     EXPECT_FALSE(m_frame->StatusAnimation()->IsPlaying());
+
+    // The mouse over the overview makes it the active pane; over the main
+    // map, the left pane again.
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    m_frame->View(7)->setFocus();
+    m_frame->Messages().Send({platform::WM_APP_OVERVIEW_PANE_ACTIVITY, 0, 0, {}});
+    EXPECT_EQ(QApplication::focusWidget(), m_frame->View(6));
+    m_frame->Messages().Send({platform::WM_APP_MAIN_PANE_ACTIVITY, 0, 0, {}});
+    EXPECT_EQ(QApplication::focusWidget(), m_frame->View(2));
+    m_frame->Messages().Send({platform::WM_APP_MAIN_PANE_ACTIVITY, 0, 0, {}});  // already active
+    EXPECT_EQ(QApplication::focusWidget(), m_frame->View(2));
 
     QWidget* modems = m_frame->MonitorWindow(8000);
     m_frame->Messages().Send({platform::WM_APP_MODEM_STATUS_VISIBILITY, 5, 0, {}});

@@ -129,6 +129,14 @@ protected:
         for (int id : kMonitorOrder) {
             m_views.RegisterMonitor(id, [](QWidget*) { return new QWidget(); });
         }
+        // Views that take the focus, so that pane activity can be seen.
+        for (int id : {view::kMainMap, view::kOverview, view::kTrack}) {
+            m_views.RegisterView(id, [](QWidget* parent) {
+                auto* pane = new QWidget(parent);
+                pane->setFocusPolicy(Qt::StrongFocus);
+                return pane;
+            });
+        }
     }
     ~FrameFixture() override
     {
