@@ -77,6 +77,7 @@ COrbelApp::~COrbelApp()
         m_mapSlot->Disconnect(Facade().GetWindowsMessageRelay());
     }
     m_mapSlot.reset();
+    m_frameParts.reset();
     // The frame's windows (the event viewer among them) go before what
     // they show.
     m_frame.reset();
@@ -272,6 +273,7 @@ void COrbelApp::CreateFrameAndEmptyDocument()
         m_mapSlot->Connect(Facade().GetWindowsMessageRelay());
     }
     ServeFrameMessages();
+    m_frameParts = std::make_unique<CFrameParts>(*m_frame, *m_document, m_mapWindow);
     m_frame->SetCommandHandler(command::kFileSave, [this] { m_document->DoSave(m_document->GetPathName()); });
     m_frame->SetCommandHandler(command::kAbout, [this] { ShowAboutBox(); });
     m_frame->hide();

@@ -17,6 +17,7 @@
 #include "drevant/facade/document/RecentFileList.h"
 #include "drevant/facade/events/EventKeeper.h"
 #include "drevant/facade/prefs/FacadePreferences.h"
+#include "kovra/app/FrameParts.h"
 #include "kovra/app/MonitorParts.h"
 #include "kovra/app/StartUpSequence.h"
 #include "kovra/app/ToteParts.h"
@@ -127,6 +128,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<drevant::CWindowRelaySlot> m_frameSlot;
     std::unique_ptr<drevant::CWindowRelaySlot> m_mapSlot;
+    std::unique_ptr<CFrameParts> m_frameParts;  // the frame's messages and commands
     std::unique_ptr<drevant::events::CEventKeeper> m_eventKeeper;
     QTimer m_hourlySave;
 };

@@ -109,6 +109,25 @@ const MenuEntry* FindMenuEntry(const std::vector<MenuEntry>& entries, unsigned i
     return nullptr;
 }
 
+// A top-level menu title whose access key is also an accelerator loses the
+// access key: the accelerator table decides the keys, and Qt would
+// otherwise find Alt+<key> ambiguous and run neither.
+QString MenuTitle(const char* text)
+{
+    QString title = QString::fromLatin1(text);
+    const int mark = title.indexOf('&');
+    if (mark < 0 || mark + 1 >= title.size()) {
+        return title;
+    }
+    const QKeySequence accessKey(QString("Alt+") + title.at(mark + 1).toUpper());
+    for (const Accelerator& accelerator : Accelerators()) {
+        if (QKeySequence(QString::fromLatin1(accelerator.keys)) == accessKey) {
+            return title.remove(mark, 1);
+        }
+    }
+    return title;
+}
+
 ScreenRect ToScreenRect(const QRect& rect) { return {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}; }
 
 }  // namespace
@@ -214,7 +233,7 @@ void CMainFrame::UpdateCommandStates()
 void CMainFrame::BuildMenus()
 {
     for (const MenuEntry& popup : MainMenu()) {
-        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.text));
+        QMenu* menu = menuBar()->addMenu(MenuTitle(popup.text));
         AddMenuEntries(*menu, popup.items);
     }
 }

@@ -1,0 +1,74 @@
+#include "kovra/app/FrameParts.h"
+
+#include "drevant/engine/scheduling/CallSchedulerThread.h"
+#include "drevant/engine/scheduling/ResourceCollection.h"
+#include "drevant/facade/Drevant.h"
+#include "drevant/facade/document/OrbelDoc.h"
+#include "drevant/facade/prefs/OrbelPrefs.h"
+#include "kovra/frame/MainFrame.h"
+#include "kovra/frame/PhoneToolLaunch.h"
+#include "lumvex/views/map/MainMapWindow.h"
+#include "platform/dispatch/AppMessages.h"
+#include "platform/paths/DataPaths.h"
+
+namespace kovra {
+
+namespace {
+drevant::CDrevant& BackEnd() { return drevant::CDrevant::GetInstance(); }
+}  // namespace
+
+CFrameParts::CFrameParts(CMainFrame& frame, drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
+                         lumvex::IFacadeOperations* facade)
+    : m_sounds(MakeQtSoundSink()), m_phoneCallbacks(BackEnd())
+{
+    FrameServices services = Services(document, mapWindow, facade);
+    m_dispatch = std::make_unique<CFrameDispatch>(frame, services);
+    m_commands = std::make_unique<CFrameCommandBindings>(frame, *m_dispatch, std::move(services));
+}
+
+CFrameParts::~CFrameParts() = default;
+
+FrameServices CFrameParts::Services(drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
+                                    lumvex::IFacadeOperations* facade)
+{
+    FrameServices services;
+    services.facade = facade;
+    services.relay = &BackEnd().GetWindowsMessageRelay();
+    services.sounds = m_sounds.get();
+    services.hasMapView = [mapWindow] { return mapWindow != nullptr; };
+    services.sendToMapView = [mapWindow](platform::AppMessage message) -> intptr_t {
+        if (message.id == platform::WM_APP_GET_VIEW_PORT) {
+            // The map window answers the view's bounds itself.
+            *reinterpret_cast<platform::GeoRect*>(message.wParam) = mapWindow->MapControl().GetBounds();
+            return 1;
+        }
+        return mapWindow->ForwardToView(false, std::move(message));
+    };
+    services.notifyVehicleCollectionChanged = [&document](bool) {
+        if (auto* scheduler = BackEnd().GetCallSchedulerThread()) {
+            scheduler->NotifyVehicleCollectionChanged(document.GetVehicleCollection());
+        }
+    };
+    services.selectResourceInMap = [](const std::string& unit) -> long {
+        auto* scheduler = BackEnd().GetCallSchedulerThread();
+        return scheduler != nullptr ? scheduler->SelectResourceInMap(unit) : 0;
+    };
+    services.anyUnreadInCabMessages = [&document] {
+        return document.GetResourceCollection()->AreThereAnyUnreadInCabMsgs();
+    };
+    services.addPresetMap = [&document](const platform::GeoRect& bounds) {
+        document.GetPresetMapCollection()->AddPresetMap(bounds, std::string());
+    };
+    services.beepOnIncomingMessage = [] { return OrbelPrefs.BeepOnIncomingDriverMsg.load() != 0; };
+    services.showOnIncomingMessage = [] { return OrbelPrefs.MakeAppVisibleOnIncomingDriverMsg.load() != 0; };
+    services.userGuideFile = [] { return BackEnd().Files().GetUserGuideFilename(); };
+    services.driversFile = [] { return BackEnd().Files().GetDriversFilename(); };
+    services.applicationName = [] { return BackEnd().GetApplicationName(); };
+    services.phoneTool = [this, &document] {
+        RunPhoneTool(platform::DataRoot() / kPhoneToolStoreFile, m_phoneCallbacks,
+                     PhoneToolUnits(*document.GetVehicleCollection()));
+    };
+    return services;
+}
+
+}  // namespace kovra

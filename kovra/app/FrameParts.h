@@ -1,0 +1,44 @@
+// The main frame's message dispatch and menu commands over the program's
+// real parts: the back end's relay, scheduler and files, the document's
+// units, presets and unread messages, the main map window, the
+// preferences, Qt Multimedia's sounds and the phone configuration tool.
+//
+// Invariants: built after the frame and the map window, destroyed before
+// them; a null facade means the stand-in answers the facade's numbers.
+#pragma once
+
+#include "drevant/facade/phonetool/OrbelPallastCallbacks.h"
+#include "kovra/frame/FrameCommandBindings.h"
+#include "kovra/frame/FrameDispatch.h"
+
+#include <memory>
+
+class CMainMapWindow;
+
+namespace drevant {
+class COrbelDoc;
+}
+
+namespace kovra {
+
+class CMainFrame;
+
+class CFrameParts {
+public:
+    CFrameParts(CMainFrame& frame, drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
+                lumvex::IFacadeOperations* facade = nullptr);
+    ~CFrameParts();
+
+    CFrameDispatch& Dispatch() { return *m_dispatch; }
+
+private:
+    FrameServices Services(drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
+                           lumvex::IFacadeOperations* facade);
+
+    std::unique_ptr<ISoundSink> m_sounds;
+    drevant::COrbelPallastCallbacks m_phoneCallbacks;
+    std::unique_ptr<CFrameDispatch> m_dispatch;
+    std::unique_ptr<CFrameCommandBindings> m_commands;
+};
+
+}  // namespace kovra
