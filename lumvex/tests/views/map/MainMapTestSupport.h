@@ -44,11 +44,23 @@ struct RecordingHost : mainmap::IMainMapHost {
     {
         backEnd.push_back({m.id, std::any_cast<std::string>(m.payload)});
     }
+    // Messages whose payload names a unit id (or a crumb's row).
+    static bool NamesText(std::uint32_t id)
+    {
+        return id == mainmap::kTrackReplaySelectUnit || id == mainmap::kTrackReplaySelectCrumb ||
+               id == mainmap::kShowUnitInTote;
+    }
     intptr_t RelaySend(platform::AppMessage m) override
     {
-        relay.push_back({m.id, *reinterpret_cast<const std::string*>(m.wParam)});
+        relay.push_back({m.id, NamesText(m.id) ? *reinterpret_cast<const std::string*>(m.wParam) : std::string()});
+        if (m.id == 0x87A0 && m.wParam != 0) {
+            overviewRects.push_back(*reinterpret_cast<const platform::GeoRect*>(m.wParam));
+        }
         return 0;
     }
+    std::vector<platform::GeoRect> overviewRects;  // the 0x87A0 payloads
+    std::vector<int> controlTools;
+    void SetControlTool(int tool) override { controlTools.push_back(tool); }
     void UpdateAllViews(unsigned hint, mainmap::CommandRecord& record) override
     {
         if (updateAllViews) {
