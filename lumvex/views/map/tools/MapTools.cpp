@@ -159,11 +159,20 @@ std::optional<platform::GeoRect> CMapTools::EntireMap() const
         if (unlisted || layer.FeatureCount() == 0) {
             continue;
         }
-        const platform::GeoRect bounds = layer.Bounds();
-        all.west = std::min(all.west, bounds.west);
-        all.south = std::min(all.south, bounds.south);
-        all.east = std::max(all.east, bounds.east);
-        all.north = std::max(all.north, bounds.north);
+        auto widen = [&all](const platform::GeoRect& bounds) {
+            all.west = std::min(all.west, bounds.west);
+            all.south = std::min(all.south, bounds.south);
+            all.east = std::max(all.east, bounds.east);
+            all.north = std::max(all.north, bounds.north);
+        };
+        if (layer.IsProgramLayer()) {
+            // A program layer (the track) keeps no extent of its own.
+            for (const platform::MapFeature& feature : layer.Features()) {
+                widen(feature.Bounds());
+            }
+        } else {
+            widen(layer.Bounds());
+        }
         any = true;
     }
     if (!any) {
