@@ -10,6 +10,8 @@
 #include "drevant/engine/scheduling/Resource.h"
 #include "lumvex/views/map/MainMapView.h"
 #include "platform/datetime/COleDateTime.h"
+#include "shared/places/UserPlaceCollection.h"
+#include "shared/sets/SetCollection.h"
 
 #include <filesystem>
 #include <functional>
@@ -121,5 +123,27 @@ private:
 std::filesystem::path WriteSampleGeoset(const std::filesystem::path& folder, double longitude, double latitude);
 
 COleDateTime UtcNow();
+
+// The document's places, geofence sets and home as the map reads them;
+// either collection can be taken away.
+struct TestDocument : mainmap::IMapDocument {
+    CUserPlaceCollection places;
+    CGeofenceSetCollection sets;
+    bool hasPlaces = true;
+    bool hasSets = true;
+    double homeLat = 51.0, homeLon = -1.0;
+    CUserPlaceCollection* GetUserPlaceCollection() override { return hasPlaces ? &places : nullptr; }
+    CSetCollection* GetGeofenceSetCollection() override { return hasSets ? &sets : nullptr; }
+    void GetHomeLocation(double& lat, double& lon) const override
+    {
+        lat = homeLat;
+        lon = homeLon;
+    }
+    void SetHomeLocation(double lat, double lon) override
+    {
+        homeLat = lat;
+        homeLon = lon;
+    }
+};
 
 }  // namespace maptest

@@ -10,39 +10,19 @@
 #include "shared/log/Log.h"
 #include "shared/places/UserPlace.h"
 #include "shared/places/UserPlaceCollection.h"
-#include "shared/sets/SetCollection.h"
 
 #include <gtest/gtest.h>
 
 #include <list>
 
 using maptest::RecordingHost;
+using maptest::TestDocument;
 using platform::MapFeature;
 
 namespace {
 
 const double kLon = -1.4;
 const double kLat = 50.9;
-
-struct TestDocument : mainmap::IMapDocument {
-    CUserPlaceCollection places;
-    CGeofenceSetCollection sets;
-    bool hasPlaces = true;
-    bool hasSets = true;
-    double homeLat = 51.0, homeLon = -1.0;
-    CUserPlaceCollection* GetUserPlaceCollection() override { return hasPlaces ? &places : nullptr; }
-    CSetCollection* GetGeofenceSetCollection() override { return hasSets ? &sets : nullptr; }
-    void GetHomeLocation(double& lat, double& lon) const override
-    {
-        lat = homeLat;
-        lon = homeLon;
-    }
-    void SetHomeLocation(double lat, double lon) override
-    {
-        homeLat = lat;
-        homeLon = lon;
-    }
-};
 
 struct TestDialogs : mainmap::IMapDialogs {
     std::function<bool(CUserPlace&, bool, bool&)> edit = [](CUserPlace&, bool, bool&) { return false; };
