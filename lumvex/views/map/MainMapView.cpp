@@ -124,6 +124,7 @@ void CMainMapView::InitialiseRadiusLayer()
 void CMainMapView::InitialisePlaceLayer()
 {
     MapLayer& layer = m_map.AddProgramLayer(s_strPlaceLayerName, 1, s_nKeyLength);
+    m_places.ForgetSelection();
     layer.Properties().autoLabel = true;
     layer.Properties().labelOffset = s_iPlaceLabelOffset;
     layer.Properties().labelPosition = s_iPlaceLabelPosition;

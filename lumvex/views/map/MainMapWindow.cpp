@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QThread>
 #include <QVBoxLayout>
@@ -78,7 +79,10 @@ bool CMainMapWindow::OnCommand(unsigned command)
         return true;
     case mainmap::kCmdFilePrint: {
         QPrinter printer;
-        OnPrint(printer);
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted) {
+            OnPrint(printer);
+        }
         return true;
     }
     default:

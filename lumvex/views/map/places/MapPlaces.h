@@ -54,6 +54,8 @@ public:
     // and highlighted.
     void SelectPlace(long symbolId);
     long SelectedPlaceId() const { return m_selectedPlaceId; }
+    // The place layer was made anew: its old features and selection are gone.
+    void ForgetSelection() { m_selectedPlaceId = -1; }
 
     static platform::SymbolStyle SymbolStyleOf(const CUserPlace& place, double sizePoints);
     static platform::RegionStyle AreaStyleOf(const CUserPlace& place, Area area, bool shown);
