@@ -82,15 +82,10 @@ enum AppMessageId : uint32_t {
     WM_APP_CENTRE_MAP_ON_RESOURCE = 0x818D,
     WM_APP_SELECT_UNIT_IN_MAP = 0x818E,
     WM_APP_SELECT_RESOURCE_IN_MAP = 0x818F,
-    // wParam: const double* latitude, lParam: const double* longitude (valid
-    // during the call). Centres the main map there and shows the spot.
     WM_APP_SET_SPOT_SYMBOL = 0x8193,
     WM_APP_HIDE_SPOT_SYMBOL = 0x8194,
     WM_APP_TRACK_VEHICLE_SIZE_CHANGED = 0x8195,
-    // wParam: the new map unit code (0 miles, else kilometres).
     WM_APP_MAP_UNIT_CHANGED = 0x8196,
-    // wParam: const CVehiclePos*, lParam: const std::string* the address
-    // text (both valid during the call; the map keeps copies).
     WM_APP_SHOW_GAZETTEER_ADDRESS = 0x8197,
     // wParam: the user place (valid during the call). Creates its map symbol
     // and circles and stores their map ids into the place. Returns 0.
@@ -196,9 +191,7 @@ enum AppMessageId : uint32_t {
     WM_APP_CHANGE_FLEET_NAME = 0x8212,
     WM_APP_FLEET_NAME_CHANGED = 0x8213,
     WM_APP_SPLASH_TEXT = 0x8400,
-    // wParam: const platform::GeoRect*; the map's relay filter copies it.
     WM_APP_SET_VIEW_PORT = 0x8690,
-    // wParam: platform::GeoRect* the main map fills with its bounds.
     WM_APP_GET_VIEW_PORT = 0x8691,
     WM_APP_START_REPLAY_TIMER = 0x86F4,
     WM_APP_STOP_REPLAY_TIMER = 0x86F5,
@@ -214,8 +207,6 @@ enum AppMessageId : uint32_t {
     WM_APP_OVERVIEW_PANE_ACTIVITY = 0x8703,
     WM_APP_MAIN_PANE_ACTIVITY = 0x8704,
     WM_APP_UPDATE_PROGRESS_BAR = 0x8740,
-    // wParam: const platform::GeoRect* the main map's current view (valid
-    // during the call), sent on every change of the main map's view.
     WM_APP_OVERVIEW_RECTANGLE = 0x87A0,
     WM_APP_TRACK_SELECTION_CHANGED = 0x8800,
     WM_APP_MOVE_TRACK_VEHICLE = 0x8801,
