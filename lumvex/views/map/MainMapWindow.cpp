@@ -19,6 +19,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 constexpr double kScreenDpi = 96.0;
@@ -130,6 +132,21 @@ QMenu* CMainMapWindow::CreateContextMenu(double longitude, double latitude)
         return nullptr;
     }
     QMenu* qmenu = CreateMapMenu(*menu, this);
+    // As the framework updates a menu before it opens: the view greys the
+    // commands it cannot run now (a previous map that is gone).
+    std::function<void(QMenu*)> update = [this, &update](QMenu* m) {
+        for (QAction* action : m->actions()) {
+            if (action->menu() != nullptr) {
+                update(action->menu());
+                continue;
+            }
+            const unsigned command = action->data().toUInt();
+            if (command != 0 && m_view->HandlesCommand(command) && !m_view->IsCommandEnabled(command)) {
+                action->setEnabled(false);
+            }
+        }
+    };
+    update(qmenu);
     connect(qmenu, &QMenu::triggered, this, [this](QAction* action) { OnCommand(action->data().toUInt()); });
     return qmenu;
 }

@@ -3,7 +3,7 @@
 // engine resources whose units move every half second, and the operator's
 // work: places with their address and geofence areas (one highlighted), the
 // home marker, the spot 'X', a gazetteer label and the scale bar.
-// "mapmenu": the main map's right-click menu over that map.
+// "mapmenu" and "placemenu": the main map's right-click menus over that map.
 #include "tools/windowdemo/DemoRegistry.h"
 
 #include "comms/fleet/Vehicle.h"
@@ -279,10 +279,23 @@ private:
 
 KOVRA_DEMO_WINDOW("map", [](const windowdemo::DemoOptions& options) { return new MainMapDemo(options.units); });
 
-KOVRA_DEMO_WINDOW("mapmenu", [](const windowdemo::DemoOptions& options) -> QWidget* {
+// The right-click menu over the demo map, with the selection it depends on:
+// none (the map menu) or the first place (the place menu).
+QWidget* MapMenuDemo(const windowdemo::DemoOptions& options, bool placeSelected)
+{
     auto* map = new MainMapDemo(options.units);
-    QMenu* menu = map->Window().CreateContextMenu(kCentreLon, kCentreLat);
+    CMainMapWindow& window = map->Window();
+    platform::MapModel& model = window.MapControl().Model();
+    model.ClearSelection();
+    if (placeSelected) {
+        model.FindLayer("UserPlaces")->Select(1, false);
+    }
+    window.View().OnSelectionChangedMap();
+    QMenu* menu = window.CreateContextMenu(kCentreLon, kCentreLat);
     menu->setParent(nullptr);
     QObject::connect(menu, &QObject::destroyed, [map] { delete map; });
     return menu;
-});
+}
+
+KOVRA_DEMO_WINDOW("mapmenu", [](const windowdemo::DemoOptions& options) { return MapMenuDemo(options, false); });
+KOVRA_DEMO_WINDOW("placemenu", [](const windowdemo::DemoOptions& options) { return MapMenuDemo(options, true); });

@@ -232,6 +232,8 @@ TEST_F(MainMapWorkWindowTest, PrintingToPdfDrawsTheMapAtTheComputedSize)
 
 TEST_F(MainMapWorkWindowTest, TheRightClickMenuCarriesItsCommandsAndDefault)
 {
+    m_window->View().OnCommand(mainmap::kCmdLocalZoom);
+    m_window->View().OnCommand(mainmap::kCmdPreviousMap);  // the one step back is used up
     std::unique_ptr<QMenu> menu(m_window->CreateContextMenu(kLon, kLat));
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->objectName(), "MainMap");
@@ -246,6 +248,11 @@ TEST_F(MainMapWorkWindowTest, TheRightClickMenuCarriesItsCommandsAndDefault)
     }
     ASSERT_NE(pan, nullptr);
     EXPECT_TRUE(pan->isChecked());
+    for (QAction* action : menu->actions()) {
+        if (action->data().toUInt() == 48091) {
+            EXPECT_FALSE(action->isEnabled()) << "greyed without a previous map";
+        }
+    }
     for (QAction* action : menu->actions()) {
         if (action->data().toUInt() == mainmap::kCmdMapScale + 0 || action->data().toUInt() == 48101) {
             action->trigger();  // "Show All Geofence Areas" runs through the window
