@@ -2,7 +2,12 @@
 // ("Vehicles", "UserPlaces", "Radii") above the geoset's, draws each unit
 // as a symbol and a label in the "Vehicles" layer, moves, styles, hides,
 // deletes and selects them as the units' resources ask through window
-// messages, and runs the commands on the selected unit.
+// messages, and runs the commands on the selected unit. It also carries the
+// operator's work on the map: the user places and their areas (places/),
+// the tools, zooms, view history and right-click menus (tools/, menus/),
+// the home, spot and gazetteer markers with the position lookups
+// (markers/) and the scale bar layer (scalebar/ draws it); those handlers
+// are kept in the subfolder of their subject.
 //
 // The view works on the map model alone, so its handlers run without a
 // window; the map control draws the same model and the main frame supplies

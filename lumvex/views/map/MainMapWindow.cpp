@@ -195,21 +195,29 @@ intptr_t CMainMapWindow::Send(platform::AppMessage message)
     return 0;
 }
 
+intptr_t CMainMapWindow::Handle(const platform::AppMessage& message)
+{
+    if (message.id == mainmap::kSetViewPort || message.id == mainmap::kGetViewPort) {
+        m_control->setFocus();  // the map takes the keyboard when another window moves it
+    }
+    return m_view->OnMessage(message);
+}
+
 intptr_t CMainMapWindow::ForwardToView(bool post, platform::AppMessage message)
 {
     const bool here = QThread::currentThread() == thread();
     if (here && !post) {
-        return m_view->OnMessage(message);
+        return Handle(message);
     }
     intptr_t result = 0;
     auto handle = [this, message, &result, post] {
-        const intptr_t answer = m_view->OnMessage(message);
+        const intptr_t answer = Handle(message);
         if (!post) {
             result = answer;
         }
     };
     if (post) {
-        QMetaObject::invokeMethod(this, [this, message] { m_view->OnMessage(message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, message] { Handle(message); }, Qt::QueuedConnection);
     } else {
         QMetaObject::invokeMethod(this, handle, Qt::BlockingQueuedConnection);
     }

@@ -93,6 +93,8 @@ public:
     void SetControlTool(int tool) override;
 
 private:
+    // The view's message on the user-interface thread.
+    intptr_t Handle(const platform::AppMessage& message);
     void OnMouseUp(int button, double x, double y);
     void OnDrawUserLayer(QPainter* painter, const QString& layer);
 
