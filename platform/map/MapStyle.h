@@ -60,8 +60,11 @@ struct RegionStyle {
     Colour colour = kWhite;
     Colour borderColour = kBlack;
     int borderWidth = 1;
-    int pattern = 2;  // 1 hollow, 2 solid
-    bool transparent = false;
+    int borderStyle = 1;  // 0 none, 1 solid
+    // 0 none, 1 hollow, 2 solid, 3 and above hatched in the colour; a
+    // region without border and fill is not drawn at all.
+    int pattern = 2;
+    bool transparent = false;  // nothing drawn between a hatch's lines
     int opacity = 255;  // 0..255, the fill's alpha
 };
 

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+class CSetCollection;
+class CUserPlace;
+class CUserPlaceCollection;
 class CVehicle;
 
 namespace mainmap {
@@ -47,6 +50,35 @@ enum Command : unsigned {
     kCmdEditSelectedVehicle = 48051,
     kCmdSelectTool = 48080,
     kCmdPanTool = 48081,
+    kCmdZoomInTool = 48082,
+    kCmdZoomOutTool = 48083,
+    kCmdCentreTool = 48084,
+    kCmdDistanceTool = 48085,
+    kCmdLocalZoom = 48086,
+    kCmdDistrictZoom = 48087,
+    kCmdRegionalZoom = 48088,
+    kCmdNationalZoom = 48089,
+    kCmdShowEntireMap = 48090,
+    kCmdPreviousMap = 48091,
+    kCmdMapProperties = 48092,
+    kCmdShowLocation = 48093,
+    kCmdPresetMaps = 48094,
+    kCmdSetHomeLocation = 48097,
+    kCmdGotoHomeLocation = 48098,
+    kCmdShowAllAddressAreas = 48099,
+    kCmdHideAllAddressAreas = 48100,
+    kCmdShowAllGeofenceAreas = 48101,
+    kCmdHideAllGeofenceAreas = 48102,
+    kCmdGazetteer = 48136,
+    kCmdPlaceToggleGeofenceArea = 48150,
+    kCmdPlaceToggleAddressArea = 48151,
+    kCmdPlaceAreaGeofenceReport = 48152,
+    kCmdPlaceEdit = 48153,
+    kCmdPlaceDelete = 48154,
+    kCmdUnitShowLocation = 48160,
+    kCmdMapScale = 48190,
+    kCmdEditCopy = 57634,
+    kCmdFilePrint = 57607,
     kCmdCentreOnVehicle = 48162,
     kCmdSelectedUnitReports = 48163,
     kCmdCallVehicleNow = 48180,
@@ -82,6 +114,34 @@ struct MainMapPrefs {
     LabelStylePrefs firstLabel{0x00FFFF, 0xFF0000, 10.0, true, false};   // "RealTimeLabel..."
     LabelStylePrefs secondLabel{0x88FF88, 0xFF0000, 10.0, true, false};  // "RealTime2ndLabel...", mode 'S'
     int mapUnit = 0;                                                     // 0 miles, else kilometres
+    bool useMetricMeasures = false;                                      // "UseMetricMeasures"
+    int mainRoadRadius = 50;                                             // "MainRoadRadius", metres
+    std::string mapUnitsString = "Miles";                                // the unit's text: "Km" or "Miles"
+};
+
+// What the view reads and changes of the open document.
+class IMapDocument {
+public:
+    virtual ~IMapDocument() = default;
+    // Null when the document has none.
+    virtual CUserPlaceCollection* GetUserPlaceCollection() = 0;
+    virtual CSetCollection* GetGeofenceSetCollection() = 0;
+    virtual void GetHomeLocation(double& latitude, double& longitude) const = 0;
+    virtual void SetHomeLocation(double latitude, double longitude) = 0;
+};
+
+// The dialogs the view's commands open; the window shows them with Qt,
+// tests answer them.
+class IMapDialogs {
+public:
+    virtual ~IMapDialogs() = default;
+    // The place editor over the place; true on OK, with whether the user
+    // changed anything.
+    virtual bool EditUserPlace(CUserPlace& place, bool isNew, bool& changed) = 0;
+    // The show-position dialog; true when the user chose to label the point.
+    virtual bool ShowPosition(const std::string& address, const std::string& position) = 0;
+    virtual void RunGazetteer() = 0;
+    virtual void RunMapPresets() = 0;
 };
 
 // The units the map draws (the engine's resource collection).
@@ -114,6 +174,8 @@ public:
     virtual void UpdateAllViews(unsigned hint, CommandRecord& record) = 0;
     // The map changed: draw it again.
     virtual void Redraw() = 0;
+    // The map control's tool number for the tool the view chose.
+    virtual void SetControlTool(int /*tool*/) {}
 };
 
 }  // namespace mainmap

@@ -21,27 +21,7 @@ using platform::MapLayer;
 
 namespace {
 
-constexpr double kHomeSymbolPoints = 36.0;
-constexpr std::uint16_t kHomeCharacter = 59;
-constexpr std::uint16_t kSpotShownCharacter = 88;
-constexpr platform::Colour kRed = 255;
-constexpr platform::Colour kGazeteerBackground = 0xE8FFFF;
-constexpr platform::Colour kGazeteerColour = 0x005500;
-constexpr double kGazeteerPoints = 10.0;
 constexpr std::uint32_t kSecondLabelMode = 'S';
-
-platform::SymbolStyle MarkerStyle(const char* font, std::uint16_t character)
-{
-    platform::SymbolStyle style;
-    style.font = font;
-    style.character = character;
-    style.colour = kRed;
-    style.background = CMainMapView::s_crSymbolBackground;
-    style.halo = true;
-    style.weight = 400;
-    style.sizePoints = kHomeSymbolPoints;
-    return style;
-}
 
 // The unit id a symbol key names: the text between its two quotes (a key
 // may still carry the parked symbol character after the second).
@@ -66,9 +46,21 @@ std::string Quoted(const std::string& id)
 
 CMainMapView::CMainMapView(platform::MapModel& map, mainmap::IMainMapHost& host, mainmap::IMapFleet* fleet,
                            std::string geosetFile, const mainmap::MainMapPrefs& prefs)
-    : m_map(map), m_host(host), m_fleet(fleet), m_prefs(prefs), m_strGeoSetFileName(std::move(geosetFile))
+    : m_map(map),
+      m_host(host),
+      m_fleet(fleet),
+      m_prefs(prefs),
+      m_tools(map),
+      m_places(map, prefs.vehicleSymbolSize),
+      m_strGeoSetFileName(std::move(geosetFile))
 {
     CreatePoolMapXObjects();
+}
+
+void CMainMapView::SetPreferences(const mainmap::MainMapPrefs& prefs)
+{
+    m_prefs = prefs;
+    m_places.SetSymbolSize(prefs.vehicleSymbolSize);
 }
 
 void CMainMapView::Report(const std::string& where, const std::string& text) const
@@ -132,6 +124,7 @@ void CMainMapView::InitialiseRadiusLayer()
 void CMainMapView::InitialisePlaceLayer()
 {
     MapLayer& layer = m_map.AddProgramLayer(s_strPlaceLayerName, 1, s_nKeyLength);
+    m_places.ForgetSelection();
     layer.Properties().autoLabel = true;
     layer.Properties().labelOffset = s_iPlaceLabelOffset;
     layer.Properties().labelPosition = s_iPlaceLabelPosition;
@@ -152,15 +145,7 @@ void CMainMapView::InitialiseVehiclesLayer()
     track.sizePoints = m_prefs.vehicleSymbolSize;
     m_lTrackSymbolId = layer.AddFeature(MapFeature::Symbol({}, track));
     m_lTrackLabelId = layer.AddFeature(MapFeature::Text({}, "", s_iLabelTextPosition, m_labelStyle));
-    m_lHomeSymbolId = layer.AddFeature(MapFeature::Symbol({}, MarkerStyle("VuvAroVarazar", kHomeCharacter)));
-    m_lSpotSymbolId = layer.AddFeature(MapFeature::Symbol({}, MarkerStyle("Arial", platform::kBlankCharacter)));
-    platform::TextStyle gazeteer;
-    gazeteer.opaque = true;
-    gazeteer.background = kGazeteerBackground;
-    gazeteer.colour = kGazeteerColour;
-    gazeteer.sizePoints = kGazeteerPoints;
-    m_lGazeteerLabelId = layer.AddFeature(MapFeature::Text({}, "", s_iLabelTextPosition, gazeteer));
-    (void)kSpotShownCharacter;
+    m_markers.Create(layer, HomeLocation());
 }
 
 intptr_t CMainMapView::OnMapInitialiseForNewDocument()
@@ -276,7 +261,7 @@ intptr_t CMainMapView::OnMessage(const AppMessage& m)
     case mainmap::kSetViewPort:
         return OnMapSetViewPort(reinterpret_cast<const platform::GeoRect*>(m.wParam));
     default:
-        return 0;
+        return OnMapWorkMessage(m);
     }
 }
 
@@ -577,8 +562,7 @@ intptr_t CMainMapView::OnMapCentreOnFeature(long symbolId, bool centre)
 intptr_t CMainMapView::OnMapSetViewPort(const platform::GeoRect* rect)
 {
     if (rect != nullptr) {
-        m_map.View().SetBounds(*rect);
-        Changed();
+        SetViewBounds(*rect);
     }
     return 0;
 }
@@ -659,7 +643,9 @@ void CMainMapView::OnSelectionChangedMap()
         if (!key.empty() && key.front() == s_chKeyQuote) {
             m_strSelectedUnitId = UnitIdOfKey(key);
             SelectVehicleInMap(id);
-            m_lSelectedPlaceId = -1;
+            if (m_places.SelectedPlaceId() > 0) {
+                m_places.UnHighlightUserPlace(m_places.SelectedPlaceId());
+            }
             return;
         }
     }
@@ -670,34 +656,20 @@ void CMainMapView::OnSelectionChangedMap()
         m_host.RelaySend({mainmap::kTrackReplaySelectCrumb, reinterpret_cast<intptr_t>(&row), 0, {}});
     } else if (const MapLayer* places = m_map.FindLayer(s_strPlaceLayerName);
                places != nullptr && !places->Selection().empty()) {
-        m_lSelectedPlaceId = places->Selection().front();
-    } else {
-        m_lSelectedPlaceId = -1;
+        m_places.SelectPlace(places->Selection().front());
+    } else if (m_places.SelectedPlaceId() > 0) {
+        m_places.UnHighlightUserPlace(m_places.SelectedPlaceId());
     }
     SelectVehicleInMap(-1);
-}
-
-void CMainMapView::OnMapViewChangedMap()
-{
-    const platform::MapView& view = m_map.View();
-    if (view.Zoom() == m_dblLastZoom && view.ScreenWidth() == m_dblLastScreenWidth &&
-        view.ScreenHeight() == m_dblLastScreenHeight) {
-        return;
-    }
-    m_dblLastZoom = view.Zoom();
-    m_dblLastScreenWidth = view.ScreenWidth();
-    m_dblLastScreenHeight = view.ScreenHeight();
-    if (m_fleet != nullptr) {
-        NotifyAllVehiclesUpdateStart();
-        m_fleet->TouchAllResourceLocations();
-        NotifyAllVehiclesUpdateFinish();
-    }
 }
 
 // ---- commands ----
 
 bool CMainMapView::HandlesCommand(unsigned command) const
 {
+    if (IsMapWorkCommand(command)) {
+        return true;
+    }
     switch (command) {
     case mainmap::kCmdCallVehicleNow:
     case mainmap::kCmdGotoLatestLocation:
@@ -725,8 +697,10 @@ bool CMainMapView::IsCommandEnabled(unsigned command) const
     case mainmap::kCmdCentreOnVehicle:
     case mainmap::kCmdSelectedUnitReports:
         return true;
+    case mainmap::kCmdPreviousMap:
+        return m_tools.CanGoBack();
     default:
-        return selected && HandlesCommand(command);
+        return IsMapWorkCommand(command) || (selected && HandlesCommand(command));
     }
 }
 
@@ -736,6 +710,9 @@ bool CMainMapView::OnCommand(unsigned command)
         return false;
     }
     if (!IsCommandEnabled(command)) {
+        return true;
+    }
+    if (OnMapWorkCommand(command)) {
         return true;
     }
     const std::string id = m_strSelectedUnitId;

@@ -2,7 +2,12 @@
 // ("Vehicles", "UserPlaces", "Radii") above the geoset's, draws each unit
 // as a symbol and a label in the "Vehicles" layer, moves, styles, hides,
 // deletes and selects them as the units' resources ask through window
-// messages, and runs the commands on the selected unit.
+// messages, and runs the commands on the selected unit. It also carries the
+// operator's work on the map: the user places and their areas (places/),
+// the tools, zooms, view history and right-click menus (tools/, menus/),
+// the home, spot and gazetteer markers with the position lookups
+// (markers/) and the scale bar layer (scalebar/ draws it); those handlers
+// are kept in the subfolder of their subject.
 //
 // The view works on the map model alone, so its handlers run without a
 // window; the map control draws the same model and the main frame supplies
@@ -25,13 +30,21 @@
 #pragma once
 
 #include "lumvex/views/map/MainMapTypes.h"
+#include "lumvex/views/map/markers/MapMarkers.h"
+#include "lumvex/views/map/menus/MapContextMenus.h"
+#include "lumvex/views/map/places/MapPlaces.h"
+#include "lumvex/views/map/tools/MapTools.h"
 #include "platform/map/MapModel.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CResource;
+class CUserPlace;
 class CVehicle;
 class CVehiclePos;
 namespace drevant {
@@ -66,12 +79,17 @@ public:
     static constexpr platform::Colour s_crRing = 255;
     static constexpr platform::Colour s_crSymbolBackground = 0xF0F0F0;
     static constexpr double s_dblSeparatePixelsSquared = 625.0;
+    static constexpr int kPanControlTool = 1001;
+    static constexpr int kMapDrawing = 1;
 
     CMainMapView(platform::MapModel& map, mainmap::IMainMapHost& host, mainmap::IMapFleet* fleet,
                  std::string geosetFile, const mainmap::MainMapPrefs& prefs = {});
 
     platform::MapModel& Map() { return m_map; }
-    void SetPreferences(const mainmap::MainMapPrefs& prefs) { m_prefs = prefs; }
+    void SetPreferences(const mainmap::MainMapPrefs& prefs);
+    // The open document and the dialogs the commands run; null: none.
+    void SetDocument(mainmap::IMapDocument* document) { m_document = document; }
+    void SetDialogs(mainmap::IMapDialogs* dialogs) { m_dialogs = dialogs; }
 
     // ---- creation and geosets ----
     // The map control is made (or could not be): sets the map up empty,
@@ -106,9 +124,72 @@ public:
 
     // The control's SelectionChanged event.
     void OnSelectionChangedMap();
-    // The control's MapViewChanged event: after a change of zoom or window
-    // size every unit re-places its label (the offsets are in pixels).
+    // The control's MapViewChanged event: records the view for "Previous
+    // Map"; after a change of zoom or window size every unit re-places its
+    // label (the offsets are in pixels) and a preset level that drifted
+    // goes; in every case the overview hears of the new view (0x87A0). A
+    // change raised while one is handled is dropped with a warning.
     void OnMapViewChangedMap();
+    // The control's other events.
+    void OnPolyToolUsed(int tool, const std::vector<platform::GeoPoint>& points);
+    void OnMouseMove(double longitude, double latitude);
+    void OnMapDraw(int flag);
+    // A right click at the point: it becomes the cursor position and the
+    // menu for the selection is chosen (none when it has vanished).
+    std::optional<MapContextMenu> OnRightClick(double longitude, double latitude);
+
+    // ---- tools, zoom and view history ----
+    intptr_t OnMapGetViewPort(platform::GeoRect* rect);
+    intptr_t OnMapPrefMapUnit(int unit);
+    void InitialiseCurrentMapView() { m_tools.InitialiseCurrentMapView(); }
+    bool IsCommandChecked(unsigned command) const;
+    int GetCurrentControlTool() const { return m_iControlTool; }
+    // The status bar's texts and values.
+    std::string GetCurrentMapToolString() const;
+    double GetCurrentZoomLevel() const { return m_map.View().Zoom(); }
+    long GetCurrentMapUnit() const { return m_map.View().MapUnit(); }
+    double GetCursorLat() const { return m_dblCursorLat; }
+    double GetCursorLong() const { return m_dblCursorLong; }
+    const CMapTools& Tools() const { return m_tools; }
+    // Command 48190: adds or removes the "ScaleBar" user-draw layer.
+    void OnViewMapscale();
+    bool IsScaleBarShown() const;
+    const std::string& MapUnitsText() const { return m_prefs.mapUnitsString; }
+    // Printing could not start: reported by the view's convention.
+    void OnMapPrintFailed() const { Report("OnPrint", "The map could not be printed"); }
+
+    // ---- places ----
+    intptr_t OnMapCreateUserPlace(CUserPlace* place);
+    intptr_t OnMapDeleteUserPlace(CUserPlace* place);
+    intptr_t OnMapModifyUserPlace(CUserPlace* place);
+    intptr_t OnMapShowArea(CUserPlace* place, CMapPlaces::Area area, bool shown);
+    intptr_t OnMapGotoUserPlace(CUserPlace* place);
+    void CentreOnUserPlace(const CUserPlace& place);
+    const CMapPlaces& Places() const { return m_places; }
+    long GetSelectedPlaceId() const { return m_places.SelectedPlaceId(); }
+    void OnSelectedUserPlaceEdit();
+    void OnSelectedUserPlaceDelete();
+    void OnSelectedUserPlaceToggleArea(CMapPlaces::Area area);
+    void OnSelectedUserPlaceAreaGeofenceReport();
+
+    // ---- markers and lookups ----
+    intptr_t OnMapSetHomeSymbolLocation(const double* latitude, const double* longitude);
+    void RefreshHomeSymbolLocation();
+    void UpdateHomeSymbolLocation(double latitude, double longitude);
+    void OnMapSethomelocation();
+    void OnMapGotohomelocation();
+    intptr_t OnMapSetSpotSymbolLocation(const double* latitude, const double* longitude);
+    intptr_t OnMapHideSpotSymbol();
+    intptr_t OnMapSetGazeteerAddressLocation(const CVehiclePos* position, const std::string* text);
+    intptr_t OnMapHideGazeteerAddressLocation();
+    void OnMapShowlocation();
+    const CMapMarkers& Markers() const { return m_markers; }
+    // The queries of the user-interface facade.
+    std::string GetNearestMainRoad(const CVehiclePos& position);
+    double GetDistanceFromHomeLocation(const CVehiclePos& position) const;
+    double GetDistance(const CVehiclePos& a, const CVehiclePos& b) const;
+    std::string GetNearestSettlement(const CVehiclePos& position) const;
+    std::string GetNearestLargeTown(const CVehiclePos& position) const;
 
     // ---- commands ----
     // Runs a command of this view; false when it is not one.
@@ -137,7 +218,7 @@ public:
 
     const std::string& GetSelectedUnitId() const { return m_strSelectedUnitId; }
     long GetHighlightId() const { return m_lHighlightId; }
-    long GetHomeSymbolId() const { return m_lHomeSymbolId; }
+    long GetHomeSymbolId() const { return m_markers.HomeId(); }
     long GetTrackSymbolId() const { return m_lTrackSymbolId; }
 
     // ---- helpers ----
@@ -161,6 +242,18 @@ private:
     void ClearHighlight();
     void Report(const std::string& where, const std::string& text) const;
     void Changed();
+    // The view moved by the view's own doing: as the control's event.
+    void SetViewCentre(const platform::GeoPoint& centre);
+    void SetViewBounds(const platform::GeoRect& rect);
+    void SetViewZoom(double zoom);
+    void ViewMoved();
+    CUserPlace* SelectedPlace();
+    // The commands and messages of the operator's work on the map (tools,
+    // zooms, places, markers, scale bar); false / 0 when not one of them.
+    static bool IsMapWorkCommand(unsigned command);
+    bool OnMapWorkCommand(unsigned command);
+    intptr_t OnMapWorkMessage(const platform::AppMessage& message);
+    platform::GeoPoint HomeLocation() const;
 
     platform::MapModel& m_map;
     mainmap::IMainMapHost& m_host;
@@ -172,14 +265,19 @@ private:
     bool m_bMainRoadsLayerFound = false;
     bool m_bControlCreated = false;
     int m_batchDepth = 0;
-    eZoomLevels m_eZoomLevel = eNone;
-    long m_lHomeSymbolId = -1;
+    mainmap::IMapDocument* m_document = nullptr;
+    mainmap::IMapDialogs* m_dialogs = nullptr;
+    CMapTools m_tools;
+    CMapPlaces m_places;
+    CMapMarkers m_markers;
+    int m_iControlTool = kPanControlTool;
+    std::atomic<int> m_viewChangeGuard{0};
+    std::mutex m_lookupLock;  // one nearest-main-road query at a time
+    double m_dblCursorLat = 0.0;
+    double m_dblCursorLong = 0.0;
     long m_lTrackSymbolId = -1;
     long m_lTrackLabelId = -1;
-    long m_lSpotSymbolId = -1;
     long m_lHighlightId = -1;
-    long m_lGazeteerLabelId = -1;
-    long m_lSelectedPlaceId = -1;
     std::string m_strGeoSetName;
     std::string m_strSelectedUnitId;
     std::string m_strMapXVersion;

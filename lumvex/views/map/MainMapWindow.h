@@ -8,10 +8,40 @@
 #include "lumvex/views/map/MainMapView.h"
 #include "lumvex/views/map/MapX.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+
+class QMenu;
+class QPrinter;
+
+// The main map's dialogs shown with Qt; the gazetteer and the preset maps
+// are run by whoever the main frame names.
+class CMainMapDialogs : public mainmap::IMapDialogs {
+public:
+    explicit CMainMapDialogs(QWidget* parent) : m_parent(parent) {}
+    bool EditUserPlace(CUserPlace& place, bool isNew, bool& changed) override;
+    bool ShowPosition(const std::string& address, const std::string& position) override;
+    void RunGazetteer() override
+    {
+        if (gazetteer) {
+            gazetteer();
+        }
+    }
+    void RunMapPresets() override
+    {
+        if (mapPresets) {
+            mapPresets();
+        }
+    }
+    std::function<void()> gazetteer;
+    std::function<void()> mapPresets;
+
+private:
+    QWidget* m_parent;
+};
 
 class CMainMapWindow : public QWidget, public mainmap::IMainMapHost, public platform::IDispatcher {
 public:
@@ -33,6 +63,19 @@ public:
     // Command 48092: the layer control dialog, then the main-roads layer and
     // the address lookups' layers are looked up again.
     void OnMapProperties();
+    // Runs a command of the map's menus (the view's, or the window's own:
+    // properties, copy, print); false when it is none of them.
+    bool OnCommand(unsigned command);
+    CMainMapDialogs& Dialogs() { return m_dialogs; }
+
+    // Command 57634: a picture of the visible map, without the scale bar,
+    // put on the clipboard; the scale bar shows again afterwards.
+    QImage OnEditCopy();
+    // Prints the map into the printer at the computed origin and size.
+    void OnPrint(QPrinter& printer, bool preview = false);
+    // The menu a right click at the point opens (null when none); the
+    // caller owns it. Choosing an item runs its command.
+    QMenu* CreateContextMenu(double longitude, double latitude);
 
     // The back end's relay signal: any thread; the view's filter decides.
     void Post(platform::AppMessage message) override;
@@ -47,8 +90,15 @@ public:
     intptr_t RelaySend(platform::AppMessage message) override;
     void UpdateAllViews(unsigned hint, mainmap::CommandRecord& record) override;
     void Redraw() override;
+    void SetControlTool(int tool) override;
 
 private:
+    // The view's message on the user-interface thread.
+    intptr_t Handle(const platform::AppMessage& message);
+    void OnMouseUp(int button, double x, double y);
+    void OnDrawUserLayer(QPainter* painter, const QString& layer);
+
+    CMainMapDialogs m_dialogs{this};
 
     CMapX* m_control;
     std::unique_ptr<CMainMapView> m_view;

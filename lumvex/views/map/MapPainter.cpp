@@ -36,6 +36,31 @@ constexpr FilePalette kFilePalettes[] = {
 };
 constexpr platform::Colour kMapBackground = 0xF0F5F5;
 constexpr double kPointRadius = 3.0;
+constexpr int kNoFill = 0;
+constexpr int kHollow = 1;
+constexpr int kFirstHatch = 3;
+constexpr int kNoBorder = 0;
+constexpr platform::Colour kWhite = 0xFFFFFF;
+
+// The hatch of a pattern code: 5 and 6 are the places' address and
+// geofence areas, each with a hatch of its own.
+Qt::BrushStyle HatchOf(int pattern)
+{
+    switch (pattern) {
+    case 3:
+        return Qt::HorPattern;
+    case 4:
+        return Qt::VerPattern;
+    case 5:
+        return Qt::BDiagPattern;
+    case 6:
+        return Qt::FDiagPattern;
+    case 7:
+        return Qt::CrossPattern;
+    default:
+        return Qt::DiagCrossPattern;
+    }
+}
 constexpr double kTextPadding = 2.0;
 constexpr double kFileLabelPoints = 8.0;
 
@@ -209,11 +234,12 @@ void CMapPainter::DrawFeature(QPainter& painter, const MapFeature& feature, cons
     }
     if (!areas.isEmpty()) {
         const platform::RegionStyle& r = style.region;
-        const bool filled = !region || (r.pattern != 1 && !r.transparent);
-        if (filled) {
-            painter.fillPath(areas, region ? Qc(r.colour, r.opacity) : Qc(palette.area));
+        if (!region) {
+            painter.fillPath(areas, Qc(palette.area));
+            painter.strokePath(areas, QPen(Qc(palette.border), 1));
+        } else {
+            DrawRegion(painter, areas, r);
         }
-        painter.strokePath(areas, QPen(region ? Qc(r.borderColour) : Qc(palette.border), region ? r.borderWidth : 1));
     }
     painter.setPen(QPen(Qc(palette.line), 1.5));
     for (const auto& line : feature.Lines()) {
@@ -228,6 +254,21 @@ void CMapPainter::DrawFeature(QPainter& painter, const MapFeature& feature, cons
             polyline << ToScreen(view, p);
         }
         painter.drawPolyline(polyline);
+    }
+}
+
+void CMapPainter::DrawRegion(QPainter& painter, const QPainterPath& areas, const platform::RegionStyle& r)
+{
+    if (r.pattern >= kFirstHatch) {
+        if (!r.transparent) {
+            painter.fillPath(areas, Qc(kWhite));
+        }
+        painter.fillPath(areas, QBrush(Qc(r.colour, r.opacity), HatchOf(r.pattern)));
+    } else if (r.pattern != kHollow && r.pattern != kNoFill && !r.transparent) {
+        painter.fillPath(areas, Qc(r.colour, r.opacity));
+    }
+    if (r.borderStyle != kNoBorder) {
+        painter.strokePath(areas, QPen(Qc(r.borderColour), r.borderWidth));
     }
 }
 

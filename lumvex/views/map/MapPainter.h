@@ -31,6 +31,7 @@
 #include <string>
 
 class QPainter;
+class QPainterPath;
 
 class CMapPainter {
 public:
@@ -59,6 +60,10 @@ private:
                    size_t layerIndex) const;
     void DrawFeature(QPainter& painter, const platform::MapFeature& feature, const platform::MapView& view,
                      size_t layerIndex) const;
+    // A region: filled solid, hatched (patterns 3 and above, the hatch's
+    // lines only when transparent) or not at all, then its border unless
+    // its style is 0.
+    static void DrawRegion(QPainter& painter, const QPainterPath& areas, const platform::RegionStyle& style);
     void DrawText(QPainter& painter, const QPointF& point, const std::string& caption, int position,
                   const platform::TextStyle& style) const;
 

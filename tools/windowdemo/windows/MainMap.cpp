@@ -1,6 +1,9 @@
 // "map": the main map over a small geoset written with GDAL (a shapefile of
-// roads, a MapInfo table of areas, a GeoJSON of towns) and a generated
-// fleet of engine resources whose units move every half second.
+// roads, a MapInfo table of areas, a GeoJSON of towns), a generated fleet of
+// engine resources whose units move every half second, and the operator's
+// work: places with their address and geofence areas (one highlighted), the
+// home marker, the spot 'X', a gazetteer label and the scale bar.
+// "mapmenu" and "placemenu": the main map's right-click menus over that map.
 #include "tools/windowdemo/DemoRegistry.h"
 
 #include "comms/fleet/Vehicle.h"
@@ -11,7 +14,12 @@
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "lumvex/views/map/MainMapWindow.h"
 #include "lumvex/views/map/ResourceFleet.h"
+#include "shared/places/UserPlace.h"
+#include "shared/places/UserPlaceCollection.h"
+#include "shared/sets/SetCollection.h"
 #include "shared/time/Clock.h"
+
+#include <QMenu>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
@@ -112,6 +120,25 @@ fs::path WriteDemoGeoset(const fs::path& folder)
     return geoset;
 }
 
+// The fleet document as the map reads it: generated places and a home.
+struct DemoDocument : mainmap::IMapDocument {
+    CUserPlaceCollection places;
+    CGeofenceSetCollection sets;
+    double homeLat = kCentreLat - 0.05, homeLon = kCentreLon - 0.12;
+    CUserPlaceCollection* GetUserPlaceCollection() override { return &places; }
+    CSetCollection* GetGeofenceSetCollection() override { return &sets; }
+    void GetHomeLocation(double& lat, double& lon) const override
+    {
+        lat = homeLat;
+        lon = homeLon;
+    }
+    void SetHomeLocation(double lat, double lon) override
+    {
+        homeLat = lat;
+        homeLon = lon;
+    }
+};
+
 class MainMapDemo : public QWidget {
 public:
     explicit MainMapDemo(int units)
@@ -120,6 +147,7 @@ public:
     {
         mainmap::MainMapPrefs prefs;
         prefs.mapUnit = 1;
+        prefs.mapUnitsString = "Km";
         m_window = new CMainMapWindow(WriteDemoGeoset(m_folder).string(), &m_fleet, prefs, this);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -127,7 +155,9 @@ public:
         resize(1000, 700);
         m_services.window = m_window;  // the engine's relay reaches the map
         drevant::InstallEngineServices(&m_services);
+        m_window->View().SetDocument(&m_document);
         m_window->View().OnMapLoadproperties();
+        AddPlaces();
 
         std::mt19937 random(7);
         std::uniform_real_distribution<double> spread(-1.0, 1.0);
@@ -154,6 +184,8 @@ public:
         timer->start(kMoveMs);
     }
 
+    CMainMapWindow& Window() { return *m_window; }
+
     ~MainMapDemo() override
     {
         m_resources.RemoveAllResources();  // their symbols leave the map while it exists
@@ -166,6 +198,57 @@ private:
     struct Place {
         double lon, lat, heading;
     };
+
+    void AddPlaces()
+    {
+        struct Spec {
+            const char* label;
+            double dLon, dLat;
+            std::uint32_t colour;
+            int enterLeave;
+            bool address, geofence, showAddress, showGeofence;
+        } specs[] = {
+            {"Depot", -0.12, 0.06, 0x0000C0, 1, true, true, true, true},
+            {"Yard", 0.14, 0.05, 0x008000, 3, false, true, false, true},
+            {"Office", 0.02, -0.1, 0xC00000, 0, true, false, true, false},
+            {"Quarry", -0.22, -0.08, 0x0080C0, 2, true, true, false, false},
+        };
+        CUserPlace* first = nullptr;
+        for (const Spec& spec : specs) {
+            CUserPlace place;
+            place.SetMapLabelText(spec.label);
+            place.SetLongitude(kCentreLon + spec.dLon);
+            place.SetLatitude(kCentreLat + spec.dLat);
+            place.SetSymbolColour(spec.colour);
+            place.SetSymbolChar(NOrbelGlobals::GetPlaceSymbols(1));
+            place.SetAddressRadius(1200);
+            place.SetGeofenceRadius(2500);
+            place.SetGeofenceEnterLeave(spec.enterLeave);
+            place.SetUseAsAddress(spec.address ? 1 : 0);
+            place.SetUseAsGeofence(spec.geofence ? 1 : 0);
+            place.SetShowingAddressRadius(spec.showAddress);
+            place.SetShowingGeofenceRadius(spec.showGeofence);
+            const Cint64 id = m_document.places.CreateNewUserPlaceId();
+            place.SetItemId(id);
+            m_window->View().OnMapCreateUserPlace(&place);
+            m_document.places.AddUserPlace(id, place);
+            if (first == nullptr) {
+                first = m_document.places.GetUserPlace(id);
+            }
+        }
+        CMainMapView& view = m_window->View();
+        view.RefreshHomeSymbolLocation();
+        double spotLat = kCentreLat - 0.03, spotLon = kCentreLon + 0.22;
+        view.OnMapSetSpotSymbolLocation(&spotLat, &spotLon);
+        const CVehiclePos gazetteer(kCentreLon + 0.1, kCentreLat - 0.12, 0, 0, CClock::GetUTCCurrentDateTime());
+        const std::string address = "1 Station Road, Southmere";
+        view.OnMapSetGazeteerAddressLocation(&gazetteer, &address);
+        view.OnViewMapscale();
+        // Once shown at its size, the map frames the places.
+        QTimer::singleShot(0, this, [this] { m_window->View().OnMapSetViewPort(&m_viewport); });
+        m_window->MapControl().Model().FindLayer("UserPlaces")->Select(first->GetSymbolId(), false);
+        view.OnSelectionChangedMap();  // the depot highlighted
+    }
 
     void Move()
     {
@@ -182,6 +265,8 @@ private:
     }
 
     fs::path m_folder;
+    DemoDocument m_document;
+    platform::GeoRect m_viewport{kCentreLon - 0.32, kCentreLat - 0.16, kCentreLon + 0.32, kCentreLat + 0.16};
     CVehicleCollection m_vehicles;
     CResourceCollection m_resources;
     CResourceFleet m_fleet;
@@ -193,3 +278,24 @@ private:
 }  // namespace
 
 KOVRA_DEMO_WINDOW("map", [](const windowdemo::DemoOptions& options) { return new MainMapDemo(options.units); });
+
+// The right-click menu over the demo map, with the selection it depends on:
+// none (the map menu) or the first place (the place menu).
+QWidget* MapMenuDemo(const windowdemo::DemoOptions& options, bool placeSelected)
+{
+    auto* map = new MainMapDemo(options.units);
+    CMainMapWindow& window = map->Window();
+    platform::MapModel& model = window.MapControl().Model();
+    model.ClearSelection();
+    if (placeSelected) {
+        model.FindLayer("UserPlaces")->Select(1, false);
+    }
+    window.View().OnSelectionChangedMap();
+    QMenu* menu = window.CreateContextMenu(kCentreLon, kCentreLat);
+    menu->setParent(nullptr);
+    QObject::connect(menu, &QObject::destroyed, [map] { delete map; });
+    return menu;
+}
+
+KOVRA_DEMO_WINDOW("mapmenu", [](const windowdemo::DemoOptions& options) { return MapMenuDemo(options, false); });
+KOVRA_DEMO_WINDOW("placemenu", [](const windowdemo::DemoOptions& options) { return MapMenuDemo(options, true); });

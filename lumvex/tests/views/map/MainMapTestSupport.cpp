@@ -14,8 +14,10 @@ intptr_t RecordingHost::SendToMainWindow(platform::AppMessage m)
         m.id == mainmap::kReportCentreForUnits) {
         const auto* units = reinterpret_cast<const std::vector<std::string>*>(m.wParam);
         text = units->size() == 1 ? units->front() : "?";
-    } else {
-        text = *reinterpret_cast<const std::string*>(m.wParam);
+    } else if (m.id == 0x86F6) {
+        text = std::to_string(m.wParam);
+    } else if (m.wParam != 0) {
+        text = *reinterpret_cast<const std::string*>(m.wParam);  // a unit id, or a place's label (0x8700)
     }
     mainWindow.push_back({m.id, text});
     return 0;

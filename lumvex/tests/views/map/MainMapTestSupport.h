@@ -11,6 +11,8 @@
 #include "lumvex/tests/views/map/SampleGeoset.h"
 #include "lumvex/views/map/MainMapView.h"
 #include "platform/datetime/COleDateTime.h"
+#include "shared/places/UserPlaceCollection.h"
+#include "shared/sets/SetCollection.h"
 
 #include <filesystem>
 #include <functional>
@@ -45,11 +47,23 @@ struct RecordingHost : mainmap::IMainMapHost {
     {
         backEnd.push_back({m.id, std::any_cast<std::string>(m.payload)});
     }
+    // Messages whose payload names a unit id (or a crumb's row).
+    static bool NamesText(std::uint32_t id)
+    {
+        return id == mainmap::kTrackReplaySelectUnit || id == mainmap::kTrackReplaySelectCrumb ||
+               id == mainmap::kShowUnitInTote;
+    }
     intptr_t RelaySend(platform::AppMessage m) override
     {
-        relay.push_back({m.id, *reinterpret_cast<const std::string*>(m.wParam)});
+        relay.push_back({m.id, NamesText(m.id) ? *reinterpret_cast<const std::string*>(m.wParam) : std::string()});
+        if (m.id == 0x87A0 && m.wParam != 0) {
+            overviewRects.push_back(*reinterpret_cast<const platform::GeoRect*>(m.wParam));
+        }
         return 0;
     }
+    std::vector<platform::GeoRect> overviewRects;  // the 0x87A0 payloads
+    std::vector<int> controlTools;
+    void SetControlTool(int tool) override { controlTools.push_back(tool); }
     void UpdateAllViews(unsigned hint, mainmap::CommandRecord& record) override
     {
         if (updateAllViews) {
@@ -106,5 +120,27 @@ private:
 };
 
 COleDateTime UtcNow();
+
+// The document's places, geofence sets and home as the map reads them;
+// either collection can be taken away.
+struct TestDocument : mainmap::IMapDocument {
+    CUserPlaceCollection places;
+    CGeofenceSetCollection sets;
+    bool hasPlaces = true;
+    bool hasSets = true;
+    double homeLat = 51.0, homeLon = -1.0;
+    CUserPlaceCollection* GetUserPlaceCollection() override { return hasPlaces ? &places : nullptr; }
+    CSetCollection* GetGeofenceSetCollection() override { return hasSets ? &sets : nullptr; }
+    void GetHomeLocation(double& lat, double& lon) const override
+    {
+        lat = homeLat;
+        lon = homeLon;
+    }
+    void SetHomeLocation(double lat, double lon) override
+    {
+        homeLat = lat;
+        homeLon = lon;
+    }
+};
 
 }  // namespace maptest

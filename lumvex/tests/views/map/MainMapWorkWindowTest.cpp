@@ -1,0 +1,316 @@
+// The main map window at work, drawn offscreen: places' areas, markers and
+// the highlight as they look, the scale bar, copying without the bar,
+// printing to PDF at the computed size, the right-click menu, and the show
+// position dialog.
+#include "MainMapTestSupport.h"
+
+#include "lumvex/dialogs/showposition/ShowPositionDialog.h"
+#include "lumvex/views/map/MainMapWindow.h"
+#include "lumvex/views/map/scalebar/ScaleBar.h"
+#include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/UserServices.h"
+#include "platform/ui/tests/UiTestSupport.h"
+#include "comms/messages/OrbelGlobals.h"
+#include "shared/places/UserPlace.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const double kLon = -1.5;
+const double kLat = 52.5;
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+QColor FromColorref(std::uint32_t c)
+{
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+std::function<bool(QRgb)> Near(const QColor& colour, int tolerance = 30)
+{
+    return [colour, tolerance](QRgb p) {
+        return std::abs(qRed(p) - colour.red()) <= tolerance && std::abs(qGreen(p) - colour.green()) <= tolerance &&
+               std::abs(qBlue(p) - colour.blue()) <= tolerance;
+    };
+}
+
+int Count(const QImage& image, const QRect& box, const std::function<bool(QRgb)>& test)
+{
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (image.rect().contains(x, y) && test(image.pixel(x, y))) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+class MainMapWorkWindowTest : public testing::Test, public uitest::WithApp {
+protected:
+    void SetUp() override
+    {
+        platform::SetUserServices(&m_user);
+        m_folder = fs::temp_directory_path() / ("main-map-work-" + std::to_string(::getpid()));
+        fs::remove_all(m_folder);
+        const fs::path geoset = maptest::WriteSampleGeoset(m_folder, kLon, kLat);
+        m_window = std::make_unique<CMainMapWindow>(geoset.string(), nullptr);
+        m_window->View().SetDocument(&m_doc);
+        m_window->resize(kWidth, kHeight);
+        m_window->show();
+        m_window->View().OnMapLoadproperties();
+        m_window->MapControl().SetMapUnit(1);
+        m_window->MapControl().SetZoom(10.0);
+        m_window->MapControl().SetCenter(kLon, kLat);
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        platform::SetUserServices(nullptr);
+        fs::remove_all(m_folder);
+    }
+
+    QImage Shot() { return m_window->MapControl().grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QPoint At(double lon, double lat) { return m_window->MapControl().ConvertToScreen({lon, lat}).toPoint(); }
+    CUserPlace& AddPlace(double lon, std::uint32_t colour, bool showGeofence)
+    {
+        CUserPlace place;
+        place.SetMapLabelText("P" + std::to_string(m_doc.places.GetNumberInCollection()));
+        place.SetLatitude(kLat);
+        place.SetLongitude(lon);
+        place.SetSymbolColour(colour);
+        place.SetSymbolChar(static_cast<std::uint8_t>(NOrbelGlobals::GetPlaceSymbols(0)));
+        place.SetGeofenceRadius(500);
+        place.SetAddressRadius(100);
+        place.SetUseAsGeofence(1);
+        place.SetShowingGeofenceRadius(showGeofence);
+        const Cint64 id = m_doc.places.CreateNewUserPlaceId();
+        place.SetItemId(id);
+        m_window->View().OnMapCreateUserPlace(&place);
+        m_doc.places.AddUserPlace(id, place);
+        return *m_doc.places.GetUserPlace(id);
+    }
+    // The scale bar's point of tenths of a millimetre on this screen.
+    QPoint Bar(int x, int y) const
+    {
+        const double dpi = m_window->MapControl().logicalDpiX();
+        return QPoint(static_cast<int>(x * dpi / 254.0), static_cast<int>(-y * dpi / 254.0));
+    }
+
+    platform::RecordingUserServices m_user;
+    fs::path m_folder;
+    maptest::TestDocument m_doc;
+    std::unique_ptr<CMainMapWindow> m_window;
+};
+
+TEST_F(MainMapWorkWindowTest, AShownGeofenceAreaIsHatchedInItsColourAndAHiddenOneIsAbsent)
+{
+    CUserPlace& shown = AddPlace(kLon - 0.05, 0x00A000, true);
+    AddPlace(kLon + 0.05, 0x00A000, false);
+    const QImage image = Shot();
+    const auto isArea = Near(FromColorref(shown.GetGeofenceAreaColour()), 12);
+    // A box inside the circle (40 px radius), right of the symbol.
+    auto box = [this](double lon) {
+        const QPoint c = At(lon, kLat);
+        return QRect(c.x() + 22, c.y() - 12, 14, 24);
+    };
+    const int area = box(0).width() * box(0).height();
+    const int hatched = Count(image, box(kLon - 0.05), isArea);
+    EXPECT_GT(hatched, area / 10) << "the hatch's lines";
+    EXPECT_LT(hatched, area * 3 / 4) << "with the map between them";
+    EXPECT_EQ(Count(image, box(kLon + 0.05), isArea), 0) << "a hidden area is not drawn";
+    if (const char* dump = std::getenv("KOVRA_MAP_SHOT")) {
+        image.save(dump);
+    }
+}
+
+TEST_F(MainMapWorkWindowTest, AHighlightedPlaceHasAnInverseBackground)
+{
+    CUserPlace& place = AddPlace(kLon, 0x00FF00, false);
+    const QPoint c = At(kLon, kLat);
+    const QRect around(c.x() - 20, c.y() - 20, 41, 41);
+    const auto isInverse = Near(QColor(255, 0, 255));
+    EXPECT_EQ(Count(Shot(), around, isInverse), 0);
+    m_window->MapControl().Model().FindLayer("UserPlaces")->Select(place.GetSymbolId(), false);
+    m_window->View().OnSelectionChangedMap();
+    EXPECT_GT(Count(Shot(), around, isInverse), 100);
+}
+
+TEST_F(MainMapWorkWindowTest, TheSpotXIsDrawnAtTheRequestedPoint)
+{
+    double lat = kLat + 0.01, lon = kLon + 0.02;
+    const auto isRed = Near(QColor(255, 0, 0), 60);
+    const QRect box(kWidth / 2 - 16, kHeight / 2 - 16, 33, 33);
+    EXPECT_EQ(Count(Shot(), box, isRed), 0);
+    m_window->View().OnMessage({platform::WM_APP_SET_SPOT_SYMBOL, reinterpret_cast<intptr_t>(&lat),
+                                reinterpret_cast<intptr_t>(&lon), {}});
+    EXPECT_EQ(At(lon, lat), QPoint(kWidth / 2, kHeight / 2)) << "centred on the point";
+    const QImage image = Shot();
+    EXPECT_GT(Count(image, box, isRed), 40);
+    // An X: its two strokes cross at the point, its sides' middles are empty.
+    EXPECT_TRUE(isRed(image.pixel(kWidth / 2, kHeight / 2)) || isRed(image.pixel(kWidth / 2, kHeight / 2 + 1)));
+    EXPECT_EQ(Count(image, QRect(kWidth / 2 - 2, kHeight / 2 - 14, 5, 4), isRed), 0);
+    m_window->View().OnMessage({platform::WM_APP_HIDE_SPOT_SYMBOL, 0, 0, {}});
+    EXPECT_EQ(Count(Shot(), box, isRed), 0);
+}
+
+TEST_F(MainMapWorkWindowTest, TheScaleBarDrawsItsBoxesAndLabelsAndACopyLeavesItOut)
+{
+    m_window->resize(1000, kHeight);  // room for the whole 200 mm
+    QCoreApplication::processEvents();
+    m_window->View().OnViewMapscale();
+    const QImage image = Shot();
+    const auto isRed = Near(QColor(255, 0, 0), 10);
+    const auto isWhite = Near(QColor(255, 255, 255), 10);
+    struct Box {
+        int x, y;
+        bool red;
+    } boxes[] = {{550, -340, true}, {1050, -340, false}, {1800, -340, true},
+                 {550, -420, false}, {1050, -420, true}, {1800, -420, false}};
+    for (const Box& b : boxes) {
+        EXPECT_TRUE((b.red ? isRed : isWhite)(image.pixel(Bar(b.x, b.y)))) << b.x << "," << b.y;
+    }
+    const auto isInk = [](QRgb p) { return qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80; };
+    EXPECT_GT(Count(image, QRect(Bar(300, -100), Bar(360, -220)), isInk), 5) << "the \"0\"";
+    EXPECT_GT(Count(image, QRect(Bar(1940, -100), Bar(2300, -220)), isInk), 10) << "the whole length";
+
+    const QImage copy = m_window->OnEditCopy();
+    EXPECT_FALSE(isRed(copy.convertToFormat(QImage::Format_RGB32).pixel(Bar(550, -340)))) << "no scale bar in the copy";
+    EXPECT_TRUE(m_window->MapControl().Model().FindLayer("ScaleBar")->Properties().visible);
+    EXPECT_TRUE(isRed(Shot().pixel(Bar(550, -340)))) << "back on the screen";
+}
+
+TEST_F(MainMapWorkWindowTest, PrintingToPdfDrawsTheMapAtTheComputedSize)
+{
+    if (QProcess::execute("pdftoppm", {"-v"}) < 0) {
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is missing: scripts/setup installs it";
+    }
+    m_window->resize(400, 300);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_window->MapControl().width(), 400);
+    const fs::path pdf = m_folder / "map.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    m_window->OnPrint(printer);
+    ASSERT_TRUE(fs::exists(pdf));
+    const fs::path png = m_folder / "map";
+    ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "96", "-png", "-singlefile", QString::fromStdString(pdf.string()),
+                                             QString::fromStdString(png.string())}),
+              0);
+    const QImage page = QImage(QString::fromStdString(png.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    QRect drawn;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (page.pixel(x, y) != qRgb(255, 255, 255)) {
+                drawn |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    // 400 x 300 pixels at 96 per inch are 10.58 x 7.94 cm on paper.
+    EXPECT_NEAR(drawn.width(), 400, 3);
+    EXPECT_NEAR(drawn.height(), 300, 3);
+}
+
+TEST_F(MainMapWorkWindowTest, TheRightClickMenuCarriesItsCommandsAndDefault)
+{
+    m_window->View().OnCommand(mainmap::kCmdLocalZoom);
+    m_window->View().OnCommand(mainmap::kCmdPreviousMap);  // the one step back is used up
+    std::unique_ptr<QMenu> menu(m_window->CreateContextMenu(kLon, kLat));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->objectName(), "MainMap");
+    ASSERT_NE(menu->defaultAction(), nullptr);
+    EXPECT_EQ(menu->defaultAction()->text(), "Map Proper&ties...");
+    EXPECT_EQ(menu->defaultAction()->data().toUInt(), 48092u);
+    QAction* pan = nullptr;
+    for (QAction* action : menu->actions().front()->menu()->actions()) {
+        if (action->data().toUInt() == 48081) {
+            pan = action;
+        }
+    }
+    ASSERT_NE(pan, nullptr);
+    EXPECT_TRUE(pan->isChecked());
+    for (QAction* action : menu->actions()) {
+        if (action->data().toUInt() == 48091) {
+            EXPECT_FALSE(action->isEnabled()) << "greyed without a previous map";
+        }
+    }
+    for (QAction* action : menu->actions()) {
+        if (action->data().toUInt() == mainmap::kCmdMapScale + 0 || action->data().toUInt() == 48101) {
+            action->trigger();  // "Show All Geofence Areas" runs through the window
+        }
+    }
+    EXPECT_TRUE(m_window->View().Places().ShowAll(CMapPlaces::Area::Geofence));
+}
+
+TEST(ScaleBarTest, LabelsComeFromTheMeasuredLengthOrAreLeftOut)
+{
+    platform::MapView view;
+    view.SetMapUnit(platform::MapView::kMapUnitKilometres);
+    const platform::GeoPoint a{-1.4, 50.9};
+    const platform::GeoPoint probe{-1.4, 51.0};
+    const platform::GeoPoint b{-1.4, 50.9 + 0.1 * 25400.0 / platform::MapView::GeodesicMetres(a, probe)};
+    const ScaleBarLabels labels = CScaleBar::LabelsFor(a, b, view);
+    EXPECT_TRUE(labels.known);
+    EXPECT_EQ(labels.half, "12.5");
+    EXPECT_EQ(labels.whole, "25");
+    EXPECT_FALSE(CScaleBar::LabelsFor(std::nullopt, b, view).known) << "no stale figure after a failed conversion";
+    view.SetScreenSize(100, 100);
+    view.SetZoom(40000);
+    EXPECT_FALSE(CScaleBar::Convert(view, 50, -1e6)) << "beyond the pole";
+    EXPECT_TRUE(CScaleBar::Convert(view, 50, 50));
+}
+
+TEST(ScaleBarTest, ThePrintAreaIsThePaperSizeOrThePreviewWidthAtThePaperShape)
+{
+    const PrintArea print = ComputePrintArea(20.0, 15.0, QPoint(10, 20), false, QSize(5000, 5000));
+    EXPECT_EQ(print.origin, QPoint(264, 529));
+    EXPECT_EQ(print.size, QSize(20000, 15000));
+    const PrintArea preview = ComputePrintArea(20.0, 15.0, QPoint(0, 0), true, QSize(8000, 9999));
+    EXPECT_EQ(preview.size, QSize(8000, 7499));
+}
+
+class ShowPositionDialogTest : public testing::Test, public uitest::WithApp {};
+
+TEST_F(ShowPositionDialogTest, ShowsBothLinesAndEnterCloses)
+{
+    CShowPositionDialog dialog;
+    EXPECT_EQ(dialog.GetAddressPosition(), "");
+    dialog.SetAddressPosition("1 High Street, Town, SO1 1AA");
+    dialog.SetMapPosition("Latitude: 50.9   Longitude: -1.4\r\nEasting: 442000   Northing: 112000");
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Show Current Cursor Position");
+    EXPECT_EQ(dialog.GetControls().position->toPlainText(),
+              "Latitude: 50.9   Longitude: -1.4\nEasting: 442000   Northing: 112000");
+    EXPECT_EQ(dialog.GetControls().position->document()->blockCount(), 2);
+    EXPECT_FALSE(dialog.GetControls().position->isEnabled());
+    EXPECT_TRUE(dialog.GetControls().address->isReadOnly());
+    EXPECT_TRUE(dialog.GetControls().close->isDefault());
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    CShowPositionDialog labelled;
+    labelled.show();
+    labelled.GetControls().label->click();
+    EXPECT_EQ(labelled.result(), QDialog::Accepted);
+}
+
+}  // namespace
