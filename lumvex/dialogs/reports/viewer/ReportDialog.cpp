@@ -67,6 +67,8 @@ void CReportPageView::SetFault(const QString& text)
 void CReportPageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(Qt::black);
     if (!m_fault.isEmpty()) {
         painter.drawText(PageRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_fault);
         return;
