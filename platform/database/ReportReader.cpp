@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -11,6 +12,10 @@ struct SStatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using StatementPtr = std::unique_ptr<sqlite3_stmt, SStatementDeleter>;
+
+// Row ids of a report's table run from 1 without gaps; a span wider than
+// this is not a report writer's and is counted row by row.
+constexpr std::uint64_t kMaxRowIdSpan = 10'000'000;
 
 [[noreturn]] void Fail(sqlite3* db, const std::string& what)
 {
@@ -134,6 +139,22 @@ std::int64_t CReportReader::CountRows(const std::string& table) const
 {
     StatementPtr statement = Prepare(Handle(), "SELECT count(*) FROM " + CDaoDatabase::QuoteName(table));
     return Step(m_db, statement.get()) ? sqlite3_column_int64(statement.get(), 0) : 0;
+}
+
+std::int64_t CReportReader::RowIdSpan(const std::string& table) const
+{
+    const std::string name = CDaoDatabase::QuoteName(table);
+    // Each sub-query is a single min() or max() over the row id, which
+    // SQLite answers from the ends of the table's tree.
+    StatementPtr statement = Prepare(Handle(), "SELECT (SELECT min(rowid) FROM " + name + "), (SELECT max(rowid) FROM " +
+                                                   name + ")");
+    if (!Step(m_db, statement.get()) || sqlite3_column_type(statement.get(), 0) == SQLITE_NULL)
+        return 0;
+    const std::int64_t first = sqlite3_column_int64(statement.get(), 0);
+    const std::int64_t last = sqlite3_column_int64(statement.get(), 1);
+    const std::uint64_t span = static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first) + 1;
+    // Ids spread wider than any report's rows: count them instead.
+    return last < first || span > kMaxRowIdSpan ? CountRows(table) : static_cast<std::int64_t>(span);
 }
 
 void CReportReader::ReadRows(const std::string& table, const std::vector<std::string>& columns,

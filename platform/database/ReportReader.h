@@ -45,6 +45,10 @@ public:
     // The table's columns in their declared order; empty for no such table.
     std::vector<std::string> Columns(const std::string& table) const;
     std::int64_t CountRows(const std::string& table) const;
+    // How many rows the table holds at most, found from its first and last
+    // row ids without reading the rows between: exact for a table whose
+    // rows were only ever added, an upper bound once rows were deleted.
+    std::int64_t RowIdSpan(const std::string& table) const;
 
     // The named columns of up to `limit` rows in the order they were
     // written (row id), beginning with the row after `afterRowId` and

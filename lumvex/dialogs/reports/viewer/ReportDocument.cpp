@@ -217,7 +217,7 @@ void CReportDocument::ResolveSections(const SReportLayout& layout)
         }
         if (!IsSound() || !RequireColumns(section.table, section.readColumns))
             return;
-        section.rowCount = m_reader.CountRows(section.table);
+        section.rowCount = m_reader.RowIdSpan(section.table);
         m_sections.push_back(std::move(section));
     }
 }

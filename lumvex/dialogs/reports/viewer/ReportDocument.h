@@ -45,6 +45,10 @@ struct SReportSection {
     std::vector<std::string> readColumns;  // what is read: the columns, then the indent column
     bool groupByFirst = false;
     bool indented = false;
+    // The rows the section holds, found without reading them: report
+    // writers only ever add rows, so this is exact for their files; in a
+    // file whose rows were deleted it is an upper bound, and the last
+    // pages come out short.
     std::int64_t rowCount = 0;
 };
 

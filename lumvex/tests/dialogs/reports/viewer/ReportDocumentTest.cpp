@@ -325,6 +325,28 @@ TEST(ReportPages, ALongReportSplitsIntoPagesThatCoverEveryRowOnce)
     }
 }
 
+// Report writers only add rows; in a file whose rows were deleted the pages
+// still show every row that is there, once, in order.
+TEST(ReportPages, RowsDeletedFromAFileShowOnceAndInOrder)
+{
+    CTemporaryRoot root;
+    const std::string path = root.File("position.sqlite");
+    WritePositionReport(path, 100);
+    ExecuteOn(path, "DELETE FROM \"Positions\" WHERE rowid BETWEEN 10 AND 19 OR rowid = 1");
+    CReportDocument document(ePosition, path);
+    CReportPages pages(document, 12);
+    std::vector<std::string> addresses;
+    for (std::size_t p = 0; p < pages.Count(); ++p)
+        for (const SPageSection& section : pages.Page(p).sections)
+            if (section.title == "Positions")
+                for (const SReportRow& row : section.rows)
+                    addresses.push_back(row.cells[2]);
+    ASSERT_EQ(addresses.size(), 89u) << document.Fault();
+    EXPECT_EQ(addresses.front(), "Street 2");
+    EXPECT_EQ(addresses[8], "Street 20");
+    EXPECT_EQ(addresses.back(), "Street 100");
+}
+
 TEST(ReportDocument, StoredDatesShowInTheLocalesForm)
 {
     const std::tuple<const char*, bool, bool, const char*> cases[] = {
