@@ -81,6 +81,7 @@ CReportDialog::CReportDialog(int type, QWidget* parent, const std::string& fileP
 {
     setWindowTitle(kInitialCaption);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    setWindowIcon(QApplication::windowIcon());
     m_caption = ReportCaption(drevant::CDrevant::GetInstance().GetApplicationName(), m_kind.type);
     setWindowTitle(platform::ui::ToQt(m_caption));
 
@@ -272,6 +273,12 @@ void CReportDialog::showEvent(QShowEvent* event)
             TakeMainWindowPlacement();
     }
     CResizeableDialog::showEvent(event);
+}
+
+int RunReportViewer(int type)
+{
+    CReportDialog dialog(type);
+    return dialog.exec() == QDialog::Accepted ? platform::ui::IDOK : platform::ui::IDCANCEL;
 }
 
 }  // namespace lumvex::reports

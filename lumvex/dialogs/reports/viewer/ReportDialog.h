@@ -110,4 +110,10 @@ private:
     QPushButton* m_next;
 };
 
+// What the main window does when the back end asks it to show a finished
+// report: the viewer for the kind, without parent, run modally. The result
+// is the framework's code the dialog ended with (IDCANCEL for "Close" and
+// Escape), which goes back to the back end.
+int RunReportViewer(int type);
+
 }  // namespace lumvex::reports

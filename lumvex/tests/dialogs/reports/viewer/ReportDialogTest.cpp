@@ -5,9 +5,12 @@
 
 #include "drevant/facade/Drevant.h"
 #include "lumvex/dialogs/reports/viewer/ReportDialog.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <QImage>
+#include <QPushButton>
+#include <QTimer>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -123,6 +126,24 @@ TEST_F(ReportDialogTest, TakesTheMainWindowsPlaceUntilAPlacementIsSaved)
     CTestReportDialog again(eSpeeding);
     again.show();
     EXPECT_EQ(again.geometry(), saved);
+}
+
+TEST_F(ReportDialogTest, RunModallyAndClosedItAnswersTheCancelCode)
+{
+    WriteReportFromDump(ZentriceGolden("4041-speeding.txt"), ReportFilePath(eSpeeding));
+    std::string shownCaption;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* dialog = dynamic_cast<CReportDialog*>(window); dialog && dialog->isVisible()) {
+                shownCaption = dialog->GetCaption();
+                for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                    if (button->text() == "Close")
+                        button->click();
+            }
+        }
+    });
+    EXPECT_EQ(RunReportViewer(eSpeeding), platform::ui::IDCANCEL);
+    EXPECT_EQ(shownCaption, "Kovra Speeding Report");
 }
 
 TEST_F(ReportDialogTest, ExportWritesAPdfWithTheHeaderOnEveryPage)
