@@ -44,7 +44,11 @@ SReportPage CReportPages::Page(std::size_t index)
         return page;
     for (const SPageBlock& block : m_plans[index]) {
         const SReportSection& section = m_document.Sections()[block.section];
-        SPageSection content{section.title, block.continued, section.headers,
+        std::vector<bool> numeric;
+        for (const SColumnLayout& column : section.columns)
+            numeric.push_back(column.lookup == nullptr && column.value != EValue::eText &&
+                              column.value != EValue::eDate && column.value != EValue::eDay);
+        SPageSection content{section.title, block.continued, section.headers, std::move(numeric),
                              m_document.Rows(block.section, block.firstRow, block.rowCount)};
         if (!m_document.IsSound())
             return SReportPage{page.number, page.pageCount, {}};

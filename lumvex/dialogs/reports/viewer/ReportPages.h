@@ -29,6 +29,7 @@ struct SPageSection {
     std::string title;
     bool continued = false;
     std::vector<std::string> headers;
+    std::vector<bool> numeric;  // per column: a number, shown flush right
     std::vector<SReportRow> rows;
 };
 

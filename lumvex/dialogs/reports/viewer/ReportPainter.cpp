@@ -15,7 +15,7 @@ namespace {
 constexpr int kCaptionPoints = 14;
 constexpr int kTextPoints = 8;
 constexpr int kHeadingColumns = 2;
-constexpr double kCellPaddingEms = 0.8;
+constexpr double kCellPaddingEms = 1.2;
 constexpr double kIndentEms = 1.5;
 const QColor kRuleColour(120, 120, 120);
 constexpr const char* kNoRecords = "No records";
@@ -130,9 +130,14 @@ void CReportPainter::Paint(QPainter& painter, const QRectF& page, const SReportP
         for (double& width : widths)
             width *= scale;
 
+        const auto alignment = [&](std::size_t c) {
+            return c < section.numeric.size() && section.numeric[c] ? Qt::AlignRight : Qt::AlignLeft;
+        };
+        const double gap = kCellPaddingEms * em * scale / 2;  // between a flush-right number and the next column
         double x = page.left();
         for (std::size_t c = 0; c < columns; ++c) {
-            drawText(QRectF(x, y, widths[c], line), fonts.bold, platform::ui::ToQt(section.headers[c]));
+            drawText(QRectF(x, y, widths[c] - gap, line), fonts.bold, platform::ui::ToQt(section.headers[c]),
+                     alignment(c));
             x += widths[c];
         }
         y += line;
@@ -147,8 +152,8 @@ void CReportPainter::Paint(QPainter& painter, const QRectF& page, const SReportP
             x = page.left();
             for (std::size_t c = 0; c < columns && c < row.cells.size(); ++c) {
                 const double indent = c == 0 ? row.indent * kIndentEms * em * scale : 0.0;
-                drawText(QRectF(x + indent, y, widths[c] - indent, line), fonts.plain,
-                         platform::ui::ToQt(row.cells[c]));
+                drawText(QRectF(x + indent, y, widths[c] - indent - gap, line), fonts.plain,
+                         platform::ui::ToQt(row.cells[c]), alignment(c));
                 x += widths[c];
             }
             y += line;

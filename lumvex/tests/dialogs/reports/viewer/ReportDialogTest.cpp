@@ -184,6 +184,17 @@ TEST_F(ReportDialogTest, ExportWritesAPdfWithTheHeaderOnEveryPage)
         for (int x = 0; x < picture.width(); ++x)
             inked += qGray(picture.pixel(x, y)) < 128;
     EXPECT_GT(inked, picture.width() * picture.height() / 100);
+
+    // KOVRA_TEST_ARTIFACTS names a folder that keeps the PDF and its first
+    // page to look at.
+    if (const char* artifacts = std::getenv("KOVRA_TEST_ARTIFACTS")) {
+        std::filesystem::create_directories(artifacts);
+        const std::filesystem::path folder(artifacts);
+        std::filesystem::copy_file(pdf, folder / "report-viewer-position.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(image + ".png", folder / "report-viewer-position-page1.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
 }
 
 }  // namespace
