@@ -109,6 +109,17 @@ TEST_F(ReportDialogTest, AFileThatCannotBeShownStillOpensAndThereIsNothingToPrin
     }
 }
 
+TEST_F(ReportDialogTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNoFile)
+{
+    WriteReportFromDump(ZentriceGolden("4041-speeding.txt"), ReportFilePath(eSpeeding));
+    CTestReportDialog dialog(eSpeeding);
+    const std::string unwritable = m_root.File("no such folder/report.pdf");
+    EXPECT_FALSE(dialog.ExportPdf(unwritable));
+    ASSERT_EQ(dialog.messages.size(), 1u);
+    EXPECT_EQ(dialog.messages.front(), "Cannot write " + unwritable);
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+}
+
 TEST_F(ReportDialogTest, TakesTheMainWindowsPlaceUntilAPlacementIsSaved)
 {
     WriteReportFromDump(ZentriceGolden("4041-speeding.txt"), ReportFilePath(eSpeeding));
