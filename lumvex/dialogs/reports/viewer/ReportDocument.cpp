@@ -109,7 +109,7 @@ CReportDocument::~CReportDocument() = default;
 void CReportDocument::SetFault(const std::string& what)
 {
     if (m_fault.empty())
-        m_fault = m_path + ": " + what;
+        m_fault = m_path.empty() ? what : m_path + ": " + what;
 }
 
 void CReportDocument::Open(int type)

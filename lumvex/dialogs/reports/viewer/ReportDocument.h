@@ -61,7 +61,8 @@ public:
     CReportDocument& operator=(const CReportDocument&) = delete;
 
     const std::string& Path() const { return m_path; }
-    // Empty while the document is sound; else what is wrong, naming the file.
+    // Empty while the document is sound; else what is wrong, naming the file
+    // (when there is one).
     const std::string& Fault() const { return m_fault; }
     bool IsSound() const { return m_fault.empty(); }
 

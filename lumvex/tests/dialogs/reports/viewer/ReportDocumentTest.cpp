@@ -64,6 +64,9 @@ TEST(ReportKinds, EveryKindNamesItsLayoutTitleAndFile)
             *c.file == '\0' ? "" : (root.Path() / "home" / "Crystal Reports" / (std::string(c.file) + ".sqlite")).string();
         EXPECT_EQ(ReportFilePath(c.type), expected);
         EXPECT_EQ(ReportLayout(c.type) == nullptr, *c.file == '\0');
+        if (*c.file == '\0') {
+            EXPECT_EQ(CReportDocument(c.type, ReportFilePath(c.type)).Fault(), "this kind of report has no layout");
+        }
     }
 }
 
