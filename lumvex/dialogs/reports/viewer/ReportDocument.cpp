@@ -146,7 +146,7 @@ bool CReportDocument::RequireColumns(const std::string& table, const std::vector
     return true;
 }
 
-void CReportDocument::ResolveUnits(const SReportLayout&, std::map<std::string, SDaoValue>& metricsRow)
+void CReportDocument::ResolveUnits(const std::map<std::string, SDaoValue>& metricsRow)
 {
     for (const EUnit unit : {EUnit::eDistance, EUnit::eFluid, EUnit::eTemperature}) {
         const auto code = metricsRow.find(UnitCodeColumn(unit));
@@ -181,7 +181,7 @@ void CReportDocument::ReadHeading(const SReportLayout& layout)
         for (std::size_t i = 0; i < columns.size(); ++i)
             row[columns[i]] = values[i];
     });
-    ResolveUnits(layout, row);
+    ResolveUnits(row);
 
     std::vector<std::string> needed;
     for (const SColumnLayout& field : layout.heading)

@@ -76,7 +76,7 @@ public:
 
 private:
     void Open(int type);
-    void ResolveUnits(const SReportLayout& layout, std::map<std::string, SDaoValue>& metricsRow);
+    void ResolveUnits(const std::map<std::string, SDaoValue>& metricsRow);
     void ReadHeading(const SReportLayout& layout);
     void ResolveSections(const SReportLayout& layout);
     void LoadLookup(const SLookup& lookup);
