@@ -95,5 +95,9 @@ FAKE_UID=1000 run_setup; status=$?
 [ $status -eq 0 ] && grep -q '^sudo apt-get' "$work/apt.log.sudo" 2>/dev/null \
   && check "a user installs through sudo" yes || check "a user installs through sudo" no
 
+# The report tests read their PDFs back with pdftotext and pdftoppm.
+printf '%s\n' "${all_packages[@]}" | grep -qx poppler-utils \
+  && check "the PDF readers of the tests are in the list" yes || check "the PDF readers of the tests are in the list" no
+
 echo "setup: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -22,6 +22,7 @@ namespace windowdemo {
 
 struct DemoOptions {
     int units = 20;  // --units N: size of the generated fleet
+    std::vector<std::string> arguments;  // words after the window's name, for the window to read
 };
 
 using DemoFactory = std::function<QWidget*(const DemoOptions&)>;

@@ -1,12 +1,13 @@
 // windowdemo: shows any window or dialog of the program by name, over
 // generated data, for tests and for people to look at.
 //
-//   windowdemo --window NAME [--units N] [--quit-after MS] [--screenshot FILE]
+//   windowdemo --window NAME [ARGUMENT...] [--units N] [--quit-after MS] [--screenshot FILE]
 //   windowdemo --list
 //
 // Data and settings go to fresh temporary folders (KOVRA_HOME and
 // KOVRA_CONFIG_DIR) unless the caller set those variables, so a demo never
-// touches a user's files. --screenshot saves a picture of the window once it
+// touches a user's files. Words that are not options go to the window
+// (e.g. "--window report-viewer 21 report.sqlite"). --screenshot saves a picture of the window once it
 // is up; --quit-after ends the program that many milliseconds after the
 // window was shown. An unknown window name, or bad arguments, exit with
 // status 2; a screenshot that cannot be saved with status 1.
@@ -36,7 +37,7 @@ struct Arguments {
 
 void Usage()
 {
-    std::cerr << "usage: windowdemo --window NAME [--units N] [--quit-after MS] "
+    std::cerr << "usage: windowdemo --window NAME [ARGUMENT...] [--units N] [--quit-after MS] "
                  "[--screenshot FILE]\n       windowdemo --list\n";
 }
 
@@ -67,6 +68,8 @@ std::optional<Arguments> ParseArguments(int argc, char** argv)
             args.quitAfterMs = number;
         } else if (std::strcmp(option, "--screenshot") == 0 && hasValue) {
             args.screenshot = QString::fromLocal8Bit(argv[++i]);
+        } else if (!args.window.empty() && std::strncmp(option, "--", 2) != 0) {
+            args.options.arguments.emplace_back(option);
         } else {
             return std::nullopt;
         }
