@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace drivermessages {
@@ -59,12 +60,22 @@ void CInCabEdit::UpdateRemainingChars()
 
 void CInCabEdit::EnforceLimit()
 {
-    if (m_enforcing || RemainingChars() >= 0) return;
+    if (m_enforcing) return;
+    if (RemainingChars() >= 0) {
+        m_lastGood = toPlainText();
+        m_lastCursor = textCursor().position();
+        return;
+    }
+    // Typing or pasting past the limit is refused: the text stays as it
+    // was. A text that was already too long (a lower limit) is cut.
     m_enforcing = true;
-    QString text = toPlainText();
+    QString text = CountedLength(m_lastGood) <= m_maxChars ? m_lastGood : toPlainText();
     while (!text.isEmpty() && CountedLength(text) > m_maxChars) text.chop(1);
     setPlainText(text);
-    moveCursor(QTextCursor::End);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::min(m_lastCursor, static_cast<int>(text.size())));
+    setTextCursor(cursor);
+    m_lastGood = text;
     m_enforcing = false;
 }
 

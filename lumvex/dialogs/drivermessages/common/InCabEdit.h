@@ -3,8 +3,8 @@
 // characters (a line break counts two) and an optional counter that shows
 // "<prefix> %03i", the characters still available.
 //
-// The limit is enforced on every change: typing or pasting past it is cut
-// back to the maximum.
+// The limit is enforced on every change: typing or pasting past it leaves
+// the text as it was.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -39,6 +39,8 @@ private:
     int m_maxChars = kDefaultMaxChars;
     QLabel* m_counter = nullptr;
     std::string m_prefix;
+    QString m_lastGood;  // the last text within the limit
+    int m_lastCursor = 0;
     bool m_enforcing = false;
 };
 

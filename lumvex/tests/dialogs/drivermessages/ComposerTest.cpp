@@ -197,7 +197,7 @@ TEST_F(ComposerDialogTest, EditCountsDownToZeroAndStopsAtTheMaximum)
     dialog.Edit().setPlainText(QString(108, QLatin1Char('m')) + "\n");
     EXPECT_EQ(dialog.Counter().text(), "Available:  000") << "a line break counts two";
     QTest::keyClicks(&dialog.Edit(), "more");
-    EXPECT_EQ(dialog.Edit().StoredText().size(), 110u);
+    EXPECT_EQ(dialog.Edit().StoredText(), std::string(108, 'm') + "\r\n") << "typing past the limit is refused";
 
     const QImage shot = uitest::Shot(dialog, "composer");
     const QPoint inEdit = dialog.Edit().mapTo(&dialog, dialog.Edit().rect().bottomRight() - QPoint(8, 8));
