@@ -3,6 +3,7 @@
 #include "comms/fleet/IOrbelDoc.h"
 #include "lumvex/dialogs/drivermessages/common/InCabEdit.h"
 #include "lumvex/dialogs/drivermessages/composer/SerialSource.h"
+#include "lumvex/dialogs/drivermessages/presets/PresetDialogs.h"
 #include "lumvex/views/fleettree/FleetTreeCtrl.h"
 #include "platform/ui/ChoiceWindowBtn.h"
 #include "platform/ui/QtText.h"
@@ -26,13 +27,17 @@ constexpr const char* kCounterPrefix = "Available: ";
 constexpr const char* kSecondaryWarning = "Warning:    No reply possible from Secondary units";
 }  // namespace
 
-CSendInCabMessageDialog::CSendInCabMessageDialog(IOrbelDoc* document, EDialogType type, const COrbelPrefs& prefs,
+CSendInCabMessageDialog::CSendInCabMessageDialog(IOrbelDoc* document, EDialogType type, COrbelPrefs& prefs,
                                                  IComposerHost& host, QWidget* parent, CSerialSource* serials)
     : QDialog(parent),
       m_composer(std::make_unique<CInCabComposer>(type, document, prefs, host,
                                                   serials != nullptr ? *serials : ProgramSerialSource()))
 {
     BuildLayout();
+    m_managePresets = [this, document, &prefs] {
+        CPresetSendMessagesDialog editor(document, prefs, this);
+        editor.Run();
+    };
     m_tree->SetVehicleCollection(document != nullptr ? document->GetVehicleCollection() : nullptr);
 }
 

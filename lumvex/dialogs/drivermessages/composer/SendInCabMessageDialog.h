@@ -31,14 +31,15 @@ class CInCabEdit;
 
 class CSendInCabMessageDialog : public QDialog {
 public:
-    CSendInCabMessageDialog(IOrbelDoc* document, EDialogType type, const COrbelPrefs& prefs, IComposerHost& host,
+    CSendInCabMessageDialog(IOrbelDoc* document, EDialogType type, COrbelPrefs& prefs, IComposerHost& host,
                             QWidget* parent = nullptr, CSerialSource* serials = nullptr);
     ~CSendInCabMessageDialog() override;
 
     void SetPreselectedVehicles(const UnitIds& units) { m_preselected = units; }
     // The modal run: true when a message was posted.
     bool Run();
-    // Opens the preset send texts editor ("Manage Presets...").
+    // Opens the preset send texts editor ("Manage Presets..."); by default
+    // CPresetSendMessagesDialog over the document.
     void SetManagePresets(std::function<void()> manage) { m_managePresets = std::move(manage); }
 
     // Set up as on opening (Run calls it; tests and the demo may call it

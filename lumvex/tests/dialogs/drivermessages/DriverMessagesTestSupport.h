@@ -31,13 +31,15 @@ public:
         unit->SetMultipleBaseStationMode(mode);
         vehicles.AddVehicle(unit);
     }
-    // Driver preset `slot`: enabled with the text, a report when `report`.
+    // Driver preset `slot`: enabled with the text, a report when `report`;
+    // as stored, not marked modified.
     void SetDriverPreset(int slot, const std::string& text, bool report = false)
     {
         CDriverPresetMessage preset(slot);
         preset.SetPresetText(text);
         preset.SetEnabled(!text.empty());
         preset.SetPermitUnsolicited(report);
+        preset.ClearModified();
         driverPresets.Replace(preset);
     }
 
