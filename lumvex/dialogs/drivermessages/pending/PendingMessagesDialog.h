@@ -19,6 +19,8 @@ class CPendingMessagesDialog : public QDialog {
 public:
     explicit CPendingMessagesDialog(CResourceCollection* resources, QWidget* parent = nullptr);
 
+    // The modal run; "Close" ends it, nothing is stored by the dialog.
+    void Run() { exec(); }
     void Refresh();
     void OnCancelMessage();
     QTreeWidget& MessageTree() const { return *m_messages; }

@@ -96,6 +96,7 @@ protected:
         return texts;
     }
 
+    uitest::TempConfig config;  // the view keeps its column layout
     platform::RecordingUserServices ui;
     Recorder host;
     CVehicleCollection units;
