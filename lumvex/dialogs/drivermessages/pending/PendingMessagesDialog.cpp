@@ -4,6 +4,7 @@
 #include "platform/ui/QtText.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -72,12 +73,23 @@ CPendingMessagesDialog::CPendingMessagesDialog(CResourceCollection* resources, Q
     layout->addLayout(buttons);
     resize(730, 380);
 
+    m_messages->installEventFilter(this);
+    m_units->installEventFilter(this);
     connect(m_messages, &QTreeWidget::itemSelectionChanged, this, [this] { OnMessageSelected(); });
     connect(m_units, &QTreeWidget::itemSelectionChanged, this, [this] { m_unitTreeHolds = true; });
     connect(m_cancel, &QPushButton::clicked, this, [this] { OnCancelMessage(); });
     connect(refresh, &QPushButton::clicked, this, [this] { Refresh(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     Refresh();
+}
+
+bool CPendingMessagesDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == m_messages) m_unitTreeHolds = false;
+        if (watched == m_units) m_unitTreeHolds = true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CPendingMessagesDialog::ShowNoVehicle()

@@ -28,6 +28,10 @@ public:
     QPushButton& CancelButton() const { return *m_cancel; }
     const CPendingMessages& Pending() const { return m_pending; }
 
+protected:
+    // Focus on a tree gives it the selection.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void OnMessageSelected();
     void ShowNoVehicle();

@@ -177,6 +177,7 @@ CPresetSendMessagesDialog::CPresetSendMessagesDialog(IOrbelDoc* document, COrbel
       m_manual(new QRadioButton(tr("Manual")))
 {
     setWindowTitle(tr("Preset Send Messages"));
+    m_list->setAlternatingRowColors(true);
     auto* create = new QPushButton(tr("&New..."));
     auto* close = new QPushButton(tr("&Close"));
     auto* sortGroup = new QGroupBox(tr("Sort:"));
