@@ -78,6 +78,21 @@ TEST_F(PendingMessagesTest, CancelOneUnitKeepsTheOthers)
     EXPECT_EQ(dialog.MessageTree().topLevelItem(0)->childCount(), 2) << "refreshed";
 }
 
+TEST_F(PendingMessagesTest, UnitTreeCancelsOneOfTheUnitsMessages)
+{
+    Queue({"A1"}, "First", 0);
+    Queue({"A1", "A2"}, "Second", 1);
+    CPendingMessagesDialog dialog(&resources);
+    dialog.MessageTree().setCurrentItem(dialog.MessageTree().topLevelItem(0)->child(0));  // A1 under a message
+    QTreeWidgetItem* unit = dialog.UnitTree().topLevelItem(0);
+    ASSERT_EQ(unit->childCount(), 2);
+    QTreeWidgetItem* second = unit->child(0)->text(0).endsWith("Second") ? unit->child(0) : unit->child(1);
+    dialog.UnitTree().setCurrentItem(second);
+    dialog.OnCancelMessage();
+    EXPECT_EQ(Waiting("A1"), Units {"First"});
+    EXPECT_EQ(Waiting("A2"), Units {"Second"}) << "only the vehicle of the unit tree";
+}
+
 TEST_F(PendingMessagesTest, TwoMessagesOfOneSecondAndTextAreCancelledEachAsItself)
 {
     Queue({"A1"}, "Same", 0);
