@@ -18,10 +18,10 @@ drevant::CDrevant& BackEnd() { return drevant::CDrevant::GetInstance(); }
 }  // namespace
 
 CFrameParts::CFrameParts(CMainFrame& frame, drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
-                         lumvex::IFacadeOperations* facade)
+                         lumvex::IFacadeOperations* facade, std::function<void(unsigned)> overviewCommand)
     : m_sounds(MakeQtSoundSink()), m_phoneCallbacks(BackEnd())
 {
-    FrameServices services = Services(document, mapWindow, facade);
+    FrameServices services = Services(document, mapWindow, facade, std::move(overviewCommand));
     m_dispatch = std::make_unique<CFrameDispatch>(frame, services);
     m_commands = std::make_unique<CFrameCommandBindings>(frame, *m_dispatch, std::move(services));
 }
@@ -29,10 +29,11 @@ CFrameParts::CFrameParts(CMainFrame& frame, drevant::COrbelDoc& document, CMainM
 CFrameParts::~CFrameParts() = default;
 
 FrameServices CFrameParts::Services(drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
-                                    lumvex::IFacadeOperations* facade)
+                                    lumvex::IFacadeOperations* facade, std::function<void(unsigned)> overviewCommand)
 {
     FrameServices services;
     services.facade = facade;
+    services.overviewCommand = std::move(overviewCommand);
     services.relay = &BackEnd().GetWindowsMessageRelay();
     services.sounds = m_sounds.get();
     services.hasMapView = [mapWindow] { return mapWindow != nullptr; };

@@ -11,6 +11,7 @@
 #include "kovra/frame/FrameCommandBindings.h"
 #include "kovra/frame/FrameDispatch.h"
 
+#include <functional>
 #include <memory>
 
 class CMainMapWindow;
@@ -25,15 +26,17 @@ class CMainFrame;
 
 class CFrameParts {
 public:
+    // overviewCommand: runs one of the overview's commands (empty: none).
     CFrameParts(CMainFrame& frame, drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
-                lumvex::IFacadeOperations* facade = nullptr);
+                lumvex::IFacadeOperations* facade = nullptr,
+                std::function<void(unsigned)> overviewCommand = {});
     ~CFrameParts();
 
     CFrameDispatch& Dispatch() { return *m_dispatch; }
 
 private:
     FrameServices Services(drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
-                           lumvex::IFacadeOperations* facade);
+                           lumvex::IFacadeOperations* facade, std::function<void(unsigned)> overviewCommand);
 
     std::unique_ptr<ISoundSink> m_sounds;
     drevant::COrbelPallastCallbacks m_phoneCallbacks;

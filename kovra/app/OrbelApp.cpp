@@ -78,6 +78,7 @@ COrbelApp::~COrbelApp()
     }
     m_mapSlot.reset();
     m_frameParts.reset();
+    m_viewParts.reset();
     // The frame's windows (the event viewer among them) go before what
     // they show.
     m_frame.reset();
@@ -222,6 +223,7 @@ void COrbelApp::RegisterViews()
     });
     m_views.RegisterView(view::kTote, [this](QWidget* parent) { return m_tote->CreateWindow(parent); });
     m_monitors->Register(m_views);
+    m_viewParts->Register(m_views);
 }
 
 void COrbelApp::CreateFrameAndEmptyDocument()
@@ -238,6 +240,7 @@ void COrbelApp::CreateFrameAndEmptyDocument()
     hooks.loadMainMap = [this] {
         if (m_mapWindow != nullptr) {
             m_mapWindow->View().OnMapLoadproperties();
+            m_viewParts->MainMapLoaded();
         }
     };
     hooks.presetMapNames = [this] {
@@ -246,6 +249,8 @@ void COrbelApp::CreateFrameAndEmptyDocument()
         return names;
     };
     hooks.degreesDisplay = [] { return static_cast<int>(OrbelPrefs.DegreesDisplay.load()); };
+    hooks.mapToolText = [this] { return m_viewParts->MapToolText(); };
+    hooks.mapCursor = [this] { return m_viewParts->MapCursor(); };
     hooks.closed = [] { QCoreApplication::exit(0); };
     hooks.enableUnusedFileMenuItems = OrbelPrefs.DevOnlyEnableUnusedFileMenuItems.load() == 1;
     m_tote = std::make_unique<CToteParts>(
@@ -260,6 +265,9 @@ void COrbelApp::CreateFrameAndEmptyDocument()
     monitorLinks.mainWindow = [this]() -> platform::IDispatcher* { return m_frame ? &m_frame->Messages() : nullptr; };
     monitorLinks.mainWindowRect = [this] { return m_frame ? m_frame->frameGeometry() : QRect(); };
     m_monitors = std::make_unique<CMonitorParts>(Facade(), std::move(monitorLinks));
+    m_viewParts = std::make_unique<CViewParts>(
+        Facade(), *m_document, m_uiThread, [this] { return m_frame.get(); },
+        [this](const std::string& unit, bool centre) { m_mapFleet->GotoUnitOnMap(unit, centre); });
     RegisterViews();
     m_frame = std::make_unique<CMainFrame>(m_views, m_uiThread, hooks);
     m_frame->SetShutDownSteps(this, [] { return OrbelPrefs.DevOnlyDisableQuitWarning.load() != 0; });
@@ -273,7 +281,9 @@ void COrbelApp::CreateFrameAndEmptyDocument()
         m_mapSlot->Connect(Facade().GetWindowsMessageRelay());
     }
     ServeFrameMessages();
-    m_frameParts = std::make_unique<CFrameParts>(*m_frame, *m_document, m_mapWindow);
+    m_frameParts = std::make_unique<CFrameParts>(*m_frame, *m_document, m_mapWindow, nullptr,
+                                                 [this](unsigned command) { m_viewParts->OverviewCommand(command); });
+    m_viewParts->ConnectMainMap(m_mapWindow, *m_frame);
     m_frame->SetCommandHandler(command::kFileSave, [this] { m_document->DoSave(m_document->GetPathName()); });
     m_frame->SetCommandHandler(command::kAbout, [this] { ShowAboutBox(); });
     m_frame->hide();

@@ -20,6 +20,7 @@
 #include "kovra/app/FrameParts.h"
 #include "kovra/app/MonitorParts.h"
 #include "kovra/app/StartUpSequence.h"
+#include "kovra/app/ViewParts.h"
 #include "kovra/app/ToteParts.h"
 #include "kovra/frame/MainFrame.h"
 #include "platform/ui/QtUserInterfaceThread.h"
@@ -124,6 +125,7 @@ private:
     CMainMapWindow* m_mapWindow = nullptr;
     std::unique_ptr<CToteParts> m_tote;
     std::unique_ptr<CMonitorParts> m_monitors;
+    std::unique_ptr<CViewParts> m_viewParts;
     CFrameViewProvider m_views;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<drevant::CWindowRelaySlot> m_frameSlot;

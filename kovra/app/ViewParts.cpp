@@ -1,0 +1,210 @@
+#include "kovra/app/ViewParts.h"
+
+#include "drevant/facade/Drevant.h"
+#include "drevant/facade/document/OrbelDoc.h"
+#include "drevant/facade/prefs/OrbelPrefs.h"
+#include "drevant/facade/relay/WindowMessageRelay.h"
+#include "kovra/frame/FrameCommands.h"
+#include "kovra/frame/MainFrame.h"
+#include "lumvex/dialogs/gazetteer/GazetteerDialog.h"
+#include "lumvex/dialogs/mappresets/MapPresetsDialog.h"
+#include "lumvex/views/map/MainMapWindow.h"
+#include "lumvex/views/map/OrbelMapDocument.h"
+#include "lumvex/views/messages/MessageView.h"
+#include "lumvex/views/overview/OverviewMapWindow.h"
+#include "platform/dispatch/AppMessages.h"
+
+#include <algorithm>
+#include <set>
+
+namespace kovra {
+
+namespace {
+
+// The commands of the frame's menus and toolbar.
+void CollectCommands(const std::vector<MenuEntry>& entries, std::set<unsigned>& commands)
+{
+    for (const MenuEntry& entry : entries) {
+        if (entry.IsPopup()) {
+            CollectCommands(entry.items, commands);
+        } else if (!entry.IsSeparator()) {
+            commands.insert(entry.id);
+        }
+    }
+}
+
+// What the window itself serves beside its view's commands.
+constexpr unsigned kMapWindowCommands[] = {mainmap::kCmdMapProperties, mainmap::kCmdEditCopy,
+                                           mainmap::kCmdFilePrint};
+
+}  // namespace
+
+// The message view's way to the back end, the main window and the map.
+class CViewParts::MessageViewHost final : public messageview::IMessageViewHost {
+public:
+    MessageViewHost(drevant::CDrevant& facade, std::function<CMainFrame*()> frame, GotoOnMap gotoOnMap)
+        : m_facade(facade), m_frame(std::move(frame)), m_gotoOnMap(std::move(gotoOnMap))
+    {
+    }
+    std::intptr_t SendToBackEnd(platform::AppMessage message) override
+    {
+        return m_facade.GetWindowsMessageRelay().Send(std::move(message));
+    }
+    void PostToBackEnd(platform::AppMessage message) override { m_facade.PostWindowsMessage(std::move(message)); }
+    std::intptr_t SendToMainWindow(platform::AppMessage message) override
+    {
+        CMainFrame* frame = m_frame();
+        return frame != nullptr ? frame->Messages().Send(std::move(message)) : 0;
+    }
+    void SendCommandToMainWindow(unsigned command) override
+    {
+        if (CMainFrame* frame = m_frame()) {
+            frame->RunCommand(command);
+        }
+    }
+    void GotoUnitOnMap(const std::string& unit) override
+    {
+        if (m_gotoOnMap) {
+            m_gotoOnMap(unit, true);
+        }
+    }
+
+private:
+    drevant::CDrevant& m_facade;
+    std::function<CMainFrame*()> m_frame;
+    GotoOnMap m_gotoOnMap;
+};
+
+CViewParts::CViewParts(drevant::CDrevant& facade, drevant::COrbelDoc& document, platform::IUserInterfaceThread& ui,
+                       std::function<CMainFrame*()> frame, GotoOnMap gotoOnMap)
+    : m_facade(facade),
+      m_document(document),
+      m_ui(ui),
+      m_frame(std::move(frame)),
+      m_gotoOnMap(std::move(gotoOnMap)),
+      m_messageHost(std::make_unique<MessageViewHost>(facade, m_frame, m_gotoOnMap))
+{
+}
+
+CViewParts::~CViewParts()
+{
+    if (m_messageSlot) {
+        m_messageSlot->Disconnect(m_facade.GetWindowsMessageRelay());
+    }
+}
+
+void CViewParts::Register(CFrameViewProvider& views)
+{
+    views.RegisterView(view::kMessage, [this](QWidget* parent) { return MakeMessageView(parent); });
+    views.RegisterView(view::kOverview, [this](QWidget* parent) {
+        m_overview = overview::CreateOverviewMapView(parent);
+        return m_overview;
+    });
+}
+
+QWidget* CViewParts::MakeMessageView(QWidget* parent)
+{
+    QWidget* widget = messageview::CreateMessageView(*m_messageHost, m_document.GetVehicleCollection(),
+                                                     m_document.GetDriverPresetCollection(), parent);
+    m_messageView = dynamic_cast<messageview::CMessageView*>(widget);
+    if (m_messageView != nullptr) {
+        m_messageReceiver = m_ui.AddReceiver([this](const platform::AppMessage& message) -> intptr_t {
+            return m_messageView->HandleMessage(message) ? 1 : 0;
+        });
+        m_messageSlot = std::make_unique<drevant::CWindowRelaySlot>(platform::AppWindow::MessageView,
+                                                                    *m_messageReceiver);
+        m_messageSlot->Connect(m_facade.GetWindowsMessageRelay());
+    }
+    return widget;
+}
+
+void CViewParts::ConnectMainMap(CMainMapWindow* map, CMainFrame& frame)
+{
+    m_map = map;
+    if (m_map == nullptr) {
+        return;
+    }
+    m_mapDocument = std::make_unique<COrbelMapDocument>(m_document);
+    m_map->View().SetDocument(m_mapDocument.get());
+    mainmap::MainMapPrefs prefs;
+    prefs.mapUnit = static_cast<int>(OrbelPrefs.GetMapUnits());
+    prefs.useMetricMeasures = OrbelPrefs.UseMetricMeasures.load() != 0;
+    prefs.mainRoadRadius = OrbelPrefs.MainRoadRadius.load();
+    prefs.mapUnitsString = OrbelPrefs.GetMapUnitsString();
+    m_map->View().SetPreferences(prefs);
+    m_map->Dialogs().gazetteer = [map] { gazetteer::RunGazetteer(map); };
+    m_map->Dialogs().mapPresets = [this, map] {
+        if (CPresetMapCollection* presets = m_document.GetPresetMapCollection()) {
+            mappresets::RunMapPresetsDialog(*presets, map);
+        }
+    };
+    std::set<unsigned> commands;
+    CollectCommands(MainMenu(), commands);
+    for (const ToolbarEntry& button : ToolbarCommands()) {
+        commands.insert(button.id);
+    }
+    for (unsigned command : commands) {
+        if (m_map->View().HandlesCommand(command) || std::find(std::begin(kMapWindowCommands),
+                                                               std::end(kMapWindowCommands),
+                                                               command) != std::end(kMapWindowCommands)) {
+            BindMapCommand(command, frame);
+        }
+    }
+}
+
+void CViewParts::BindMapCommand(unsigned command, CMainFrame& frame)
+{
+    frame.SetCommandHandler(
+        command,
+        [this, command] {
+            if (MapInLeftPane()) {
+                m_map->OnCommand(command);
+            }
+        },
+        [this, command] {
+            CMainFrame::CommandState state;
+            state.enabled = MapInLeftPane() && (m_map->View().IsCommandEnabled(command) ||
+                                                !m_map->View().HandlesCommand(command));
+            state.checked = state.enabled && m_map->View().IsCommandChecked(command);
+            return state;
+        });
+}
+
+void CViewParts::MainMapLoaded()
+{
+    if (m_map != nullptr) {
+        m_map->View().InitialiseCurrentMapView();
+    }
+}
+
+bool CViewParts::OverviewCommand(unsigned command)
+{
+    auto* window = dynamic_cast<overview::COverviewMapWindow*>(m_overview);
+    return window != nullptr && window->View().OnCommand(command);
+}
+
+bool CViewParts::MapInLeftPane() const
+{
+    CMainFrame* frame = m_frame();
+    return m_map != nullptr && frame != nullptr && frame->LeftPaneViewId() == view::kMainMap;
+}
+
+std::string CViewParts::MapToolText() const
+{
+    return m_map != nullptr ? m_map->View().GetCurrentMapToolString() : std::string();
+}
+
+MapCursorState CViewParts::MapCursor() const
+{
+    MapCursorState state;
+    state.mapShown = MapInLeftPane();
+    if (m_map != nullptr) {
+        state.zoom = m_map->View().GetCurrentZoomLevel();
+        state.unitIsKilometres = m_map->View().GetCurrentMapUnit() != 0;
+        state.latitude = m_map->View().GetCursorLat();
+        state.longitude = m_map->View().GetCursorLong();
+    }
+    return state;
+}
+
+}  // namespace kovra

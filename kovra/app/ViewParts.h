@@ -1,0 +1,85 @@
+// The views of the frame beyond the map and the tote, as the program runs
+// them, and the main map's work on the open document: the message view over
+// the document's units and driver presets, the overview map, and for the
+// main map its document, preferences, dialogs, menu commands and the
+// status pane's readings.
+//
+// Invariants:
+// - A map command runs on the main map only while the map is in the left
+//   pane; otherwise its menu item is disabled.
+// - The message view hears the driver-message history's numbers through a
+//   relay slot of its own for as long as the program runs.
+#pragma once
+
+#include "kovra/frame/FrameViews.h"
+#include "kovra/frame/StatusPaneTexts.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CMainMapWindow;
+namespace drevant {
+class CDrevant;
+class COrbelDoc;
+class CWindowRelaySlot;
+}  // namespace drevant
+namespace mainmap {
+class IMapDocument;
+}
+namespace platform {
+class IDispatcher;
+class IUserInterfaceThread;
+}  // namespace platform
+namespace messageview {
+class CMessageView;
+class IMessageViewHost;
+}  // namespace messageview
+
+namespace kovra {
+
+class CMainFrame;
+
+class CViewParts {
+public:
+    using GotoOnMap = std::function<void(const std::string& unit, bool centre)>;
+
+    CViewParts(drevant::CDrevant& facade, drevant::COrbelDoc& document, platform::IUserInterfaceThread& ui,
+               std::function<CMainFrame*()> frame, GotoOnMap gotoOnMap);
+    ~CViewParts();
+
+    // The message view (5) and the overview (6).
+    void Register(CFrameViewProvider& views);
+    // Once the frame exists: the main map's document, preferences, dialogs
+    // and menu commands. `map` may be null (no map window).
+    void ConnectMainMap(CMainMapWindow* map, CMainFrame& frame);
+    // Once the geoset is loaded: the first view of the map's history.
+    void MainMapLoaded();
+    // The overview's commands (48110 to 48122); false without an overview.
+    bool OverviewCommand(unsigned command);
+    // The main map's tool and position for the status panes.
+    std::string MapToolText() const;
+    MapCursorState MapCursor() const;
+
+private:
+    class MessageViewHost;
+
+    QWidget* MakeMessageView(QWidget* parent);
+    bool MapInLeftPane() const;
+    void BindMapCommand(unsigned command, CMainFrame& frame);
+
+    drevant::CDrevant& m_facade;
+    drevant::COrbelDoc& m_document;
+    platform::IUserInterfaceThread& m_ui;
+    std::function<CMainFrame*()> m_frame;
+    GotoOnMap m_gotoOnMap;
+    CMainMapWindow* m_map = nullptr;
+    QWidget* m_overview = nullptr;
+    messageview::CMessageView* m_messageView = nullptr;
+    std::unique_ptr<MessageViewHost> m_messageHost;
+    std::unique_ptr<mainmap::IMapDocument> m_mapDocument;
+    std::unique_ptr<platform::IDispatcher> m_messageReceiver;
+    std::unique_ptr<drevant::CWindowRelaySlot> m_messageSlot;
+};
+
+}  // namespace kovra
