@@ -2,7 +2,7 @@
 // folders: one copy per session, the start lines and the postcode database,
 // and SIGTERM closing it in order (document saved, closing line logged),
 // also while start-up's "no modem" message is open.
-#include "lumvex/tests/views/map/SampleGeoset.h"
+#include "kovra/tests/ProgramMaps.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,8 @@ protected:
             fs::create_directories(m_root / folder);
         }
         fs::permissions(m_root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-        // A main map to load: without one start-up stops at the missing-geoset box.
-        maptest::WriteSampleGeoset(m_root / "home" / "Maps", -1.9, 52.48);
+        // Maps to load: without them start-up stops at a missing-map box.
+        kovra_test::WriteProgramMaps(m_root / "home");
     }
     void TearDown() override
     {

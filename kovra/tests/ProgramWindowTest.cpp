@@ -4,7 +4,7 @@
 // the left pane and the tote a click away.
 #include "kovra/app/OrbelApp.h"
 #include "kovra/frame/FrameCommands.h"
-#include "lumvex/tests/views/map/SampleGeoset.h"
+#include "kovra/tests/ProgramMaps.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "shared/address/PostCode.h"
 #include "shared/postcode/OSTransformation.h"
@@ -53,7 +53,7 @@ TEST(ProgramWindowTest, FrameShowsTheDocumentAndTheFleetViews)
 {
     uitest::App();
     CTemporaryDataRoot root("kovra-window");
-    maptest::WriteSampleGeoset(root.Folder() / "Maps", -1.9, 52.48);
+    kovra_test::WriteProgramMaps(root.Folder());
     platform::RegistryStore::Instance().Reload();
     const bool gridHere = fs::is_regular_file(kGridFolder / kGridFile);
     if (gridHere) {
@@ -112,7 +112,7 @@ TEST(ProgramWindowTest, DamagedSettingsFilesAreListedInOneBoxAfterTheSplash)
 {
     uitest::App();
     CTemporaryDataRoot root("kovra-damaged");
-    maptest::WriteSampleGeoset(root.Folder() / "Maps", -1.9, 52.48);
+    kovra_test::WriteProgramMaps(root.Folder());
     {
         std::ofstream damaged(root.Folder() / "config" / "user.reg", std::ios::binary);
         damaged << "\x01\x02 this is not a settings file \xff";
