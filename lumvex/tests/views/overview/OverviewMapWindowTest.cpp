@@ -37,7 +37,7 @@ protected:
 };
 
 // The main map's area, sent through the relay's receiver, shows as a red
-// outline at the area's corners.
+// outline at the area's corners, hatched inside.
 TEST_F(OverviewMapWindowTest, DrawsTheMainMapsAreaAsARedRectangle)
 {
     COverviewMapWindow window(m_settings);
@@ -66,7 +66,17 @@ TEST_F(OverviewMapWindowTest, DrawsTheMainMapsAreaAsARedRectangle)
     EXPECT_TRUE(isRed({(topLeft.x() + bottomRight.x()) / 2, topLeft.y()}));
     EXPECT_TRUE(isRed({topLeft.x(), (topLeft.y() + bottomRight.y()) / 2}));
     EXPECT_TRUE(isRed({(topLeft.x() + bottomRight.x()) / 2, bottomRight.y()}));
-    EXPECT_FALSE(isRed({(topLeft.x() + bottomRight.x()) / 2, (topLeft.y() + bottomRight.y()) / 2}));
+    // Inside, the fill is a hatch of red lines over the map, never solid.
+    const QPoint centre((topLeft.x() + bottomRight.x()) / 2, (topLeft.y() + bottomRight.y()) / 2);
+    int red = 0;
+    for (int dx = -4; dx <= 4; ++dx) {
+        for (int dy = -4; dy <= 4; ++dy) {
+            const QColor c = shot.pixelColor(centre.x() + dx, centre.y() + dy);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_LT(red, 81 / 2);
     EXPECT_EQ(window.View().GetRectangleId() != -1, true);
 }
 
