@@ -23,6 +23,8 @@
 #include "drevant/facade/Engine.h"
 #include "drevant/facade/MainFrameRequests.h"
 #include "drevant/facade/MainWindow.h"
+#include "drevant/facade/modem/DocumentModemBackEnd.h"
+#include "drevant/facade/modem/UserQuestions.h"
 #include "drevant/facade/relay/HandlerWindow.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "shared/address/PostCode.h"
@@ -69,7 +71,8 @@ public:
     // `engine` brings what start-up needs besides the window, the document
     // and the preferences (event manager, schedules, modem back end); the
     // engine's event interfaces not given are the back end's own event
-    // manager (events/EngineEvents.h).
+    // manager (events/EngineEvents.h); without a modem back end the modem
+    // threads ask the facade's own, over the document.
     void StartUp(IMainWindow* mainWindow, IOrbelDoc* document, const IFacadePreferences* preferences,
                  EngineStartUp engine = {}, EngineWaits waits = {});
     void ShutDown();
@@ -138,6 +141,12 @@ public:
     }
     RealTimeQueue* GetRealTimeQueue() const { return m_engine ? m_engine->GetRealTimeQueue() : nullptr; }
     COutgoingSmsQueue* GetSmsQueue() const { return m_engine ? m_engine->GetSmsQueue() : nullptr; }
+    CResourceCollection* GetResourceCollection() const { return m_engine ? m_engine->GetResourceCollection() : nullptr; }
+    // The facade's own modem back end; null when the caller gave one.
+    CDocumentModemBackEnd* GetModemBackEnd() const { return m_modemBackEnd.get(); }
+    // How long the modem threads wait for the user-interface thread; set
+    // before StartUp.
+    void SetQuestionBounds(QuestionBounds bounds) { m_questionBounds = bounds; }
 
     // ---- SMS ----
     // Queues the SMS for the modem threads (any thread) and clears the
@@ -150,6 +159,7 @@ protected:
 
 private:
     void ServeAddressLookups();
+    void ServeUserQuestions();
 
     IMainWindow* m_mainWindow = nullptr;
     IOrbelDoc* m_document = nullptr;
@@ -162,6 +172,9 @@ private:
     CHazardWatchDog m_smsWatchDog;
     std::unique_ptr<CWindowMessageRelay> m_relay;
     std::unique_ptr<CHandlerWindow> m_handlerWindow;
+    QuestionBounds m_questionBounds;
+    std::unique_ptr<CBoundedUserQuestions> m_questions;
+    std::unique_ptr<CDocumentModemBackEnd> m_modemBackEnd;
     std::unique_ptr<CEngine> m_engine;
 };
 
