@@ -25,6 +25,8 @@
 #include "drevant/facade/MainWindow.h"
 #include "drevant/facade/modem/DocumentModemBackEnd.h"
 #include "drevant/facade/modem/UserQuestions.h"
+#include "drevant/facade/operations/CallNowSpacing.h"
+#include "platform/dispatch/UserServices.h"
 #include "drevant/facade/relay/HandlerWindow.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "shared/address/PostCode.h"
@@ -34,6 +36,9 @@
 #include <string>
 #include <vector>
 
+class CMessage;
+class CSmsDeliverPDU;
+class CVehicle;
 class CVehicleCollection;
 
 namespace drevant {
@@ -53,6 +58,8 @@ public:
     virtual EngineSettings GetEngineSettings() const = 0;
     // The "CompanyName" machine preference.
     virtual std::string GetCompanyName() const = 0;
+    // Where the SMS flood warning goes; empty (the default): nowhere.
+    virtual std::string GetSupportSmsNumber() const { return {}; }
 };
 
 class CDrevant {
@@ -154,6 +161,32 @@ public:
     // stays with the caller.
     bool SendSMS(std::unique_ptr<CSmsSubmitPDU>& sms) const;
 
+    // ---- operations for the windows (user-interface thread) ----
+    // Calls units now: the one unit (remembered as the last called), else
+    // the list, else the last called unit; requests within one second are
+    // stamped 0.2 s apart.
+    void CallVehicleNow(const std::string* id, const std::vector<std::string>* ids);
+    std::string GetLastCalledUnitId() const { return m_lastCalledUnitId; }
+    // Removes the special-mode units from the document (the main frame
+    // closing).
+    void DeleteSpecialModeVehicles(platform::WindowRef window = nullptr);
+    // Files a copy of the message in each unit's log; false when a full log
+    // queue kept it from a unit (logged with the unit and the message's
+    // serial). Nothing is logged for a message without a valid time stamp.
+    bool LogUploadMessage(const CMessage& message, const std::vector<std::string>& ids);
+    // The unit collection changed: the scheduler rebuilds its resources
+    // (unless left out) and the windows are told (0x81C1).
+    void NotifyVehicleCollectionChanged(bool leaveSchedulerOut);
+    void NotifySingleVehicleDeleted(const std::string& id, platform::WindowRef window);
+    // The windows get a copy (0x81C0); the scheduler takes the unit when it
+    // adopts it, else it stays with the caller.
+    void NotifySingleVehicleUpdated(std::unique_ptr<CVehicle>& unit, platform::WindowRef window);
+    // 0 done, -1 no position known, -2 the position is invalid.
+    long GotoUnitOnMap(const std::string& id, bool flag);
+    // Answers a received SMS that asks for a reply, when it comes from a
+    // unit of the document; true when a reply was queued.
+    bool ReplyToThatSMS(const CSmsDeliverPDU& received);
+
 protected:
     CDrevant();
 
@@ -172,6 +205,8 @@ private:
     CHazardWatchDog m_smsWatchDog;
     std::unique_ptr<CWindowMessageRelay> m_relay;
     std::unique_ptr<CHandlerWindow> m_handlerWindow;
+    CCallNowSpacing m_callNow;
+    std::string m_lastCalledUnitId;
     QuestionBounds m_questionBounds;
     std::unique_ptr<CBoundedUserQuestions> m_questions;
     std::unique_ptr<CDocumentModemBackEnd> m_modemBackEnd;
