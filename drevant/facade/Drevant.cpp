@@ -1,6 +1,7 @@
 #include "drevant/facade/Drevant.h"
 
 #include "drevant/facade/FleetNames.h"
+#include "drevant/facade/handler/HandlerRequests.h"
 #include "drevant/facade/events/EngineEvents.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
@@ -44,6 +45,7 @@ CDrevant::~CDrevant()
         static_cast<void>(m_relay.release());
         static_cast<void>(m_modemBackEnd.release());
         static_cast<void>(m_questions.release());
+        static_cast<void>(m_requests.release());
         return;
     }
     m_handlerWindow.reset();
@@ -65,6 +67,8 @@ void CDrevant::StartUp(IMainWindow* mainWindow, IOrbelDoc* document, const IFaca
         m_handlerWindow = std::make_unique<CHandlerWindow>(*ui, *m_relay);
         ServeAddressLookups();
         ServeUserQuestions();
+        m_requests = std::make_unique<CHandlerRequests>(*this);
+        m_requests->Register(*m_handlerWindow);
         m_questions = std::make_unique<CBoundedUserQuestions>(m_handlerWindow->Target(), mainWindow->Requests(), *ui,
                                                               m_questionBounds);
     }

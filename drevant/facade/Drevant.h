@@ -37,11 +37,14 @@
 #include <vector>
 
 class CMessage;
+class CSmsHistory;
 class CSmsDeliverPDU;
 class CVehicle;
 class CVehicleCollection;
 
 namespace drevant {
+
+class CHandlerRequests;
 
 // The payload of an address lookup (WM_APP_ADDRESS_LOOKUP), sent by a modem
 // thread: the handler window fills in the address, or leaves it null when
@@ -161,6 +164,13 @@ public:
     // stays with the caller.
     bool SendSMS(std::unique_ptr<CSmsSubmitPDU>& sms) const;
 
+    // ---- SMS logging ----
+    // The document's SMS history (a COrbelDoc's), or the one set.
+    CSmsHistory* GetSmsHistory() const;
+    void SetSmsHistory(CSmsHistory* history) { m_smsHistory = history; }
+    bool ShowsUnclassifiedTraceableSms() const;
+    std::string GetSupportSmsNumber() const;
+
     // ---- operations for the windows (user-interface thread) ----
     // Calls units now: the one unit (remembered as the last called), else
     // the list, else the last called unit; requests within one second are
@@ -205,6 +215,8 @@ private:
     CHazardWatchDog m_smsWatchDog;
     std::unique_ptr<CWindowMessageRelay> m_relay;
     std::unique_ptr<CHandlerWindow> m_handlerWindow;
+    CSmsHistory* m_smsHistory = nullptr;
+    std::unique_ptr<CHandlerRequests> m_requests;
     CCallNowSpacing m_callNow;
     std::string m_lastCalledUnitId;
     QuestionBounds m_questionBounds;

@@ -18,6 +18,7 @@
 #include "comms/sms/SnippetSms.h"
 #include "drevant/engine/logging/LogArbitrator.h"
 #include "drevant/engine/modem/SpecialModemThread.h"
+#include "drevant/facade/document/OrbelDoc.h"
 #include "platform/dispatch/AppMessages.h"
 #include "shared/log/Log.h"
 
@@ -49,6 +50,23 @@ bool QueueWithinBound(RealTimeQueue& queue, CTraceableMessage*& item)
 }
 
 }  // namespace
+
+CSmsHistory* CDrevant::GetSmsHistory() const
+{
+    if (m_smsHistory != nullptr) return m_smsHistory;
+    auto* document = dynamic_cast<COrbelDoc*>(m_document);
+    return document != nullptr ? document->GetSmsHistory() : nullptr;
+}
+
+bool CDrevant::ShowsUnclassifiedTraceableSms() const
+{
+    return (m_preferences != nullptr ? m_preferences->GetEngineSettings() : EngineSettings {}).showUnclassifiedTraceableSMS;
+}
+
+std::string CDrevant::GetSupportSmsNumber() const
+{
+    return m_preferences != nullptr ? m_preferences->GetSupportSmsNumber() : std::string();
+}
 
 void CDrevant::CallVehicleNow(const std::string* id, const std::vector<std::string>* ids)
 {

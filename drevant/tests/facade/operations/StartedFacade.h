@@ -13,6 +13,7 @@
 #include "comms/fleet/LogScheduleCollection.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
+#include "comms/sms/DriverPresets.h"
 #include "platform/dispatch/UserServices.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@ class UnitsDocument final : public IOrbelDoc {
 public:
     CVehicleCollection* GetVehicleCollection() override { return &units; }
     CLogScheduleCollection* GetLogScheduleCollection() override { return &schedules; }
+    CDriverPresetCollection* GetDriverPresetCollection() override { return &presets; }
     void AddUnit(const std::string& id, const std::string& number)
     {
         auto unit = std::make_unique<CVehicle>(id, number);
@@ -46,6 +48,7 @@ public:
     }
     CVehicleCollection units;
     CLogScheduleCollection schedules;
+    CDriverPresetCollection presets;
 };
 
 struct FacadeUnderTest : CDrevant {};
