@@ -9,10 +9,13 @@
 #include "comms/fleet/IOrbelDoc.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
+#include "comms/messages/FreeTextMessages.h"
 #include "comms/messages/TemperatureRecords.h"
+#include "comms/sms/PendingUploads.h"
 #include "comms/sms/DriverPresets.h"
 #include "comms/sms/SmsTextMessage.h"
 #include "drevant/engine/scheduling/CallRequest.h"
+#include "drevant/engine/scheduling/ResourceCollection.h"
 #include "platform/dispatch/AppMessages.h"
 #include "shared/phonebook/MasterPhonebook.h"
 #include "shared/places/UserPlace.h"
@@ -195,6 +198,23 @@ TEST_F(DocumentModemBackEndTest, PresetsAreTheEnabledOnesWithTheCollectionsTime)
     EXPECT_NE(empty.GetDriverPresets().lastUpdated.GetStatus(), COleDateTime::valid);
 }
 
+TEST_F(DocumentModemBackEndTest, PendingInCabTextsCarryTheIdsThatRetireThem)
+{
+    CResourceCollection resources;
+    resources.NotifyVehicleCollectionChanged(&document.units);
+    backEnd.SetResources(&resources);
+    auto pending = std::make_unique<CPendingUploadMessage>(
+        MakeMessage<CGsmUploadInCabFreeText>("Call the office", true, std::vector<unsigned> {}, false, 1), 1);
+    resources.SendUploadMessage(pending, {kVan});
+    const auto texts = backEnd.GetPendingInCabTexts(kVan);
+    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_TRUE(texts[0].message);
+    EXPECT_EQ(dynamic_cast<const CGsmUploadInCabFreeText&>(*texts[0].message).GetText(), "Call the office");
+    backEnd.InCabTextsDelivered(kVan, {texts[0].id});
+    EXPECT_TRUE(backEnd.GetPendingInCabTexts(kVan).empty());
+    EXPECT_TRUE(backEnd.GetPendingInCabTexts("nobody").empty());
+}
+
 TEST_F(DocumentModemBackEndTest, UnitsAreFoundByTheirDataOrVoiceNumber)
 {
     for (const char* number : {kVanData, kVanVoice, "+447700900199"}) {
@@ -317,6 +337,12 @@ TEST_F(UserQuestionsTest, AModemThreadGetsTheMainFramesAnswersOrCancelAtTheBound
     int onUi = 0;
     OnUiThread(ui, [&] { onUi = questions.AskFuelFlowMeterType(); });
     EXPECT_EQ(onUi, 3);
+
+    // Two modem threads asking at once each get their own answer.
+    std::thread first([&] { EXPECT_EQ(backEnd.AskRegistration("A").registration, "AB12 CDE A"); });
+    std::thread second([&] { EXPECT_EQ(backEnd.AskRegistration("B").registration, "AB12 CDE B"); });
+    first.join();
+    second.join();
 
     CDocumentModemBackEnd alone {nullptr};
     EXPECT_EQ(alone.AskFuelFlowMeterType(), CDocumentModemBackEnd::kFuelMeterCancelled);
