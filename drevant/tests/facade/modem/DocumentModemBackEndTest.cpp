@@ -148,9 +148,13 @@ TEST_F(DocumentModemBackEndTest, UploadsAreBuiltForTheUnitOrLoggedByTheObjectMis
         EXPECT_EQ(entries ? entries->items.size() : 9u, c.entries);
         const std::string lines = ReadLog(store).substr(before.size());
         for (const char* line : {c.geofenceLine, c.phonebookLine}) {
-            if (line != nullptr) EXPECT_NE(lines.find(line), std::string::npos) << lines;
+            if (line != nullptr) {
+                EXPECT_NE(lines.find(line), std::string::npos) << lines;
+            }
         }
-        if (c.geofenceLine == nullptr) EXPECT_EQ(lines.find("OnObtain"), std::string::npos) << lines;
+        if (c.geofenceLine == nullptr) {
+            EXPECT_EQ(lines.find("OnObtain"), std::string::npos) << lines;
+        }
     }
     // A set the collection does not hold is a warning.
     Assign(Id(999), Id(998));
