@@ -2,6 +2,7 @@
 // the flood watch, in-cab texts and free-text SMS to units, the replies to
 // where-requests, and the fleet requests 0x820A to 0x8212.
 #include "drevant/facade/handler/HandlerRequests.h"
+#include "drevant/tests/engine/downloads/DownloadTestSupport.h"
 #include "drevant/tests/facade/operations/StartedFacade.h"
 
 #include "comms/messages/FreeTextMessages.h"
@@ -185,6 +186,12 @@ TEST_F(HandlerRequestsTest, InCabTextsAndFreeTextSmsAreStampedLoggedPerUnitAndSe
     EXPECT_EQ(numbers, (std::vector<std::string> {"07700900101", "07700900102"}));
     EXPECT_NE(dynamic_cast<CInCabFreeTextOutgoingSMS*>(queued[0].get()), nullptr);
     EXPECT_TRUE(Logged("In-cab text to unit nobody not sent: no such unit"));
+    // The upload is in each unit's log.
+    for (const char* unit : {"U1", "U2"}) {
+        ASSERT_TRUE(facade.GetLogArbitratorThread()->FlushSingleQueue(unit, std::chrono::seconds(10)));
+        const auto classes = drevant_test::WeeklyClasses(store.Root(), unit);
+        EXPECT_EQ(std::count(classes.begin(), classes.end(), text->GetThisMessageType()), 1) << unit;
+    }
 
     auto record = std::make_shared<const CSmsUnclassifiedOutgoing>("Free text");
     SendToHandler({platform::WM_APP_SEND_FREE_TEXT_SMS, 0, 0, FreeTextSms {record, {"U2"}}});
