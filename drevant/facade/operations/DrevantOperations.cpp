@@ -19,6 +19,7 @@
 #include "drevant/engine/logging/LogArbitrator.h"
 #include "drevant/engine/modem/SpecialModemThread.h"
 #include "drevant/facade/document/OrbelDoc.h"
+#include "drevant/facade/operations/BoundedLogQueue.h"
 #include "platform/dispatch/AppMessages.h"
 #include "shared/log/Log.h"
 
@@ -27,26 +28,11 @@ namespace drevant {
 namespace {
 
 constexpr const char* kNotImplementedReply = "Sorry not yet implemented!";
-// How long an upload message waits for room in the full log queue, in
-// steps of the queue's own wait.
-constexpr int kLogQueueTries = 3;
-constexpr std::uint32_t kLogQueueWaitMs = 1000;
 
 std::string SerialOf(const CMessage& message)
 {
     if (const auto* display = dynamic_cast<const CDisplayMessage*>(&message)) return display->GetSerial();
     return message.GetTimeStamp().Format("%Y-%m-%d %H:%M:%S");
-}
-
-// Queues the item, waiting for room while the queue is full; false (the
-// item still the caller's) when it stayed full.
-bool QueueWithinBound(RealTimeQueue& queue, CTraceableMessage*& item)
-{
-    for (int tries = 0; tries < kLogQueueTries; ++tries) {
-        if (queue.Queue(item) != eQueueFull) return true;
-        queue.WaitForQueueToDieDown(kLogQueueWaitMs);
-    }
-    return queue.Queue(item) != eQueueFull;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "drevant/tests/facade/operations/StartedFacade.h"
 
 #include "comms/messages/FreeTextMessages.h"
+#include "comms/messages/TraceableMessage.h"
 #include "drevant/engine/modem/SpecialModemThread.h"
+#include "drevant/facade/operations/BoundedLogQueue.h"
 #include "platform/dispatch/AppMessages.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,23 @@ TEST_F(DrevantOperationsTest, AnUploadMessageIsFiledPerUnitOnlyWithAValidTimeSta
 
     StartUp();
     EXPECT_TRUE(facade.LogUploadMessage(text, {"U1", "U2"}));
+}
+
+TEST(BoundedLogQueueTest, AFullQueueIsWaitedForWithinTheBoundThenTheItemStaysWithTheCaller)
+{
+    RealTimeQueue queue {10, 1};
+    CGsmUploadInCabFreeText text("Call the office", true, std::vector<unsigned> {}, true, 1);
+    auto* first = new CTraceableMessage(&text, "U1");
+    ASSERT_TRUE(QueueWithinBound(queue, first, {2, 10}));
+    EXPECT_EQ(first, nullptr);
+    auto* second = new CTraceableMessage(&text, "U2");
+    EXPECT_FALSE(QueueWithinBound(queue, second, {2, 10}));
+    ASSERT_NE(second, nullptr);  // kept: the caller logs it as not logged
+    // Room made meanwhile lets it in.
+    std::thread reader([&] { queue.DeQueue(); });
+    EXPECT_TRUE(QueueWithinBound(queue, second, {50, 10}));
+    reader.join();
+    delete second;
 }
 
 }  // namespace
