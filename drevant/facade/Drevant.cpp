@@ -1,6 +1,7 @@
 #include "drevant/facade/Drevant.h"
 
 #include "drevant/facade/FleetNames.h"
+#include "drevant/facade/handler/HandlerRequests.h"
 #include "drevant/facade/events/EngineEvents.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
@@ -42,6 +43,9 @@ CDrevant::~CDrevant()
         // A thread left running may still post to these.
         static_cast<void>(m_handlerWindow.release());
         static_cast<void>(m_relay.release());
+        static_cast<void>(m_modemBackEnd.release());
+        static_cast<void>(m_questions.release());
+        static_cast<void>(m_requests.release());
         return;
     }
     m_handlerWindow.reset();
@@ -62,11 +66,21 @@ void CDrevant::StartUp(IMainWindow* mainWindow, IOrbelDoc* document, const IFaca
     if (ui != nullptr) {
         m_handlerWindow = std::make_unique<CHandlerWindow>(*ui, *m_relay);
         ServeAddressLookups();
+        ServeUserQuestions();
+        m_requests = std::make_unique<CHandlerRequests>(*this);
+        m_requests->Register(*m_handlerWindow);
+        m_questions = std::make_unique<CBoundedUserQuestions>(m_handlerWindow->Target(), mainWindow->Requests(), *ui,
+                                                              m_questionBounds);
     }
     SetAppTitle();
     m_smsWatchDog.SetRules(kSmsWatchDogEvents, kSmsWatchDogMinutes);
 
     engine.document = document;
+    if (engine.modemBackEnd == nullptr) {
+        m_modemBackEnd = std::make_unique<CDocumentModemBackEnd>(document);
+        m_modemBackEnd->SetQuestions(m_questions.get());
+        engine.modemBackEnd = m_modemBackEnd.get();
+    }
     if (engine.events == nullptr) {
         engine.events = &events::EngineEvents();
     }
@@ -81,6 +95,10 @@ void CDrevant::StartUp(IMainWindow* mainWindow, IOrbelDoc* document, const IFaca
     platform::IDispatcher& reports = m_handlerWindow ? m_handlerWindow->Target() : s_noWindow;
     m_engine = std::make_unique<CEngine>(*m_relay, reports, ui, waits);
     m_engine->StartUp(engine);
+    if (m_modemBackEnd) {
+        m_modemBackEnd->SetResources(m_engine->GetResourceCollection());
+        m_modemBackEnd->SetScheduler(m_engine->GetCallSchedulerThread());
+    }
 }
 
 void CDrevant::ShutDown()
@@ -102,6 +120,9 @@ void CDrevant::ServeAddressLookups()
     // created here, on the user-interface thread, and belongs to the caller
     // (null when the lookup failed).
     m_handlerWindow->SetHandler(platform::WM_APP_ADDRESS_LOOKUP, [](const platform::AppMessage& message) {
+        if (CBoundedUserQuestions::RunJob(message)) {
+            return intptr_t {0};
+        }
         const auto* lookup = std::any_cast<std::shared_ptr<AddressLookup>>(&message.payload);
         if (lookup == nullptr || *lookup == nullptr) {
             return intptr_t {0};
@@ -115,6 +136,19 @@ void CDrevant::ServeAddressLookups()
         }
         return intptr_t {0};
     });
+}
+
+void CDrevant::ServeUserQuestions()
+{
+    // The modem threads' questions to the user arrive as jobs that send the
+    // question to the main frame from here, the user-interface thread.
+    for (const std::uint32_t id :
+         {platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST, platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST}) {
+        m_handlerWindow->SetHandler(id, [](const platform::AppMessage& message) {
+            CBoundedUserQuestions::RunJob(message);
+            return intptr_t {0};
+        });
+    }
 }
 
 void CDrevant::SetAppTitle()

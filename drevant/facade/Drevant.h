@@ -23,6 +23,10 @@
 #include "drevant/facade/Engine.h"
 #include "drevant/facade/MainFrameRequests.h"
 #include "drevant/facade/MainWindow.h"
+#include "drevant/facade/modem/DocumentModemBackEnd.h"
+#include "drevant/facade/modem/UserQuestions.h"
+#include "drevant/facade/operations/CallNowSpacing.h"
+#include "platform/dispatch/UserServices.h"
 #include "drevant/facade/relay/HandlerWindow.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "shared/address/PostCode.h"
@@ -32,9 +36,15 @@
 #include <string>
 #include <vector>
 
+class CMessage;
+class CSmsHistory;
+class CSmsDeliverPDU;
+class CVehicle;
 class CVehicleCollection;
 
 namespace drevant {
+
+class CHandlerRequests;
 
 // The payload of an address lookup (WM_APP_ADDRESS_LOOKUP), sent by a modem
 // thread: the handler window fills in the address, or leaves it null when
@@ -51,6 +61,8 @@ public:
     virtual EngineSettings GetEngineSettings() const = 0;
     // The "CompanyName" machine preference.
     virtual std::string GetCompanyName() const = 0;
+    // Where the SMS flood warning goes; empty (the default): nowhere.
+    virtual std::string GetSupportSmsNumber() const { return {}; }
 };
 
 class CDrevant {
@@ -69,7 +81,8 @@ public:
     // `engine` brings what start-up needs besides the window, the document
     // and the preferences (event manager, schedules, modem back end); the
     // engine's event interfaces not given are the back end's own event
-    // manager (events/EngineEvents.h).
+    // manager (events/EngineEvents.h); without a modem back end the modem
+    // threads ask the facade's own, over the document.
     void StartUp(IMainWindow* mainWindow, IOrbelDoc* document, const IFacadePreferences* preferences,
                  EngineStartUp engine = {}, EngineWaits waits = {});
     void ShutDown();
@@ -138,6 +151,12 @@ public:
     }
     RealTimeQueue* GetRealTimeQueue() const { return m_engine ? m_engine->GetRealTimeQueue() : nullptr; }
     COutgoingSmsQueue* GetSmsQueue() const { return m_engine ? m_engine->GetSmsQueue() : nullptr; }
+    CResourceCollection* GetResourceCollection() const { return m_engine ? m_engine->GetResourceCollection() : nullptr; }
+    // The facade's own modem back end; null when the caller gave one.
+    CDocumentModemBackEnd* GetModemBackEnd() const { return m_modemBackEnd.get(); }
+    // How long the modem threads wait for the user-interface thread; set
+    // before StartUp.
+    void SetQuestionBounds(QuestionBounds bounds) { m_questionBounds = bounds; }
 
     // ---- SMS ----
     // Queues the SMS for the modem threads (any thread) and clears the
@@ -145,11 +164,45 @@ public:
     // stays with the caller.
     bool SendSMS(std::unique_ptr<CSmsSubmitPDU>& sms) const;
 
+    // ---- SMS logging ----
+    // The document's SMS history (a COrbelDoc's), or the one set.
+    CSmsHistory* GetSmsHistory() const;
+    void SetSmsHistory(CSmsHistory* history) { m_smsHistory = history; }
+    bool ShowsUnclassifiedTraceableSms() const;
+    std::string GetSupportSmsNumber() const;
+
+    // ---- operations for the windows (user-interface thread) ----
+    // Calls units now: the one unit (remembered as the last called), else
+    // the list, else the last called unit; requests within one second are
+    // stamped 0.2 s apart.
+    void CallVehicleNow(const std::string* id, const std::vector<std::string>* ids);
+    std::string GetLastCalledUnitId() const { return m_lastCalledUnitId; }
+    // Removes the special-mode units from the document (the main frame
+    // closing).
+    void DeleteSpecialModeVehicles(platform::WindowRef window = nullptr);
+    // Files a copy of the message in each unit's log; false when a full log
+    // queue kept it from a unit (logged with the unit and the message's
+    // serial). Nothing is logged for a message without a valid time stamp.
+    bool LogUploadMessage(const CMessage& message, const std::vector<std::string>& ids);
+    // The unit collection changed: the scheduler rebuilds its resources
+    // (unless left out) and the windows are told (0x81C1).
+    void NotifyVehicleCollectionChanged(bool leaveSchedulerOut);
+    void NotifySingleVehicleDeleted(const std::string& id, platform::WindowRef window);
+    // The windows get a copy (0x81C0); the scheduler takes the unit when it
+    // adopts it, else it stays with the caller.
+    void NotifySingleVehicleUpdated(std::unique_ptr<CVehicle>& unit, platform::WindowRef window);
+    // 0 done, -1 no position known, -2 the position is invalid.
+    long GotoUnitOnMap(const std::string& id, bool flag);
+    // Answers a received SMS that asks for a reply, when it comes from a
+    // unit of the document; true when a reply was queued.
+    bool ReplyToThatSMS(const CSmsDeliverPDU& received);
+
 protected:
     CDrevant();
 
 private:
     void ServeAddressLookups();
+    void ServeUserQuestions();
 
     IMainWindow* m_mainWindow = nullptr;
     IOrbelDoc* m_document = nullptr;
@@ -162,6 +215,13 @@ private:
     CHazardWatchDog m_smsWatchDog;
     std::unique_ptr<CWindowMessageRelay> m_relay;
     std::unique_ptr<CHandlerWindow> m_handlerWindow;
+    CSmsHistory* m_smsHistory = nullptr;
+    std::unique_ptr<CHandlerRequests> m_requests;
+    CCallNowSpacing m_callNow;
+    std::string m_lastCalledUnitId;
+    QuestionBounds m_questionBounds;
+    std::unique_ptr<CBoundedUserQuestions> m_questions;
+    std::unique_ptr<CDocumentModemBackEnd> m_modemBackEnd;
     std::unique_ptr<CEngine> m_engine;
 };
 

@@ -34,7 +34,8 @@ enum AppMessageId : uint32_t {
     WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST = 0x8105,
     WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST = 0x8106,
     WM_APP_VIEW_LAST_UNREAD_MESSAGE = 0x810C,
-    // payload: the unit id (std::string) whose SMS watchdog reached its limit. Posted.
+    // payload: the unit id (std::string) whose SMS watchdog reached its
+    // limit; wParam the overflow events counted, lParam the limit. Posted.
     WM_APP_REMOTE_SMS_OVERFLOW = 0x810E,
     // payload: the port's stored settings (drevant::CBaseModemInfo), in-use flag updated. Sent.
     WM_APP_MODEM_SETTINGS_CHANGED = 0x810F,

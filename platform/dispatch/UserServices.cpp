@@ -237,4 +237,9 @@ void RecordingUserServices::HideSplash()
     RecordTexts(CallKind::HideSplash, {});
 }
 
+void RecordingUserServices::EnableWindow(WindowRef, bool enable)
+{
+    Record({CallKind::EnableWindow, {}, {enable ? 1 : 0}});
+}
+
 }  // namespace platform

@@ -23,6 +23,9 @@ namespace platform {
 enum class MessageIcon { Information, Warning, Error, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
+// A window of the user interface as the back end passes it on (a QWidget*
+// in the program); null: none.
+using WindowRef = void*;
 
 class IUserServices {
 public:
@@ -75,6 +78,10 @@ public:
     // calls this to keep the window alive); false once the application is
     // quitting, so the task can stop.
     virtual bool PumpMessages() = 0;
+
+    // Disables the window's input while the back end updates after an edit,
+    // or enables it again and brings it to the top. Default: nothing.
+    virtual void EnableWindow(WindowRef /*window*/, bool /*enable*/) {}
 };
 
 IUserServices& UserServices();
@@ -110,6 +117,7 @@ public:
         SetSplashError,
         RaiseSplash,
         HideSplash,
+        EnableWindow,
     };
 
     struct Call {
@@ -155,6 +163,7 @@ public:
     void SetSplashError(const std::string& text) override;
     void RaiseSplash() override;
     void HideSplash() override;
+    void EnableWindow(WindowRef window, bool enable) override;  // numbers: {enable}
 
 private:
     void RecordTexts(CallKind kind, std::vector<std::string> texts);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QWidget>
 
 #include <utility>
 
@@ -262,6 +263,19 @@ bool QtUserServices::PumpMessages()
 {
     QApplication::processEvents();
     return !QCoreApplication::closingDown();
+}
+
+void QtUserServices::EnableWindow(WindowRef window, bool enable)
+{
+    auto* widget = static_cast<QWidget*>(window);
+    if (widget == nullptr) {
+        return;
+    }
+    widget->setEnabled(enable);
+    if (enable) {
+        widget->raise();
+        widget->activateWindow();
+    }
 }
 
 }  // namespace platform::ui

@@ -56,6 +56,7 @@ public:
     void SetSplashError(const std::string& text) override;
     void RaiseSplash() override;
     void HideSplash() override;
+    void EnableWindow(WindowRef window, bool enable) override;
 
     CProgressWnd* Progress() const { return m_progress.get(); }
     CWaitModelessDialog* WaitBox() const { return m_waitBox.get(); }

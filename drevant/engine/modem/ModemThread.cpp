@@ -696,8 +696,11 @@ void CModemThread::CallerHangUp()
         SendWindowsMessage(kMsgCallProgress, 0, 0, std::make_shared<const CCallNotification>(*m_notification));
         QueueNotification();
     }
-    if (m_watchdog.GetVerdict() == CSimpleWatchDog::eLimitReached && !id.empty())
-        PostWindowsMessage(kMsgWatchdogLimit, 0, 0, id);
+    if (m_watchdog.GetVerdict() == CSimpleWatchDog::eLimitReached && !id.empty()) {
+        int limit = 0;
+        m_watchdog.GetRules(limit);
+        PostWindowsMessage(kMsgWatchdogLimit, m_watchdog.GetNumHappenings(), limit, id);
+    }
     SetState(eWaitForCallRequest);
 }
 

@@ -80,7 +80,7 @@ struct ModemQueues {
 enum EModemMessage : std::uint32_t {
     kMsgModemState = platform::WM_APP_MODEM_STATE,               // lParam: state number | row << 16
     kMsgModemCounts = platform::WM_APP_MODEM_MESSAGE_COUNT,      // wParam: row, lParam: good records
-    kMsgWatchdogLimit = platform::WM_APP_REMOTE_SMS_OVERFLOW,    // payload: unit id
+    kMsgWatchdogLimit = platform::WM_APP_REMOTE_SMS_OVERFLOW,    // payload: unit id; count, limit
     kMsgModemReset = platform::WM_APP_MODEM_NOT_RESPONDING,      // payload: port name
     kMsgCallProgress = platform::WM_APP_CALL_PROGRESS,           // lParam 1: call starts, 0: ended
     kMsgShowReceivedSms = platform::WM_APP_SMS_RECEIVED,         // payload: a copy of the received SMS

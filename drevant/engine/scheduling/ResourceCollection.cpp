@@ -381,6 +381,18 @@ bool CResourceCollection::GetPendingUploadMessagesForResource(const std::string&
                                                               std::vector<MessagePtr>& messages) const
 {
     messages.clear();
+    std::vector<std::pair<std::string, MessagePtr>> withIds;
+    if (!GetPendingUploadMessagesWithIds(identifier, withIds))
+        return false;
+    for (auto& entry : withIds)
+        messages.push_back(std::move(entry.second));
+    return true;
+}
+
+bool CResourceCollection::GetPendingUploadMessagesWithIds(
+    const std::string& identifier, std::vector<std::pair<std::string, MessagePtr>>& messages) const
+{
+    messages.clear();
     auto resource = Find(identifier);
     if (!resource)
         return false;
@@ -388,7 +400,7 @@ bool CResourceCollection::GetPendingUploadMessagesForResource(const std::string&
     for (const auto& id : resource->GetIdsOfPendingUploadMessages())
         if (const CPendingUploadMessage* pending = m_pending.GetUploadMessage(id))
             if (MessagePtr copy = pending->ObtainCloneOfMessage())
-                messages.push_back(std::move(copy));
+                messages.emplace_back(id, std::move(copy));
     return true;
 }
 

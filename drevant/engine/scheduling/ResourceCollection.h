@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CLogSchedule;
@@ -118,6 +119,9 @@ public:
     // Copies of the messages pending for the unit, in its order; false when
     // the unit is unknown.
     bool GetPendingUploadMessagesForResource(const std::string& identifier, std::vector<MessagePtr>& messages) const;
+    // The same with each copy's message id (what NotifyUploadMessagesSentForResource takes).
+    bool GetPendingUploadMessagesWithIds(const std::string& identifier,
+                                         std::vector<std::pair<std::string, MessagePtr>>& messages) const;
     // False when a target had a call in progress (it keeps the message).
     bool CancelSendForPendingMessage(const std::string& messageId, const std::vector<std::string>& targets);
     bool NotifyUploadMessagesSentForResource(const std::string& identifier, const std::vector<std::string>& messageIds);
