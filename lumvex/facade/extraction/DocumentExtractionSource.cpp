@@ -1,0 +1,42 @@
+#include "lumvex/facade/extraction/DocumentExtractionSource.h"
+
+#include "comms/fleet/IOrbelDoc.h"
+#include "comms/fleet/VehicleCollection.h"
+#include "drevant/engine/scheduling/ResourceCollection.h"
+
+namespace lumvex {
+
+std::vector<std::string> CDocumentExtractionSource::UnitIds()
+{
+    std::vector<std::string> ids;
+    if (CVehicleCollection* units = m_document ? m_document->GetVehicleCollection() : nullptr)
+        units->GetAllVehicleNames(ids);
+    return ids;
+}
+
+COleDateTime CDocumentExtractionSource::GetLastExtracted(const std::string& unitId)
+{
+    CResourceCollection* resources = m_document ? m_document->GetResourceCollection() : nullptr;
+    if (resources == nullptr) {
+        COleDateTime none;
+        none.SetStatus(COleDateTime::invalid);
+        return none;
+    }
+    return resources->GetLastMsgTimeTankroExtracted(unitId);
+}
+
+void CDocumentExtractionSource::NotifyExtractionComplete(const COleDateTime& when,
+                                                         const std::map<std::string, COleDateTime>& marks)
+{
+    if (CResourceCollection* resources = m_document ? m_document->GetResourceCollection() : nullptr)
+        resources->NotifyTankroPeriodicExtractionComplete(when, marks);
+}
+
+COleDateTime CDocumentExtractionSource::Extract(const std::string& unitId, const COleDateTime& from,
+                                                const COleDateTime& to, bool local, platform::ExclusiveFile& file,
+                                                NOrbelDatabase::ExportStatus& status)
+{
+    return NOrbelDatabase::ExtractLogToTextFile(unitId, from, to, local, true, file, &status);
+}
+
+}  // namespace lumvex
