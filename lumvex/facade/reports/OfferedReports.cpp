@@ -74,6 +74,14 @@ std::vector<int> GetArrayOfAvailableReportStringIds(const COrbelPrefs& prefs)
     return ids;
 }
 
+std::vector<std::atomic<int>*> ReportPreferences(COrbelPrefs& prefs)
+{
+    std::vector<std::atomic<int>*> members;
+    for (const OfferedReport& report : kOfferedReports)
+        members.push_back(&(prefs.*report.preference));
+    return members;
+}
+
 std::vector<CDriverDetails> ReadDriversList(std::string_view text)
 {
     std::vector<CDriverDetails> drivers;

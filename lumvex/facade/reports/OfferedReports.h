@@ -16,6 +16,7 @@
 
 #include "comms/sms/DriverPresets.h"
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ inline constexpr int kMaximumDriverId = 9999;
 
 // The report kinds the preferences enable, in the offered order.
 std::vector<int> GetArrayOfAvailableReportStringIds(const COrbelPrefs& prefs);
+
+// The preferences that enable reports, in the offered order.
+std::vector<std::atomic<int>*> ReportPreferences(COrbelPrefs& prefs);
 
 // The drivers of a drivers list's text, in the file's order.
 std::vector<CDriverDetails> ReadDriversList(std::string_view text);
