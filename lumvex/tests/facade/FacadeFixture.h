@@ -44,7 +44,7 @@ struct TestDocument : IOrbelDoc {
 
     void AddUnit(const std::string& id, const std::string& schedule = "Default")
     {
-        auto unit = std::make_unique<CVehicle>(id, "07700900100");
+        auto unit = std::make_unique<CVehicle>(id, "077009001" + std::to_string(10 + units.GetVehicleCount()));
         unit->SetLogScheduleName(schedule);
         units.AddVehicle(unit);
     }
