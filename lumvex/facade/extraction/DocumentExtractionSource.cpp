@@ -3,20 +3,23 @@
 #include "comms/fleet/IOrbelDoc.h"
 #include "comms/fleet/VehicleCollection.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
+#include "lumvex/facade/FacadeBackEnd.h"
 
 namespace lumvex {
+
+IOrbelDoc* CDocumentExtractionSource::Document() { return m_backEnd.Document(); }
 
 std::vector<std::string> CDocumentExtractionSource::UnitIds()
 {
     std::vector<std::string> ids;
-    if (CVehicleCollection* units = m_document ? m_document->GetVehicleCollection() : nullptr)
+    if (CVehicleCollection* units = Document() ? Document()->GetVehicleCollection() : nullptr)
         units->GetAllVehicleNames(ids);
     return ids;
 }
 
 COleDateTime CDocumentExtractionSource::GetLastExtracted(const std::string& unitId)
 {
-    CResourceCollection* resources = m_document ? m_document->GetResourceCollection() : nullptr;
+    CResourceCollection* resources = Document() ? Document()->GetResourceCollection() : nullptr;
     if (resources == nullptr) {
         COleDateTime none;
         none.SetStatus(COleDateTime::invalid);
@@ -28,7 +31,7 @@ COleDateTime CDocumentExtractionSource::GetLastExtracted(const std::string& unit
 void CDocumentExtractionSource::NotifyExtractionComplete(const COleDateTime& when,
                                                          const std::map<std::string, COleDateTime>& marks)
 {
-    if (CResourceCollection* resources = m_document ? m_document->GetResourceCollection() : nullptr)
+    if (CResourceCollection* resources = Document() ? Document()->GetResourceCollection() : nullptr)
         resources->NotifyTankroPeriodicExtractionComplete(when, marks);
 }
 

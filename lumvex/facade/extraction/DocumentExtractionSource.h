@@ -8,9 +8,12 @@ class IOrbelDoc;
 
 namespace lumvex {
 
+class IFacadeBackEnd;
+
 class CDocumentExtractionSource : public IInCabExtractionSource {
 public:
-    explicit CDocumentExtractionSource(IOrbelDoc* document) : m_document(document) {}
+    // The back end's document at each call (a new document may replace it).
+    explicit CDocumentExtractionSource(IFacadeBackEnd& backEnd) : m_backEnd(backEnd) {}
 
     std::vector<std::string> UnitIds() override;
     COleDateTime GetLastExtracted(const std::string& unitId) override;
@@ -20,7 +23,9 @@ public:
                          platform::ExclusiveFile& file, NOrbelDatabase::ExportStatus& status) override;
 
 private:
-    IOrbelDoc* m_document;
+    IOrbelDoc* Document();
+
+    IFacadeBackEnd& m_backEnd;
 };
 
 }  // namespace lumvex
