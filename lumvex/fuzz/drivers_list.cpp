@@ -1,6 +1,6 @@
 // Fuzz target: the drivers list reader over any bytes. Every driver it gives
 // must carry an id within the accepted range.
-#include "lumvex/facade/reports/OfferedReports.h"
+#include "lumvex/facade/reports/DriversList.h"
 
 #include <cstddef>
 #include <cstdint>
