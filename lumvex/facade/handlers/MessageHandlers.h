@@ -36,11 +36,22 @@ intptr_t OnNotifyNewDriverMessage(FacadeContext& context, const platform::AppMes
 intptr_t OnSpecialModemFuelMeterTypeRequest(FacadeContext& context, const platform::AppMessage& message);
 intptr_t OnSpecialModemVehicleRegRequest(FacadeContext& context, const platform::AppMessage& message);
 
-// The payload of 0x8106: the text describing the unit being called, and
-// the reply.
+}  // namespace lumvex
+
+// The payload of 0x8106 (a std::shared_ptr to it): the text describing the
+// unit being called, and the reply. The back end's bounded questions define
+// it where they send it; until they are built in, the same record is
+// defined here.
+#if __has_include("drevant/facade/modem/UserQuestions.h")
+#include "drevant/facade/modem/UserQuestions.h"
+namespace lumvex {
+using RegistrationQuestion = drevant::RegistrationQuestion;
+}  // namespace lumvex
+#else
+namespace lumvex {
 struct RegistrationQuestion {
     std::string caption;
-    drevant::RegistrationAnswer answer;
+    drevant::RegistrationAnswer answer;  // flags 255 until the user confirmed
 };
-
 }  // namespace lumvex
+#endif
