@@ -17,9 +17,13 @@
 #include "shared/places/UserPlaceCollection.h"
 #include "shared/sets/SetCollection.h"
 
+#include <QTemporaryDir>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +54,40 @@ struct TestDocument : IOrbelDoc {
     }
 };
 
+// Points the data root and the settings at a temporary folder for the
+// test, and back afterwards.
+class ScopedFolders {
+public:
+    ScopedFolders()
+    {
+        for (Saved& saved : m_saved) {
+            if (const char* value = std::getenv(saved.name))
+                saved.value = value;
+            const std::string folder = m_folder.path().toStdString() + "/" + saved.name;
+            setenv(saved.name, folder.c_str(), 1);
+        }
+    }
+    ~ScopedFolders()
+    {
+        for (const Saved& saved : m_saved) {
+            if (saved.value)
+                setenv(saved.name, saved.value->c_str(), 1);
+            else
+                unsetenv(saved.name);
+        }
+    }
+    ScopedFolders(const ScopedFolders&) = delete;
+    ScopedFolders& operator=(const ScopedFolders&) = delete;
+
+private:
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    QTemporaryDir m_folder;
+    Saved m_saved[2] = {{"KOVRA_HOME", {}}, {"KOVRA_CONFIG_DIR", {}}};
+};
+
 class FacadeTest : public ::testing::Test {
 protected:
     FacadeTest()
@@ -70,6 +108,7 @@ protected:
         return texts;
     }
 
+    ScopedFolders folders;
     TestDocument document;
     COrbelPrefs prefs;
     RecordedFacadeBackEnd backEnd {&document, prefs};

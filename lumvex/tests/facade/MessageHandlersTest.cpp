@@ -1,12 +1,15 @@
 // The facade's answers to window messages: a withdrawn queued call,
 // schedules of units, driver messages and the special actions' questions.
 #include "comms/messages/CannedMessages.h"
+#include "comms/messages/FixRecords.h"
 #include "comms/messages/FreeTextMessages.h"
 #include "comms/messages/TraceableMessage.h"
 #include "drevant/facade/histories/drivermessages/OnScreenMessageHistory.h"
 #include "lumvex/facade/handlers/MessageHandlers.h"
 #include "lumvex/tests/facade/FacadeFixture.h"
 #include "platform/dispatch/AppMessages.h"
+
+#include <filesystem>
 
 namespace lumvex::testing {
 namespace {
@@ -111,18 +114,30 @@ TEST_F(MessageHandlersTest, ANewScheduleNameGoesBackToTheAskingPage)
     EXPECT_EQ(name, "Weekends");
 }
 
-TEST_F(MessageHandlersTest, DriverMessagesAreLoggedByClassAndOthersDropped)
+TEST_F(MessageHandlersTest, DriverMessagesGoToTheHistoryAndToTheTextLogOnlyWhenItIsOn)
 {
     COnScreenMessageHistory history;
     backEnd.onScreenHistory = &history;
-    prefs.WriteDriverTextToLog = 0;
-    const CGsmDownloadCannedMessage canned;
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const CGsmDownloadCannedMessage canned("van 01", 1, "ON SITE", now, false, false);
     const CGsmUploadInCabFreeText freeText;
-    for (const CMessage* record : std::initializer_list<const CMessage*> {&canned, &freeText}) {
-        auto wrapped = std::make_shared<const CTraceableMessage>(record, "van 01");
+    const CGsmRealTimeFix position;  // not a driver message
+    auto deliver = [&](const CMessage& record) {
+        auto wrapped = std::make_shared<const CTraceableMessage>(&record, "van 01");
         Facade().OnNotifyNewDriverMessage(Message(platform::WM_APP_MESSAGE_VIEW_MESSAGE, wrapped));
-    }
+    };
+
+    prefs.WriteDriverTextToLog = 0;
+    deliver(canned);
+    deliver(freeText);
+    deliver(position);
     EXPECT_EQ(history.GetCount(), 2);
+    EXPECT_FALSE(std::filesystem::exists(CDisplayMessage::GetTextLogPath()));
+
+    prefs.WriteDriverTextToLog = 1;
+    deliver(canned);
+    EXPECT_EQ(history.GetCount(), 3);
+    EXPECT_TRUE(std::filesystem::exists(CDisplayMessage::GetTextLogPath()));
 }
 
 TEST_F(MessageHandlersTest, TheSpecialActionsQuestionsAnswerTheDialogOrTheCancelValues)
