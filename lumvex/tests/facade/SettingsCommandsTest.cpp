@@ -4,6 +4,7 @@
 #include "lumvex/tests/facade/FacadeFixture.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/map/MapGeometry.h"
+#include "platform/ui/tests/UiTestSupport.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -259,6 +260,7 @@ TEST_F(SettingsCommandsTest, AMissingPlaceCollectionIsToldAndLogged)
 
 TEST(ModelessView, TogglesAWindowAndChecksItsMenuItemWhileShown)
 {
+    uitest::App();
     QWidget window;
     CLumvex::OnViewModelessDialog(&window);
     EXPECT_TRUE(window.isVisible());
