@@ -1,9 +1,15 @@
-// "extraction": the daily in-cab extraction running over a generated fleet,
-// showing its progress window ("Scanning: '<unit>' archive (i / n)...").
-// The run starts as soon as the window is up; each unit's read takes a
-// moment so that the window can be seen and cancelled. The extract goes to
-// InCabExtract.txt under the demo's data folder.
+// "extraction": the daily in-cab extraction running over a generated fleet
+// whose units have in-cab records in their weekly files, showing its
+// progress window ("Scanning: '<unit>' archive (i / n)..."). The run starts
+// as soon as the window is up and reads the log database under the demo's
+// data folder; the extract goes to InCabExtract.txt there.
+#include "comms/fleet/IOrbelDoc.h"
+#include "comms/fleet/Vehicle.h"
+#include "comms/fleet/VehicleCollection.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
+#include "lumvex/facade/extraction/DocumentExtractionSource.h"
+#include "lumvex/facade/recorded/RecordedFacadeBackEnd.h"
+#include "tools/windowdemo/windows/LogDemoData.h"
 #include "lumvex/facade/extraction/InCabExtraction.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/paths/DataPaths.h"
@@ -13,7 +19,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -21,37 +26,25 @@
 
 namespace {
 
-constexpr int kReadMilliseconds = 40;  // how long a unit's read seems to take
+constexpr int kDaysOfData = 3;
+constexpr int kDaysBack = 31;  // the run reads a month back
 
-// Units "van 01", "Truck 02", ...; each read writes two in-cab lines.
-class DemoFleetSource : public lumvex::IInCabExtractionSource {
-public:
-    explicit DemoFleetSource(int units)
+// The generated fleet's units ("van01", "Truck02", ...), each with three
+// days of in-cab records in its weekly files.
+struct DemoFleet : IOrbelDoc {
+    explicit DemoFleet(int count)
     {
-        for (int i = 0; i < units; ++i) {
+        const COleDateTime now = CClock::GetLocalDateTime();
+        for (int i = 0; i < count; ++i) {
             char id[32];
-            std::snprintf(id, sizeof id, "%s %02d", i % 3 == 0 ? "van" : "Truck", i + 1);
-            m_units.push_back(id);
+            std::snprintf(id, sizeof id, "%s%02d", i % 3 == 0 ? "van" : "Truck", i + 1);
+            auto unit = std::make_unique<CVehicle>(id, "077009" + std::to_string(10100 + i));
+            units.AddVehicle(unit);
+            logdemo::StoreInCabDays(id, now, kDaysOfData, i);
         }
     }
-
-    std::vector<std::string> UnitIds() override { return m_units; }
-    COleDateTime GetLastExtracted(const std::string&) override { return CClock::GetSafeDateInPast(); }
-    void NotifyExtractionComplete(const COleDateTime&, const std::map<std::string, COleDateTime>&) override {}
-    COleDateTime Extract(const std::string& unit, const COleDateTime& from, const COleDateTime& to, bool,
-                         platform::ExclusiveFile& file, NOrbelDatabase::ExportStatus&) override
-    {
-        file.Write("Unit: " + unit + "  " + from.Format("%d/%m/%Y %H:%M:%S") + " - " +
-                   to.Format("%d/%m/%Y %H:%M:%S") + "\n1-Load\n2-Delivered\n");
-        QElapsedTimer reading;
-        reading.start();
-        while (reading.elapsed() < kReadMilliseconds)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, kReadMilliseconds);
-        return to;
-    }
-
-private:
-    std::vector<std::string> m_units;
+    CVehicleCollection* GetVehicleCollection() override { return &units; }
+    CVehicleCollection units;
 };
 
 // Closing the demo (or its quitting) cancels the run and closes the window,
@@ -89,13 +82,15 @@ private:
 };
 
 struct ExtractionDemo : QObject {
-    ExtractionDemo(platform::ui::CProgressWnd& window, int units) : source(units), services(window)
+    ExtractionDemo(platform::ui::CProgressWnd& window, int units) : fleet(units), services(window)
     {
-        prefs.OldestDataInCabToExtractDays = 7;
+        prefs.OldestDataInCabToExtractDays = kDaysBack;
         prefs.InCabExtractTarget = (platform::DataRoot() / "InCabExtract.txt").string();
     }
     COrbelPrefs prefs;
-    DemoFleetSource source;
+    DemoFleet fleet;
+    lumvex::RecordedFacadeBackEnd backEnd {&fleet, prefs};
+    lumvex::CDocumentExtractionSource source {backEnd};
     ProgressWindowServices services;
     lumvex::CInCabExtraction extraction {prefs, source, services};
 };
@@ -103,10 +98,11 @@ struct ExtractionDemo : QObject {
 }  // namespace
 
 KOVRA_DEMO_WINDOW("extraction", [](const windowdemo::DemoOptions& options) -> QWidget* {
+    std::filesystem::create_directories(platform::DataRoot());
+    NOrbelDatabase::SetBothLogDirectories((platform::DataRoot() / "Database").string() + "/");
     auto* window = new DemoProgressWnd(nullptr, lumvex::CInCabExtraction::kProgressTitle);
     auto* demo = new ExtractionDemo(*window, options.units);
     demo->setParent(window);
-    std::filesystem::create_directories(platform::DataRoot());
     QTimer::singleShot(0, window, [demo] { demo->extraction.Run(CClock::GetLocalDateTime()); });
     return window;
 });
