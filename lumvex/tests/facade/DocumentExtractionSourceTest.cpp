@@ -83,5 +83,33 @@ TEST_F(DocumentExtractionSourceTest, WritesTheUnitsInCabRecordsFromItsWeeklyFile
     EXPECT_NE(source.GetLastExtracted("van01").GetStatus(), COleDateTime::valid);
 }
 
+TEST_F(DocumentExtractionSourceTest, APeriodStartingOnADayWithoutLaterRecordsStillReadsTheRestOfTheWeek)
+{
+    // Records on Monday 12/01 07:00 and Wednesday 14/01 08:30 and 17:45.
+    const CGsmDownloadLogin monday(CSeqNumber(1, eSeqNumberRadix0), COleDateTime(2026, 1, 12, 7, 0, 0));
+    const CGsmDownloadLogin wednesday(CSeqNumber(2, eSeqNumberRadix0), COleDateTime(2026, 1, 14, 8, 30, 0));
+    const CGsmDownloadLogout evening(CSeqNumber(3, eSeqNumberRadix0), COleDateTime(2026, 1, 14, 17, 45, 10));
+    ASSERT_TRUE(Download("van01", {&monday, &wednesday, &evening}));
+    CDocumentExtractionSource source(backEnd);
+    const struct {
+        const char* name;
+        COleDateTime from;
+    } cases[] = {
+        {"one second after Monday's record (the next daily run)", COleDateTime(2026, 1, 12, 7, 0, 1)},
+        {"Tuesday, a day without records", COleDateTime(2026, 1, 13, 0, 0, 0)},
+        {"Wednesday before its first record", COleDateTime(2026, 1, 14, 0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        platform::ExclusiveFile file;
+        ASSERT_EQ(file.Open(m_database.filePath("incab.txt").toStdString(), platform::ExclusiveFile::Access::ReadWrite,
+                            platform::ExclusiveFile::Disposition::CreateAlways),
+                  platform::ExclusiveFile::OpenResult::Opened);
+        NOrbelDatabase::ExportStatus status;
+        const COleDateTime last =
+            source.Extract("van01", c.from, COleDateTime(2026, 1, 20, 0, 0, 0), false, file, status);
+        EXPECT_EQ(last.Format("%Y-%m-%d %H:%M:%S"), "2026-01-14 17:45:10") << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace lumvex::testing
