@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int kDaysOfData = 3;
-constexpr int kDaysBack = 31;  // the run reads a month back
+constexpr int kDaysBack = 7;  // the run reads a week back
 
 // The generated fleet's units ("van01", "Truck02", ...), each with three
 // days of in-cab records in its weekly files.
