@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -41,14 +42,21 @@ TEST_F(QtFacadeDialogsTest, PreferencesGiveThePagesOnlyAfterOk)
     EXPECT_EQ(qtDialogs.RunPreferences(prefs, false, "/data/"), nullptr);
 
     std::string title;
+    std::vector<std::string> captions;
     WhenModal([&](QDialog& dialog) {
         title = dialog.windowTitle().toStdString();
+        if (const auto* tree = dialog.findChild<QTreeWidget*>()) {
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                captions.push_back(tree->topLevelItem(i)->text(0).toStdString());
+        }
         dialog.accept();
     });
     prefs.MainRoadRadius = 300;
     std::unique_ptr<IPreferencesEdit> edit = qtDialogs.RunPreferences(prefs, false, "/data/");
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(title, COrbelPrefsDialog::Title(backEnd.applicationName));
+    EXPECT_THAT(captions, ::testing::ElementsAre("General", "Units", "Database", "Communications", "Auto-Extraction",
+                                                 "Reports", "Internet", "Measurements"));
     EXPECT_EQ(edit->DatabaseFolder(), "/data/");
     EXPECT_EQ(edit->MainRoadRadius(), 300);
     edit->SetDatabaseFolder("/other/");
