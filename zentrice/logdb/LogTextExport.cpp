@@ -251,7 +251,11 @@ bool SeekFirstMessage(const CLogExtractInfo& share, ExclusiveFile& weekly, COleD
     }
     std::uint64_t position = headerScanner.Offset();
     if (IsValid(share.m_start)) {
-        const std::uint32_t offset = header->GetDateHourStartFileOffset(share.m_start);
+        // The first hour with records from the start on, to the week's end: a
+        // start on a day without later records must not lose the rest of the
+        // week (a period read day after day from its last record would then
+        // never see that week's later days).
+        const std::uint32_t offset = header->GetFirstMessageFileOffset(share.m_start);
         if (offset == CPersistentLogHdr::kNoOffset) {
             return false;
         }

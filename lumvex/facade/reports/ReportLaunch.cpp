@@ -1,0 +1,62 @@
+#include "lumvex/facade/reports/ReportLaunch.h"
+
+#include "comms/fleet/IOrbelDoc.h"
+#include "comms/fleet/VehicleCollection.h"
+#include "shared/places/UserPlace.h"
+#include "drevant/facade/prefs/OrbelPrefs.h"
+#include "lumvex/facade/MessagePayloads.h"
+#include "lumvex/facade/reports/OfferedReports.h"
+#include "shared/log/Log.h"
+
+namespace lumvex {
+namespace {
+
+constexpr int kLocalTimeZone = 1;
+
+}  // namespace
+
+void DisplayReportCentreDialog(FacadeContext& context, const std::string& fleetPath, int kind, int64_t /*placeId*/)
+{
+    COrbelPrefs& prefs = context.backEnd.Prefs();
+    ReportCentreRequest request;
+    request.offeredIds = GetArrayOfAvailableReportStringIds(prefs);
+    if (request.offeredIds.empty()) {
+        CLog::AddToLog(2, "CLumvex::DisplayReportCentreDialog() iNumStringIdEntries=%d", 0);
+        context.Tell(kNoReportsText);
+        return;
+    }
+    SetupDriverDetailsArray(context.backEnd.DriversFilename(), request.drivers);
+    request.fleetPath = fleetPath;
+    request.kind = kind;
+    for (;;) {
+        ReportRequest choice;
+        const int ending = context.dialogs.RunReportCentre(request, choice);
+        if (ending != kReportCentreCreate)
+            break;
+        choice.useLocalTime = prefs.UseLocalTimeZoneForExtraction.load() == kLocalTimeZone;
+        choice.calculation.SetSecondsBetweenFixes(prefs.SecondsBetweenFixExtract.load());
+        choice.calculation.SetDistanceCalculationMethod(
+            static_cast<CReportCalculationInfo::E_DistanceCalculationMethod>(prefs.DistanceCalculationMethod.load()));
+        context.backEnd.StartReport(choice);
+    }
+}
+
+void LaunchReportForNames(FacadeContext& context, const platform::AppMessage& message, int kind)
+{
+    DisplayReportCentreDialog(context, TextPayload(message), kind, 0);
+}
+
+void LaunchAreaGeofenceReport(FacadeContext& context, const platform::AppMessage& message)
+{
+    std::string fleet;
+    IOrbelDoc* document = context.backEnd.Document();
+    if (CVehicleCollection* units = document ? document->GetVehicleCollection() : nullptr)
+        fleet = units->GetTopFleetName();
+    int64_t place = 0;
+    if (CUserPlace* const* chosen = std::any_cast<CUserPlace*>(&message.payload); chosen && *chosen)
+        place = static_cast<int64_t>((static_cast<uint64_t>((*chosen)->GetUserPlaceIdHigh()) << 32) |
+                                     (*chosen)->GetUserPlaceIdLow());
+    DisplayReportCentreDialog(context, fleet, kAreaGeofenceReport, place);
+}
+
+}  // namespace lumvex
