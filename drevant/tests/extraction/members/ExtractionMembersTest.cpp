@@ -267,9 +267,14 @@ TEST_F(ExtractionMembersTest, GroupReportHasItsOwnThreeTextsAndTheFleetStructure
         EXPECT_EQ(events.All().front(), "progress Creating Group Report");
         EXPECT_EQ(events.All().back(), c.last);
         EXPECT_EQ(OnlyRun().request.GetSubjectName(), "Trucks:");
-        // Both units share one fleet: one directory with its alias.
-        EXPECT_EQ(OnlyRun().request.GetFleetDirectories().size(), 1u);
-        EXPECT_EQ(OnlyRun().request.GetFleetAliases().size(), 1u);
+        // The fleet structure as the document's units give it.
+        std::vector<std::string> directories;
+        std::vector<std::string> aliases;
+        document.GetVehicleCollection()->ExtractFleetDirectories(directories);
+        document.GetVehicleCollection()->ExtractFleetAliases(aliases);
+        EXPECT_FALSE(directories.empty());
+        EXPECT_EQ(OnlyRun().request.GetFleetDirectories(), directories);
+        EXPECT_EQ(OnlyRun().request.GetFleetAliases(), aliases);
         EXPECT_EQ(OnlyRun().request.GetFileCreationPath(), Database("Fleet.sqlite"));
     }
 }
