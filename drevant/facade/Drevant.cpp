@@ -81,11 +81,13 @@ void CDrevant::StartUp(IMainWindow* mainWindow, IOrbelDoc* document, const IFaca
     platform::IDispatcher& reports = m_handlerWindow ? m_handlerWindow->Target() : s_noWindow;
     m_engine = std::make_unique<CEngine>(*m_relay, reports, ui, waits);
     m_engine->StartUp(engine);
+    ConnectReports();
 }
 
 void CDrevant::ShutDown()
 {
     if (m_engine) {
+        DisconnectReports();
         m_engine->ShutDown();
     }
 }

@@ -186,6 +186,10 @@ protected:
     CDrevant();
 
     // ---- reports and exports (drevant/extraction) ----
+    // Registers what the report framework calls back (StartUp) and removes
+    // the flusher again (ShutDown).
+    void ConnectReports();
+    void DisconnectReports();
     using ReportRun = std::function<CZentrice::E_ReportErrorType(CZentrice&)>;
 
     static void ConvertTimes2Chunks(const COleDateTime& firstDay, const COleDateTime& lastDay,
