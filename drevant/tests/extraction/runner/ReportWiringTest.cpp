@@ -55,6 +55,8 @@ TEST(ReportWiring, StartUpRegistersTheFactoryTheFlusherAndTheAddressLookUp)
         OnUiThread(ui, [&] { facade.ShutDown(); });
         EXPECT_FALSE(CZentrice::FlushPendingUnitData_Caller("VAN01"));
     }
+    CZentrice::SetReportObjectFactory(nullptr);
+    CZentrice::SetAddressAndPostcodeFuncPtr(nullptr, nullptr);
     platform::SetUserServices(nullptr);
 }
 
