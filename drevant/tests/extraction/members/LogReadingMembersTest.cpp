@@ -267,6 +267,19 @@ TEST_F(LogReadingMembersTest, TextExportAsksForTheFileAndNamesTheKindInItsBoxes)
         EXPECT_EQ(dialogs, c.dialog ? 1 : 0);
         EXPECT_EQ(events.All().back(), c.boxes.empty() ? "cursor off" : c.boxes.back());
     }
+    // A file that cannot be written is a file error, not "no messages".
+    events.Clear();
+    const std::string unwritable = store.Root() + "no such folder/export.txt";
+    ui.Clear();  // the no-data case above left its path unused
+    ui.QueuePath(unwritable);
+    arguments.units = {"TRUCK01"};
+    Start(eReportLocationToText, arguments);
+    const auto failed = events.Starting("box ");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].find("Report could not be created because of a file error on " + unwritable),
+              std::string::npos)
+        << failed[0];
+
     // The same day twice still says "from ... to".
     events.Clear();
     ui.QueuePath(path);
