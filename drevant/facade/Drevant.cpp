@@ -99,11 +99,13 @@ void CDrevant::StartUp(IMainWindow* mainWindow, IOrbelDoc* document, const IFaca
         m_modemBackEnd->SetResources(m_engine->GetResourceCollection());
         m_modemBackEnd->SetScheduler(m_engine->GetCallSchedulerThread());
     }
+    ConnectReports();
 }
 
 void CDrevant::ShutDown()
 {
     if (m_engine) {
+        DisconnectReports();
         m_engine->ShutDown();
     }
 }

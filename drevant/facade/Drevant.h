@@ -31,7 +31,10 @@
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "shared/address/PostCode.h"
 #include "shared/watchdog/HazardWatchDog.h"
+#include "zentrice/reports/Zentrice.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,11 +43,32 @@ class CMessage;
 class CSmsHistory;
 class CSmsDeliverPDU;
 class CVehicle;
+class CUserPlace;
 class CVehicleCollection;
 
 namespace drevant {
 
 class CHandlerRequests;
+// The six times and three flags of a report as the report centre gives
+// them: the first and last day, the start time on the first day, the end
+// time on the last day, the shift's start and end (times of day), then
+// whether the first-day/last-day times are used, whether the shift is used
+// and whether the times are local.
+struct SReportTimes {
+    COleDateTime firstDay;
+    COleDateTime lastDay;
+    COleDateTime startTime;
+    COleDateTime endTime;
+    COleDateTime shiftStart;
+    COleDateTime shiftEnd;
+    bool usePeriodTimes = false;
+    bool useShift = false;
+    bool useLocalTime = false;
+};
+
+// One report of the framework family, as its extraction member describes it
+// (drevant/extraction/framework).
+struct SFrameworkReport;
 
 // The payload of an address lookup (WM_APP_ADDRESS_LOOKUP), sent by a modem
 // thread: the handler window fills in the address, or leaves it null when
@@ -197,8 +221,110 @@ public:
     // unit of the document; true when a reply was queued.
     bool ReplyToThatSMS(const CSmsDeliverPDU& received);
 
+    // ---- reports and exports (drevant/extraction) ----
+    // The one entry for every report: the report-type string id, the units,
+    // the six times with the shift and period flags, the DRUSK options, the
+    // drivers, the area report's place, the idling display mode and the
+    // calculation settings. Tells the user itself how it went.
+    void StartReport(int reportTypeStringId, const std::vector<std::string>& units, const COleDateTime& firstDay,
+                     const COleDateTime& lastDay, const COleDateTime& startTime, const COleDateTime& endTime,
+                     const COleDateTime& shiftStart, const COleDateTime& shiftEnd, bool useShift,
+                     bool usePeriodTimes, bool useLocalTime, bool druskGeoReference, double druskMetres,
+                     const std::vector<CDriverDetails>& drivers, const CUserPlace* place,
+                     CReportDisplayInfo::E_IdlingDisplayMode idlingMode, const CReportCalculationInfo& calculation);
+
 protected:
     CDrevant();
+
+    // ---- reports and exports (drevant/extraction) ----
+    // Registers what the report framework calls back (StartUp) and removes
+    // the flusher again (ShutDown).
+    void ConnectReports();
+    void DisconnectReports();
+    using ReportRun = std::function<CZentrice::E_ReportErrorType(CZentrice&)>;
+
+    static void ConvertTimes2Chunks(const COleDateTime& firstDay, const COleDateTime& lastDay,
+                                    const COleDateTime& startTime, const COleDateTime& endTime,
+                                    const COleDateTime& shiftStart, const COleDateTime& shiftEnd, bool useShift,
+                                    bool usePeriodTimes, bool shiftOverMidnight, CChunk& period, CChunk& shift);
+    std::string ReportTitle(int reportTypeStringId, const std::vector<std::string>& units) const;
+    int PopulateMapWithEmissionNames(std::map<long, std::string>& names) const;
+    void PopupErrorMessagesIfNecessary(bool hasData, bool hasIgnitionMessages, bool hasValidData, bool internalError,
+                                       bool cancelled) const;
+    // Seams: writing out what the log arbitrator still holds for the unit
+    // (bounded; false when it timed out or failed), and running a framework
+    // request (`runName` is the report's progress caption).
+    virtual bool FlushUnitQueueBeforeReport(const std::string& unitId);
+    virtual CZentrice::E_ReportErrorType RunReportRequest(const char* runName, CZentrice& request,
+                                                          const ReportRun& run);
+    // The report database's path under the data root: "Crystal Reports/"
+    // and the file name with the ".sqlite" extension; the folder is made
+    // when missing.
+    std::string ReportDatabasePath(const std::string& accessFileName) const;
+    // For the reports only, in tests that do not start the engine.
+    void SetReportDocument(IOrbelDoc* document) { m_document = document; }
+
+    // A framework report: the progress window and wait cursor, the request
+    // made and given its settings (`configure` gets the database path), the
+    // progress handler, the run, then the progress window and cursor gone.
+    CZentrice::E_ReportErrorType RunFrameworkRequest(const SFrameworkReport& report,
+                                                     const std::function<CZentrice()>& makeRequest,
+                                                     const std::function<void(CZentrice&, const std::string&)>& configure,
+                                                     const ReportRun& run);
+    // The viewer on success, else the cancel box or the no-messages box
+    // ("on" when the two dates are equal, else "between").
+    void ShowFrameworkOutcome(const SFrameworkReport& report, CZentrice::E_ReportErrorType result,
+                              const std::string& subject, const COleDateTime& from, const COleDateTime& to);
+    void SetHomeLocationOf(CZentrice& request) const;
+
+    bool ExtractToVehicleReport(const std::string& unit, bool local, const CChunk& period, const CChunk& shift,
+                                int reportType, const std::string& path, long minimumShowSeconds,
+                                CReportDisplayInfo::E_IdlingDisplayMode idlingMode,
+                                const CReportCalculationInfo& calculation);
+    bool ExtractToLocationReport(const std::string& unit, bool local, const CChunk& period, const CChunk& shift,
+                                 const CReportCalculationInfo& calculation);
+    bool ExtractToStandingReport(const std::string& unit, bool local, const CChunk& period, const CChunk& shift,
+                                 const CReportCalculationInfo& calculation);
+    bool ExtractToIdlingReport(const std::string& unit, bool local, const CChunk& period, const CChunk& shift,
+                               CReportDisplayInfo::E_IdlingDisplayMode idlingMode,
+                               const CReportCalculationInfo& calculation);
+    bool ExtractToNewPerformanceReport(const std::string& unit, bool local, const CChunk& period, const CChunk& shift,
+                                       const CReportCalculationInfo& calculation);
+    bool ExtractToOperationalReport(const std::string& unit, bool local, const CChunk& period, const CChunk& shift,
+                                    const CReportCalculationInfo& calculation);
+    bool ExtractToRealTimeEventsReport(const std::string& unit, bool local, const CChunk& period,
+                                       const CChunk& shift);
+    bool ExtractToGearsReport(const std::string& unit, bool local, const CChunk& period, const CChunk& shift);
+    bool ExtractToRevBandsReport(const std::string& unit, bool local, const CChunk& period, const CChunk& shift);
+    bool ExtractToUnitGeofenceReport(const std::string& unit, bool local, const CChunk& period, const CChunk& shift);
+    bool ExtractToGroupReport(const std::string& title, bool local, const CChunk& period, const CChunk& shift,
+                              const std::vector<std::string>& units, CVehicleCollection* vehicles,
+                              const CReportCalculationInfo& calculation);
+    bool ExtractToAreaGeofenceReport(const CUserPlace* place, bool local, const CChunk& period,
+                                     const std::vector<std::string>& units, const CReportCalculationInfo& calculation);
+    bool ExtractToSpeedingReport(const std::string& title, const SReportTimes& times, const CChunk& period,
+                                 const std::vector<std::string>& units, const CReportCalculationInfo& calculation);
+    bool ExtractToPositionReport(const std::string& title, const SReportTimes& times, const CChunk& period,
+                                 const std::vector<std::string>& units, const CReportCalculationInfo& calculation);
+    bool ExtractToDriverReport(const std::string& title, const SReportTimes& times,
+                               const std::vector<CDriverDetails>& drivers, const std::vector<std::string>& units,
+                               int reportType);
+    bool ExtractToFridgeReport(const std::string& title, const SReportTimes& times,
+                               const std::vector<std::string>& units, int reportType);
+    bool ExtractToTagReport(const std::string& title, const SReportTimes& times, const std::vector<std::string>& units);
+    bool ExtractToDRUSKReport(const std::string& unit, const SReportTimes& times, bool geoReference, double metres);
+    bool ExtractToInCabReport(const std::string& unit, bool local, const COleDateTime& firstDay,
+                              const COleDateTime& lastDay);
+    bool ExtractToTankroLocationReport(const std::string& unit, bool local, const COleDateTime& firstDay,
+                                       const COleDateTime& lastDay);
+    bool ExtractToNMEAFile(const std::string& title, bool local, const COleDateTime& firstDay,
+                           const COleDateTime& lastDay, const std::vector<std::string>& units);
+    bool ExtractToLocationToText(const std::string& unit, bool local, const COleDateTime& firstDay,
+                                 const COleDateTime& lastDay);
+    bool ExtractToInCabToText(const std::string& unit, bool local, const COleDateTime& firstDay,
+                              const COleDateTime& lastDay);
+    bool ExtractToFile(const std::string& unit, bool local, const COleDateTime& firstDay, const COleDateTime& lastDay,
+                       int kind);
 
 private:
     void ServeAddressLookups();

@@ -29,16 +29,17 @@ CChunk DailyWindow(const COleDateTime& startTime, const COleDateTime& endTime)
     return CChunk(AddDays(s, 1), AddDays(e, 1));
 }
 
-// Local times of day to UTC by the rules in force on the reference date.
-// The window lies one day past day 0, so one that moves back across
-// midnight stays positive.
+// Local times of day to UTC by the rules in force on the reference date:
+// both ends move by the one offset of the window's start on that date, so a
+// window keeps its length (a whole day stays 24 hours) even when its end
+// falls on the next day across a clock change. The window lies one day
+// past day 0, so one that moves back across midnight stays positive.
 void ShiftWindowToUTC(CChunk& window, const COleDateTime& referenceDate)
 {
     const double day = CClock::GetDateOnly(referenceDate).m_dt;
-    const auto toUTC = [day](const COleDateTime& t) {
-        return COleDateTime(CClock::ConvertSmartlyFromLocalToUTC(COleDateTime(day + t.m_dt)).m_dt - day);
-    };
-    window.SetStartAndEnd(toUTC(window.GetStart()), toUTC(window.GetEnd()));
+    const double localStart = day + window.GetStart().m_dt;
+    const double offset = CClock::ConvertSmartlyFromLocalToUTC(COleDateTime(localStart)).m_dt - localStart;
+    window.SetStartAndEnd(COleDateTime(window.GetStart().m_dt + offset), COleDateTime(window.GetEnd().m_dt + offset));
 }
 
 // Onto the shift reference day, whole seconds.

@@ -8,6 +8,7 @@
 #include "shared/log/Log.h"
 #include "shared/time/Clock.h"
 #include "zentrice/reports/ReportRun.h"
+#include "zentrice/reports/position/PositionReport.h"
 
 namespace {
 
@@ -77,9 +78,15 @@ struct SEventSteps {
 };
 
 // The closing steps of the speeding and position runs.
+// What an export that was given no file path to write means: for most
+// reports no file, so no report; the position report's caller ignores that
+// answer, so there it is no failure.
+enum class ENoPath { eNotWritten, eIgnored };
+
 CZentrice::E_ReportErrorType FinishListReport(CReportRun& run, NReportObjects::IReportData& data,
                                               const std::function<std::unique_ptr<IAccessReport>()>& makeReport,
-                                              const SEventSteps& steps, const SUnitCounts& counts)
+                                              const SEventSteps& steps, const SUnitCounts& counts,
+                                              ENoPath noPath = ENoPath::eNotWritten)
 {
     data.CreateData();
     if (run.Cancelled("Creating Report Database", steps.step)) {
@@ -89,7 +96,10 @@ CZentrice::E_ReportErrorType FinishListReport(CReportRun& run, NReportObjects::I
     if (run.Cancelled("Populating Report", steps.step)) {
         return CZentrice::eCancelled;
     }
-    const CZentrice::E_ReportErrorType written = run.WrittenOr5(*report);
+    const long exported = run.Export(*report);
+    const bool ignored = noPath == ENoPath::eIgnored && exported == CPositionReport::kNoPath;
+    const CZentrice::E_ReportErrorType written =
+        exported > 0 || ignored ? CZentrice::eReportWritten : CZentrice::eReportNotWritten;
     return counts.NoneReadable() ? CZentrice::eNoData : written;
 }
 
@@ -249,7 +259,8 @@ CZentrice::E_ReportErrorType CZentrice::CreatePositionReport(E_DestinationType)
         }
         data->AddVehicleData(*messages, nullptr, -1);
     }
-    return FinishListReport(run, *data, [&] { return factory->CreatePositionReport(*data); }, steps, counts);
+    return FinishListReport(run, *data, [&] { return factory->CreatePositionReport(*data); }, steps, counts,
+                            ENoPath::eIgnored);
 }
 
 CZentrice::E_ReportErrorType CZentrice::CreateFridgeReport(E_FridgeReportType type)

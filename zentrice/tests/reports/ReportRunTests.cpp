@@ -211,6 +211,30 @@ TEST_F(ReportRunTest, VehicleReportResults)
     EXPECT_EQ(notWritten.CreateJauntReport(CZentrice::eDefaultDestination), CZentrice::eReportNotWritten);
 }
 
+// The position report's "no path" answer (-1) is no failure, since its
+// caller ignores it; a file that was not written still is one, and other
+// reports keep treating -1 as no report.
+TEST_F(ReportRunTest, PositionReportIgnoresTheNoPathAnswerOnly)
+{
+    struct Case {
+        long exported;
+        CZentrice::E_ReportErrorType position;
+        CZentrice::E_ReportErrorType speeding;
+    };
+    const Case cases[] = {
+        {1, CZentrice::eReportWritten, CZentrice::eReportWritten},
+        {-1, CZentrice::eReportWritten, CZentrice::eReportNotWritten},
+        {0, CZentrice::eReportNotWritten, CZentrice::eReportNotWritten},
+    };
+    for (const Case& c : cases) {
+        m_factory.settings.exportResult = c.exported;
+        CZentrice position = Request("Fleet", {"U1"});
+        EXPECT_EQ(position.CreatePositionReport(CZentrice::eDefaultDestination), c.position) << c.exported;
+        CZentrice speeding = Request("Fleet", {"U1"});
+        EXPECT_EQ(speeding.CreateSpeedingReport(CZentrice::eDefaultDestination), c.speeding) << c.exported;
+    }
+}
+
 TEST_F(ReportRunTest, GroupReportStepsAndResults)
 {
     CZentrice none = Request("Fleet", {});

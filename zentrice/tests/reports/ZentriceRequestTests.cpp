@@ -113,6 +113,21 @@ TEST(ZentriceRequest, ReportCentreShiftFollowsTheRulesOfTheAnalysisDates)
     CClock::SetPCTimeSource({});
 }
 
+// Without a shift, local days keep a 24-hour window on every day around
+// the clock changes (27 March and 30 October 2005 in London): both ends are
+// converted by one day's rules.
+TEST(ZentriceRequest, ReportCentreWholeDayWindowStaysADayAcrossClockChanges)
+{
+    kovra_test::ScopedZone zone(kLondon);
+    for (const COleDateTime& day : {Dt(2005, 3, 25), Dt(2005, 3, 26), Dt(2005, 3, 27), Dt(2005, 10, 29),
+                                    Dt(2005, 10, 30)}) {
+        const CZentrice request = CZentrice::ReportCentreFormat("unit", day, day, Time(0), Time(0), Time(0),
+                                                                Time(0), false, false, true);
+        const CChunk& window = request.GetShiftWindow();
+        EXPECT_NEAR(window.GetEnd().m_dt - window.GetStart().m_dt, 1.0, 1e-9) << day.Format();
+    }
+}
+
 TEST(ZentriceRequest, InternalAnalysisPeriodsWidenToWholeDays)
 {
     CChunk read;
