@@ -45,10 +45,8 @@ FrameServices CFrameParts::Services(drevant::COrbelDoc& document, CMainMapWindow
         }
         return mapWindow->ForwardToView(false, std::move(message));
     };
-    services.notifyVehicleCollectionChanged = [&document](bool) {
-        if (auto* scheduler = BackEnd().GetCallSchedulerThread()) {
-            scheduler->NotifyVehicleCollectionChanged(document.GetVehicleCollection());
-        }
+    services.notifyVehicleCollectionChanged = [](bool leaveSchedulerOut) {
+        BackEnd().NotifyVehicleCollectionChanged(leaveSchedulerOut);
     };
     services.selectResourceInMap = [](const std::string& unit) -> long {
         auto* scheduler = BackEnd().GetCallSchedulerThread();

@@ -109,6 +109,7 @@ QWidget* CMonitorParts::MakeDiagnosticView(QWidget* parent) const
     options.autoScroll = OrbelPrefs.DevOnlyAutoScrollDiagnosticsScreen.load() != 0;
     options.logPath = m_facade.Files().GetDiagnosticLogFilename();
     // "Call Unit Now" asks the back end to call again the unit it called last.
+    options.lastCalledUnit = [this] { return m_facade.GetLastCalledUnitId(); };
     options.callUnitNow = [this] { m_facade.PostWindowsMessage({platform::WM_APP_CALL_UNIT_NOW, 0, 0, {}}); };
     auto* diagnostics = new lumvex::diagnostic::DiagnosticView(options, parent);
     diagnostics->ListenTo(*m_links.ui, m_facade.GetWindowsMessageRelay());

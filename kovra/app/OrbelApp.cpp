@@ -78,6 +78,7 @@ COrbelApp::~COrbelApp()
     }
     m_mapSlot.reset();
     m_frameParts.reset();
+    m_facadeParts.reset();
     m_viewParts.reset();
     // The frame's windows (the event viewer among them) go before what
     // they show.
@@ -281,7 +282,8 @@ void COrbelApp::CreateFrameAndEmptyDocument()
         m_mapSlot->Connect(Facade().GetWindowsMessageRelay());
     }
     ServeFrameMessages();
-    m_frameParts = std::make_unique<CFrameParts>(*m_frame, *m_document, m_mapWindow, nullptr,
+    m_facadeParts = std::make_unique<CFacadeParts>(*m_document, m_frame.get(), m_mapWindow);
+    m_frameParts = std::make_unique<CFrameParts>(*m_frame, *m_document, m_mapWindow, &m_facadeParts->Operations(),
                                                  [this](unsigned command) { m_viewParts->OverviewCommand(command); });
     m_viewParts->ConnectMainMap(m_mapWindow, *m_frame);
     m_frame->SetCommandHandler(command::kFileSave, [this] { m_document->DoSave(m_document->GetPathName()); });
@@ -359,9 +361,7 @@ void COrbelApp::OpenDocument(const std::string& path)
 
 void COrbelApp::NotifyUnitsChanged()
 {
-    if (auto* scheduler = Facade().GetCallSchedulerThread()) {
-        scheduler->NotifyVehicleCollectionChanged(m_document->GetVehicleCollection());
-    }
+    Facade().NotifyVehicleCollectionChanged(true);
     if (auto* baseUnits = Facade().GetBaseUnitCollection()) {
         baseUnits->UpdateOrbelUnits({});
     }
@@ -408,7 +408,7 @@ bool COrbelApp::ConfirmQuit()
                                                platform::MessageButtons::OkCancel) == platform::MessageAnswer::Ok;
 }
 
-void COrbelApp::DeleteSpecialModeUnits() {}
+void COrbelApp::DeleteSpecialModeUnits() { Facade().DeleteSpecialModeVehicles(m_frame.get()); }
 
 void COrbelApp::SaveWindowPlacement() { m_frame->SaveWindowPlacement(); }
 

@@ -18,6 +18,7 @@
 #include "drevant/facade/events/EventKeeper.h"
 #include "drevant/facade/prefs/FacadePreferences.h"
 #include "kovra/app/FrameParts.h"
+#include "kovra/app/FacadeParts.h"
 #include "kovra/app/MonitorParts.h"
 #include "kovra/app/StartUpSequence.h"
 #include "kovra/app/ViewParts.h"
@@ -126,6 +127,7 @@ private:
     std::unique_ptr<CToteParts> m_tote;
     std::unique_ptr<CMonitorParts> m_monitors;
     std::unique_ptr<CViewParts> m_viewParts;
+    std::unique_ptr<CFacadeParts> m_facadeParts;
     CFrameViewProvider m_views;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<drevant::CWindowRelaySlot> m_frameSlot;

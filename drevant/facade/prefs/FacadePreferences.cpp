@@ -8,4 +8,6 @@ EngineSettings COrbelFacadePreferences::GetEngineSettings() const { return m_pre
 
 std::string COrbelFacadePreferences::GetCompanyName() const { return m_prefs.CompanyName.Get(); }
 
+std::string COrbelFacadePreferences::GetSupportSmsNumber() const { return m_prefs.SupportSMSNumber.Get(); }
+
 }  // namespace drevant

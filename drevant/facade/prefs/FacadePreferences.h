@@ -14,6 +14,7 @@ public:
 
     EngineSettings GetEngineSettings() const override;
     std::string GetCompanyName() const override;
+    std::string GetSupportSmsNumber() const override;
 
 private:
     const COrbelPrefs& m_prefs;

@@ -1,0 +1,91 @@
+#include "kovra/app/FacadeParts.h"
+
+#include "drevant/engine/modem/ModemCollection.h"
+#include "drevant/facade/Drevant.h"
+#include "drevant/facade/document/OrbelDoc.h"
+#include "drevant/facade/prefs/OrbelPrefs.h"
+#include "lumvex/dialogs/drivermessages/composer/SendInCabMessageDialog.h"
+#include "lumvex/dialogs/reports/viewer/ReportDialog.h"
+#include "lumvex/facade/FacadeContext.h"
+#include "lumvex/facade/Lumvex.h"
+#include "lumvex/facade/qt/ProgramFacade.h"
+#include "lumvex/views/map/MainMapWindow.h"
+
+namespace kovra {
+
+namespace {
+drevant::CDrevant& BackEnd() { return drevant::CDrevant::GetInstance(); }
+
+// A report the report centre asked for, run by the back end's one entry.
+void StartReport(const lumvex::ReportRequest& request)
+{
+    BackEnd().StartReport(request.reportId, request.units, request.startDate, request.endDate, request.firstDayTime,
+                          request.lastDayTime, request.shiftStart, request.shiftEnd, request.useShift,
+                          request.useFirstDayLastDay, request.useLocalTime, request.druskGeoReferencing,
+                          request.druskMetres, request.drivers, request.place,
+                          static_cast<CReportDisplayInfo::E_IdlingDisplayMode>(request.idlingDisplayMode),
+                          request.calculation);
+}
+}  // namespace
+
+// What the message composer asks of the back end.
+class CFacadeParts::ComposerHost final : public drivermessages::IComposerHost {
+public:
+    bool HasLowPriorityCallBackModem() const override
+    {
+        const drevant::CModemCollection* modems = BackEnd().GetModemCollection();
+        return modems != nullptr && modems->GetLowPriorityCallBackModem() != nullptr;
+    }
+    void PostToBackEnd(platform::AppMessage message) override { BackEnd().PostWindowsMessage(std::move(message)); }
+};
+
+// The main map's answers to the facade's questions about positions.
+class CFacadeParts::MainMapQueries final : public lumvex::IMainMapQueries {
+public:
+    explicit MainMapQueries(CMainMapWindow& map) : m_map(map) {}
+    std::string GetNearestMainRoad(const CVehiclePos& position) override
+    {
+        return m_map.View().GetNearestMainRoad(position);
+    }
+    double GetDistanceFromHomeLocation(const CVehiclePos& position) override
+    {
+        return m_map.View().GetDistanceFromHomeLocation(position);
+    }
+    double GetDistance(const CVehiclePos& from, const CVehiclePos& to) override
+    {
+        return m_map.View().GetDistance(from, to);
+    }
+
+private:
+    CMainMapWindow& m_map;
+};
+
+CFacadeParts::CFacadeParts(drevant::COrbelDoc& document, QWidget* mainWindow, CMainMapWindow* mainMap)
+    : m_composerHost(std::make_unique<ComposerHost>())
+{
+    lumvex::QtFacadeDialogs::Collaborators collaborators;
+    collaborators.compose = [this, &document, mainWindow](lumvex::ComposeKind kind,
+                                                          const std::vector<std::string>& units) {
+        const auto type = kind == lumvex::ComposeKind::InCabMessage ? drivermessages::EDialogType::InCabMessage
+                                                                    : drivermessages::EDialogType::FreeTextSms;
+        drivermessages::CSendInCabMessageDialog composer(&document, type, OrbelPrefs, *m_composerHost, mainWindow);
+        composer.SetPreselectedVehicles(units);
+        composer.Run();
+    };
+    collaborators.reportViewer = [](int kind) { return lumvex::reports::RunReportViewer(kind); };
+    m_facade = std::make_unique<lumvex::CProgramFacade>(mainWindow, std::move(collaborators));
+    m_facade->BackEnd().SetReportRunner(StartReport);
+    if (mainMap != nullptr) {
+        m_mapQueries = std::make_unique<MainMapQueries>(*mainMap);
+        lumvex::CLumvex::GetInstance()->SetMainMapView(m_mapQueries.get());
+    }
+}
+
+CFacadeParts::~CFacadeParts()
+{
+    lumvex::CLumvex::GetInstance()->SetMainMapView(nullptr);
+}
+
+lumvex::IFacadeOperations& CFacadeParts::Operations() { return m_facade->Operations(); }
+
+}  // namespace kovra

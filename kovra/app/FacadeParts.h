@@ -1,0 +1,42 @@
+// The user-interface facade as the program runs it: the facade's operations
+// over the back end, the document and the program's dialogs, with the
+// dialogs other windows provide (the message composer, the report viewer),
+// the report runner of the back end, and the main map's answers to its
+// questions about positions.
+//
+// Invariants: made once the frame and its views exist; the frame routes its
+// facade numbers and commands to Operations() while this object lives.
+#pragma once
+
+#include "lumvex/facade/FacadeOperations.h"
+
+#include <memory>
+
+class CMainMapWindow;
+class QWidget;
+namespace drevant {
+class COrbelDoc;
+}
+namespace lumvex {
+class CProgramFacade;
+}
+
+namespace kovra {
+
+class CFacadeParts {
+public:
+    CFacadeParts(drevant::COrbelDoc& document, QWidget* mainWindow, CMainMapWindow* mainMap);
+    ~CFacadeParts();
+
+    lumvex::IFacadeOperations& Operations();
+
+private:
+    class ComposerHost;
+    class MainMapQueries;
+
+    std::unique_ptr<ComposerHost> m_composerHost;
+    std::unique_ptr<MainMapQueries> m_mapQueries;
+    std::unique_ptr<lumvex::CProgramFacade> m_facade;
+};
+
+}  // namespace kovra
