@@ -29,6 +29,11 @@ std::optional<T> TakeFront(std::deque<T>& queue)
 
 IUserServices::~IUserServices() = default;
 
+bool IUserServices::OpenDocument(const std::string&)
+{
+    return false;
+}
+
 IUserServices& UserServices()
 {
     IUserServices* services = g_userServices.load();
@@ -235,6 +240,12 @@ void RecordingUserServices::RaiseSplash()
 void RecordingUserServices::HideSplash()
 {
     RecordTexts(CallKind::HideSplash, {});
+}
+
+bool RecordingUserServices::OpenDocument(const std::string& path)
+{
+    RecordTexts(CallKind::OpenDocument, {path});
+    return true;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // What the back end needs from a user interface, without depending on one:
 // message boxes, the wait indicator and wait box, the string dialog, the
-// splash screen, file dialogs, progress and message pumping. The Qt front end implements IUserServices with widgets; tests and
+// splash screen, file dialogs, progress, message pumping and opening a
+// written document in the desktop's program for it. The Qt front end implements IUserServices with widgets; tests and
 // a back end without a UI use RecordingUserServices, which records each call
 // and answers from a script.
 //
@@ -75,6 +76,11 @@ public:
     // calls this to keep the window alive); false once the application is
     // quitting, so the task can stop.
     virtual bool PumpMessages() = 0;
+
+    // Hands a file the program wrote (a workbook) to the desktop's program
+    // for its type; false when no program took it. Without a desktop there
+    // is nobody to hand it to, hence the default.
+    virtual bool OpenDocument(const std::string& path);
 };
 
 IUserServices& UserServices();
@@ -110,6 +116,7 @@ public:
         SetSplashError,
         RaiseSplash,
         HideSplash,
+        OpenDocument,
     };
 
     struct Call {
@@ -155,6 +162,8 @@ public:
     void SetSplashError(const std::string& text) override;
     void RaiseSplash() override;
     void HideSplash() override;
+    // Recorded with the path; answers true.
+    bool OpenDocument(const std::string& path) override;
 
 private:
     void RecordTexts(CallKind kind, std::vector<std::string> texts);

@@ -56,6 +56,8 @@ public:
     void SetSplashError(const std::string& text) override;
     void RaiseSplash() override;
     void HideSplash() override;
+    // QDesktopServices::openUrl of the file's URL.
+    bool OpenDocument(const std::string& path) override;
 
     CProgressWnd* Progress() const { return m_progress.get(); }
     CWaitModelessDialog* WaitBox() const { return m_waitBox.get(); }
