@@ -80,10 +80,12 @@ std::unique_ptr<CMessageCollection> InShift(CMessageCollection& fixes, const SSh
     return kept;
 }
 
-std::vector<SFixRow> UnitRows(const std::string& unit, bool local, const COleDateTime& firstDay,
+// The unit's rows; the sheet gets the times of the first and last fix read.
+std::vector<SFixRow> UnitRows(SUnitSheet& sheet, bool local, const COleDateTime& firstDay,
                               const COleDateTime& lastDay, const SShift& shift, bool metric,
                               const SExcelEnvironment& environment)
 {
+    const std::string& unit = sheet.unitId;
     auto fixes = ReadFixes(unit, local, firstDay, lastDay, environment.secondsBetweenFixes);
     if (shift.used) {
         fixes = InShift(*fixes, shift, local);
@@ -91,6 +93,12 @@ std::vector<SFixRow> UnitRows(const std::string& unit, bool local, const COleDat
     if (fixes->GetMessageCount() > kMaxFixRows) {
         Box(WithText(kTruncatedText, unit), platform::MessageIcon::Warning);
         fixes->TruncateCollectionSize(kMaxFixRows);
+    }
+    fixes->UpdateTimeSpanFromMessages();
+    if (local) {
+        fixes->GetLocalTimeSpan(sheet.firstTime, sheet.lastTime);
+    } else {
+        fixes->GetUTCTimeSpan(sheet.firstTime, sheet.lastTime);
     }
     return FixRows(*fixes, local, metric, environment.home);
 }
@@ -152,13 +160,13 @@ bool ExtractToExcel(const std::string& /*title*/, bool local, const COleDateTime
     CSheetNames names;
     for (const std::string& unit : units) {
         bool renamed = false;
-        const SUnitSheet sheet {unit, names.Take(unit, renamed), zone, metric};
+        SUnitSheet sheet {unit, names.Take(unit, renamed), zone, metric, {}, {}};
         if (renamed) {
             CLog::AddToLog(CLog::Warning, kLogRenamed, unit.c_str(), sheet.sheetName.c_str());
         }
         lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet.sheetName.c_str());
-        WriteUnitSheet(workbook, worksheet, formats,
-                       sheet, UnitRows(unit, local, firstDay, lastDay, shift, metric, environment));
+        const std::vector<SFixRow> rows = UnitRows(sheet, local, firstDay, lastDay, shift, metric, environment);
+        WriteUnitSheet(workbook, worksheet, formats, sheet, rows);
     }
     const lxw_error closed = workbook_close(workbook);
     cursor.reset();

@@ -133,8 +133,8 @@ std::string SheetTitle(const SUnitSheet& sheet, const std::vector<SFixRow>& rows
     if (rows.empty()) {
         return "Vehicle: " + sheet.unitId + " no data in selected period (" + sheet.zone + ")";
     }
-    return "Vehicle: " + sheet.unitId + " from " + rows.front().time.Format("%x") + " to " +
-           rows.back().time.Format("%x") + " inclusive (" + sheet.zone + ")";
+    return "Vehicle: " + sheet.unitId + " from " + sheet.firstTime.Format("%x") + " to " +
+           sheet.lastTime.Format("%x") + " inclusive (" + sheet.zone + ")";
 }
 
 void WriteUnitSheet(lxw_workbook* workbook, lxw_worksheet* worksheet, const SSheetFormats& formats,

@@ -56,6 +56,10 @@ struct SUnitSheet {
     std::string sheetName;
     std::string zone;  // CClock::GetTimeZoneString(local)
     bool metric = false;
+    // The times of the first and last message read, local or UTC as the
+    // sheet; the title's dates.
+    COleDateTime firstTime;
+    COleDateTime lastTime;
 };
 
 std::string SheetTitle(const SUnitSheet& sheet, const std::vector<SFixRow>& rows);
