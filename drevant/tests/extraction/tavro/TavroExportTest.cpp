@@ -299,6 +299,24 @@ TEST_F(TavroExportTest, AFailedUploadIsReportedAndStopsTheTransfer)
     }
 }
 
+TEST_F(TavroExportTest, ADayThatCouldNotBeZippedIsNotPutAndTheExportFails)
+{
+    CFtpPeer peer(m_work.Path(), kUser, kPassword, CFtpPeer::Mode::Ok);
+    ASSERT_TRUE(peer.IsRunning());
+    // A folder in the archive's place, that cannot be replaced.
+    std::filesystem::create_directories(std::filesystem::path(m_store.Root()) / "fleetco_06032006.gz" / "busy");
+    EXPECT_FALSE(Export(peer, kPassword));
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0].rfind("|Zip Problem : ", 0), 0u) << boxes[0];
+    EXPECT_EQ(boxes[1], "|Transferred fleetco_05032006.gz");
+    EXPECT_EQ(boxes[2], "FTP Error|fleetco_06032006.gz was not transferred:\nit could not be compressed.");
+    EXPECT_EQ(boxes[3], "|Transferred fleetco_07032006.gz");
+    EXPECT_FALSE(std::filesystem::exists(peer.Home() / "fleetco_06032006.gz"));
+    // The day's database stays for the user to look at.
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_store.Root()) / "fleetco_06032006.sqlite"));
+}
+
 TEST_F(TavroExportTest, AUserNameThatCouldNameAnotherFileIsRefused)
 {
     CFtpPeer peer(m_work.Path(), kUser, kPassword, CFtpPeer::Mode::Ok);
