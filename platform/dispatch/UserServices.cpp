@@ -29,6 +29,11 @@ std::optional<T> TakeFront(std::deque<T>& queue)
 
 IUserServices::~IUserServices() = default;
 
+bool IUserServices::OpenDocument(const std::string&)
+{
+    return false;
+}
+
 IUserServices& UserServices()
 {
     IUserServices* services = g_userServices.load();
@@ -240,6 +245,12 @@ void RecordingUserServices::HideSplash()
 void RecordingUserServices::EnableWindow(WindowRef, bool enable)
 {
     Record({CallKind::EnableWindow, {}, {enable ? 1 : 0}});
+}
+
+bool RecordingUserServices::OpenDocument(const std::string& path)
+{
+    RecordTexts(CallKind::OpenDocument, {path});
+    return true;
 }
 
 }  // namespace platform

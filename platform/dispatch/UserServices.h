@@ -1,6 +1,7 @@
 // What the back end needs from a user interface, without depending on one:
 // message boxes, the wait indicator and wait box, the string dialog, the
-// splash screen, file dialogs, progress and message pumping. The Qt front end implements IUserServices with widgets; tests and
+// splash screen, file dialogs, progress, message pumping and opening a
+// written document in the desktop's program for it. The Qt front end implements IUserServices with widgets; tests and
 // a back end without a UI use RecordingUserServices, which records each call
 // and answers from a script.
 //
@@ -82,6 +83,11 @@ public:
     // Disables the window's input while the back end updates after an edit,
     // or enables it again and brings it to the top. Default: nothing.
     virtual void EnableWindow(WindowRef /*window*/, bool /*enable*/) {}
+
+    // Hands a file the program wrote (a workbook) to the desktop's program
+    // for its type; false when no program took it. Without a desktop there
+    // is nobody to hand it to, hence the default.
+    virtual bool OpenDocument(const std::string& path);
 };
 
 IUserServices& UserServices();
@@ -118,6 +124,7 @@ public:
         RaiseSplash,
         HideSplash,
         EnableWindow,
+        OpenDocument,
     };
 
     struct Call {
@@ -164,6 +171,8 @@ public:
     void RaiseSplash() override;
     void HideSplash() override;
     void EnableWindow(WindowRef window, bool enable) override;  // numbers: {enable}
+    // Recorded with the path; answers true.
+    bool OpenDocument(const std::string& path) override;
 
 private:
     void RecordTexts(CallKind kind, std::vector<std::string> texts);

@@ -8,6 +8,8 @@
 #include "platform/ui/WaitModelessDialog.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -188,6 +190,11 @@ void QtUserServices::RaiseSplash()
 void QtUserServices::HideSplash()
 {
     m_splash.reset();
+}
+
+bool QtUserServices::OpenDocument(const std::string& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
 }
 
 std::optional<std::string> QtUserServices::FileDialog(bool open, const std::string& title,

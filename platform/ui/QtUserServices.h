@@ -57,6 +57,8 @@ public:
     void RaiseSplash() override;
     void HideSplash() override;
     void EnableWindow(WindowRef window, bool enable) override;
+    // QDesktopServices::openUrl of the file's URL.
+    bool OpenDocument(const std::string& path) override;
 
     CProgressWnd* Progress() const { return m_progress.get(); }
     CWaitModelessDialog* WaitBox() const { return m_waitBox.get(); }

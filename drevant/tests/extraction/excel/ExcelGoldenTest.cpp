@@ -1,0 +1,90 @@
+// Golden tables of the Excel export (4018) over the seeded fleet: the local
+// days 25 to 27 March 2006 in Europe/London, miles, home at 51.5 N 0.12 W.
+// LibreOffice (headless) converts the workbook to CSV, one file per sheet,
+// as a spreadsheet user sees the cells; each is compared with its golden
+// file. The local zone's name is shown there as <local zone>.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "drevant/extraction/excel/ExcelExport.h"
+#include "platform/dispatch/UserServices.h"
+#include "shared/time/Clock.h"
+#include "zentrice/testsupport/ReportFleet.h"
+#include "zentrice/testsupport/ReportZone.h"
+#include "zentrice/tests/logdb/LogDbTestSupport.h"
+
+namespace {
+
+namespace excel = drevant::excel;
+
+const std::string kGolden = std::string(KOVRA_TEST_DATA) + "/golden/";
+constexpr const char* kSoffice = "/usr/bin/soffice";
+// Comma separated, double quotes, UTF-8, from row 1, cells as shown, every
+// sheet to a file of its own.
+constexpr const char* kCsvFilter = "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false,-1";
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Empty when the text equals the golden file (written instead with
+// KOVRA_UPDATE_GOLDEN set), else what differs.
+std::string CompareText(const std::string& text, const std::string& goldenPath)
+{
+    if (std::getenv("KOVRA_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(goldenPath, std::ios::binary) << text;
+        return {};
+    }
+    if (!std::filesystem::exists(goldenPath)) {
+        return "no golden file " + goldenPath;
+    }
+    const std::string golden = ReadText(goldenPath);
+    return golden == text ? std::string() : "differs from " + goldenPath + ":\n" + text;
+}
+
+TEST(ExcelGoldenTest, SheetsAsCsv4018)
+{
+    if (!std::filesystem::exists(kSoffice)) {
+        GTEST_SKIP() << "libreoffice-calc-nogui is not installed (scripts/setup installs it)";
+    }
+    logdb_test::ScopedStore store;
+    report_test::ScopedReportZone zone(report_fleet::kLondon);
+    platform::RecordingUserServices services;
+    platform::SetUserServices(&services);
+    ASSERT_TRUE(report_fleet::SeedFleet());
+    logdb_test::TempFolder work;
+    excel::SExcelEnvironment environment;
+    environment.reportFolder = work.Path() / "Crystal Reports";
+    environment.secondsBetweenFixes = 1;
+    environment.home = {51.5, -0.12};
+    EXPECT_TRUE(excel::ExtractToExcel("", true, logdb_test::At(2006, 3, 25), logdb_test::At(2006, 3, 27), {},
+                                      {report_fleet::kTruck, report_fleet::kVan}, false, environment));
+    platform::SetUserServices(nullptr);
+
+    const auto workbook = environment.reportFolder / excel::kWorkbookName;
+    const auto out = work.Path() / "csv";
+    const std::string command = std::string(kSoffice) + " -env:UserInstallation=file://" +
+                                (work.Path() / "profile").string() + " --headless --convert-to '" + kCsvFilter +
+                                "' --outdir '" + out.string() + "' '" + workbook.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string zoneName = CClock::GetTimeZoneString(1);
+    for (const char* unit : {report_fleet::kTruck, report_fleet::kVan}) {
+        SCOPED_TRACE(unit);
+        const auto csv = out / ("Excel Graphic-" + std::string(unit) + ".csv");
+        ASSERT_TRUE(std::filesystem::exists(csv));
+        std::string text = ReadText(csv);
+        for (auto at = text.find(zoneName); at != std::string::npos; at = text.find(zoneName, at)) {
+            text.replace(at, zoneName.size(), "<local zone>");
+        }
+        EXPECT_EQ(CompareText(text, kGolden + "4018-excel-" + unit + ".csv"), "");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "FtpPeer.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace tavro_test {
+
+namespace {
+
+// Generous: the server starts in well under a second on an idle machine.
+constexpr auto kStartDeadline = std::chrono::seconds(30);
+constexpr auto kPoll = std::chrono::milliseconds(20);
+
+const char* ModeName(CFtpPeer::Mode mode)
+{
+    switch (mode) {
+    case CFtpPeer::Mode::Refuse: return "refuse";
+    case CFtpPeer::Mode::Drop: return "drop";
+    default: return "ok";
+    }
+}
+
+std::string Script()
+{
+    // Beside this file, found from the test data folder (an absolute path).
+    return std::string(KOVRA_TEST_DATA) + "/../extraction/tavro/loopback_ftp_server.py";
+}
+
+}  // namespace
+
+std::string CFtpPeer::WhyUnavailable()
+{
+    const std::string check = std::string(kPython) + " -c 'import pyftpdlib' 2>/dev/null";
+    return std::system(check.c_str()) == 0 ? "" : "python3-pyftpdlib is not installed (scripts/setup installs it)";
+}
+
+CFtpPeer::CFtpPeer(const std::filesystem::path& work, const std::string& user, const std::string& password, Mode mode)
+    : m_home(work / "ftp-home"), m_log(work / "ftp-server.log")
+{
+    std::filesystem::create_directories(m_home);
+    const auto portFile = work / "ftp-port";
+    std::filesystem::remove(portFile);
+    std::vector<std::string> args {kPython,        Script(), m_home.string(), portFile.string(),
+                                   m_log.string(), user,     password,        ModeName(mode)};
+    std::vector<char*> argv;
+    for (auto& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    if (posix_spawn(&m_pid, kPython, nullptr, nullptr, argv.data(), environ) != 0) {
+        m_pid = -1;
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream in(portFile);
+        if (in >> m_port) {
+            return;
+        }
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+}
+
+CFtpPeer::~CFtpPeer()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+    }
+}
+
+std::string CFtpPeer::Log() const
+{
+    std::ifstream in(m_log);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace tavro_test
