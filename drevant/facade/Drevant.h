@@ -312,6 +312,9 @@ protected:
     bool ExtractToFridgeReport(const std::string& title, const SReportTimes& times,
                                const std::vector<std::string>& units, int reportType);
     bool ExtractToTagReport(const std::string& title, const SReportTimes& times, const std::vector<std::string>& units);
+    // The Excel workbook of the units, measured from the document's home.
+    void ExtractToExcelGraphic(const std::string& title, const SReportTimes& times,
+                               const std::vector<std::string>& units);
     bool ExtractToDRUSKReport(const std::string& unit, const SReportTimes& times, bool geoReference, double metres);
     bool ExtractToInCabReport(const std::string& unit, bool local, const COleDateTime& firstDay,
                               const COleDateTime& lastDay);

@@ -17,6 +17,10 @@
 #include "drevant/facade/Drevant.h"
 
 #include "drevant/engine/logging/LogArbitrator.h"
+#include "drevant/extraction/excel/ExcelExport.h"
+#include "drevant/extraction/tavro/TavroExport.h"
+#include "drevant/facade/document/OrbelDoc.h"
+#include "drevant/facade/prefs/OrbelPrefs.h"
 #include "drevant/extraction/runner/ReportTexts.h"
 #include "platform/database/ReportDatabase.h"
 #include "platform/dispatch/UserServices.h"
@@ -195,8 +199,13 @@ void CDrevant::StartReport(int id, const std::vector<std::string>& units, const 
         case eReportRefrigerationSummary: ExtractToFridgeReport(title, times, units, kReportFridgeSummary); break;
         case eReportTrailers: ExtractToTagReport(title, times, units); break;
         case eReportSpeeding: ExtractToSpeedingReport(title, times, period, units, calculation); break;
+        case eReportExcelGraphic: ExtractToExcelGraphic(title, times, units); break;
+        case eReportTavro:
+            tavro::ExtractToTAVRO(title, local, firstDay, lastDay, units,
+                                  tavro::DefaultTavroEnvironment([this](bool on) { m_mainFrame.SetWaitCursor(on); }));
+            break;
         default:
-            // 4037 included; Excel (4018) and TAVRO (4021) are not built here yet.
+            // 4037 included.
             CLog::AddToLog(CLog::Error, kLogInvalidId, id);
             break;
         }
@@ -220,6 +229,19 @@ void CDrevant::StartReport(int id, const std::vector<std::string>& units, const 
         fail(kUnknownErrorText);
         CLog::AddToLog(CLog::Error, kLogUnknownError, id);
     }
+}
+
+void CDrevant::ExtractToExcelGraphic(const std::string& title, const SReportTimes& times,
+                                     const std::vector<std::string>& units)
+{
+    excel::SHome home;
+    if (const auto* document = dynamic_cast<const COrbelDoc*>(m_document)) {
+        document->GetHomeLocation(home.latitude, home.longitude);
+    }
+    const excel::SShift shift {times.shiftStart, times.shiftEnd, times.useShift};
+    excel::ExtractToExcel(title, times.useLocalTime, times.firstDay, times.lastDay, shift, units,
+                          OrbelPrefs.UseMetricMeasures.load() == 1,
+                          excel::DefaultExcelEnvironment(home, [this](bool on) { m_mainFrame.SetWaitCursor(on); }));
 }
 
 }  // namespace drevant

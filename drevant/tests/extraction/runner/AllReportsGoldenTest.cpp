@@ -110,7 +110,7 @@ private:
 TEST_F(AllReportsGoldenTest, EveryIdWritesItsReportOrOnlyLogs)
 {
     ASSERT_TRUE(report_fleet::SeedFleet());
-    enum class Output { eDatabase, eText, eLogOnly };
+    enum class Output { eDatabase, eText, eLogOnly, eOwnGolden };
     struct Case {
         int id;
         Output output;
@@ -123,10 +123,12 @@ TEST_F(AllReportsGoldenTest, EveryIdWritesItsReportOrOnlyLogs)
         {4015, Output::eDatabase, "Crystal Reports/Jaunt.sqlite", "all/4015-location.txt", "viewer 19"},
         {4016, Output::eDatabase, "Crystal Reports/Standing.sqlite", "all/4016-standing.txt", "viewer 17"},
         {4017, Output::eDatabase, "Crystal Reports/Idling.sqlite", "all/4017-idling.txt", "viewer 18"},
-        {4018, Output::eLogOnly, nullptr, nullptr, nullptr},  // the Excel export is not built here
+        // The Excel and TAVRO exports are compared with their goldens by their own
+        // tests (drevant/tests/extraction/excel, tavro); here they run without escaping.
+        {4018, Output::eOwnGolden, nullptr, nullptr, nullptr},
         {4019, Output::eDatabase, "Crystal Reports/In Cab Report.sqlite", "4019-in-cab.txt", "cursor off"},
         {4020, Output::eText, "NMEA_Msgs.txt", "all/4020-nmea.txt", "box : NMEA Extraction Complete"},
-        {4021, Output::eLogOnly, nullptr, nullptr, nullptr},  // nor the TAVRO export
+        {4021, Output::eOwnGolden, nullptr, nullptr, nullptr},
         {4022, Output::eText, "4022.txt", "all/4022-location-text.txt",
          "box Export Complete: Exported location fix messages for unit, TRUCK01, from 25/03/2006 to 27/03/2006"},
         {4023, Output::eText, "4023.txt", "all/4023-in-cab-text.txt",
@@ -172,6 +174,10 @@ TEST_F(AllReportsGoldenTest, EveryIdWritesItsReportOrOnlyLogs)
         if (c.id == eReportLocationToText || c.id == eReportInCabToText) ui.QueuePath(store.Root() + c.written);
         Start(c.id, arguments);
 
+        if (c.output == Output::eOwnGolden) {
+            EXPECT_EQ(RunnerLog().size(), logged);  // nothing escaped
+            continue;
+        }
         if (c.output == Output::eLogOnly) {
             EXPECT_TRUE(events.All().empty());
             ASSERT_EQ(RunnerLog().size(), logged + 1);
