@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -280,6 +281,39 @@ std::string ColumnText(sqlite3_stmt* stmt, int column)
     return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
+// Runs a query of the open database with its text parameters bound in
+// order (never spliced into the SQL) and hands each row to `row`; false with
+// the error text when the query cannot run to its end.
+bool SelectRows(sqlite3* db, const char* query, std::initializer_list<std::string> parameters,
+                const std::function<void(sqlite3_stmt*)>& row, std::string& error)
+{
+    if (db == nullptr) {
+        error = "database not open";
+        return false;
+    }
+    Statement select;
+    if (sqlite3_prepare_v2(db, query, -1, &select.stmt, nullptr) != SQLITE_OK) {
+        error = ErrorText(db);
+        return false;
+    }
+    int index = 0;
+    for (const std::string& parameter : parameters) {
+        sqlite3_bind_text(select.stmt, ++index, parameter.c_str(), static_cast<int>(parameter.size()),
+                          SQLITE_TRANSIENT);
+    }
+    for (;;) {
+        const int step = sqlite3_step(select.stmt);
+        if (step == SQLITE_DONE) {
+            return true;
+        }
+        if (step != SQLITE_ROW) {
+            error = ErrorText(db);
+            return false;
+        }
+        row(select.stmt);
+    }
+}
+
 }  // namespace
 
 CPostcodeAddressDatabase::~CPostcodeAddressDatabase()
@@ -314,74 +348,40 @@ void CPostcodeAddressDatabase::Close()
 bool CPostcodeAddressDatabase::ReadSector(const std::string& outwardCode, char sectorCharacter,
                                           const std::function<void(const AddressRow&)>& visit, std::string& error)
 {
-    if (m_db == nullptr) {
-        error = "database not open";
-        return false;
-    }
-    Statement select;
-    if (sqlite3_prepare_v2(m_db, kSelectSector, -1, &select.stmt, nullptr) != SQLITE_OK) {
-        error = ErrorText(m_db);
-        return false;
-    }
-    const std::string sector(1, sectorCharacter);
-    sqlite3_bind_text(select.stmt, 1, outwardCode.c_str(), static_cast<int>(outwardCode.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(select.stmt, 2, sector.c_str(), 1, SQLITE_TRANSIENT);
-    for (;;) {
-        const int step = sqlite3_step(select.stmt);
-        if (step == SQLITE_DONE) {
-            return true;
-        }
-        if (step != SQLITE_ROW) {
-            error = ErrorText(m_db);
-            return false;
-        }
-        AddressRow row;
-        row.addressId = sqlite3_column_int64(select.stmt, 0);
-        row.postcodeBack = ColumnText(select.stmt, 1);
-        row.road = ColumnText(select.stmt, 2);
-        row.easting = sqlite3_column_int64(select.stmt, 3);
-        row.northing = sqlite3_column_int64(select.stmt, 4);
-        visit(row);
-    }
+    return SelectRows(m_db, kSelectSector, {outwardCode, std::string(1, sectorCharacter)},
+                      [&visit](sqlite3_stmt* select) {
+                          AddressRow row;
+                          row.addressId = sqlite3_column_int64(select, 0);
+                          row.postcodeBack = ColumnText(select, 1);
+                          row.road = ColumnText(select, 2);
+                          row.easting = sqlite3_column_int64(select, 3);
+                          row.northing = sqlite3_column_int64(select, 4);
+                          visit(row);
+                      },
+                      error);
 }
 
 bool CPostcodeAddressDatabase::ReadPostcode(const std::string& front, const std::string& back,
                                             const std::function<void(const PostcodeRow&)>& visit,
                                             std::string& error)
 {
-    if (m_db == nullptr) {
-        error = "database not open";
-        return false;
-    }
-    Statement select;
-    if (sqlite3_prepare_v2(m_db, kSelectPostcode, -1, &select.stmt, nullptr) != SQLITE_OK) {
-        error = ErrorText(m_db);
-        return false;
-    }
-    sqlite3_bind_text(select.stmt, 1, front.c_str(), static_cast<int>(front.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(select.stmt, 2, back.c_str(), static_cast<int>(back.size()), SQLITE_TRANSIENT);
-    const auto number = [&select](int column) {
-        return sqlite3_column_type(select.stmt, column) == SQLITE_NULL ? -1LL
-                                                                        : sqlite3_column_int64(select.stmt, column);
-    };
-    for (;;) {
-        const int step = sqlite3_step(select.stmt);
-        if (step == SQLITE_DONE) {
-            return true;
-        }
-        if (step != SQLITE_ROW) {
-            error = ErrorText(m_db);
-            return false;
-        }
-        PostcodeRow row;
-        row.postcodeBack = ColumnText(select.stmt, 0);
-        row.road = ColumnText(select.stmt, 1);
-        row.easting = number(2);
-        row.northing = number(3);
-        row.district = ColumnText(select.stmt, 4);
-        row.county = ColumnText(select.stmt, 5);
-        visit(row);
-    }
+    return SelectRows(m_db, kSelectPostcode, {front, back},
+                      [&visit](sqlite3_stmt* select) {
+                          const auto number = [select](int column) {
+                              return sqlite3_column_type(select, column) == SQLITE_NULL
+                                         ? -1LL
+                                         : sqlite3_column_int64(select, column);
+                          };
+                          PostcodeRow row;
+                          row.postcodeBack = ColumnText(select, 0);
+                          row.road = ColumnText(select, 1);
+                          row.easting = number(2);
+                          row.northing = number(3);
+                          row.district = ColumnText(select, 4);
+                          row.county = ColumnText(select, 5);
+                          visit(row);
+                      },
+                      error);
 }
 
 bool CPostcodeAddressDatabase::BuildFromSqlIfMissing(const fs::path& file, const fs::path& sqlText,

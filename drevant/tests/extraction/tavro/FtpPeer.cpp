@@ -12,6 +12,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <zip.h>
+
 extern char** environ;
 
 namespace tavro_test {
@@ -90,6 +92,28 @@ std::string CFtpPeer::Log() const
 {
     std::ifstream in(m_log);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::filesystem::path Unzip(const std::filesystem::path& archivePath, const std::filesystem::path& folder)
+{
+    int error = 0;
+    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
+    if (archive == nullptr || zip_get_num_entries(archive, 0) != 1) {
+        if (archive != nullptr) {
+            zip_discard(archive);
+        }
+        return {};
+    }
+    zip_stat_t stat;
+    zip_stat_index(archive, 0, 0, &stat);
+    std::string bytes(stat.size, '\0');
+    zip_file_t* entry = zip_fopen_index(archive, 0, 0);
+    zip_fread(entry, bytes.data(), bytes.size());
+    zip_fclose(entry);
+    const auto out = folder / stat.name;
+    zip_discard(archive);
+    std::ofstream(out, std::ios::binary) << bytes;
+    return out;
 }
 
 }  // namespace tavro_test

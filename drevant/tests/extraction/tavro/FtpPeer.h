@@ -37,4 +37,8 @@ private:
     int m_port = 0;
 };
 
+// The one entry of a zip archive, written into `folder`; empty when the
+// archive does not hold exactly one entry.
+std::filesystem::path Unzip(const std::filesystem::path& archivePath, const std::filesystem::path& folder);
+
 }  // namespace tavro_test

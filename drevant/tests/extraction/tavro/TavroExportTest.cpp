@@ -4,8 +4,6 @@
 // uploads, and the password kept out of every log and box.
 #include <gtest/gtest.h>
 
-#include <zip.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -49,30 +47,6 @@ std::string ReadBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The one entry of a zip archive, written into `folder`; empty when the
-// archive does not hold exactly one entry.
-std::filesystem::path Unzip(const std::filesystem::path& archivePath, const std::filesystem::path& folder)
-{
-    int error = 0;
-    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
-    if (archive == nullptr || zip_get_num_entries(archive, 0) != 1) {
-        if (archive != nullptr) {
-            zip_discard(archive);
-        }
-        return {};
-    }
-    zip_stat_t stat;
-    zip_stat_index(archive, 0, 0, &stat);
-    std::string bytes(stat.size, '\0');
-    zip_file_t* entry = zip_fopen_index(archive, 0, 0);
-    zip_fread(entry, bytes.data(), bytes.size());
-    zip_fclose(entry);
-    const auto out = folder / stat.name;
-    zip_discard(archive);
-    std::ofstream(out, std::ios::binary) << bytes;
-    return out;
 }
 
 TEST(TavroDayFilesTest, NamesAndUserNames)
@@ -250,7 +224,7 @@ TEST_F(TavroExportTest, ThreeDaysArriveWhole)
         ASSERT_TRUE(std::filesystem::exists(peer.Home() / zip));
         EXPECT_EQ(ReadBytes(peer.Home() / zip), ReadBytes(local));
         EXPECT_FALSE(std::filesystem::exists(std::string(m_store.Root()) + kUser + "_" + date + ".sqlite"));
-        const auto database = Unzip(peer.Home() / zip, m_work.Path());
+        const auto database = tavro_test::Unzip(peer.Home() / zip, m_work.Path());
         EXPECT_EQ(database.filename().string(), std::string(kUser) + "_" + date + ".sqlite");
         EXPECT_EQ(ReadReportFile(database.string()).TableNames(), tables);
     }

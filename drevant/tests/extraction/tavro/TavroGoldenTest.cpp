@@ -17,7 +17,6 @@
 #include "zentrice/testsupport/ReportZone.h"
 #include "zentrice/tests/logdb/LogDbTestSupport.h"
 
-#include <zip.h>
 
 namespace {
 
@@ -25,26 +24,6 @@ using tavro_test::CFtpPeer;
 namespace tavro = drevant::tavro;
 
 const std::string kGolden = std::string(KOVRA_TEST_DATA) + "/golden/";
-
-// The single entry of the archive, written into the folder.
-std::filesystem::path UnzipOne(const std::filesystem::path& archivePath, const std::filesystem::path& folder)
-{
-    int error = 0;
-    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
-    if (archive == nullptr) {
-        return {};
-    }
-    zip_stat_t stat;
-    zip_stat_index(archive, 0, 0, &stat);
-    std::string bytes(stat.size, '\0');
-    zip_file_t* entry = zip_fopen_index(archive, 0, 0);
-    zip_fread(entry, bytes.data(), bytes.size());
-    zip_fclose(entry);
-    const auto out = folder / stat.name;
-    zip_discard(archive);
-    std::ofstream(out, std::ios::binary) << bytes;
-    return out;
-}
 
 // Empty when the text equals the golden file (written instead with
 // KOVRA_UPDATE_GOLDEN set), else the first line that differs.
@@ -99,7 +78,7 @@ TEST(TavroGoldenTest, DayDatabases4021)
     const std::string zoneName = "_" + CClock::GetShortTimeZoneString(1) + "\"";
     for (const char* day : {"25032006", "26032006", "27032006"}) {
         SCOPED_TRACE(day);
-        const auto database = UnzipOne(peer.Home() / ("fleetco_" + std::string(day) + ".gz"), work.Path());
+        const auto database = tavro_test::Unzip(peer.Home() / ("fleetco_" + std::string(day) + ".gz"), work.Path());
         ASSERT_FALSE(database.empty());
         std::string dump = report_test::DumpReportFile(database.string());
         for (auto at = dump.find(zoneName); at != std::string::npos; at = dump.find(zoneName, at)) {
