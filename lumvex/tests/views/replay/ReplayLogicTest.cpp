@@ -4,6 +4,7 @@
 
 #include "lumvex/views/replay/logic/ReplayCursor.h"
 #include "lumvex/views/replay/logic/ReplayPeriod.h"
+#include "lumvex/views/replay/logic/ReplayRequest.h"
 
 using namespace replay;
 
@@ -126,4 +127,31 @@ TEST(ReplayCursor, PickerSeeks)
     EXPECT_EQ(cursor.Position(), 3);
     cursor.Seek(D(2024, 1, 2, 10, 0), D(2024, 1, 1, 10, 30));
     EXPECT_EQ(cursor.Position(), 0);
+}
+
+TEST(ReplayRequest, NoDataMessagesAndRecordIndexes)
+{
+    EXPECT_EQ(NoDataMessage("VAN7", D(2024, 3, 5), D(2024, 3, 5)),
+              "No messages in log database for unit, VAN7, on " + D(2024, 3, 5).Format("%x"));
+    EXPECT_EQ(NoDataMessage("VAN7", D(2024, 3, 5), D(2024, 3, 9)),
+              "No messages in log database for unit, VAN7, between " + D(2024, 3, 5).Format("%x") + " and " +
+                  D(2024, 3, 9).Format("%x"));
+    const std::pair<const char*, int> indexes[] = {{"17", 17}, {"0", 0}, {"abc", 0}, {"", 0}, {" 4", 4}};
+    for (auto [text, index] : indexes) EXPECT_EQ(ParseRecordIndex(text), index) << text;
+}
+
+TEST(ReplayRequest, UnitListSearchAndRememberedUnit)
+{
+    const std::vector<std::string> units{"ALPHA", "BRAVO", "BRAVO2", "CHARLIE"};
+    EXPECT_EQ(FindStringInList(units, "bravo"), 1);
+    EXPECT_EQ(FindStringInList(units, "alp"), 0);  // found after wrapping
+    EXPECT_EQ(FindStringInList(units, "ZULU"), -1);
+    EXPECT_EQ(FindStringInList({}, "A"), -1);
+
+    // A unit sorting before the remembered one does not change it.
+    const std::vector<std::string> grown{"AARDVARK", "ALPHA", "BRAVO", "BRAVO2", "CHARLIE"};
+    EXPECT_EQ(RememberedUnit(grown, "BRAVO", 1), "BRAVO");
+    EXPECT_EQ(RememberedUnit(grown, "GONE", 1), "");
+    EXPECT_EQ(RememberedUnit(grown, "", 1), "ALPHA");  // older settings: the index
+    EXPECT_EQ(RememberedUnit(grown, "", 9), "");
 }
