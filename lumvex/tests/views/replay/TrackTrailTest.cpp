@@ -59,6 +59,20 @@ TEST(TrackTrail, CrumbRotationFollowsTheCourse)
     for (auto [course, rotation] : cases) EXPECT_EQ(CrumbRotation(course), rotation) << course;
 }
 
+TEST(TrackTrail, TrackVehicleTurnsAndMirrorsByHeading)
+{
+    struct Case {
+        std::uint16_t heading;
+        bool mirrored;
+        int rotation;
+    } cases[] = {{0, false, 270}, {90, false, 0}, {180, false, 90}, {181, true, 271}, {270, true, 0}, {450, false, 0}};
+    for (const Case& c : cases) {
+        const TrackVehicleTurn turn = TurnForHeading(c.heading);
+        EXPECT_EQ(turn.mirrored, c.mirrored) << c.heading;
+        EXPECT_EQ(turn.rotation, c.rotation) << c.heading;
+    }
+}
+
 TEST(TrackTrail, EventDepthColoursTheCrumbs)
 {
     constexpr int kStart = CGsmDownloadRTEvents::eCategoryStart, kEnd = CGsmDownloadRTEvents::eCategoryEnd,

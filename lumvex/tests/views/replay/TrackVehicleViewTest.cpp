@@ -9,6 +9,7 @@
 #include <QSlider>
 
 #include "comms/messages/FixRecords.h"
+#include "comms/messages/PositionedMessage.h"
 #include "comms/messages/SeqNumber.h"
 #include "lumvex/views/replay/logic/ReplayRequest.h"
 #include "lumvex/views/replay/pages/DisplayedUnitPage.h"
@@ -180,4 +181,20 @@ TEST_F(TrackVehicleViewTest, ScreenshotOfTheDisplayedUnitPageAfterALoad)
     view.show();
     const QImage shot = uitest::Shot(view, "replay_displayed_unit");
     EXPECT_FALSE(shot.isNull());
+}
+
+TEST(DisplayedUnitPageTest, AddressShownInsteadOfLatitudeAndLongitude)
+{
+    uitest::App();
+    CMessageCollection track(CMessageCollection::eExtractGPSFix);
+    track.SetVehicleID("VAN7");
+    MessagePtr m = Fix(COleDateTime(2024, 5, 1, 10, 0, 0), 52.0, 90);
+    track.AppendMessageToCollection(m);
+    CDisplayedUnitPage::Hooks hooks;
+    hooks.addressLookup = [](double, double) { return std::string("High Street, Banbury"); };
+    CDisplayedUnitPage page(&track, hooks, true);
+    page.InitialiseForNewTrack();
+    EXPECT_EQ(page.Text("address"), "High Street, Banbury");
+    EXPECT_EQ(page.Text("latitude"), "");
+    EXPECT_EQ(page.Text("speed").toStdString(), dynamic_cast<const CGPSFix*>(track.GetMessageA(0u))->GetSpeedKphString(true));
 }

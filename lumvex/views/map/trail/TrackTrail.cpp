@@ -88,6 +88,12 @@ void ChangeCrumbAccordingToEvent(platform::SymbolStyle& style, const std::vector
     else style.colour = next;
 }
 
+TrackVehicleTurn TurnForHeading(std::uint16_t heading)
+{
+    if (heading % 360 > 180) return {true, (heading + 90) % 360};
+    return {false, (heading + 270) % 360};
+}
+
 void ClearTrail(platform::MapModel& map) { map.RemoveLayer(kTrackLayerName); }
 
 TrailResult BuildTrail(platform::MapModel& map, const CMessageCollection& track, bool showEvents,

@@ -75,6 +75,15 @@ int CrumbRotation(int course);
 void ChangeCrumbAccordingToEvent(platform::SymbolStyle& style, const std::vector<CrumbEvent>& events,
                                  CCrumbAgent& agent);
 
+// How the track vehicle is drawn for a heading: headings past 180 degrees
+// (modulo 360) use the mirrored (left-facing) glyph turned by h + 90,
+// others the right-facing glyph turned by h + 270, both modulo 360.
+struct TrackVehicleTurn {
+    bool mirrored;
+    int rotation;
+};
+TrackVehicleTurn TurnForHeading(std::uint16_t heading);
+
 struct TrailResult {
     size_t crumbs = 0;
     size_t styled = 0;     // crumbs given their style before any cancel
