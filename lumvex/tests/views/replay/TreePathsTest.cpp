@@ -3,7 +3,11 @@
 
 #include <QTreeWidget>
 
+#include "lumvex/views/replay/treecombo/TreeCombo.h"
 #include "lumvex/views/replay/treecombo/TreePaths.h"
+#include "lumvex/views/fleettree/FleetTreeCtrl.h"
+
+#include <QTest>
 #include "platform/ui/tests/UiTestSupport.h"
 
 using treecombo::CTreePaths;
@@ -57,4 +61,53 @@ TEST(TreeComboDrop, OpensBelowAboveOrRightAligned)
         {"right-aligned near the right", QRect(900, 100, 100, 20), QRect(800, 120, 200, 200)},
     };
     for (const Case& c : cases) EXPECT_EQ(treecombo::CalculateDroppedRect(c.combo, dropped, screen), c.expected) << c.what;
+}
+
+class TreeComboTest : public ::testing::Test, public uitest::WithApp {
+protected:
+    void SetUp() override
+    {
+        combo.notify = [this](int code) { codes.push_back(code); };
+        combo.Paths().AddPath("North:/V12");
+        combo.Paths().AddPath("North:/V14");
+        combo.resize(150, 22);
+        combo.show();
+    }
+    void Key(int key) { QTest::keyClick(&combo.GetTree(), static_cast<Qt::Key>(key)); }
+
+    treecombo::CTreeCombo combo;
+    std::vector<int> codes;
+};
+
+TEST_F(TreeComboTest, EnterAcceptsEscapeAndClickElsewhereRestore)
+{
+    using C = treecombo::CTreeCombo;
+    combo.ShowDropDown(true);
+    EXPECT_TRUE(combo.IsDropped());
+    EXPECT_EQ(codes.back(), C::eDropDown);
+    combo.Paths().SelectPath("North:/V14");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(combo.GetWindowText(), "V14");
+    EXPECT_FALSE(combo.IsDropped());
+    EXPECT_EQ(codes.back(), C::eSelEndOk);
+
+    // Escape: the item selected at opening comes back, the text stays.
+    combo.ShowDropDown(true);
+    combo.Paths().SelectPath("North:/V12");
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(codes.back(), C::eSelEndCancel);
+    EXPECT_EQ(combo.Paths().GetSelectedPath(), "North:");
+    EXPECT_EQ(combo.GetWindowText(), "V14");
+
+    // Closed by a click elsewhere (the pop-up hides itself).
+    combo.ShowDropDown(true);
+    combo.Paths().SelectPath("North:/V12");
+    combo.GetTree().hide();
+    EXPECT_FALSE(combo.IsDropped());
+    EXPECT_EQ(combo.Paths().GetSelectedPath(), "North:");
+    EXPECT_EQ(codes.back(), C::eKillFocus);
+
+    EXPECT_NE(combo.SelectString("North:/V12"), nullptr);
+    EXPECT_EQ(combo.GetWindowText(), "V12");
+    EXPECT_EQ(codes.back(), C::eSelChange);
 }
