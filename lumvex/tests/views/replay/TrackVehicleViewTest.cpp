@@ -15,6 +15,7 @@
 #include "lumvex/views/replay/pages/DisplayedUnitPage.h"
 #include "lumvex/views/replay/pages/InfoPages.h"
 #include "lumvex/views/replay/pages/TrackTargetPage.h"
+#include "lumvex/views/replay/treecombo/TreeCombo.h"
 #include "lumvex/views/replay/view/TrackVehicleView.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/EmbeddedPropertySheet.h"
@@ -197,4 +198,20 @@ TEST(DisplayedUnitPageTest, AddressShownInsteadOfLatitudeAndLongitude)
     EXPECT_EQ(page.Text("address"), "High Street, Banbury");
     EXPECT_EQ(page.Text("latitude"), "");
     EXPECT_EQ(page.Text("speed").toStdString(), dynamic_cast<const CGPSFix*>(track.GetMessageA(0u))->GetSpeedKphString(true));
+}
+
+TEST(TrackTargetPageTest, AcceptingAFleetShowsItsFirstUnit)
+{
+    uitest::App();
+    CTrackTargetPage page;
+    auto& paths = page.UnitChooser()->Paths();
+    QTreeWidgetItem* north = paths.AddPath("North:");
+    paths.AddPath("North:/Vans:/V12");
+    paths.AddPath("North:/Vans:/V14");
+    QTreeWidgetItem* empty = paths.AddPath("Empty:");
+    page.SelectFirstVehicleDescendant(north);
+    EXPECT_EQ(page.GetSelectedVehicle(), "V12");
+    page.UnitChooser()->SetWindowText("Empty:");
+    page.SelectFirstVehicleDescendant(empty);
+    EXPECT_EQ(page.GetSelectedVehicle(), "Empty:");
 }

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "lumvex/views/fleettree/FleetTreeCtrl.h"
+#include "lumvex/views/replay/treecombo/TreeCombo.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/QtText.h"
 #include "shared/time/Clock.h"
@@ -29,7 +31,11 @@ QDateEdit* MakeDatePicker(QWidget* parent)
 CTrackTargetPage::CTrackTargetPage(QWidget* parent) : QWidget(parent)
 {
     auto* grid = new QGridLayout(this);
-    m_unit = new QComboBox(this);
+    m_unit = new treecombo::CTreeCombo(this);
+    m_unit->notify = [this](int code) {
+        if (code == treecombo::CTreeCombo::eSelEndOk && m_unit->GetWindowText().endsWith(':'))
+            SelectFirstVehicleDescendant(m_unit->GetTree().currentItem());
+    };
     auto* gotoButton = new QPushButton("Go to", this);
     gotoButton->setToolTip("Select and View Target Unit");
     grid->addWidget(new QLabel("Unit:", this), 0, 0);
@@ -87,16 +93,26 @@ void CTrackTargetPage::UpdateControls()
 void CTrackTargetPage::SetUnits(const std::vector<std::string>& sortedUnits)
 {
     const std::string keep = GetSelectedVehicle();
-    m_unit->clear();
-    for (const std::string& unit : sortedUnits) m_unit->addItem(platform::ui::ToQt(unit));
-    if (!keep.empty()) SetSelectedVehicle(keep);
+    m_unit->GetTree().clear();
+    for (const std::string& unit : sortedUnits) m_unit->Paths().AddPath(platform::ui::ToQt(unit));
+    SetSelectedVehicle(keep);
 }
 
-std::string CTrackTargetPage::GetSelectedVehicle() const { return platform::ui::FromQt(m_unit->currentText()); }
+std::string CTrackTargetPage::GetSelectedVehicle() const { return platform::ui::FromQt(m_unit->GetWindowText()); }
 
 void CTrackTargetPage::SetSelectedVehicle(const std::string& unit)
 {
-    m_unit->setCurrentIndex(m_unit->findText(platform::ui::ToQt(unit)));
+    const QString text = platform::ui::ToQt(unit);
+    m_unit->SetWindowText(m_unit->Paths().FindPath(text) ? text : QString());
+}
+
+void CTrackTargetPage::SelectFirstVehicleDescendant(QTreeWidgetItem* item)
+{
+    while (item && item->text(0).endsWith(':')) {
+        if (item->childCount() == 0) return;  // a fleet without units stays shown
+        item = item->child(0);
+    }
+    if (item) m_unit->SetWindowText(item->text(0));
 }
 
 PeriodChoice CTrackTargetPage::GetChoice() const

@@ -13,6 +13,10 @@
 #include "lumvex/views/replay/logic/ReplayPeriod.h"
 
 class QComboBox;
+class QTreeWidgetItem;
+namespace treecombo {
+class CTreeCombo;
+}
 class QDateEdit;
 class QPushButton;
 class QRadioButton;
@@ -36,11 +40,15 @@ public:
     std::function<void(const std::string& unit)> gotoUnit;  // the goto button
 
     QComboBox* PeriodList() const { return m_period; }
+    treecombo::CTreeCombo* UnitChooser() const { return m_unit; }
+    // From the item down through first children while they are fleets (texts
+    // ending ":"): the first unit reached becomes the chooser's text.
+    void SelectFirstVehicleDescendant(QTreeWidgetItem* item);
 
 private:
     void UpdateControls();
 
-    QComboBox* m_unit = nullptr;
+    treecombo::CTreeCombo* m_unit = nullptr;
     QComboBox* m_period = nullptr;
     QRadioButton* m_after = nullptr;
     QRadioButton* m_before = nullptr;
