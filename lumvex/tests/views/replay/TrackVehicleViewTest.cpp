@@ -214,4 +214,6 @@ TEST(TrackTargetPageTest, AcceptingAFleetShowsItsFirstUnit)
     page.UnitChooser()->SetWindowText("Empty:");
     page.SelectFirstVehicleDescendant(empty);
     EXPECT_EQ(page.GetSelectedVehicle(), "Empty:");
+    page.resize(420, 200);
+    EXPECT_FALSE(uitest::Shot(page, "replay_target_page").isNull());
 }
