@@ -24,7 +24,7 @@ constexpr const char* kPlayTip = "Play";
 constexpr const char* kPauseTip = "Pause";
 constexpr const char* kDash = "-";
 
-struct ButtonSpec {
+struct StepButton {
     const char* text;
     const char* tip;
     QStyle::StandardPixmap icon;
@@ -32,7 +32,7 @@ struct ButtonSpec {
 };
 // In the row's order: start, interval left, record left, record right,
 // interval right, end.
-const ButtonSpec kButtons[] = {
+const StepButton kButtons[] = {
     {"Start", "Go to Start of Track", QStyle::SP_MediaSkipBackward, &CDisplayedUnitPage::OnStartButton},
     {"SL", "Step Interval Left", QStyle::SP_MediaSeekBackward, &CDisplayedUnitPage::OnStepLeft},
     {"L", "Step Left (View previous record)", QStyle::SP_ArrowLeft, &CDisplayedUnitPage::OnIncrementLeft},
@@ -102,11 +102,11 @@ void CDisplayedUnitPage::BuildControls()
     layout->addWidget(m_slider);
 
     auto* buttons = new QHBoxLayout;
-    for (const ButtonSpec& spec : kButtons) {
-        auto* button = new QPushButton(style()->standardIcon(spec.icon), QString(), this);
-        button->setToolTip(spec.tip);
-        button->setAccessibleName(spec.text);
-        connect(button, &QPushButton::clicked, this, [this, handler = spec.handler] { (this->*handler)(); });
+    for (const StepButton& row : kButtons) {
+        auto* button = new QPushButton(style()->standardIcon(row.icon), QString(), this);
+        button->setToolTip(row.tip);
+        button->setAccessibleName(row.text);
+        connect(button, &QPushButton::clicked, this, [this, handler = row.handler] { (this->*handler)(); });
         buttons->addWidget(button);
         m_controls.push_back(button);
     }
