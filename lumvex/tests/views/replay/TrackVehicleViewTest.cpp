@@ -1,0 +1,219 @@
+// The track replay view over a generated track: requests, the no-data and
+// warning messages, replay with the frame's timer, the selected unit and the
+// crumb jump, and how the embedded sheet looks after a load.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QPushButton>
+#include <QSlider>
+
+#include "comms/messages/FixRecords.h"
+#include "comms/messages/PositionedMessage.h"
+#include "comms/messages/SeqNumber.h"
+#include "lumvex/views/replay/logic/ReplayRequest.h"
+#include "lumvex/views/replay/pages/DisplayedUnitPage.h"
+#include "lumvex/views/replay/pages/InfoPages.h"
+#include "lumvex/views/replay/pages/TrackTargetPage.h"
+#include "lumvex/views/replay/treecombo/TreeCombo.h"
+#include "lumvex/views/replay/view/TrackVehicleView.h"
+#include "platform/dispatch/UserServices.h"
+#include "platform/ui/EmbeddedPropertySheet.h"
+#include "platform/ui/tests/UiTestSupport.h"
+#include "zentrice/logdb/MessageCollection.h"
+
+using namespace replay;
+using platform::RecordingUserServices;
+
+namespace {
+MessagePtr Fix(const COleDateTime& utc, double latitude, int course)
+{
+    static std::uint16_t sequence = 0;
+    MessagePtr record = MakeMessage<CGsmDownloadFix>(CSeqNumber(++sequence, eSeqNumberRadix0), utc);
+    auto* fix = dynamic_cast<CGsmDownloadFix*>(record.get());
+    fix->SetLatitude(latitude);
+    fix->SetLongitude(-1.5);
+    fix->SetCourse(static_cast<std::uint16_t>(course));
+    fix->SetSpeedFromMs(10);
+    return record;
+}
+
+struct Recorder {
+    int fixes = 3;  // records the log holds for the unit
+    bool temporary = false, flushed = true;
+    std::vector<std::string> calls;
+    std::vector<bool> trailEvents;
+};
+
+CTrackVehicleView::Services ServicesOver(Recorder& r)
+{
+    CTrackVehicleView::Services s;
+    s.hasTemporaryLogData = [&r](const std::string&) { return r.temporary; };
+    s.hasDataInLocalPeriod = [&r](const std::string&, const COleDateTime&, const COleDateTime&) { return r.fixes >= 0; };
+    s.appendMessages = [&r](const std::string& unit, const COleDateTime& start, const COleDateTime&,
+                            CMessageCollection& c) {
+        c.SetVehicleID(unit);
+        for (int i = 0; i < r.fixes; ++i) {
+            MessagePtr m = Fix(start + COleDateTimeSpan(0, 10, i, 0), 52.0 + i * 0.01, 45 * i);
+            c.AppendMessageToCollection(m);
+        }
+    };
+    s.flushQueue = [&r](const std::string&) { return r.flushed; };
+    s.updateTrail = [&r](CMessageCollection&, bool events) { r.trailEvents.push_back(events); };
+    s.clearTrail = [&r] { r.calls.push_back("clear"); };
+    s.startReplayTimer = [&r] { r.calls.push_back("start"); };
+    s.stopReplayTimer = [&r] { r.calls.push_back("stop"); };
+    s.showPosition = [&r](const std::string& unit, const CVehiclePos&) { r.calls.push_back("show " + unit); };
+    s.selectionDetails = [](const std::string& unit) {
+        drevant::CSelectedVehicleDetails d;
+        d.identifier = unit;
+        d.position = CVehiclePos(-1.5, 52.0, 10.0, 90, COleDateTime(2024, 5, 1, 9, 0, 0));
+        d.nextCallTime.SetStatus(COleDateTime::invalid);
+        return d;
+    };
+    return s;
+}
+
+class TrackVehicleViewTest : public ::testing::Test, public uitest::WithApp {
+protected:
+    void SetUp() override
+    {
+        platform::SetUserServices(&services);
+        view.SetUnits({"ALPHA", "VAN7"});
+        view.TargetPage().SetSelectedVehicle("VAN7");
+        view.TargetPage().SetChoice({0, Direction::After, COleDateTime(2024, 5, 1, 0, 0, 0), COleDateTime(2024, 5, 1, 0, 0, 0)});
+    }
+    void TearDown() override { platform::SetUserServices(nullptr); }
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& call : services.Calls())
+            if (call.kind == RecordingUserServices::CallKind::MessageBox) texts.push_back(call.texts.at(1));
+        return texts;
+    }
+
+    RecordingUserServices services;
+    Recorder log;
+    CTrackVehicleView view{ServicesOver(log)};
+};
+}  // namespace
+
+TEST_F(TrackVehicleViewTest, NoDataTellsTheDayOrTheDays)
+{
+    log.fixes = 0;
+    EXPECT_FALSE(view.ViewTrack(false));
+    view.TargetPage().SetChoice({kToEndDateIndex, Direction::After, COleDateTime(2024, 5, 1, 0, 0, 0),
+                                 COleDateTime(2024, 5, 3, 0, 0, 0)});
+    log.fixes = -1;  // the headers already say there is nothing
+    EXPECT_FALSE(view.ViewTrack(false));
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], NoDataMessage("VAN7", COleDateTime(2024, 5, 1, 0, 0, 0), COleDateTime(2024, 5, 1, 0, 0, 0)));
+    EXPECT_EQ(boxes[1], NoDataMessage("VAN7", COleDateTime(2024, 5, 1, 0, 0, 0), COleDateTime(2024, 5, 3, 0, 0, 0)));
+    EXPECT_EQ(view.Sheet().GetActivePage(), &view.TargetPage());
+    EXPECT_FALSE(view.Sheet().SetActivePage(&view.DisplayedUnitPage()));  // refused without a track
+}
+
+TEST_F(TrackVehicleViewTest, LoadsReplaysAndStopsAtTheEnd)
+{
+    ASSERT_TRUE(view.ViewTrack(false));
+    CDisplayedUnitPage& page = view.DisplayedUnitPage();
+    EXPECT_EQ(view.Sheet().GetActivePage(), &page);
+    EXPECT_TRUE(page.Slider()->isEnabled());
+    EXPECT_EQ(page.Slider()->maximum(), 2);
+    EXPECT_EQ(view.DisplayedTrackPage().Text(CDisplayedTrackPage::eUnit), "VAN7");
+
+    page.OnPlayButton();
+    EXPECT_EQ(page.PlayButton()->toolTip(), "Pause");
+    view.NotifyPlayTimerEvent();
+    view.NotifyPlayTimerEvent();
+    EXPECT_EQ(page.Cursor().Position(), 2);
+    EXPECT_FALSE(page.IsStopped());
+    view.NotifyPlayTimerEvent();
+    EXPECT_TRUE(page.IsStopped());
+    EXPECT_EQ(page.Cursor().Position(), 2);
+    EXPECT_EQ(page.PlayButton()->toolTip(), "Play");
+    EXPECT_NE(std::find(log.calls.begin(), log.calls.end(), "stop"), log.calls.end());
+
+    // "&Track" while playing stops first; "&Events" reloads with events.
+    page.OnPlayButton();
+    log.calls.clear();
+    ASSERT_TRUE(view.ViewTrack(true));
+    EXPECT_EQ(log.calls.front(), "stop");
+    EXPECT_EQ(log.trailEvents, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(page.IsStopped());
+
+    view.OnTrackMoveTrackVehicle("2");
+    EXPECT_EQ(page.Cursor().Position(), 2);
+    view.OnTrackMoveTrackVehicle("not a number");
+    EXPECT_EQ(page.Cursor().Position(), 0);
+
+    view.OnClearTrackButton();
+    EXPECT_FALSE(page.Slider()->isEnabled());
+    EXPECT_EQ(view.Track().GetMessageCount(), 0u);
+}
+
+TEST_F(TrackVehicleViewTest, OneMessageTrackAndWarnings)
+{
+    log.fixes = 1;
+    log.temporary = true;
+    log.flushed = false;
+    ASSERT_TRUE(view.ViewTrack(false));
+    EXPECT_EQ(view.DisplayedUnitPage().Slider()->maximum(), 0);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{kTemporaryDataWarning, kFlushTimedOutWarning}));
+}
+
+TEST_F(TrackVehicleViewTest, SelectedUnitFromTheMap)
+{
+    view.OnTrackChangeSelection("VAN7");
+    CSelectedUnitPage& page = view.SelectedUnitPage();
+    EXPECT_EQ(page.Text(CSelectedUnitPage::eUnit), "VAN7");
+    EXPECT_EQ(page.Text(CSelectedUnitPage::eNextCall), "No Calls Scheduled");
+    EXPECT_EQ(page.Text(CSelectedUnitPage::eSpeed), "022 mph");
+    view.OnTrackChangeSelection("NOBODY");
+    EXPECT_EQ(page.Text(CSelectedUnitPage::eUnit), kNoneSelected);
+    EXPECT_EQ(page.Text(CSelectedUnitPage::eSpeed), "-");
+}
+
+TEST_F(TrackVehicleViewTest, ScreenshotOfTheDisplayedUnitPageAfterALoad)
+{
+    view.resize(420, 380);
+    ASSERT_TRUE(view.ViewTrack(false));
+    view.show();
+    const QImage shot = uitest::Shot(view, "replay_displayed_unit");
+    EXPECT_FALSE(shot.isNull());
+}
+
+TEST(DisplayedUnitPageTest, AddressShownInsteadOfLatitudeAndLongitude)
+{
+    uitest::App();
+    CMessageCollection track(CMessageCollection::eExtractGPSFix);
+    track.SetVehicleID("VAN7");
+    MessagePtr m = Fix(COleDateTime(2024, 5, 1, 10, 0, 0), 52.0, 90);
+    track.AppendMessageToCollection(m);
+    CDisplayedUnitPage::Hooks hooks;
+    hooks.addressLookup = [](double, double) { return std::string("High Street, Banbury"); };
+    CDisplayedUnitPage page(&track, hooks, true);
+    page.InitialiseForNewTrack();
+    EXPECT_EQ(page.Text("address"), "High Street, Banbury");
+    EXPECT_EQ(page.Text("latitude"), "");
+    EXPECT_EQ(page.Text("speed").toStdString(), dynamic_cast<const CGPSFix*>(track.GetMessageA(0u))->GetSpeedKphString(true));
+}
+
+TEST(TrackTargetPageTest, AcceptingAFleetShowsItsFirstUnit)
+{
+    uitest::App();
+    CTrackTargetPage page;
+    auto& paths = page.UnitChooser()->Paths();
+    QTreeWidgetItem* north = paths.AddPath("North:");
+    paths.AddPath("North:/Vans:/V12");
+    paths.AddPath("North:/Vans:/V14");
+    QTreeWidgetItem* empty = paths.AddPath("Empty:");
+    page.SelectFirstVehicleDescendant(north);
+    EXPECT_EQ(page.GetSelectedVehicle(), "V12");
+    page.UnitChooser()->SetWindowText("Empty:");
+    page.SelectFirstVehicleDescendant(empty);
+    EXPECT_EQ(page.GetSelectedVehicle(), "Empty:");
+    page.resize(420, 200);
+    EXPECT_FALSE(uitest::Shot(page, "replay_target_page").isNull());
+}

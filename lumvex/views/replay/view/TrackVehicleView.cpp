@@ -1,0 +1,160 @@
+#include "lumvex/views/replay/view/TrackVehicleView.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "lumvex/views/replay/logic/ReplayRequest.h"
+#include "lumvex/views/replay/pages/DisplayedUnitPage.h"
+#include "lumvex/views/replay/pages/InfoPages.h"
+#include "lumvex/views/replay/pages/TrackTargetPage.h"
+#include "platform/dispatch/UserServices.h"
+#include "platform/ui/EmbeddedPropertySheet.h"
+#include "shared/address/PostCode.h"
+#include "zentrice/logdb/LogDatabasePaths.h"
+#include "zentrice/logdb/LogReadBack.h"
+#include "zentrice/logdb/MessageCollection.h"
+
+namespace replay {
+
+namespace {
+void Tell(const std::string& caption, const std::string& text)
+{
+    platform::UserServices().MessageBox(caption, text, platform::MessageIcon::Warning, platform::MessageButtons::Ok);
+}
+
+// The log store's own read-back where the caller gave nothing else.
+void DefaultToLogStore(CTrackVehicleView::Services& s)
+{
+    if (!s.hasTemporaryLogData) s.hasTemporaryLogData = NOrbelDatabase::DoesVehicleHaveTemporaryLogData;
+    if (!s.hasDataInLocalPeriod) s.hasDataInLocalPeriod = NOrbelDatabase::DoesVehicleHaveDataInLocalPeriod;
+    if (!s.appendMessages) s.appendMessages = NOrbelDatabase::AppendMessagesOverLocalPeriod;
+}
+}  // namespace
+
+CTrackVehicleView::CTrackVehicleView(Services services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)),
+      m_track(std::make_unique<CMessageCollection>(CMessageCollection::eExtractGPSFix))
+{
+    DefaultToLogStore(m_services);
+    m_track->SetTimeBetweenFixes(1);
+    auto* layout = new QVBoxLayout(this);
+    auto* placeholder = new QWidget(this);
+    layout->addWidget(placeholder, 1);
+
+    m_sheet = new platform::ui::CEmbeddedPropertySheet(this);
+    m_target = new CTrackTargetPage;
+    m_selected = new CSelectedUnitPage;
+    m_displayedTrack = new CDisplayedTrackPage(m_track.get());
+    CDisplayedUnitPage::Hooks hooks{m_services.showPosition, m_services.startReplayTimer, m_services.stopReplayTimer,
+                                    m_services.addressLookup};
+    m_displayedUnit = new CDisplayedUnitPage(m_track.get(), hooks, m_services.metric);
+    const auto trackLoaded = [this] { return m_track->GetMessageCount() > 0; };
+    m_sheet->AddPage(m_target, "Track Target");
+    m_sheet->AddPage(m_selected, "Selected Unit");
+    m_sheet->AddPage(m_displayedTrack, "Displayed Track", trackLoaded);
+    m_sheet->AddPage(m_displayedUnit, "Displayed Unit", trackLoaded);
+    m_sheet->PositionOver(placeholder);
+
+    auto* buttons = new QHBoxLayout;
+    auto* track = new QPushButton("&Track", this);
+    auto* clear = new QPushButton("&Clear Track", this);
+    auto* events = new QPushButton("&Events", this);
+    track->setDefault(true);
+    buttons->addWidget(track);
+    buttons->addWidget(clear);
+    buttons->addWidget(events);
+    layout->addLayout(buttons);
+    connect(track, &QPushButton::clicked, this, [this] { ViewTrack(false); });
+    connect(events, &QPushButton::clicked, this, [this] { ViewTrack(true); });
+    connect(clear, &QPushButton::clicked, this, [this] { OnClearTrackButton(); });
+}
+
+CTrackVehicleView::~CTrackVehicleView() = default;
+
+void CTrackVehicleView::SetUnits(const std::vector<std::string>& sortedUnits)
+{
+    m_units = sortedUnits;
+    m_target->SetUnits(sortedUnits);
+}
+
+bool CTrackVehicleView::ViewTrack(bool events)
+{
+    const std::string unit = m_target->GetSelectedVehicle();
+    if (m_services.hasTemporaryLogData && m_services.hasTemporaryLogData(unit)) Tell("Warning", kTemporaryDataWarning);
+    return OnUpdateTrack(events);
+}
+
+bool CTrackVehicleView::OnUpdateTrack(bool events)
+{
+    m_displayedUnit->ForcePlayToStop();
+    const std::string unit = m_target->GetSelectedVehicle();
+    COleDateTime start, end;
+    if (!m_target->GetAndValidateStartEndDates(start, end)) return false;  // the page has told the user
+    if (!m_services.hasDataInLocalPeriod(unit, start, end)) {
+        ShowNoData(unit, start, end);
+        return false;
+    }
+    // The arbitrator's flush is bounded: on a time-out the track is what the
+    // log holds, and the user is told the newest records may be missing.
+    if (m_services.flushQueue && !m_services.flushQueue(unit)) Tell("Warning", kFlushTimedOutWarning);
+    m_track->RemoveAllMessages();
+    m_track->SetTimeBetweenFixes(m_services.secondsBetweenFixes);
+    m_services.appendMessages(unit, start, end, *m_track);
+    if (m_track->GetMessageCount() == 0) {
+        if (m_services.clearTrail) m_services.clearTrail();
+        m_displayedTrack->ClearTrail();
+        m_displayedUnit->ClearTrail();
+        ShowNoData(unit, start, end);
+        return false;
+    }
+    if (m_services.updateTrail) m_services.updateTrail(*m_track, events);
+    if (m_services.provideTrackStyle) m_services.provideTrackStyle(unit);
+    m_displayedTrack->InitialiseForNewTrack();
+    m_displayedUnit->InitialiseForNewTrack();
+    m_sheet->SetActivePage(m_displayedUnit);
+    return true;
+}
+
+void CTrackVehicleView::ShowNoData(const std::string& unit, const COleDateTime& start, const COleDateTime& end)
+{
+    Tell("Error", NoDataMessage(unit, start, end));
+    m_sheet->SetActivePage(m_target);
+}
+
+void CTrackVehicleView::OnClearTrackButton()
+{
+    if (m_services.clearTrail) m_services.clearTrail();
+    m_displayedTrack->ClearTrail();
+    m_displayedUnit->ClearTrail();
+    m_track->RemoveAllMessages();
+    m_sheet->SetActivePage(m_target);
+}
+
+void CTrackVehicleView::OnTrackChangeSelection(const std::string& unit)
+{
+    const int found = FindStringInList(m_units, unit);
+    if (found < 0 || !m_services.selectionDetails) {
+        m_selected->NotifyNoVehicleSelected();
+        return;
+    }
+    m_target->SetSelectedVehicle(unit);
+    const drevant::CSelectedVehicleDetails details = m_services.selectionDetails(unit);
+    const std::string address =
+        CPostCode(details.position.GetLatitude(), details.position.GetLongitude()).GetAddressAndPostCode();
+    m_selected->Show(DescribeSelectedUnit(details, m_services.metric, address));
+}
+
+void CTrackVehicleView::OnTrackMoveTrackVehicle(const std::string& index)
+{
+    m_displayedUnit->JumpToNewLocationInTrack(ParseRecordIndex(index));
+}
+
+void CTrackVehicleView::NotifyPlayTimerEvent() { m_displayedUnit->OnIncrementRight(); }
+
+QWidget* CreateTrackVehicleView(CTrackVehicleView::Services services, QWidget* parent)
+{
+    return new CTrackVehicleView(std::move(services), parent);
+}
+
+}  // namespace replay
