@@ -18,10 +18,12 @@ drevant::CDrevant& BackEnd() { return drevant::CDrevant::GetInstance(); }
 }  // namespace
 
 CFrameParts::CFrameParts(CMainFrame& frame, drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
-                         lumvex::IFacadeOperations* facade, std::function<void(unsigned)> overviewCommand)
+                         lumvex::IFacadeOperations* facade, std::function<void(unsigned)> overviewCommand,
+                         std::function<void()> replayStep)
     : m_sounds(MakeQtSoundSink()), m_phoneCallbacks(BackEnd())
 {
-    FrameServices services = Services(document, mapWindow, facade, std::move(overviewCommand));
+    FrameServices services =
+        Services(document, mapWindow, facade, std::move(overviewCommand), std::move(replayStep));
     m_dispatch = std::make_unique<CFrameDispatch>(frame, services);
     m_commands = std::make_unique<CFrameCommandBindings>(frame, *m_dispatch, std::move(services));
 }
@@ -29,11 +31,13 @@ CFrameParts::CFrameParts(CMainFrame& frame, drevant::COrbelDoc& document, CMainM
 CFrameParts::~CFrameParts() = default;
 
 FrameServices CFrameParts::Services(drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
-                                    lumvex::IFacadeOperations* facade, std::function<void(unsigned)> overviewCommand)
+                                    lumvex::IFacadeOperations* facade, std::function<void(unsigned)> overviewCommand,
+                                    std::function<void()> replayStep)
 {
     FrameServices services;
     services.facade = facade;
     services.overviewCommand = std::move(overviewCommand);
+    services.replayStep = std::move(replayStep);
     services.relay = &BackEnd().GetWindowsMessageRelay();
     services.sounds = m_sounds.get();
     services.hasMapView = [mapWindow] { return mapWindow != nullptr; };

@@ -26,17 +26,19 @@ class CMainFrame;
 
 class CFrameParts {
 public:
-    // overviewCommand: runs one of the overview's commands (empty: none).
+    // overviewCommand: runs one of the overview's commands; replayStep: one
+    // tick of the track replay (empty: none).
     CFrameParts(CMainFrame& frame, drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
-                lumvex::IFacadeOperations* facade = nullptr,
-                std::function<void(unsigned)> overviewCommand = {});
+                lumvex::IFacadeOperations* facade = nullptr, std::function<void(unsigned)> overviewCommand = {},
+                std::function<void()> replayStep = {});
     ~CFrameParts();
 
     CFrameDispatch& Dispatch() { return *m_dispatch; }
 
 private:
     FrameServices Services(drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
-                           lumvex::IFacadeOperations* facade, std::function<void(unsigned)> overviewCommand);
+                           lumvex::IFacadeOperations* facade, std::function<void(unsigned)> overviewCommand,
+                           std::function<void()> replayStep);
 
     std::unique_ptr<ISoundSink> m_sounds;
     drevant::COrbelPallastCallbacks m_phoneCallbacks;

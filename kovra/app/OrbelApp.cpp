@@ -284,7 +284,8 @@ void COrbelApp::CreateFrameAndEmptyDocument()
     ServeFrameMessages();
     m_facadeParts = std::make_unique<CFacadeParts>(*m_document, m_frame.get(), m_mapWindow);
     m_frameParts = std::make_unique<CFrameParts>(*m_frame, *m_document, m_mapWindow, &m_facadeParts->Operations(),
-                                                 [this](unsigned command) { m_viewParts->OverviewCommand(command); });
+                                                 [this](unsigned command) { m_viewParts->OverviewCommand(command); },
+                                                 [this] { m_viewParts->ReplayStep(); });
     m_viewParts->ConnectMainMap(m_mapWindow, *m_frame);
     m_frame->SetCommandHandler(command::kFileSave, [this] { m_document->DoSave(m_document->GetPathName()); });
     m_frame->SetCommandHandler(command::kAbout, [this] { ShowAboutBox(); });
@@ -362,6 +363,7 @@ void COrbelApp::OpenDocument(const std::string& path)
 void COrbelApp::NotifyUnitsChanged()
 {
     Facade().NotifyVehicleCollectionChanged(true);
+    m_viewParts->UnitsChanged();
     if (auto* baseUnits = Facade().GetBaseUnitCollection()) {
         baseUnits->UpdateOrbelUnits({});
     }

@@ -1,5 +1,8 @@
 #include "kovra/app/ViewParts.h"
 
+#include "drevant/engine/logging/LogArbitrator.h"
+#include "drevant/engine/scheduling/CallSchedulerThread.h"
+#include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/document/OrbelDoc.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
@@ -11,8 +14,11 @@
 #include "lumvex/views/map/MainMapWindow.h"
 #include "lumvex/views/map/OrbelMapDocument.h"
 #include "lumvex/views/messages/MessageView.h"
+#include "lumvex/views/map/trail/TrackTrail.h"
 #include "lumvex/views/overview/OverviewMapWindow.h"
+#include "lumvex/views/replay/view/TrackVehicleView.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/UserServices.h"
 
 #include <algorithm>
 #include <set>
@@ -100,6 +106,70 @@ void CViewParts::Register(CFrameViewProvider& views)
         m_overview = overview::CreateOverviewMapView(parent);
         return m_overview;
     });
+    views.RegisterView(view::kTrack, [this](QWidget* parent) { return MakeTrackView(parent); });
+}
+
+QWidget* CViewParts::MakeTrackView(QWidget* parent)
+{
+    replay::CTrackVehicleView::Services services;
+    services.flushQueue = [this](const std::string& unit) {
+        drevant::CLogArbitratorThread* arbitrator = m_facade.GetLogArbitratorThread();
+        return arbitrator == nullptr || arbitrator->FlushSingleQueue(unit);
+    };
+    services.updateTrail = [this](CMessageCollection& track, bool events) {
+        if (m_map == nullptr) {
+            return;
+        }
+        platform::MapModel& map = m_map->View().Map();
+        trail::BuildTrail(map, track, events, platform::UserServices());
+        trail::ZoomToTrail(map, map.View(), OrbelPrefs.UseMetricMeasures.load() != 0);
+        m_map->MapControl().Refresh();
+    };
+    services.clearTrail = [this] {
+        if (m_map != nullptr) {
+            trail::ClearTrail(m_map->View().Map());
+            m_map->MapControl().Refresh();
+        }
+    };
+    services.provideTrackStyle = [this](const std::string& unit) {
+        if (auto* scheduler = m_facade.GetCallSchedulerThread()) {
+            scheduler->ProvideMapWithTrackStyle(unit);
+        }
+    };
+    services.startReplayTimer = [this] { SendToFrame(platform::WM_APP_START_REPLAY_TIMER); };
+    services.stopReplayTimer = [this] { SendToFrame(platform::WM_APP_STOP_REPLAY_TIMER); };
+    services.selectionDetails = [this](const std::string& unit) {
+        return m_document.GetResourceCollection()->GetResourceSelectionDetails(unit);
+    };
+    services.secondsBetweenFixes = static_cast<unsigned>(OrbelPrefs.SecondsBetweenFixExtract.load());
+    services.metric = OrbelPrefs.UseMetricMeasures.load() != 0;
+    m_trackView = replay::CreateTrackVehicleView(std::move(services), parent);
+    UnitsChanged();
+    return m_trackView;
+}
+
+void CViewParts::UnitsChanged()
+{
+    if (auto* track = dynamic_cast<replay::CTrackVehicleView*>(m_trackView)) {
+        std::vector<std::string> units;
+        m_document.GetVehicleCollection()->GetAllVehicleNames(units);
+        std::sort(units.begin(), units.end());
+        track->SetUnits(units);
+    }
+}
+
+void CViewParts::ReplayStep()
+{
+    if (auto* track = dynamic_cast<replay::CTrackVehicleView*>(m_trackView)) {
+        track->NotifyPlayTimerEvent();
+    }
+}
+
+void CViewParts::SendToFrame(uint32_t message)
+{
+    if (CMainFrame* frame = m_frame()) {
+        frame->Messages().Send({message, 0, 0, {}});
+    }
 }
 
 QWidget* CViewParts::MakeMessageView(QWidget* parent)

@@ -1,6 +1,7 @@
 // The views of the frame beyond the map and the tote, as the program runs
 // them, and the main map's work on the open document: the message view over
-// the document's units and driver presets, the overview map, and for the
+// the document's units and driver presets, the overview map, the track
+// replay over the weekly log store drawing its trail on the main map, and for the
 // main map its document, preferences, dialogs, menu commands and the
 // status pane's readings.
 //
@@ -14,6 +15,7 @@
 #include "kovra/frame/FrameViews.h"
 #include "kovra/frame/StatusPaneTexts.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,7 +50,7 @@ public:
                std::function<CMainFrame*()> frame, GotoOnMap gotoOnMap);
     ~CViewParts();
 
-    // The message view (5) and the overview (6).
+    // The message view (5), the overview (6) and the track replay (7).
     void Register(CFrameViewProvider& views);
     // Once the frame exists: the main map's document, preferences, dialogs
     // and menu commands. `map` may be null (no map window).
@@ -57,6 +59,10 @@ public:
     void MainMapLoaded();
     // The overview's commands (48110 to 48122); false without an overview.
     bool OverviewCommand(unsigned command);
+    // One tick of the frame's replay timer.
+    void ReplayStep();
+    // The document's units changed: the replay's unit list follows.
+    void UnitsChanged();
     // The main map's tool and position for the status panes.
     std::string MapToolText() const;
     MapCursorState MapCursor() const;
@@ -65,8 +71,10 @@ private:
     class MessageViewHost;
 
     QWidget* MakeMessageView(QWidget* parent);
+    QWidget* MakeTrackView(QWidget* parent);
     bool MapInLeftPane() const;
     void BindMapCommand(unsigned command, CMainFrame& frame);
+    void SendToFrame(uint32_t message);
 
     drevant::CDrevant& m_facade;
     drevant::COrbelDoc& m_document;
@@ -75,6 +83,7 @@ private:
     GotoOnMap m_gotoOnMap;
     CMainMapWindow* m_map = nullptr;
     QWidget* m_overview = nullptr;
+    QWidget* m_trackView = nullptr;
     messageview::CMessageView* m_messageView = nullptr;
     std::unique_ptr<MessageViewHost> m_messageHost;
     std::unique_ptr<mainmap::IMapDocument> m_mapDocument;
