@@ -20,6 +20,8 @@
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 
+#include <QScrollArea>
+
 #include <algorithm>
 #include <set>
 
@@ -143,9 +145,15 @@ QWidget* CViewParts::MakeTrackView(QWidget* parent)
     };
     services.secondsBetweenFixes = static_cast<unsigned>(OrbelPrefs.SecondsBetweenFixExtract.load());
     services.metric = OrbelPrefs.UseMetricMeasures.load() != 0;
-    m_trackView = replay::CreateTrackVehicleView(std::move(services), parent);
+    // The column keeps the width the frame's layout gives it; the pages
+    // scroll inside it when they need more.
+    auto* column = new QScrollArea(parent);
+    column->setWidgetResizable(true);
+    column->setFrameShape(QFrame::NoFrame);
+    m_trackView = replay::CreateTrackVehicleView(std::move(services), column);
+    column->setWidget(m_trackView);
     UnitsChanged();
-    return m_trackView;
+    return column;
 }
 
 void CViewParts::UnitsChanged()
