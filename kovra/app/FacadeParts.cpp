@@ -4,7 +4,10 @@
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/document/OrbelDoc.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
+#include "kovra/frame/MainFrame.h"
 #include "lumvex/dialogs/drivermessages/composer/SendInCabMessageDialog.h"
+#include "lumvex/dialogs/drivermessages/pending/PendingMessagesDialog.h"
+#include "lumvex/dialogs/drivermessages/presets/PresetDialogs.h"
 #include "lumvex/dialogs/reports/viewer/ReportDialog.h"
 #include "lumvex/facade/FacadeContext.h"
 #include "lumvex/facade/Lumvex.h"
@@ -15,6 +18,11 @@ namespace kovra {
 
 namespace {
 drevant::CDrevant& BackEnd() { return drevant::CDrevant::GetInstance(); }
+
+// The Messaging menu's dialogs.
+constexpr unsigned kDriverPresetsCommand = 42017;
+constexpr unsigned kPendingMessagesCommand = 42018;
+constexpr unsigned kPresetMessagesCommand = 42019;
 
 // A report the report centre asked for, run by the back end's one entry.
 void StartReport(const lumvex::ReportRequest& request)
@@ -61,7 +69,7 @@ private:
 };
 
 CFacadeParts::CFacadeParts(drevant::COrbelDoc& document, QWidget* mainWindow, CMainMapWindow* mainMap)
-    : m_composerHost(std::make_unique<ComposerHost>())
+    : m_composerHost(std::make_unique<ComposerHost>()), m_document(document), m_mainWindow(mainWindow)
 {
     lumvex::QtFacadeDialogs::Collaborators collaborators;
     collaborators.compose = [this, &document, mainWindow](lumvex::ComposeKind kind,
@@ -87,5 +95,20 @@ CFacadeParts::~CFacadeParts()
 }
 
 lumvex::IFacadeOperations& CFacadeParts::Operations() { return m_facade->Operations(); }
+
+void CFacadeParts::BindMessagingCommands(CMainFrame& frame)
+{
+    frame.SetCommandHandler(kPresetMessagesCommand, [this] {
+        drivermessages::CPresetSendMessagesDialog(&m_document, OrbelPrefs, m_mainWindow).Run();
+    });
+    frame.SetCommandHandler(kDriverPresetsCommand, [this] {
+        drivermessages::CDriverPresetsDialog(*m_document.GetDriverPresetCollection(), BackEnd().GetApplicationName(),
+                                             m_mainWindow)
+            .Run();
+    });
+    frame.SetCommandHandler(kPendingMessagesCommand, [this] {
+        drivermessages::CPendingMessagesDialog(m_document.GetResourceCollection(), m_mainWindow).Run();
+    });
+}
 
 }  // namespace kovra

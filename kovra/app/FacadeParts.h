@@ -23,12 +23,17 @@ class CProgramFacade;
 
 namespace kovra {
 
+class CMainFrame;
+
 class CFacadeParts {
 public:
     CFacadeParts(drevant::COrbelDoc& document, QWidget* mainWindow, CMainMapWindow* mainMap);
     ~CFacadeParts();
 
     lumvex::IFacadeOperations& Operations();
+    // The Messaging menu's dialogs over the document: the preset messages
+    // to send, the driver presets and the pending messages.
+    void BindMessagingCommands(CMainFrame& frame);
 
 private:
     class ComposerHost;
@@ -37,6 +42,8 @@ private:
     std::unique_ptr<ComposerHost> m_composerHost;
     std::unique_ptr<MainMapQueries> m_mapQueries;
     std::unique_ptr<lumvex::CProgramFacade> m_facade;
+    drevant::COrbelDoc& m_document;
+    QWidget* m_mainWindow;
 };
 
 }  // namespace kovra

@@ -287,6 +287,7 @@ void COrbelApp::CreateFrameAndEmptyDocument()
                                                  [this](unsigned command) { m_viewParts->OverviewCommand(command); },
                                                  [this] { m_viewParts->ReplayStep(); });
     m_viewParts->ConnectMainMap(m_mapWindow, *m_frame);
+    m_facadeParts->BindMessagingCommands(*m_frame);
     m_frame->SetCommandHandler(command::kFileSave, [this] { m_document->DoSave(m_document->GetPathName()); });
     m_frame->SetCommandHandler(command::kAbout, [this] { ShowAboutBox(); });
     m_frame->hide();
