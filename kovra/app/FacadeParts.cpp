@@ -4,6 +4,7 @@
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/document/OrbelDoc.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
+#include "kovra/frame/FrameCommands.h"
 #include "kovra/frame/MainFrame.h"
 #include "lumvex/dialogs/drivermessages/composer/SendInCabMessageDialog.h"
 #include "lumvex/dialogs/drivermessages/pending/PendingMessagesDialog.h"
@@ -18,11 +19,6 @@ namespace kovra {
 
 namespace {
 drevant::CDrevant& BackEnd() { return drevant::CDrevant::GetInstance(); }
-
-// The Messaging menu's dialogs.
-constexpr unsigned kDriverPresetsCommand = 42017;
-constexpr unsigned kPendingMessagesCommand = 42018;
-constexpr unsigned kPresetMessagesCommand = 42019;
 
 // A report the report centre asked for, run by the back end's one entry.
 void StartReport(const lumvex::ReportRequest& request)
@@ -98,15 +94,15 @@ lumvex::IFacadeOperations& CFacadeParts::Operations() { return m_facade->Operati
 
 void CFacadeParts::BindMessagingCommands(CMainFrame& frame)
 {
-    frame.SetCommandHandler(kPresetMessagesCommand, [this] {
+    frame.SetCommandHandler(command::kPresetMessages, [this] {
         drivermessages::CPresetSendMessagesDialog(&m_document, OrbelPrefs, m_mainWindow).Run();
     });
-    frame.SetCommandHandler(kDriverPresetsCommand, [this] {
+    frame.SetCommandHandler(command::kDriverPresets, [this] {
         drivermessages::CDriverPresetsDialog(*m_document.GetDriverPresetCollection(), BackEnd().GetApplicationName(),
                                              m_mainWindow)
             .Run();
     });
-    frame.SetCommandHandler(kPendingMessagesCommand, [this] {
+    frame.SetCommandHandler(command::kPendingMessages, [this] {
         drivermessages::CPendingMessagesDialog(m_document.GetResourceCollection(), m_mainWindow).Run();
     });
 }
