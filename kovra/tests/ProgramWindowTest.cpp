@@ -12,6 +12,7 @@
 #include "shared/tests/postcode/PostcodeTestSupport.h"
 #include "shared/util/RegistryFuncs.h"
 
+#include <QAction>
 #include <QMessageBox>
 
 #include <fstream>
@@ -82,6 +83,11 @@ TEST(ProgramWindowTest, FrameShowsTheDocumentAndTheFleetViews)
     EXPECT_TRUE(frame.RunCommand(command::kToteScreen));
     EXPECT_EQ(frame.View(3)->objectName().startsWith("placeholder"), false);
     uitest::Shot(frame, "program-tote");
+    // The Messaging menu's dialogs are served.
+    for (unsigned id : {command::kPresetMessages, command::kDriverPresets, command::kPendingMessages}) {
+        ASSERT_NE(frame.Action(id), nullptr) << id;
+        EXPECT_TRUE(frame.Action(id)->isEnabled()) << id;
+    }
     EXPECT_TRUE(frame.RunCommand(command::kDiagnosticScreen));
     EXPECT_EQ(frame.View(4)->objectName().startsWith("placeholder"), false);
 
