@@ -84,6 +84,20 @@ inline QImage Shot(QWidget& widget, const char* name)
     return image;
 }
 
+// How many pixels of the box (clipped to the image) pass the test.
+inline int CountPixels(const QImage& image, const QRect& box, const std::function<bool(QRgb)>& test)
+{
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (image.rect().contains(x, y) && test(image.pixel(x, y))) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
 // How many pixels of the rectangle differ from the colour.
 inline int InkIn(const QImage& image, const QRect& rect, const QColor& background)
 {

@@ -70,25 +70,12 @@ protected:
         const QPointF p = m_window->MapControl().ConvertToScreen({lon, lat});
         return p.toPoint();
     }
-    // Pixels matching the test in the box of the given half size around a point.
-    static int Count(const QImage& image, const QRect& box, const std::function<bool(QRgb)>& test)
-    {
-        int count = 0;
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            for (int x = box.left(); x <= box.right(); ++x) {
-                if (image.rect().contains(x, y) && test(image.pixel(x, y))) {
-                    ++count;
-                }
-            }
-        }
-        return count;
-    }
     // How many unit-coloured pixels each column of the box holds.
     static std::vector<int> Columns(const QImage& image, const QPoint& centre, int half)
     {
         std::vector<int> columns;
         for (int x = centre.x() - half; x <= centre.x() + half; ++x) {
-            columns.push_back(Count(image, QRect(x, centre.y() - half, 1, 2 * half + 1), IsUnitColour));
+            columns.push_back(uitest::CountPixels(image, QRect(x, centre.y() - half, 1, 2 * half + 1), IsUnitColour));
         }
         return columns;
     }
@@ -140,9 +127,9 @@ TEST_F(MainMapScreenshotTest, TheLabelIsYellowOnBlueToTheUnitsRight)
     const QPoint unit = At(kLon, kLat);
     const QRect right(unit.x() + 18, unit.y() - 4, 40, 26);
     const QRect left(unit.x() - 58, unit.y() - 4, 40, 26);
-    EXPECT_GT(Count(image, right, IsLabelBlue), 400);
-    EXPECT_GT(Count(image, right, IsLabelYellow), 20);
-    EXPECT_EQ(Count(image, left, IsLabelBlue), 0);
+    EXPECT_GT(uitest::CountPixels(image, right, IsLabelBlue), 400);
+    EXPECT_GT(uitest::CountPixels(image, right, IsLabelYellow), 20);
+    EXPECT_EQ(uitest::CountPixels(image, left, IsLabelBlue), 0);
 }
 
 TEST_F(MainMapScreenshotTest, TheSelectedUnitWearsARedRing)
@@ -155,8 +142,8 @@ TEST_F(MainMapScreenshotTest, TheSelectedUnitWearsARedRing)
     const QImage image = Shot();
     const QPoint ring = At(kLon - 0.03, kLat - 0.03);
     const QPoint other = At(kLon + 0.03, kLat - 0.03);
-    EXPECT_GT(Count(image, QRect(ring.x() - 45, ring.y() - 45, 90, 90), IsRingRed), 200);
-    EXPECT_EQ(Count(image, QRect(other.x() - 45, other.y() - 45, 90, 90), IsRingRed), 0);
+    EXPECT_GT(uitest::CountPixels(image, QRect(ring.x() - 45, ring.y() - 45, 90, 90), IsRingRed), 200);
+    EXPECT_EQ(uitest::CountPixels(image, QRect(other.x() - 45, other.y() - 45, 90, 90), IsRingRed), 0);
 }
 
 TEST_F(MainMapScreenshotTest, AHiddenUnitDrawsNothing)
@@ -165,12 +152,12 @@ TEST_F(MainMapScreenshotTest, AHiddenUnitDrawsNothing)
     m_fleet->Move("HIDE", kLon, kLat, 0, maptest::UtcNow());
     const QPoint unit = At(kLon, kLat);
     const QRect around(unit.x() - 30, unit.y() - 30, 120, 60);
-    ASSERT_GT(Count(Shot(), around, IsUnitColour), 100);
+    ASSERT_GT(uitest::CountPixels(Shot(), around, IsUnitColour), 100);
     m_fleet->Resource("HIDE").SetHideUnitOnMap(true);
     m_fleet->Resource("HIDE").HideUnitOnMap(m_fleet->Vehicle("HIDE"));
     const QImage image = Shot();
-    EXPECT_EQ(Count(image, around, IsUnitColour), 0);
-    EXPECT_EQ(Count(image, around, IsLabelBlue), 0);
+    EXPECT_EQ(uitest::CountPixels(image, around, IsUnitColour), 0);
+    EXPECT_EQ(uitest::CountPixels(image, around, IsLabelBlue), 0);
 }
 
 }  // namespace

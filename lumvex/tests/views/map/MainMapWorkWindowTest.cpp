@@ -50,19 +50,6 @@ std::function<bool(QRgb)> Near(const QColor& colour, int tolerance = 30)
     };
 }
 
-int Count(const QImage& image, const QRect& box, const std::function<bool(QRgb)>& test)
-{
-    int count = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        for (int x = box.left(); x <= box.right(); ++x) {
-            if (image.rect().contains(x, y) && test(image.pixel(x, y))) {
-                ++count;
-            }
-        }
-    }
-    return count;
-}
-
 class MainMapWorkWindowTest : public testing::Test, public uitest::WithApp {
 protected:
     void SetUp() override
@@ -132,10 +119,10 @@ TEST_F(MainMapWorkWindowTest, AShownGeofenceAreaIsHatchedInItsColourAndAHiddenOn
         return QRect(c.x() + 22, c.y() - 12, 14, 24);
     };
     const int area = box(0).width() * box(0).height();
-    const int hatched = Count(image, box(kLon - 0.05), isArea);
+    const int hatched = uitest::CountPixels(image, box(kLon - 0.05), isArea);
     EXPECT_GT(hatched, area / 10) << "the hatch's lines";
     EXPECT_LT(hatched, area * 3 / 4) << "with the map between them";
-    EXPECT_EQ(Count(image, box(kLon + 0.05), isArea), 0) << "a hidden area is not drawn";
+    EXPECT_EQ(uitest::CountPixels(image, box(kLon + 0.05), isArea), 0) << "a hidden area is not drawn";
     if (const char* dump = std::getenv("KOVRA_MAP_SHOT")) {
         image.save(dump);
     }
@@ -147,10 +134,10 @@ TEST_F(MainMapWorkWindowTest, AHighlightedPlaceHasAnInverseBackground)
     const QPoint c = At(kLon, kLat);
     const QRect around(c.x() - 20, c.y() - 20, 41, 41);
     const auto isInverse = Near(QColor(255, 0, 255));
-    EXPECT_EQ(Count(Shot(), around, isInverse), 0);
+    EXPECT_EQ(uitest::CountPixels(Shot(), around, isInverse), 0);
     m_window->MapControl().Model().FindLayer("UserPlaces")->Select(place.GetSymbolId(), false);
     m_window->View().OnSelectionChangedMap();
-    EXPECT_GT(Count(Shot(), around, isInverse), 100);
+    EXPECT_GT(uitest::CountPixels(Shot(), around, isInverse), 100);
 }
 
 TEST_F(MainMapWorkWindowTest, TheSpotXIsDrawnAtTheRequestedPoint)
@@ -158,17 +145,17 @@ TEST_F(MainMapWorkWindowTest, TheSpotXIsDrawnAtTheRequestedPoint)
     double lat = kLat + 0.01, lon = kLon + 0.02;
     const auto isRed = Near(QColor(255, 0, 0), 60);
     const QRect box(kWidth / 2 - 16, kHeight / 2 - 16, 33, 33);
-    EXPECT_EQ(Count(Shot(), box, isRed), 0);
+    EXPECT_EQ(uitest::CountPixels(Shot(), box, isRed), 0);
     m_window->View().OnMessage({platform::WM_APP_SET_SPOT_SYMBOL, reinterpret_cast<intptr_t>(&lat),
                                 reinterpret_cast<intptr_t>(&lon), {}});
     EXPECT_EQ(At(lon, lat), QPoint(kWidth / 2, kHeight / 2)) << "centred on the point";
     const QImage image = Shot();
-    EXPECT_GT(Count(image, box, isRed), 40);
+    EXPECT_GT(uitest::CountPixels(image, box, isRed), 40);
     // An X: its two strokes cross at the point, its sides' middles are empty.
     EXPECT_TRUE(isRed(image.pixel(kWidth / 2, kHeight / 2)) || isRed(image.pixel(kWidth / 2, kHeight / 2 + 1)));
-    EXPECT_EQ(Count(image, QRect(kWidth / 2 - 2, kHeight / 2 - 14, 5, 4), isRed), 0);
+    EXPECT_EQ(uitest::CountPixels(image, QRect(kWidth / 2 - 2, kHeight / 2 - 14, 5, 4), isRed), 0);
     m_window->View().OnMessage({platform::WM_APP_HIDE_SPOT_SYMBOL, 0, 0, {}});
-    EXPECT_EQ(Count(Shot(), box, isRed), 0);
+    EXPECT_EQ(uitest::CountPixels(Shot(), box, isRed), 0);
 }
 
 TEST_F(MainMapWorkWindowTest, TheScaleBarDrawsItsBoxesAndLabelsAndACopyLeavesItOut)
@@ -188,8 +175,8 @@ TEST_F(MainMapWorkWindowTest, TheScaleBarDrawsItsBoxesAndLabelsAndACopyLeavesItO
         EXPECT_TRUE((b.red ? isRed : isWhite)(image.pixel(Bar(b.x, b.y)))) << b.x << "," << b.y;
     }
     const auto isInk = [](QRgb p) { return qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80; };
-    EXPECT_GT(Count(image, QRect(Bar(300, -100), Bar(360, -220)), isInk), 5) << "the \"0\"";
-    EXPECT_GT(Count(image, QRect(Bar(1940, -100), Bar(2300, -220)), isInk), 10) << "the whole length";
+    EXPECT_GT(uitest::CountPixels(image, QRect(Bar(300, -100), Bar(360, -220)), isInk), 5) << "the \"0\"";
+    EXPECT_GT(uitest::CountPixels(image, QRect(Bar(1940, -100), Bar(2300, -220)), isInk), 10) << "the whole length";
 
     const QImage copy = m_window->OnEditCopy();
     EXPECT_FALSE(isRed(copy.convertToFormat(QImage::Format_RGB32).pixel(Bar(550, -340)))) << "no scale bar in the copy";
