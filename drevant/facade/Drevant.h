@@ -211,10 +211,14 @@ public:
     // The unit collection changed: the scheduler rebuilds its resources
     // (unless left out) and the windows are told (0x81C1).
     void NotifyVehicleCollectionChanged(bool leaveSchedulerOut);
-    void NotifySingleVehicleDeleted(const std::string& id, platform::WindowRef window);
+    // The resource collection removes the unit and its resource (Done), or
+    // answers why not; the scheduler and the windows are told either way.
+    CResourceCollection::EditOutcome NotifySingleVehicleDeleted(const std::string& id, platform::WindowRef window);
     // The windows get a copy (0x81C0); the scheduler takes the unit when it
-    // adopts it, else it stays with the caller.
-    void NotifySingleVehicleUpdated(std::unique_ptr<CVehicle>& unit, platform::WindowRef window);
+    // adopts it (Done), else it stays with the caller. Without a scheduler
+    // the unit is unknown.
+    CResourceCollection::EditOutcome NotifySingleVehicleUpdated(std::unique_ptr<CVehicle>& unit,
+                                                               platform::WindowRef window);
     // 0 done, -1 no position known, -2 the position is invalid.
     long GotoUnitOnMap(const std::string& id, bool flag);
     // Answers a received SMS that asks for a reply, when it comes from a

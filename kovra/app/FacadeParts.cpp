@@ -12,6 +12,9 @@
 #include "lumvex/dialogs/reports/viewer/ReportDialog.h"
 #include "lumvex/facade/FacadeContext.h"
 #include "lumvex/facade/Lumvex.h"
+#include "lumvex/dialogs/schedules/list/LogScheduleCollectionDialog.h"
+#include "lumvex/dialogs/units/list/VehicleCollectionDialog.h"
+#include "lumvex/facade/qt/FleetListBackEnds.h"
 #include "lumvex/facade/qt/ProgramFacade.h"
 #include "lumvex/views/map/MainMapWindow.h"
 
@@ -65,9 +68,20 @@ private:
 };
 
 CFacadeParts::CFacadeParts(drevant::COrbelDoc& document, QWidget* mainWindow, CMainMapWindow* mainMap)
-    : m_composerHost(std::make_unique<ComposerHost>()), m_document(document), m_mainWindow(mainWindow)
+    : m_composerHost(std::make_unique<ComposerHost>()),
+      m_unitBackEnd(std::make_unique<lumvex::CDrevantUnitListBackEnd>(BackEnd())),
+      m_scheduleBackEnd(std::make_unique<lumvex::CDrevantScheduleListBackEnd>(BackEnd())),
+      m_document(document),
+      m_mainWindow(mainWindow)
 {
     lumvex::QtFacadeDialogs::Collaborators collaborators;
+    // An edit that starts elsewhere runs without the list: the main window
+    // is the one held still meanwhile.
+    m_unitBackEnd->SetWindow(mainWindow);
+    collaborators.unitBackEnd = m_unitBackEnd.get();
+    collaborators.unitEditor = lumvex::DocumentUnitEditor(document, mainWindow);
+    collaborators.scheduleBackEnd = m_scheduleBackEnd.get();
+    collaborators.scheduleEditor = schedulelist::ModalScheduleEditor(mainWindow);
     collaborators.compose = [this, &document, mainWindow](lumvex::ComposeKind kind,
                                                           const std::vector<std::string>& units) {
         const auto type = kind == lumvex::ComposeKind::InCabMessage ? drivermessages::EDialogType::InCabMessage
@@ -104,6 +118,22 @@ void CFacadeParts::BindMessagingCommands(CMainFrame& frame)
     });
     frame.SetCommandHandler(command::kPendingMessages, [this] {
         drivermessages::CPendingMessagesDialog(m_document.GetResourceCollection(), m_mainWindow).Run();
+    });
+}
+
+void CFacadeParts::BindListCommands(CMainFrame& frame)
+{
+    frame.SetCommandHandler(command::kUnits, [this] {
+        lumvex::CDrevantUnitListBackEnd backEnd(BackEnd());
+        CVehicleCollectionDialog dialog(*m_document.GetVehicleCollection(), backEnd,
+                                        lumvex::DocumentUnitEditor(m_document, m_mainWindow), m_mainWindow);
+        backEnd.SetWindow(&dialog);
+        dialog.exec();
+    });
+    frame.SetCommandHandler(command::kSchedules, [this] {
+        CLogScheduleCollectionDialog dialog(*m_document.GetLogScheduleCollection(), *m_scheduleBackEnd,
+                                            schedulelist::ModalScheduleEditor(m_mainWindow), m_mainWindow);
+        dialog.exec();
     });
 }
 

@@ -18,6 +18,8 @@ namespace drevant {
 class COrbelDoc;
 }
 namespace lumvex {
+class CDrevantScheduleListBackEnd;
+class CDrevantUnitListBackEnd;
 class CProgramFacade;
 }
 
@@ -34,12 +36,18 @@ public:
     // The Messaging menu's dialogs over the document: the preset messages
     // to send, the driver presets and the pending messages.
     void BindMessagingCommands(CMainFrame& frame);
+    // The Group menu's lists over the document: the units (42007) and the
+    // call schedules (42006), each modal over the main window.
+    void BindListCommands(CMainFrame& frame);
 
 private:
     class ComposerHost;
     class MainMapQueries;
 
     std::unique_ptr<ComposerHost> m_composerHost;
+    // The lists' back ends for edits that start elsewhere (the facade's).
+    std::unique_ptr<lumvex::CDrevantUnitListBackEnd> m_unitBackEnd;
+    std::unique_ptr<lumvex::CDrevantScheduleListBackEnd> m_scheduleBackEnd;
     std::unique_ptr<MainMapQueries> m_mapQueries;
     std::unique_ptr<lumvex::CProgramFacade> m_facade;
     drevant::COrbelDoc& m_document;

@@ -288,6 +288,7 @@ void COrbelApp::CreateFrameAndEmptyDocument()
                                                  [this] { m_viewParts->ReplayStep(); });
     m_viewParts->ConnectMainMap(m_mapWindow, *m_frame);
     m_facadeParts->BindMessagingCommands(*m_frame);
+    m_facadeParts->BindListCommands(*m_frame);
     m_frame->SetCommandHandler(command::kFileSave, [this] { m_document->DoSave(m_document->GetPathName()); });
     m_frame->SetCommandHandler(command::kAbout, [this] { ShowAboutBox(); });
     m_frame->hide();

@@ -115,24 +115,32 @@ void CDrevant::NotifyVehicleCollectionChanged(bool leaveSchedulerOut)
     SendWindowsMessage({platform::WM_APP_UNIT_COLLECTION_CHANGED, reinterpret_cast<intptr_t>(units), 0});
 }
 
-void CDrevant::NotifySingleVehicleDeleted(const std::string& id, platform::WindowRef window)
+CResourceCollection::EditOutcome CDrevant::NotifySingleVehicleDeleted(const std::string& id,
+                                                                     platform::WindowRef window)
 {
     platform::IUserServices& ui = platform::UserServices();
     ui.EnableWindow(window, false);
-    if (CResourceCollection* resources = GetResourceCollection()) resources->NotifySingleVehicleDeleted(id);
+    CResourceCollection* resources = GetResourceCollection();
+    const auto outcome = resources != nullptr ? resources->NotifySingleVehicleDeletion(id)
+                                              : CResourceCollection::EditOutcome::UnknownUnit;
     NotifyVehicleCollectionChanged(false);
     ui.EnableWindow(window, true);
+    return outcome;
 }
 
-void CDrevant::NotifySingleVehicleUpdated(std::unique_ptr<CVehicle>& unit, platform::WindowRef window)
+CResourceCollection::EditOutcome CDrevant::NotifySingleVehicleUpdated(std::unique_ptr<CVehicle>& unit,
+                                                                     platform::WindowRef window)
 {
-    if (!unit) return;
+    if (!unit) return CResourceCollection::EditOutcome::UnknownUnit;
     platform::IUserServices& ui = platform::UserServices();
     ui.EnableWindow(window, false);
     std::shared_ptr<const CVehicle> copy = std::make_shared<CVehicle>(*unit);
     SendWindowsMessage({platform::WM_APP_UNIT_UPDATED, 0, 0, copy});
-    if (CCallSchedulerThread* scheduler = GetCallSchedulerThread()) scheduler->NotifySingleVehicleUpdated(unit);
+    CCallSchedulerThread* scheduler = GetCallSchedulerThread();
+    const auto outcome = scheduler != nullptr ? scheduler->NotifySingleVehicleUpdated(unit)
+                                              : CResourceCollection::EditOutcome::UnknownUnit;
     ui.EnableWindow(window, true);
+    return outcome;
 }
 
 long CDrevant::GotoUnitOnMap(const std::string& id, bool flag)

@@ -124,11 +124,8 @@ void DrevantFacadeBackEnd::NotifyVehicleCollectionChanged(bool /*reload*/)
 
 DrevantFacadeBackEnd::EditOutcome DrevantFacadeBackEnd::NotifySingleVehicleUpdated(std::unique_ptr<CVehicle>& unit)
 {
-    if (drevant::CCallSchedulerThread* scheduler = BackEnd().GetCallSchedulerThread())
-        return scheduler->NotifySingleVehicleUpdated(unit);
-    if (CResourceCollection* resources = Resources())
-        return resources->NotifySingleVehicleUpdate(unit);
-    return EditOutcome::UnknownUnit;
+    // Through the back end, so the windows get their copy (0x81C0) too.
+    return BackEnd().NotifySingleVehicleUpdated(unit, nullptr);
 }
 
 std::unique_ptr<CCallRequest> DrevantFacadeBackEnd::RemoveQueuedCall(const std::string& resourceName)
