@@ -1,0 +1,168 @@
+// The program's Group menu lists and the facade's edit requests over the
+// running program's document: Units and Schedules open their lists on the
+// document's units and schedules, a unit deleted in the list leaves the
+// document, and a request to edit a unit or a schedule from another window
+// opens its editor on the stored one.
+#include "drevant/facade/Drevant.h"
+#include "drevant/facade/document/OrbelDoc.h"
+#include "kovra/app/OrbelApp.h"
+#include "kovra/frame/FrameCommands.h"
+#include "kovra/tests/ProgramMaps.h"
+#include "lumvex/dialogs/schedules/list/LogScheduleCollectionDialog.h"
+#include "lumvex/dialogs/units/list/VehicleCollectionDialog.h"
+#include "platform/dispatch/AppMessages.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/tests/UiTestSupport.h"
+#include "shared/tests/postcode/PostcodeTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace kovra {
+namespace {
+
+// Acts on the next modal window of the kind asked for, once it is the
+// active one (an outer dialog stays modal meanwhile).
+template <class Window>
+void WhenModalIs(std::function<void(Window&)> action)
+{
+    auto* timer = new QTimer(&uitest::App());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto* window = dynamic_cast<Window*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(*window);
+        }
+    });
+    timer->start();
+}
+
+std::vector<std::string> Column0(QTreeWidget& list)
+{
+    std::vector<std::string> texts;
+    for (int row = 0; row < list.topLevelItemCount(); ++row)
+        texts.push_back(list.topLevelItem(row)->text(0).toStdString());
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+class ProgramListsTest : public ::testing::Test {
+protected:
+    ProgramListsTest()
+    {
+        uitest::App();
+        kovra_test::WriteProgramMaps(root.Folder());
+        platform::RegistryStore::Instance().Reload();
+    }
+
+    // Starts the program past its "no modem" message, with units U1 on
+    // "Nights" and U2 on "Default" known to the scheduler.
+    void Start()
+    {
+        uitest::WhenModal([](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) box->accept();
+        });
+        program.emplace(QStringList {"kovra"});
+        ASSERT_EQ(program->Start(), std::nullopt);
+        drevant::COrbelDoc& document = Document();
+        auto nights = std::make_unique<CLogSchedule>();
+        nights->SetScheduleName("Nights");
+        document.GetLogScheduleCollection()->AddSchedule(nights);
+        for (const auto& [id, schedule] : {std::pair {"U1", "Nights"}, std::pair {"U2", "Default"}}) {
+            auto unit = std::make_unique<CVehicle>(id, std::string("0770090010") + id[1]);
+            unit->SetLogScheduleName(schedule);
+            document.GetVehicleCollection()->AddVehicle(unit);
+        }
+        drevant::CDrevant::GetInstance().NotifyVehicleCollectionChanged(false);
+    }
+    void TearDown() override
+    {
+        if (!program || program->Frame() == nullptr) return;
+        EXPECT_TRUE(program->CloseUnattended());
+        program->Exit();
+    }
+    CMainFrame& Frame() { return *program->Frame(); }
+    drevant::COrbelDoc& Document() { return *program->Document(); }
+
+    CTemporaryDataRoot root {"kovra-lists"};
+    std::optional<COrbelApp> program;
+};
+
+TEST_F(ProgramListsTest, UnitsListsTheDocumentsUnitsAndADeletionLeavesTheDocument)
+{
+    Start();
+    ASSERT_TRUE(Frame().Action(command::kUnits)->isEnabled());
+    std::vector<std::string> shown, afterDelete;
+    WhenModalIs<CVehicleCollectionDialog>([&](CVehicleCollectionDialog& dialog) {
+        QTreeWidget& list = *dialog.GetControls().list;
+        shown = Column0(list);
+        uitest::Shot(dialog, "program-units");
+        for (int row = 0; row < list.topLevelItemCount(); ++row)
+            if (list.topLevelItem(row)->text(0) == "U2") list.setCurrentItem(list.topLevelItem(row));
+        WhenModalIs<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+        dialog.GetControls().remove->click();
+        afterDelete = Column0(list);
+        dialog.GetControls().close->click();
+    });
+    EXPECT_TRUE(Frame().RunCommand(command::kUnits));
+    EXPECT_EQ(shown, (std::vector<std::string> {"U1", "U2"}));
+    EXPECT_EQ(afterDelete, (std::vector<std::string> {"U1"}));
+    EXPECT_EQ(Document().GetVehicleCollection()->GetVehicleWithId("U2"), nullptr);
+    EXPECT_EQ(drevant::CDrevant::GetInstance().GetResourceCollection()->Find("U2"), nullptr);
+}
+
+TEST_F(ProgramListsTest, SchedulesListsTheDocumentsSchedules)
+{
+    Start();
+    ASSERT_TRUE(Frame().Action(command::kSchedules)->isEnabled());
+    std::vector<std::string> shown;
+    WhenModalIs<CLogScheduleCollectionDialog>([&](CLogScheduleCollectionDialog& dialog) {
+        shown = Column0(*dialog.GetControls().list);
+        dialog.GetControls().close->click();
+    });
+    EXPECT_TRUE(Frame().RunCommand(command::kSchedules));
+    EXPECT_EQ(shown, (std::vector<std::string> {"Nights"}));
+}
+
+// Another window (the tote, the map) asks the frame to edit a unit or its
+// schedule; the editor opens on the stored one.
+TEST_F(ProgramListsTest, EditRequestsOpenTheEditorsOnTheStoredUnitAndSchedule)
+{
+    Start();
+    struct Case {
+        platform::AppMessage request;
+        std::string title;
+    };
+    const std::vector<Case> cases = {
+        {{platform::WM_APP_EDIT_SELECTED_UNIT, 0, 0, std::string("U1")}, "Edit Unit: U1"},
+        {{platform::WM_APP_EDIT_SELECTED_SCHEDULE, 0, 0, std::string("U1")}, "Edit Call Schedule: Nights"},
+        {{platform::WM_APP_EDIT_SELECTED_SCHEDULE, 0, 1, std::string("Nights")}, "Edit Call Schedule: Nights"},
+    };
+    for (const Case& c : cases) {
+        std::string title;
+        WhenModalIs<QDialog>([&](QDialog& editor) {
+            title = editor.windowTitle().toStdString();
+            editor.accept();
+        });
+        Frame().Messages().Send(c.request);
+        EXPECT_EQ(title, c.title);
+    }
+    // Accepted unchanged, both are still stored as they were.
+    EXPECT_EQ(Document().GetVehicleCollection()->GetVehicleWithId("U1")->GetLogScheduleName(), "Nights");
+    EXPECT_NE(Document().GetLogScheduleCollection()->GetScheduleWithName("Nights"), nullptr);
+}
+
+}  // namespace
+}  // namespace kovra
