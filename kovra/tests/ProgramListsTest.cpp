@@ -8,6 +8,7 @@
 #include "kovra/app/OrbelApp.h"
 #include "kovra/frame/FrameCommands.h"
 #include "kovra/tests/ProgramMaps.h"
+#include "lumvex/dialogs/schedules/editor/ScheduleEditorDialogs.h"
 #include "lumvex/dialogs/schedules/list/LogScheduleCollectionDialog.h"
 #include "lumvex/dialogs/units/list/VehicleCollectionDialog.h"
 #include "platform/dispatch/AppMessages.h"
@@ -162,6 +163,24 @@ TEST_F(ProgramListsTest, EditRequestsOpenTheEditorsOnTheStoredUnitAndSchedule)
     // Accepted unchanged, both are still stored as they were.
     EXPECT_EQ(Document().GetVehicleCollection()->GetVehicleWithId("U1")->GetLogScheduleName(), "Nights");
     EXPECT_NE(Document().GetLogScheduleCollection()->GetScheduleWithName("Nights"), nullptr);
+}
+
+// The unit editor's "New Schedule" asks through the relay (0x81E5); the
+// frame hands it to the facade, whose schedule editor stores the new
+// schedule in the document and answers its name.
+TEST_F(ProgramListsTest, TheUnitEditorsNewScheduleRequestStoresTheScheduleAndAnswersItsName)
+{
+    Start();
+    std::string created;
+    WhenModalIs<QDialog>([&](QDialog& unitEditor) {
+        WhenModalIs<CNewLogScheduleDialog>([](CNewLogScheduleDialog& editor) { editor.accept(); });
+        drevant::CDrevant::GetInstance().SendWindowsMessage(
+            {platform::WM_APP_CREATE_NEW_SCHEDULE, reinterpret_cast<std::intptr_t>(&created), 0});
+        unitEditor.reject();
+    });
+    Frame().Messages().Send({platform::WM_APP_EDIT_SELECTED_UNIT, 0, 0, std::string("U1")});
+    EXPECT_EQ(created, "Schedule1");
+    EXPECT_NE(Document().GetLogScheduleCollection()->GetScheduleWithName("Schedule1"), nullptr);
 }
 
 }  // namespace
