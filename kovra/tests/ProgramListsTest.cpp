@@ -10,6 +10,7 @@
 #include "kovra/tests/ProgramMaps.h"
 #include "lumvex/dialogs/schedules/editor/ScheduleEditorDialogs.h"
 #include "lumvex/dialogs/schedules/list/LogScheduleCollectionDialog.h"
+#include "lumvex/dialogs/settings/sets/SetSelectionDialog.h"
 #include "lumvex/dialogs/units/list/VehicleCollectionDialog.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/ui/ListCtrl.h"
@@ -181,6 +182,30 @@ TEST_F(ProgramListsTest, TheUnitEditorsNewScheduleRequestStoresTheScheduleAndAns
     Frame().Messages().Send({platform::WM_APP_EDIT_SELECTED_UNIT, 0, 0, std::string("U1")});
     EXPECT_EQ(created, "Schedule1");
     EXPECT_NE(Document().GetLogScheduleCollection()->GetScheduleWithName("Schedule1"), nullptr);
+}
+
+// The unit editor's phonebook and geofence pages edit their sets in the
+// facade's set editors.
+TEST_F(ProgramListsTest, TheUnitEditorsSetPagesOpenTheSetEditors)
+{
+    Start();
+    using Kind = CEditUnitZelkPrefsDialog::SetKind;
+    std::vector<std::string> titles;
+    WhenModalIs<CEditUnitZelkPrefsDialog>([&](CEditUnitZelkPrefsDialog& unitEditor) {
+        for (Kind kind : {Kind::Phonebook, Kind::Geofence}) {
+            WhenModalIs<CSetSelectionDialog>([&](CSetSelectionDialog& sets) {
+                titles.push_back(sets.windowTitle().toStdString());
+                sets.reject();
+            });
+            ASSERT_TRUE(unitEditor.GetServices().editSet);
+            unitEditor.GetServices().editSet(kind, Cint64(0));
+        }
+        unitEditor.reject();
+    });
+    Frame().Messages().Send({platform::WM_APP_EDIT_SELECTED_UNIT, 0, 0, std::string("U1")});
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_NE(titles[0].find("Phonebook"), std::string::npos) << titles[0];
+    EXPECT_NE(titles[1].find("Geofence"), std::string::npos) << titles[1];
 }
 
 }  // namespace

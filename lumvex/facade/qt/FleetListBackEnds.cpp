@@ -10,6 +10,7 @@
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "lumvex/dialogs/units/list/ListMessages.h"
 #include "lumvex/dialogs/units/list/VehicleCollectionDialog.h"
+#include "lumvex/facade/Lumvex.h"
 #include "shared/log/Log.h"
 #include "shared/phonebook/MasterPhonebook.h"
 #include "shared/places/UserPlaceCollection.h"
@@ -93,6 +94,14 @@ unitslist::UnitEditorRun DocumentUnitEditor(IOrbelDoc& document, QWidget* parent
         settings.sources.places = document.GetUserPlaceCollection();
         settings.showCompatibleMode = OrbelPrefs.ShowCompatibleMode.load() == 1;
         settings.temperatureUnit = OrbelPrefs.TemperatureUnits.load();
+        // "Edit Selected Set" runs the facade's set editors.
+        settings.services.editSet = [](CEditUnitZelkPrefsDialog::SetKind kind, const Cint64& id) {
+            CLumvex& facade = *CLumvex::GetInstance();
+            if (kind == CEditUnitZelkPrefsDialog::SetKind::Phonebook)
+                facade.DisplayPhonebookSetDialog(id.GetNumber());
+            else
+                facade.DisplayGeofenceSetDialog(id.GetNumber());
+        };
         return unitslist::ModalUnitEditor(settings, parent)(copy, title, startPage);
     };
 }

@@ -62,7 +62,8 @@ private:
 };
 
 // The unit editor over the document's collections, modal over the parent;
-// "ShowCompatibleMode" and "TemperatureUnits" are read at each run.
+// "ShowCompatibleMode" and "TemperatureUnits" are read at each run, and its
+// set pages edit a set through the facade's set editors.
 unitslist::UnitEditorRun DocumentUnitEditor(IOrbelDoc& document, QWidget* parent = nullptr);
 
 }  // namespace lumvex

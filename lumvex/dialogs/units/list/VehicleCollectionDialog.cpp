@@ -19,7 +19,7 @@ UnitEditorRun ModalUnitEditor(UnitEditorSettings settings, QWidget* parent)
 {
     return [settings, parent](CVehicle& copy, const std::string& title, int startPage) {
         CEditUnitZelkPrefsDialog editor(settings.sources, settings.showCompatibleMode, settings.temperatureUnit,
-                                        &copy, parent);
+                                        &copy, parent, settings.services);
         editor.SetTitle(title);
         editor.SetStartPage(startPage);
         return editor.exec() == QDialog::Accepted;

@@ -22,12 +22,13 @@ class CPersistentListCtrl;
 
 namespace unitslist {
 
-// The unit editor as the list runs it: built on the document's collections
-// and the two preferences, modal over the parent.
+// The unit editor as the list runs it: built on the document's collections,
+// the two preferences and its ways out, modal over the parent.
 struct UnitEditorSettings {
     CEditUnitZelkPrefsDialog::Sources sources;
     bool showCompatibleMode = false;
     int temperatureUnit = 0;
+    CEditUnitZelkPrefsDialog::Services services = CEditUnitZelkPrefsDialog::DefaultServices();
 };
 UnitEditorRun ModalUnitEditor(UnitEditorSettings settings, QWidget* parent = nullptr);
 
