@@ -8,16 +8,40 @@
 #include "drevant/tests/facade/operations/StartedFacade.h"
 #include "drevant/engine/scheduling/Resource.h"
 #include "platform/dispatch/AppMessages.h"
+#include "shared/log/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <optional>
 
 namespace lumvex::testing {
 namespace {
 
 using drevant::test::OnUiThread;
+
+// The application log and the data root as they were before the test's
+// own store, put back after it is gone, for the tests that follow.
+class KeptLogAndDataRoot {
+public:
+    KeptLogAndDataRoot()
+    {
+        if (const char* home = std::getenv("KOVRA_HOME")) m_home = home;
+    }
+    ~KeptLogAndDataRoot()
+    {
+        CLog::SetLogFileName(m_log);
+        if (m_home) setenv("KOVRA_HOME", m_home->c_str(), 1);
+    }
+    KeptLogAndDataRoot(const KeptLogAndDataRoot&) = delete;
+    KeptLogAndDataRoot& operator=(const KeptLogAndDataRoot&) = delete;
+
+private:
+    std::string m_log = CLog::GetLogFileName();
+    std::optional<std::string> m_home;
+};
 
 class FleetListBackEndsTest : public ::testing::Test {
 protected:
@@ -66,6 +90,7 @@ protected:
         return units;
     }
 
+    KeptLogAndDataRoot kept;
     drevant::test::ScopedLogStore store;
     platform::RecordingUserServices userServices;
     platform::LoopDispatcher ui;
