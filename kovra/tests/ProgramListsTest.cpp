@@ -123,6 +123,16 @@ TEST_F(ProgramListsTest, UnitsListsTheDocumentsUnitsAndADeletionLeavesTheDocumen
     EXPECT_EQ(afterDelete, (std::vector<std::string> {"U1"}));
     EXPECT_EQ(Document().GetVehicleCollection()->GetVehicleWithId("U2"), nullptr);
     EXPECT_EQ(drevant::CDrevant::GetInstance().GetResourceCollection()->Find("U2"), nullptr);
+
+    // The list gave the units back: closing saves the document without U2.
+    ASSERT_TRUE(program->CloseUnattended());
+    program->Exit();
+    program.reset();
+    drevant::CDetachedDocumentHost host;
+    drevant::COrbelDoc saved(host, nullptr);
+    ASSERT_TRUE(saved.OnOpenDocument((root.Folder() / "Default.xxx").string()));
+    EXPECT_NE(saved.GetVehicleCollection()->GetVehicleWithId("U1"), nullptr);
+    EXPECT_EQ(saved.GetVehicleCollection()->GetVehicleWithId("U2"), nullptr);
 }
 
 TEST_F(ProgramListsTest, SchedulesListsTheDocumentsSchedules)
