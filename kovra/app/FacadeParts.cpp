@@ -10,10 +10,10 @@
 #include "lumvex/dialogs/drivermessages/pending/PendingMessagesDialog.h"
 #include "lumvex/dialogs/drivermessages/presets/PresetDialogs.h"
 #include "lumvex/dialogs/reports/viewer/ReportDialog.h"
-#include "lumvex/facade/FacadeContext.h"
-#include "lumvex/facade/Lumvex.h"
 #include "lumvex/dialogs/schedules/list/LogScheduleCollectionDialog.h"
 #include "lumvex/dialogs/units/list/VehicleCollectionDialog.h"
+#include "lumvex/facade/FacadeContext.h"
+#include "lumvex/facade/Lumvex.h"
 #include "lumvex/facade/qt/FleetListBackEnds.h"
 #include "lumvex/facade/qt/ProgramFacade.h"
 #include "lumvex/views/map/MainMapWindow.h"
@@ -77,7 +77,7 @@ CFacadeParts::CFacadeParts(drevant::COrbelDoc& document, QWidget* mainWindow, CM
     lumvex::QtFacadeDialogs::Collaborators collaborators;
     // An edit that starts elsewhere runs without the list: the main window
     // is the one held still meanwhile.
-    m_unitBackEnd->SetWindow(mainWindow);
+    m_unitBackEnd->SetWindow(static_cast<QWidget*>(mainWindow));
     collaborators.unitBackEnd = m_unitBackEnd.get();
     collaborators.unitEditor = lumvex::DocumentUnitEditor(document, mainWindow);
     collaborators.scheduleBackEnd = m_scheduleBackEnd.get();
@@ -127,7 +127,7 @@ void CFacadeParts::BindListCommands(CMainFrame& frame)
         lumvex::CDrevantUnitListBackEnd backEnd(BackEnd());
         CVehicleCollectionDialog dialog(*m_document.GetVehicleCollection(), backEnd,
                                         lumvex::DocumentUnitEditor(m_document, m_mainWindow), m_mainWindow);
-        backEnd.SetWindow(&dialog);
+        backEnd.SetWindow(static_cast<QWidget*>(&dialog));  // held still while the engine takes a change
         dialog.exec();
     });
     frame.SetCommandHandler(command::kSchedules, [this] {
