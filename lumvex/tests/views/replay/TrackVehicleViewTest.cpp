@@ -8,9 +8,8 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "comms/messages/FixRecords.h"
 #include "comms/messages/PositionedMessage.h"
-#include "comms/messages/SeqNumber.h"
+#include "lumvex/tests/views/replay/TrackFixtures.h"
 #include "lumvex/views/replay/logic/ReplayRequest.h"
 #include "lumvex/views/replay/pages/DisplayedUnitPage.h"
 #include "lumvex/views/replay/pages/InfoPages.h"
@@ -28,14 +27,7 @@ using platform::RecordingUserServices;
 namespace {
 MessagePtr Fix(const COleDateTime& utc, double latitude, int course)
 {
-    static std::uint16_t sequence = 0;
-    MessagePtr record = MakeMessage<CGsmDownloadFix>(CSeqNumber(++sequence, eSeqNumberRadix0), utc);
-    auto* fix = dynamic_cast<CGsmDownloadFix*>(record.get());
-    fix->SetLatitude(latitude);
-    fix->SetLongitude(-1.5);
-    fix->SetCourse(static_cast<std::uint16_t>(course));
-    fix->SetSpeedFromMs(10);
-    return record;
+    return trackfix::Fix(utc, -1.5, latitude, course, 10);
 }
 
 struct Recorder {
