@@ -7,7 +7,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
+#include "comms/fleet/VehicleCollection.h"
+#include "drevant/facade/prefs/OrbelPrefs.h"
 #include "lumvex/views/fleettree/FleetTreeCtrl.h"
+#include "lumvex/views/replay/logic/ReplayRequest.h"
 #include "lumvex/views/replay/treecombo/TreeCombo.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/QtText.h"
@@ -93,9 +98,23 @@ void CTrackTargetPage::UpdateControls()
 void CTrackTargetPage::SetUnits(const std::vector<std::string>& sortedUnits)
 {
     const std::string keep = GetSelectedVehicle();
+    m_units = sortedUnits;
+    m_listSelection = -1;
     m_unit->GetTree().clear();
     for (const std::string& unit : sortedUnits) m_unit->Paths().AddPath(platform::ui::ToQt(unit));
     SetSelectedVehicle(keep);
+}
+
+void CTrackTargetPage::NotifyVehicleCollectionChanged(CVehicleCollection& units)
+{
+    m_units.clear();
+    units.GetAllVehicleNames(m_units);
+    std::sort(m_units.begin(), m_units.end());
+    m_listSelection = -1;
+    fleettree::CFleetTreeCtrl& tree = m_unit->GetTree();
+    tree.SetVehicleCollection(&units);
+    tree.PopulateFleetTree();
+    if (tree.FindItem(GetSelectedVehicle()) == nullptr) SelectFirstVehicleDescendant(tree.topLevelItem(0));
 }
 
 std::string CTrackTargetPage::GetSelectedVehicle() const { return platform::ui::FromQt(m_unit->GetWindowText()); }
@@ -104,6 +123,36 @@ void CTrackTargetPage::SetSelectedVehicle(const std::string& unit)
 {
     const QString text = platform::ui::ToQt(unit);
     m_unit->SetWindowText(m_unit->Paths().FindPath(text) ? text : QString());
+    const int found = FindStringInList(m_units, unit);
+    if (found >= 0) m_listSelection = found;
+}
+
+void CTrackTargetPage::ProvideLastSettings(const COrbelPrefs& prefs)
+{
+    std::uint32_t index = 0, period = 0;
+    int before = 0;
+    PeriodChoice choice;
+    prefs.GetTrackVehicleLastValues(index, choice.trackDate, choice.endDate, period, before);
+    const auto periods = static_cast<std::uint32_t>(PeriodEntries().size());
+    choice.periodIndex = static_cast<int>(period < periods ? period : 0);
+    choice.direction = before != 0 ? Direction::Before : Direction::After;
+    SetChoice(choice);
+    const std::string unit = RememberedUnit(m_units, prefs.TrackVehicleName.Get(), static_cast<int>(index));
+    const auto position = std::find(m_units.begin(), m_units.end(), unit);
+    m_listSelection = position == m_units.end() ? -1 : static_cast<int>(position - m_units.begin());
+    m_unit->SetWindowText(platform::ui::ToQt(unit));
+}
+
+void CTrackTargetPage::UpdatePrefsWithLastSettings(COrbelPrefs& prefs) const
+{
+    const int found = FindStringInList(m_units, GetSelectedVehicle());
+    const int index = found >= 0 ? found : m_listSelection;
+    const PeriodChoice choice = GetChoice();
+    // No selection is kept as the list's "none" (-1), which names no unit.
+    prefs.SetTrackVehicleLastValues(static_cast<std::uint32_t>(index), choice.trackDate, choice.endDate,
+                                    static_cast<std::uint32_t>(choice.periodIndex),
+                                    choice.direction == Direction::Before ? 1 : 0);
+    prefs.TrackVehicleName = index >= 0 ? m_units[static_cast<size_t>(index)] : std::string();
 }
 
 void CTrackTargetPage::SelectFirstVehicleDescendant(QTreeWidgetItem* item)

@@ -8,6 +8,7 @@
 #include "lumvex/views/replay/pages/DisplayedUnitPage.h"
 #include "lumvex/views/replay/pages/InfoPages.h"
 #include "lumvex/views/replay/pages/TrackTargetPage.h"
+#include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/EmbeddedPropertySheet.h"
 #include "shared/address/PostCode.h"
@@ -72,10 +73,41 @@ CTrackVehicleView::CTrackVehicleView(Services services, QWidget* parent)
 
 CTrackVehicleView::~CTrackVehicleView() = default;
 
-void CTrackVehicleView::SetUnits(const std::vector<std::string>& sortedUnits)
+void CTrackVehicleView::SetUnits(const std::vector<std::string>& sortedUnits) { m_target->SetUnits(sortedUnits); }
+
+void CTrackVehicleView::NotifyVehicleCollectionChanged(CVehicleCollection& units)
 {
-    m_units = sortedUnits;
-    m_target->SetUnits(sortedUnits);
+    m_target->NotifyVehicleCollectionChanged(units);
+    if (m_services.prefs) m_target->ProvideLastSettings(*m_services.prefs);
+}
+
+void CTrackVehicleView::UpdatePrefsWithLastSettings(COrbelPrefs& prefs) const
+{
+    m_target->UpdatePrefsWithLastSettings(prefs);
+}
+
+intptr_t CTrackVehicleView::HandleMessage(const platform::AppMessage& message)
+{
+    const auto* text = reinterpret_cast<const std::string*>(message.wParam);
+    switch (message.id) {
+    case platform::WM_APP_UNIT_COLLECTION_CHANGED:
+        if (auto* units = reinterpret_cast<CVehicleCollection*>(message.wParam)) NotifyVehicleCollectionChanged(*units);
+        break;
+    case platform::WM_APP_UNIT_FLEET_CHANGED:
+    case platform::WM_APP_FLEET_NAME_CHANGED:
+        if (CVehicleCollection* units = m_services.vehicleCollection ? m_services.vehicleCollection() : nullptr)
+            NotifyVehicleCollectionChanged(*units);
+        break;
+    case platform::WM_APP_TRACK_SELECTION_CHANGED:
+        if (text) OnTrackChangeSelection(*text);
+        break;
+    case platform::WM_APP_MOVE_TRACK_VEHICLE:
+        if (text) OnTrackMoveTrackVehicle(*text);
+        break;
+    default:
+        break;
+    }
+    return 0;
 }
 
 bool CTrackVehicleView::ViewTrack(bool events)
@@ -133,7 +165,7 @@ void CTrackVehicleView::OnClearTrackButton()
 
 void CTrackVehicleView::OnTrackChangeSelection(const std::string& unit)
 {
-    const int found = FindStringInList(m_units, unit);
+    const int found = FindStringInList(m_target->Units(), unit);
     if (found < 0 || !m_services.selectionDetails) {
         m_selected->NotifyNoVehicleSelected();
         return;

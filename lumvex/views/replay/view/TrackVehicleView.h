@@ -17,8 +17,11 @@
 #include <QWidget>
 
 #include "drevant/engine/scheduling/Resource.h"
+#include "platform/dispatch/Dispatcher.h"
 
 class CMessageCollection;
+class COrbelPrefs;
+class CVehicleCollection;
 class CVehiclePos;
 class QPushButton;
 namespace platform::ui {
@@ -52,6 +55,10 @@ public:
         std::function<void()> stopReplayTimer;
         std::function<drevant::CSelectedVehicleDetails(const std::string&)> selectionDetails;
         std::function<std::string(double, double)> addressLookup;  // set: the lookup is active
+        // The document's units (0x8211, 0x8213); empty or null: none.
+        std::function<CVehicleCollection*()> vehicleCollection;
+        // Where the target page's last choices are kept; null: not kept.
+        COrbelPrefs* prefs = nullptr;
         unsigned secondsBetweenFixes = 0;
         bool metric = false;
     };
@@ -60,6 +67,15 @@ public:
     ~CTrackVehicleView() override;
 
     void SetUnits(const std::vector<std::string>& sortedUnits);
+    // 0x81C1 (and 0x8211, 0x8213 with the document's units): the target
+    // page's unit list and fleet tree follow, and its choices return to the
+    // stored ones. A loaded track stays.
+    void NotifyVehicleCollectionChanged(CVehicleCollection& units);
+    // The relay's numbers for this view (0x81C1, 0x8211, 0x8213, 0x8800,
+    // 0x8801), sent on the user-interface thread; every handler answers 0.
+    intptr_t HandleMessage(const platform::AppMessage& message);
+    // At shut-down, before the preferences are saved.
+    void UpdatePrefsWithLastSettings(COrbelPrefs& prefs) const;
     // "&Track" (events false) and "&Events" (true).
     bool ViewTrack(bool events);
     void OnClearTrackButton();
@@ -82,7 +98,6 @@ private:
     void ShowNoData(const std::string& unit, const COleDateTime& start, const COleDateTime& end);
 
     Services m_services;
-    std::vector<std::string> m_units;
     std::unique_ptr<CMessageCollection> m_track;
     platform::ui::CEmbeddedPropertySheet* m_sheet = nullptr;
     CTrackTargetPage* m_target = nullptr;
