@@ -415,7 +415,13 @@ void COrbelApp::DeleteSpecialModeUnits() { Facade().DeleteSpecialModeVehicles(m_
 
 void COrbelApp::SaveWindowPlacement() { m_frame->SaveWindowPlacement(); }
 
-void COrbelApp::SavePreferences() { OrbelPrefs.SaveOrbelPrefs(); }
+void COrbelApp::SavePreferences()
+{
+    if (m_viewParts) {
+        m_viewParts->SaveReplaySettings();
+    }
+    OrbelPrefs.SaveOrbelPrefs();
+}
 
 void COrbelApp::NotifyShutDownEvent()
 {
