@@ -160,6 +160,15 @@ QWidget* CViewParts::MakeTrackView(QWidget* parent)
         m_facade.SendWindowsMessage(
             {platform::WM_APP_MOVE_TRACK_VEHICLE_ON_MAP, reinterpret_cast<intptr_t>(&tag), 0, {}});
     };
+    services.selectUnitInMap = [this](const std::string& unit) -> intptr_t {
+        CMainFrame* frame = m_frame();
+        return frame != nullptr ? frame->Messages().Send({platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, unit}) : 0;
+    };
+    services.gotoUnitOnMap = [this](const std::string& unit) {
+        if (m_gotoOnMap) {
+            m_gotoOnMap(unit, false);
+        }
+    };
     services.vehicleCollection = [this] { return m_document.GetVehicleCollection(); };
     services.prefs = &OrbelPrefs;
     services.provideTrackStyle = [this](const std::string& unit) {

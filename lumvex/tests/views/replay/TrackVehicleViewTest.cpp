@@ -237,8 +237,12 @@ protected:
         CTrackVehicleView::Services s = ServicesOver(log);
         s.prefs = &prefs;
         s.vehicleCollection = [this] { return &units; };
+        s.selectUnitInMap = [this](const std::string&) { return mapAnswer; };
+        s.gotoUnitOnMap = [this](const std::string& unit) { wentTo.push_back(unit); };
         return s;
     }()};
+    intptr_t mapAnswer = 0;
+    std::vector<std::string> wentTo;
 };
 
 TEST_F(TrackViewUnitsTest, UnitsFillTheFleetTreeAndTheStoredChoicesComeBackByUnitId)
@@ -305,4 +309,15 @@ TEST_F(TrackViewUnitsTest, TheMapsSelectionAndCrumbArriveAsRelayMessages)
     EXPECT_EQ(view2.SelectedUnitPage().Text(CSelectedUnitPage::eUnit), "VAN7");
     view2.HandleMessage({platform::WM_APP_MOVE_TRACK_VEHICLE, reinterpret_cast<intptr_t>(&crumb), 0, {}});
     EXPECT_EQ(view2.DisplayedUnitPage().Cursor().Position(), 2);
+}
+
+TEST_F(TrackViewUnitsTest, GotoShowsTheUnitOnTheMapOrSaysItHasNoLocation)
+{
+    view2.TargetPage().gotoUnit("VAN7");
+    EXPECT_EQ(wentTo, (std::vector<std::string>{"VAN7"}));
+    EXPECT_TRUE(Boxes().empty());
+    mapAnswer = -1;  // no position yet
+    view2.TargetPage().gotoUnit("VAN7");
+    EXPECT_EQ(wentTo.size(), 1u);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"No locations have been received for vehicle:  VAN7"}));
 }

@@ -1,5 +1,7 @@
 #include "lumvex/views/replay/view/TrackVehicleView.h"
 
+#include <cstdio>
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,6 +21,8 @@
 namespace replay {
 
 namespace {
+constexpr const char* kAppCaption = "Kovra";
+
 void Tell(const std::string& caption, const std::string& text)
 {
     platform::UserServices().MessageBox(caption, text, platform::MessageIcon::Warning, platform::MessageButtons::Ok);
@@ -56,6 +60,7 @@ CTrackVehicleView::CTrackVehicleView(Services services, QWidget* parent)
     m_sheet->AddPage(m_displayedTrack, "Displayed Track", trackLoaded);
     m_sheet->AddPage(m_displayedUnit, "Displayed Unit", trackLoaded);
     m_sheet->PositionOver(placeholder);
+    m_target->gotoUnit = [this](const std::string& unit) { OnGotoVehicleButton(unit); };
 
     auto* buttons = new QHBoxLayout;
     auto* track = new QPushButton("&Track", this);
@@ -183,6 +188,19 @@ void CTrackVehicleView::OnTrackMoveTrackVehicle(const std::string& index)
 }
 
 void CTrackVehicleView::NotifyPlayTimerEvent() { m_displayedUnit->OnIncrementRight(); }
+
+void CTrackVehicleView::OnGotoVehicleButton(const std::string& unit)
+{
+    if (!m_services.selectUnitInMap) return;
+    if (m_services.selectUnitInMap(unit) != 0) {
+        char text[256];
+        std::snprintf(text, sizeof text, kNoLocationsText, unit.c_str());
+        platform::UserServices().MessageBox(kAppCaption, text, platform::MessageIcon::Information,
+                                            platform::MessageButtons::Ok);
+        return;
+    }
+    if (m_services.gotoUnitOnMap) m_services.gotoUnitOnMap(unit);
+}
 
 QWidget* CreateTrackVehicleView(CTrackVehicleView::Services services, QWidget* parent)
 {

@@ -55,6 +55,10 @@ public:
         std::function<void()> stopReplayTimer;
         std::function<drevant::CSelectedVehicleDetails(const std::string&)> selectionDetails;
         std::function<std::string(double, double)> addressLookup;  // set: the lookup is active
+        // The target page's goto button: 0x818E to the main window (0: the
+        // unit is selected on the map), then the map centred on the unit.
+        std::function<intptr_t(const std::string&)> selectUnitInMap;
+        std::function<void(const std::string&)> gotoUnitOnMap;
         // The document's units (0x8211, 0x8213); empty or null: none.
         std::function<CVehicleCollection*()> vehicleCollection;
         // Where the target page's last choices are kept; null: not kept.
@@ -85,6 +89,9 @@ public:
     void OnTrackMoveTrackVehicle(const std::string& index);
     // A tick of the main frame's replay timer.
     void NotifyPlayTimerEvent();
+    // The target page's goto button: the unit on the main map, or a message
+    // that the map has no location for it.
+    void OnGotoVehicleButton(const std::string& unit);
 
     CTrackTargetPage& TargetPage() { return *m_target; }
     CDisplayedTrackPage& DisplayedTrackPage() { return *m_displayedTrack; }
