@@ -301,12 +301,16 @@ TEST_F(TrackViewUnitsTest, TheChoicesAreKeptWithTheUnitIdBesideItsIndex)
 
 TEST_F(TrackViewUnitsTest, TheMapsSelectionAndCrumbArriveAsRelayMessages)
 {
+    AddUnit("AAA1", "/North:/");
     AddUnit("VAN7", "/North:/");
     SendUnits();
+    view2.TargetPage().SetSelectedVehicle("VAN7");
     ASSERT_TRUE(view2.ViewTrack(false));
+    view2.TargetPage().SetSelectedVehicle("AAA1");
     const std::string unit = "VAN7", crumb = "2";
     view2.HandleMessage({platform::WM_APP_TRACK_SELECTION_CHANGED, reinterpret_cast<intptr_t>(&unit), 0, {}});
     EXPECT_EQ(view2.SelectedUnitPage().Text(CSelectedUnitPage::eUnit), "VAN7");
+    EXPECT_EQ(view2.TargetPage().GetSelectedVehicle(), "VAN7") << "found in the fleet tree";
     view2.HandleMessage({platform::WM_APP_MOVE_TRACK_VEHICLE, reinterpret_cast<intptr_t>(&crumb), 0, {}});
     EXPECT_EQ(view2.DisplayedUnitPage().Cursor().Position(), 2);
 }

@@ -122,7 +122,8 @@ std::string CTrackTargetPage::GetSelectedVehicle() const { return platform::ui::
 void CTrackTargetPage::SetSelectedVehicle(const std::string& unit)
 {
     const QString text = platform::ui::ToQt(unit);
-    m_unit->SetWindowText(m_unit->Paths().FindPath(text) ? text : QString());
+    const bool inTree = m_unit->Paths().FindPath(text) != nullptr || m_unit->GetTree().FindItem(unit) != nullptr;
+    m_unit->SetWindowText(inTree ? text : QString());
     const int found = FindStringInList(m_units, unit);
     if (found >= 0) m_listSelection = found;
 }
