@@ -478,6 +478,11 @@ intptr_t CMainMapView::OnMapTouchLabel(CResource* resource, const CVehicle* vehi
     if (resource == nullptr || vehicle == nullptr) {
         return 0;
     }
+    // A change of preferences touches every unit before it says so (0x8195):
+    // the unit takes the preferences as they are now.
+    if (m_prefsSource) {
+        SetPreferences(m_prefsSource());
+    }
     const long symbolId = resource->GetVehicleSymbolId();
     const long labelId = resource->GetVehicleLabelId();
     CorrectVehicleSize(symbolId);

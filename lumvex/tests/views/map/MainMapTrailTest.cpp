@@ -190,6 +190,16 @@ TEST_F(MainMapTrailTest, ZoomsKeepTheLabelBesideAndPreferencesRestyleTheTrackVeh
     EXPECT_FALSE(label.bold);
     EXPECT_TRUE(label.italic);
     EXPECT_TRUE(label.opaque);
+
+    // The units are touched before 0x8195 comes: they read the new
+    // preferences then.
+    m_fleet->AddUnit("VAN7", 'D', kUnitColour);
+    m_fleet->Move("VAN7", kLon, kLat, 0, maptest::UtcNow());
+    prefs.vehicleSymbolSize = 24.0;
+    m_view->SetPreferencesSource([prefs] { return prefs; });
+    m_fleet->TouchAllResourceLocations();
+    EXPECT_DOUBLE_EQ(
+        m_view->GetSymbolFeature(m_fleet->Resource("VAN7").GetVehicleSymbolId())->Style().symbol.sizePoints, 24.0);
 }
 
 TEST_F(MainMapTrailTest, AClickedCrumbNamesItsRecordToTheReplayView)
