@@ -363,8 +363,7 @@ void COrbelApp::OpenDocument(const std::string& path)
 
 void COrbelApp::NotifyUnitsChanged()
 {
-    Facade().NotifyVehicleCollectionChanged(true);
-    m_viewParts->UnitsChanged();
+    Facade().NotifyVehicleCollectionChanged(true);  // the track replay hears of it on the relay
     if (auto* baseUnits = Facade().GetBaseUnitCollection()) {
         baseUnits->UpdateOrbelUnits({});
     }

@@ -198,11 +198,11 @@ QWidget* CViewParts::MakeTrackView(QWidget* parent)
     });
     m_trackSlot = std::make_unique<drevant::CWindowRelaySlot>(platform::AppWindow::TrackReplayView, *m_trackReceiver);
     m_trackSlot->Connect(m_facade.GetWindowsMessageRelay());
-    UnitsChanged();
+    FillTrackUnits();
     return column;
 }
 
-void CViewParts::UnitsChanged()
+void CViewParts::FillTrackUnits()
 {
     auto* track = dynamic_cast<replay::CTrackVehicleView*>(m_trackView.data());
     CVehicleCollection* units = m_document.GetVehicleCollection();

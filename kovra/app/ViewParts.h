@@ -65,8 +65,6 @@ public:
     bool OverviewCommand(unsigned command);
     // One tick of the frame's replay timer.
     void ReplayStep();
-    // The document's units changed: the replay's unit list follows.
-    void UnitsChanged();
     // Before the preferences are saved at shut-down: the replay's last
     // choices go into them.
     void SaveReplaySettings();
@@ -79,6 +77,9 @@ private:
 
     QWidget* MakeMessageView(QWidget* parent);
     QWidget* MakeTrackView(QWidget* parent);
+    // The replay's units as the document holds them now (later changes come
+    // on its relay slot).
+    void FillTrackUnits();
     bool MapInLeftPane() const;
     void BindMapCommand(unsigned command, CMainFrame& frame);
     void SendToFrame(uint32_t message);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QSlider>
 
@@ -236,12 +237,16 @@ protected:
     CTrackVehicleView view2{[this] {
         CTrackVehicleView::Services s = ServicesOver(log);
         s.prefs = &prefs;
-        s.vehicleCollection = [this] { return &units; };
+        s.vehicleCollection = [this] {
+            ++collectionReads;
+            return &units;
+        };
         s.selectUnitInMap = [this](const std::string&) { return mapAnswer; };
         s.gotoUnitOnMap = [this](const std::string& unit) { wentTo.push_back(unit); };
         return s;
     }()};
     intptr_t mapAnswer = 0;
+    int collectionReads = 0;
     std::vector<std::string> wentTo;
 };
 
@@ -254,8 +259,14 @@ TEST_F(TrackViewUnitsTest, UnitsFillTheFleetTreeAndTheStoredChoicesComeBackByUni
     prefs.TrackVehicleName = "C3";
     SendUnits();
     CTrackTargetPage& target = view2.TargetPage();
-    EXPECT_NE(target.UnitChooser()->GetTree().FindItem("Vans:"), nullptr) << "the fleet tree, not a flat list";
     EXPECT_EQ(target.GetSelectedVehicle(), "C3");
+    // The tree is made when it drops down, the chosen unit selected in it.
+    treecombo::CTreeCombo& chooser = *target.UnitChooser();
+    chooser.ShowDropDown(true);
+    EXPECT_NE(chooser.GetTree().FindItem("Vans:"), nullptr) << "the fleet tree, not a flat list";
+    ASSERT_NE(chooser.GetTree().currentItem(), nullptr);
+    EXPECT_EQ(chooser.GetTree().currentItem()->text(0), "C3");
+    chooser.ShowDropDown(false);
     const PeriodChoice choice = target.GetChoice();
     EXPECT_EQ(choice.periodIndex, 3);
     EXPECT_EQ(choice.direction, Direction::Before);
@@ -269,9 +280,24 @@ TEST_F(TrackViewUnitsTest, UnitsFillTheFleetTreeAndTheStoredChoicesComeBackByUni
     SendUnits();
     EXPECT_EQ(target.GetSelectedVehicle(), "B2");
 
-    // A fleet change on the relay reads the document's units again.
+    // A chosen unit that left the units gives way to the first unit of the
+    // first fleet.
+    prefs.TrackVehicleName = "GONE";
+    SendUnits();
+    EXPECT_EQ(target.GetSelectedVehicle(), "");
+    target.NotifyVehicleCollectionChanged(units);
+    EXPECT_EQ(target.GetSelectedVehicle(), "A1");
+
+    // Fleet changes on the relay read the document's units again, once for
+    // a burst of them (the tote sends one per unit as it fills).
     prefs.TrackVehicleName = "D4";
-    view2.HandleMessage({platform::WM_APP_UNIT_FLEET_CHANGED, 0, 0, {}});
+    for (std::uint32_t id : {platform::WM_APP_UNIT_FLEET_CHANGED, platform::WM_APP_FLEET_NAME_CHANGED,
+                             platform::WM_APP_UNIT_FLEET_CHANGED}) {
+        view2.HandleMessage({id, 0, 0, {}});
+    }
+    EXPECT_EQ(collectionReads, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(collectionReads, 1);
     EXPECT_EQ(target.GetSelectedVehicle(), "D4");
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -38,6 +39,7 @@ CTrackTargetPage::CTrackTargetPage(QWidget* parent) : QWidget(parent)
     auto* grid = new QGridLayout(this);
     m_unit = new treecombo::CTreeCombo(this);
     m_unit->notify = [this](int code) {
+        if (code == treecombo::CTreeCombo::eDropDown) OnDropdownFleetCombo();
         if (code == treecombo::CTreeCombo::eSelEndOk && m_unit->GetWindowText().endsWith(':'))
             SelectFirstVehicleDescendant(m_unit->GetTree().currentItem());
     };
@@ -100,10 +102,26 @@ void CTrackTargetPage::SetUnits(const std::vector<std::string>& sortedUnits)
     const std::string keep = GetSelectedVehicle();
     m_units = sortedUnits;
     m_listSelection = -1;
+    m_treeUnits = nullptr;
     m_unit->GetTree().clear();
     for (const std::string& unit : sortedUnits) m_unit->Paths().AddPath(platform::ui::ToQt(unit));
     SetSelectedVehicle(keep);
 }
+
+namespace {
+// The first unit of the first fleet (descending through first children
+// while they are fleets); "" when the first fleet path holds no unit.
+std::string FirstUnitOf(const fleettree::CFleetTreeModel& model)
+{
+    const std::vector<int>* items = &model.Children(fleettree::CFleetTreeModel::kRoot);
+    while (!items->empty()) {
+        const int item = items->front();
+        if (!model.IsFleet(item)) return model.Node(item).label;
+        items = &model.Children(item);
+    }
+    return {};
+}
+}  // namespace
 
 void CTrackTargetPage::NotifyVehicleCollectionChanged(CVehicleCollection& units)
 {
@@ -111,10 +129,30 @@ void CTrackTargetPage::NotifyVehicleCollectionChanged(CVehicleCollection& units)
     units.GetAllVehicleNames(m_units);
     std::sort(m_units.begin(), m_units.end());
     m_listSelection = -1;
+    m_unit->GetTree().clear();
+    m_treeUnits = &units;
+    if (std::binary_search(m_units.begin(), m_units.end(), GetSelectedVehicle())) return;
+    std::vector<std::string> aliases;
+    units.ExtractFleetAliases(aliases);
+    fleettree::CFleetTreeModel model;
+    model.Populate(aliases);
+    const std::string first = FirstUnitOf(model);
+    if (!first.empty()) m_unit->SetWindowText(platform::ui::ToQt(first));
+}
+
+void CTrackTargetPage::OnDropdownFleetCombo()
+{
     fleettree::CFleetTreeCtrl& tree = m_unit->GetTree();
-    tree.SetVehicleCollection(&units);
-    tree.PopulateFleetTree();
-    if (tree.FindItem(GetSelectedVehicle()) == nullptr) SelectFirstVehicleDescendant(tree.topLevelItem(0));
+    if (m_treeUnits != nullptr) {
+        tree.SetVehicleCollection(m_treeUnits);
+        tree.PopulateFleetTree();
+        m_treeUnits = nullptr;
+    }
+    if (QTreeWidgetItem* chosen = tree.FindItem(GetSelectedVehicle())) {
+        tree.setCurrentItem(chosen);
+        tree.scrollToItem(chosen, QAbstractItemView::PositionAtTop);
+        tree.horizontalScrollBar()->setValue(0);
+    }
 }
 
 std::string CTrackTargetPage::GetSelectedVehicle() const { return platform::ui::FromQt(m_unit->GetWindowText()); }
@@ -122,7 +160,8 @@ std::string CTrackTargetPage::GetSelectedVehicle() const { return platform::ui::
 void CTrackTargetPage::SetSelectedVehicle(const std::string& unit)
 {
     const QString text = platform::ui::ToQt(unit);
-    const bool inTree = m_unit->Paths().FindPath(text) != nullptr || m_unit->GetTree().FindItem(unit) != nullptr;
+    const bool inTree = m_unit->Paths().FindPath(text) != nullptr ||
+                        std::binary_search(m_units.begin(), m_units.end(), unit);
     m_unit->SetWindowText(inTree ? text : QString());
     const int found = FindStringInList(m_units, unit);
     if (found >= 0) m_listSelection = found;

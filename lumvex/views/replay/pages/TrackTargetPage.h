@@ -33,7 +33,10 @@ public:
     void SetUnits(const std::vector<std::string>& sortedUnits);
     // The document's units: the sorted unit list, and the chooser's fleet
     // tree rebuilt from them; a chosen unit no longer in the tree gives way
-    // to the first unit of the first fleet.
+    // to the first unit of the first fleet. The tree's items are made when
+    // it first drops down after the change (a large fleet's tree is slow to
+    // build and the units change at every document load); `units` must
+    // stay until the next change.
     void NotifyVehicleCollectionChanged(CVehicleCollection& units);
     // The sorted unit list (every unit id), whose index the settings keep.
     const std::vector<std::string>& Units() const { return m_units; }
@@ -66,9 +69,13 @@ public:
 
 private:
     void UpdateControls();
+    // The chooser drops down: its tree made if the units changed since, and
+    // the chosen unit's item selected and scrolled to.
+    void OnDropdownFleetCombo();
 
     std::vector<std::string> m_units;
     int m_listSelection = -1;  // the unit list's selected entry
+    CVehicleCollection* m_treeUnits = nullptr;  // set: the tree is still to be made from them
     treecombo::CTreeCombo* m_unit = nullptr;
     QComboBox* m_period = nullptr;
     QRadioButton* m_after = nullptr;

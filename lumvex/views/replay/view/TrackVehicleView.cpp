@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "lumvex/views/replay/logic/ReplayRequest.h"
@@ -100,8 +101,15 @@ intptr_t CTrackVehicleView::HandleMessage(const platform::AppMessage& message)
         break;
     case platform::WM_APP_UNIT_FLEET_CHANGED:
     case platform::WM_APP_FLEET_NAME_CHANGED:
-        if (CVehicleCollection* units = m_services.vehicleCollection ? m_services.vehicleCollection() : nullptr)
-            NotifyVehicleCollectionChanged(*units);
+        // The tote sends one per unit as it fills: a burst is read once.
+        if (!m_fleetsChanged) {
+            m_fleetsChanged = true;
+            QTimer::singleShot(0, this, [this] {
+                m_fleetsChanged = false;
+                if (CVehicleCollection* units = m_services.vehicleCollection ? m_services.vehicleCollection() : nullptr)
+                    NotifyVehicleCollectionChanged(*units);
+            });
+        }
         break;
     case platform::WM_APP_TRACK_SELECTION_CHANGED:
         if (text) OnTrackChangeSelection(*text);

@@ -71,9 +71,10 @@ public:
     ~CTrackVehicleView() override;
 
     void SetUnits(const std::vector<std::string>& sortedUnits);
-    // 0x81C1 (and 0x8211, 0x8213 with the document's units): the target
-    // page's unit list and fleet tree follow, and its choices return to the
-    // stored ones. A loaded track stays.
+    // 0x81C1 (and 0x8211, 0x8213 with the document's units, read once
+    // after a burst of them): the target page's unit list and fleet tree
+    // follow, and its choices return to the stored ones. A loaded track
+    // stays.
     void NotifyVehicleCollectionChanged(CVehicleCollection& units);
     // The relay's numbers for this view (0x81C1, 0x8211, 0x8213, 0x8800,
     // 0x8801), sent on the user-interface thread; every handler answers 0.
@@ -105,6 +106,7 @@ private:
     void ShowNoData(const std::string& unit, const COleDateTime& start, const COleDateTime& end);
 
     Services m_services;
+    bool m_fleetsChanged = false;  // the document's units are to be read once the event loop runs
     std::unique_ptr<CMessageCollection> m_track;
     platform::ui::CEmbeddedPropertySheet* m_sheet = nullptr;
     CTrackTargetPage* m_target = nullptr;
