@@ -137,7 +137,9 @@ std::string PrepareDataRoot(const mapbench::fs::path& root)
 {
     setenv("KOVRA_HOME", root.c_str(), 1);
     setenv("KOVRA_CONFIG_DIR", (root / "config").c_str(), 1);
-    mapbench::WriteSampleGeoset(root / "Maps");
+    const mapbench::fs::path geoset = mapbench::WriteSampleGeoset(root / "Maps");
+    // The overview column shows the same map under its default name.
+    mapbench::fs::copy_file(geoset, root / "Maps" / "Uk.gst", mapbench::fs::copy_options::overwrite_existing);
     drevant::CDetachedDocumentHost host;
     drevant::COrbelDoc document(host, nullptr);
     document.OnNewDocument();

@@ -364,8 +364,7 @@ void COrbelApp::OpenDocument(const std::string& path)
 
 void COrbelApp::NotifyUnitsChanged()
 {
-    Facade().NotifyVehicleCollectionChanged(true);
-    m_viewParts->UnitsChanged();
+    Facade().NotifyVehicleCollectionChanged(true);  // the track replay hears of it on the relay
     if (auto* baseUnits = Facade().GetBaseUnitCollection()) {
         baseUnits->UpdateOrbelUnits({});
     }
@@ -416,7 +415,13 @@ void COrbelApp::DeleteSpecialModeUnits() { Facade().DeleteSpecialModeVehicles(m_
 
 void COrbelApp::SaveWindowPlacement() { m_frame->SaveWindowPlacement(); }
 
-void COrbelApp::SavePreferences() { OrbelPrefs.SaveOrbelPrefs(); }
+void COrbelApp::SavePreferences()
+{
+    if (m_viewParts) {
+        m_viewParts->SaveReplaySettings();
+    }
+    OrbelPrefs.SaveOrbelPrefs();
+}
 
 void COrbelApp::NotifyShutDownEvent()
 {

@@ -1,7 +1,10 @@
 #include "kovra/app/ViewParts.h"
 
+#include "comms/fleet/VehicleCollection.h"
+#include "comms/fleet/VehiclePos.h"
 #include "drevant/engine/logging/LogArbitrator.h"
 #include "drevant/engine/scheduling/CallSchedulerThread.h"
+#include "drevant/engine/scheduling/Resource.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/document/OrbelDoc.h"
@@ -14,7 +17,6 @@
 #include "lumvex/views/map/MainMapWindow.h"
 #include "lumvex/views/map/OrbelMapDocument.h"
 #include "lumvex/views/messages/MessageView.h"
-#include "lumvex/views/map/trail/TrackTrail.h"
 #include "lumvex/views/overview/OverviewMapWindow.h"
 #include "lumvex/views/replay/view/TrackVehicleView.h"
 #include "platform/dispatch/AppMessages.h"
@@ -44,6 +46,33 @@ void CollectCommands(const std::vector<MenuEntry>& entries, std::set<unsigned>& 
 // What the window itself serves beside its view's commands.
 constexpr unsigned kMapWindowCommands[] = {mainmap::kCmdMapProperties, mainmap::kCmdEditCopy,
                                            mainmap::kCmdFilePrint};
+
+mainmap::LabelStylePrefs LabelPrefs(const COrbelPrefs::Int& colour, const COrbelPrefs::Int& background,
+                                    const COrbelPrefs::Int& size, const COrbelPrefs::Int& bold,
+                                    const COrbelPrefs::Int& italic)
+{
+    return {static_cast<platform::Colour>(colour.load()), static_cast<platform::Colour>(background.load()),
+            static_cast<double>(size.load()), bold.load() != 0, italic.load() != 0};
+}
+
+// The main map's preferences as the user last set them.
+mainmap::MainMapPrefs MainMapPreferences()
+{
+    const COrbelPrefs& p = OrbelPrefs;
+    mainmap::MainMapPrefs prefs;
+    prefs.vehicleSymbolSize = static_cast<double>(p.VehicleSymbolSize.load());
+    prefs.firstLabel = LabelPrefs(p.RealTimeLabelColour, p.RealTimeLabelBackColour, p.RealTimeLabelSize,
+                                  p.RealTimeBoldLabel, p.RealTimeItalicLabel);
+    prefs.secondLabel = LabelPrefs(p.RealTime2ndLabelColour, p.RealTime2ndLabelBackColour, p.RealTime2ndLabelSize,
+                                   p.RealTime2ndBoldLabel, p.RealTime2ndItalicLabel);
+    prefs.trackLabel = LabelPrefs(p.TrackedLabelColour, p.TrackedLabelBackColour, p.TrackedLabelSize,
+                                  p.TrackedBoldLabel, p.TrackedItalicLabel);
+    prefs.mapUnit = static_cast<int>(p.GetMapUnits());
+    prefs.useMetricMeasures = p.UseMetricMeasures.load() != 0;
+    prefs.mainRoadRadius = p.MainRoadRadius.load();
+    prefs.mapUnitsString = p.GetMapUnitsString();
+    return prefs;
+}
 
 }  // namespace
 
@@ -96,8 +125,10 @@ CViewParts::CViewParts(drevant::CDrevant& facade, drevant::COrbelDoc& document, 
 
 CViewParts::~CViewParts()
 {
-    if (m_messageSlot) {
-        m_messageSlot->Disconnect(m_facade.GetWindowsMessageRelay());
+    for (drevant::CWindowRelaySlot* slot : {m_messageSlot.get(), m_trackSlot.get()}) {
+        if (slot != nullptr) {
+            slot->Disconnect(m_facade.GetWindowsMessageRelay());
+        }
     }
 }
 
@@ -118,21 +149,28 @@ QWidget* CViewParts::MakeTrackView(QWidget* parent)
         drevant::CLogArbitratorThread* arbitrator = m_facade.GetLogArbitratorThread();
         return arbitrator == nullptr || arbitrator->FlushSingleQueue(unit);
     };
+    // The main map hears of the track through the relay, as every window.
     services.updateTrail = [this](CMessageCollection& track, bool events) {
-        if (m_map == nullptr) {
-            return;
-        }
-        platform::MapModel& map = m_map->View().Map();
-        trail::BuildTrail(map, track, events, platform::UserServices());
-        trail::ZoomToTrail(map, map.View(), OrbelPrefs.UseMetricMeasures.load() != 0);
-        m_map->MapControl().Refresh();
+        m_facade.SendWindowsMessage(
+            {platform::WM_APP_UPDATE_TRAIL, reinterpret_cast<intptr_t>(&track), events ? 1 : 0, {}});
     };
-    services.clearTrail = [this] {
-        if (m_map != nullptr) {
-            trail::ClearTrail(m_map->View().Map());
-            m_map->MapControl().Refresh();
+    services.clearTrail = [this] { m_facade.SendWindowsMessage({platform::WM_APP_CLEAR_TRAIL, 0, 0, {}}); };
+    services.showPosition = [this](const std::string& unit, const CVehiclePos& position) {
+        drevant::CVehicleTag tag{unit, position, 0, 0};
+        m_facade.SendWindowsMessage(
+            {platform::WM_APP_MOVE_TRACK_VEHICLE_ON_MAP, reinterpret_cast<intptr_t>(&tag), 0, {}});
+    };
+    services.selectUnitInMap = [this](const std::string& unit) -> intptr_t {
+        CMainFrame* frame = m_frame();
+        return frame != nullptr ? frame->Messages().Send({platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, unit}) : 0;
+    };
+    services.gotoUnitOnMap = [this](const std::string& unit) {
+        if (m_gotoOnMap) {
+            m_gotoOnMap(unit, false);
         }
     };
+    services.vehicleCollection = [this] { return m_document.GetVehicleCollection(); };
+    services.prefs = &OrbelPrefs;
     services.provideTrackStyle = [this](const std::string& unit) {
         if (auto* scheduler = m_facade.GetCallSchedulerThread()) {
             scheduler->ProvideMapWithTrackStyle(unit);
@@ -152,23 +190,37 @@ QWidget* CViewParts::MakeTrackView(QWidget* parent)
     column->setFrameShape(QFrame::NoFrame);
     m_trackView = replay::CreateTrackVehicleView(std::move(services), column);
     column->setWidget(m_trackView);
-    UnitsChanged();
+    // The view's relay slot, for as long as the program runs: the unit
+    // collection, fleet changes, the map's selection and crumbs.
+    m_trackReceiver = m_ui.AddReceiver([this](const platform::AppMessage& message) -> intptr_t {
+        auto* track = dynamic_cast<replay::CTrackVehicleView*>(m_trackView.data());
+        return track != nullptr ? track->HandleMessage(message) : 0;
+    });
+    m_trackSlot = std::make_unique<drevant::CWindowRelaySlot>(platform::AppWindow::TrackReplayView, *m_trackReceiver);
+    m_trackSlot->Connect(m_facade.GetWindowsMessageRelay());
+    FillTrackUnits();
     return column;
 }
 
-void CViewParts::UnitsChanged()
+void CViewParts::FillTrackUnits()
 {
-    if (auto* track = dynamic_cast<replay::CTrackVehicleView*>(m_trackView)) {
-        std::vector<std::string> units;
-        m_document.GetVehicleCollection()->GetAllVehicleNames(units);
-        std::sort(units.begin(), units.end());
-        track->SetUnits(units);
+    auto* track = dynamic_cast<replay::CTrackVehicleView*>(m_trackView.data());
+    CVehicleCollection* units = m_document.GetVehicleCollection();
+    if (track != nullptr && units != nullptr) {
+        track->NotifyVehicleCollectionChanged(*units);
+    }
+}
+
+void CViewParts::SaveReplaySettings()
+{
+    if (auto* track = dynamic_cast<replay::CTrackVehicleView*>(m_trackView.data())) {
+        track->UpdatePrefsWithLastSettings(OrbelPrefs);
     }
 }
 
 void CViewParts::ReplayStep()
 {
-    if (auto* track = dynamic_cast<replay::CTrackVehicleView*>(m_trackView)) {
+    if (auto* track = dynamic_cast<replay::CTrackVehicleView*>(m_trackView.data())) {
         track->NotifyPlayTimerEvent();
     }
 }
@@ -204,12 +256,8 @@ void CViewParts::ConnectMainMap(CMainMapWindow* map, CMainFrame& frame)
     }
     m_mapDocument = std::make_unique<COrbelMapDocument>(m_document);
     m_map->View().SetDocument(m_mapDocument.get());
-    mainmap::MainMapPrefs prefs;
-    prefs.mapUnit = static_cast<int>(OrbelPrefs.GetMapUnits());
-    prefs.useMetricMeasures = OrbelPrefs.UseMetricMeasures.load() != 0;
-    prefs.mainRoadRadius = OrbelPrefs.MainRoadRadius.load();
-    prefs.mapUnitsString = OrbelPrefs.GetMapUnitsString();
-    m_map->View().SetPreferences(prefs);
+    m_map->View().SetPreferences(MainMapPreferences());
+    m_map->View().SetPreferencesSource(MainMapPreferences);
     m_map->Dialogs().gazetteer = [map] { gazetteer::RunGazetteer(map); };
     m_map->Dialogs().mapPresets = [this, map] {
         if (CPresetMapCollection* presets = m_document.GetPresetMapCollection()) {

@@ -8,12 +8,16 @@
 // Invariants:
 // - A map command runs on the main map only while the map is in the left
 //   pane; otherwise its menu item is disabled.
-// - The message view hears the driver-message history's numbers through a
-//   relay slot of its own for as long as the program runs.
+// - The message view hears the driver-message history's numbers, and the
+//   track replay its units, fleets and the map's picks, through relay slots
+//   of their own for as long as the program runs.
 #pragma once
 
 #include "kovra/frame/FrameViews.h"
 #include "kovra/frame/StatusPaneTexts.h"
+
+#include <QPointer>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -61,8 +65,9 @@ public:
     bool OverviewCommand(unsigned command);
     // One tick of the frame's replay timer.
     void ReplayStep();
-    // The document's units changed: the replay's unit list follows.
-    void UnitsChanged();
+    // Before the preferences are saved at shut-down: the replay's last
+    // choices go into them.
+    void SaveReplaySettings();
     // The main map's tool and position for the status panes.
     std::string MapToolText() const;
     MapCursorState MapCursor() const;
@@ -72,6 +77,9 @@ private:
 
     QWidget* MakeMessageView(QWidget* parent);
     QWidget* MakeTrackView(QWidget* parent);
+    // The replay's units as the document holds them now (later changes come
+    // on its relay slot).
+    void FillTrackUnits();
     bool MapInLeftPane() const;
     void BindMapCommand(unsigned command, CMainFrame& frame);
     void SendToFrame(uint32_t message);
@@ -83,12 +91,14 @@ private:
     GotoOnMap m_gotoOnMap;
     CMainMapWindow* m_map = nullptr;
     QWidget* m_overview = nullptr;
-    QWidget* m_trackView = nullptr;
+    QPointer<QWidget> m_trackView;
     messageview::CMessageView* m_messageView = nullptr;
     std::unique_ptr<MessageViewHost> m_messageHost;
     std::unique_ptr<mainmap::IMapDocument> m_mapDocument;
     std::unique_ptr<platform::IDispatcher> m_messageReceiver;
     std::unique_ptr<drevant::CWindowRelaySlot> m_messageSlot;
+    std::unique_ptr<platform::IDispatcher> m_trackReceiver;
+    std::unique_ptr<drevant::CWindowRelaySlot> m_trackSlot;
 };
 
 }  // namespace kovra

@@ -31,7 +31,7 @@ struct SymbolStyle {
     bool shadow = false;
     int weight = 400;
     double sizePoints = 12.0;
-    double rotation = 0.0;  // degrees anticlockwise
+    double rotation = 0.0;  // degrees clockwise: a right-pointing arrow turned by course - 90 faces the course
     bool opaque = false;
 
     bool Draws() const { return character != kBlankCharacter && character != 0 && sizePoints > kInvisiblePoints; }

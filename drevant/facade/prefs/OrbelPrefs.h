@@ -218,7 +218,10 @@ public:
     Int OdometerUnits {0};
     Int TemperatureUnits {0};
     Int UseMetricMeasures {0};
-    Int TrackVehicleId {0};
+    Int TrackVehicleId {0};  // the replayed unit as its index in the sorted unit list
+    // The same unit by its id, which a unit added since cannot shift; empty
+    // in settings written before it was kept: the index names the unit then.
+    Text TrackVehicleName;
     Int TrackStartDate {0};  // day numbers
     Int TrackEndDate {0};
     Int TrackAnalysisPeriod {0};

@@ -133,6 +133,7 @@ const PrefRow kUserRows[] = {
     {V1, NAMED(OdometerUnits), INT, NUM, 82L, 82L},
     {V1, NAMED(TemperatureUnits), INT, NUM, 92L, 92L},
     {V1, NAMED(TrackVehicleId), INT, NUM, 0L, 0L},
+    {V1, NAMED(TrackVehicleName), TEXT, NUM, "", ""},
     {V1, NAMED(TrackStartDate), INT, NUM, Moment::Today, Moment::Today},
     {V1, NAMED(TrackEndDate), INT, NUM, Moment::Today, Moment::Today},
     {V1, NAMED(TrackAnalysisPeriod), INT, NUM, 0L, 0L},

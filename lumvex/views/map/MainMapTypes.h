@@ -113,6 +113,7 @@ struct MainMapPrefs {
     double vehicleSymbolSize = 30.0;                                    // "VehicleSymbolSize"
     LabelStylePrefs firstLabel{0x00FFFF, 0xFF0000, 10.0, true, false};   // "RealTimeLabel..."
     LabelStylePrefs secondLabel{0x88FF88, 0xFF0000, 10.0, true, false};  // "RealTime2ndLabel...", mode 'S'
+    LabelStylePrefs trackLabel{0xFFFFFF, 0x0000FF, 10.0, true, false};   // "TrackedLabel...": white on red
     int mapUnit = 0;                                                     // 0 miles, else kilometres
     bool useMetricMeasures = false;                                      // "UseMetricMeasures"
     int mainRoadRadius = 50;                                             // "MainRoadRadius", metres

@@ -139,12 +139,7 @@ void CMainMapView::InitialiseVehiclesLayer()
     MapLayer& layer = m_map.AddProgramLayer(s_strVehicleLayerName, 1, s_nKeyLength);
     layer.Properties().selectable = true;
     m_lHighlightId = -1;
-    // The track vehicle and its label stay invisible until a trail is built.
-    platform::SymbolStyle track = m_vehicleStyle;
-    track.character = platform::kBlankCharacter;
-    track.sizePoints = m_prefs.vehicleSymbolSize;
-    m_lTrackSymbolId = layer.AddFeature(MapFeature::Symbol({}, track));
-    m_lTrackLabelId = layer.AddFeature(MapFeature::Text({}, "", s_iLabelTextPosition, m_labelStyle));
+    CreateTrackVehicle(layer);
     m_markers.Create(layer, HomeLocation());
 }
 
@@ -159,7 +154,7 @@ intptr_t CMainMapView::OnMapInitialiseForNewDocument()
 
 intptr_t CMainMapView::OnMapLoadproperties()
 {
-    m_map.RemoveLayer(s_strTrackLayerName);
+    ClearTrail(false);  // the vehicles layer, track vehicle included, is made anew below
     std::string error;
     std::vector<std::string> errors;
     if (!m_map.LoadGeoset(m_strGeoSetFileName, error, errors)) {
@@ -260,6 +255,14 @@ intptr_t CMainMapView::OnMessage(const AppMessage& m)
         return OnMapHideUnit(resource, vehicle);
     case mainmap::kSetViewPort:
         return OnMapSetViewPort(reinterpret_cast<const platform::GeoRect*>(m.wParam));
+    case platform::WM_APP_UPDATE_TRAIL:
+        return OnMapUpdateTrail(reinterpret_cast<const CMessageCollection*>(m.wParam), m.lParam > 0);
+    case platform::WM_APP_CLEAR_TRAIL:
+        return OnMapClearTrail();
+    case platform::WM_APP_MOVE_TRACK_VEHICLE_ON_MAP:
+        return OnMapUpdateTrackVehicle(reinterpret_cast<drevant::CVehicleTag*>(m.wParam));
+    case platform::WM_APP_TRACK_VEHICLE_SIZE_CHANGED:
+        return OnMapPrefTrackVehicleSize();
     default:
         return OnMapWorkMessage(m);
     }
@@ -410,6 +413,15 @@ void CMainMapView::GetVehicleLabelPoint(double longitude, double latitude, long 
     }
 }
 
+std::string CMainMapView::VehicleLabelCaption(const std::string& unitId, const CVehiclePos& position)
+{
+    const COleDateTime localDate =
+        CClock::GetDateOnly(CClock::ConvertSmartlyFromUTCToLocal(position.GetUTCDateTimeStamp()));
+    const std::string datePrefix =
+        localDate == CClock::GetLocalDate() ? std::string() : position.GetLocalDateStampString() + " ";
+    return unitId + "\n" + datePrefix + position.GetLocalTimeStampString();
+}
+
 intptr_t CMainMapView::OnMapNewVehicleLocation(const drevant::CVehicleTag* tag, CResource* resource)
 {
     if (tag == nullptr || !tag->position || !tag->position->IsPositionValid()) {
@@ -421,11 +433,7 @@ intptr_t CMainMapView::OnMapNewVehicleLocation(const drevant::CVehicleTag* tag, 
         ClearVehicleSelection();
         reselect = true;
     }
-    const COleDateTime localDate =
-        CClock::GetDateOnly(CClock::ConvertSmartlyFromUTCToLocal(position.GetUTCDateTimeStamp()));
-    const std::string datePrefix =
-        localDate == CClock::GetLocalDate() ? std::string() : position.GetLocalDateStampString() + " ";
-    const std::string label = tag->identifier + "\n" + datePrefix + position.GetLocalTimeStampString();
+    const std::string label = VehicleLabelCaption(tag->identifier, position);
 
     MapLayer* layer = VehiclesLayer();
     const MapFeature* symbol = layer != nullptr ? layer->FindFeature(tag->symbolId) : nullptr;
@@ -469,6 +477,11 @@ intptr_t CMainMapView::OnMapTouchLabel(CResource* resource, const CVehicle* vehi
 {
     if (resource == nullptr || vehicle == nullptr) {
         return 0;
+    }
+    // A change of preferences touches every unit before it says so (0x8195):
+    // the unit takes the preferences as they are now.
+    if (m_prefsSource) {
+        SetPreferences(m_prefsSource());
     }
     const long symbolId = resource->GetVehicleSymbolId();
     const long labelId = resource->GetVehicleLabelId();

@@ -6,8 +6,9 @@
 // operator's work on the map: the user places and their areas (places/),
 // the tools, zooms, view history and right-click menus (tools/, menus/),
 // the home, spot and gazetteer markers with the position lookups
-// (markers/) and the scale bar layer (scalebar/ draws it); those handlers
-// are kept in the subfolder of their subject.
+// (markers/), the scale bar layer (scalebar/ draws it) and a replayed
+// unit's trail with its track vehicle (trail/); those handlers are kept in
+// the subfolder of their subject.
 //
 // The view works on the map model alone, so its handlers run without a
 // window; the map control draws the same model and the main frame supplies
@@ -20,7 +21,10 @@
 // - A unit's symbol key is the unit id between double quotes, followed by
 //   its real symbol character until its first position is drawn; keys are
 //   never cut short of the longest unit id.
-// - A symbol stays invisible (character 32) until its first position.
+// - A symbol stays invisible (character 32) until its first position; the
+//   track vehicle likewise until a replayed unit gives it its symbol (0x8188).
+// - A trail exists from 0x818B until 0x818A, the next 0x818B or the next
+//   geoset load; crumb k names record k-1 by its key.
 // - The selection is one unit id ("" none) shown by a red ring; the
 //   control's own selection is never shown.
 // - The relay filter runs on any thread and touches nothing but the message.
@@ -38,11 +42,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+class CMessageCollection;
 class CResource;
 class CUserPlace;
 class CVehicle;
@@ -87,6 +93,8 @@ public:
 
     platform::MapModel& Map() { return m_map; }
     void SetPreferences(const mainmap::MainMapPrefs& prefs);
+    // Where changed preferences are read again (0x8195); empty: the ones set.
+    void SetPreferencesSource(std::function<mainmap::MainMapPrefs()> source) { m_prefsSource = std::move(source); }
     // The open document and the dialogs the commands run; null: none.
     void SetDocument(mainmap::IMapDocument* document) { m_document = document; }
     void SetDialogs(mainmap::IMapDialogs* dialogs) { m_dialogs = dialogs; }
@@ -137,6 +145,23 @@ public:
     // A right click at the point: it becomes the cursor position and the
     // menu for the selection is chosen (none when it has vanished).
     std::optional<MapContextMenu> OnRightClick(double longitude, double latitude);
+
+    // ---- track replay (trail/) ----
+    // 0x818B: the trail of the track's positioned records (events coloured
+    // when asked), the track vehicle made anew, the map zoomed to the trail.
+    intptr_t OnMapUpdateTrail(const CMessageCollection* track, bool showEvents);
+    // 0x818A: no trail, the track vehicle invisible again.
+    intptr_t OnMapClearTrail();
+    // 0x8189: the track vehicle to the tag's position, the map following it.
+    intptr_t OnMapUpdateTrackVehicle(drevant::CVehicleTag* tag);
+    // 0x8195: the preferences read again; the track vehicle takes the symbol
+    // size and its label the track label style.
+    intptr_t OnMapPrefTrackVehicleSize();
+    // After a change of zoom or window size: the track vehicle's size, label
+    // place and label style again; nothing while either id is -1.
+    void TouchTrackLabel(long labelId, long symbolId);
+    long GetTrackLabelId() const { return m_lTrackLabelId; }
+    bool HasTrail() const;
 
     // ---- tools, zoom and view history ----
     intptr_t OnMapGetViewPort(platform::GeoRect* rect);
@@ -254,11 +279,22 @@ private:
     bool OnMapWorkCommand(unsigned command);
     intptr_t OnMapWorkMessage(const platform::AppMessage& message);
     platform::GeoPoint HomeLocation() const;
+    // The caption of a unit's label: its id, then the local date (when not
+    // today) and time of the position.
+    static std::string VehicleLabelCaption(const std::string& unitId, const CVehiclePos& position);
+    // The track vehicle's symbol and label, invisible, in the vehicles layer.
+    void CreateTrackVehicle(platform::MapLayer& layer);
+    void ClearTrail(bool recreate);
+    void MoveTrackableVehicle(const drevant::CVehicleTag& tag);
+    void SetTrackLabelStyle(long labelId);
+    void CorrectTrackVehicleSize();
+    void ZoomToTrackExtent();
 
     platform::MapModel& m_map;
     mainmap::IMainMapHost& m_host;
     mainmap::IMapFleet* m_fleet;
     mainmap::MainMapPrefs m_prefs;
+    std::function<mainmap::MainMapPrefs()> m_prefsSource;
 
     platform::SymbolStyle m_vehicleStyle;  // pooled, as each unit's symbol is styled
     platform::TextStyle m_labelStyle;      // pooled, as each unit's label is styled

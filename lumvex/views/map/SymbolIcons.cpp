@@ -245,7 +245,7 @@ QImage CSymbolIcons::Render(const platform::SymbolStyle& style, int sizePixels) 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(side / 2.0, side / 2.0);
-    painter.rotate(-style.rotation);
+    painter.rotate(style.rotation);  // clockwise on screen
     const QPointF origin(-sizePixels / 2.0, -sizePixels / 2.0);
 
     QPainterPath glyph;

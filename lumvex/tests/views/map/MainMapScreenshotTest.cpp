@@ -1,9 +1,13 @@
 // Pictures of the main map window with units on it, taken offscreen.
 #include "MainMapTestSupport.h"
 
+#include "lumvex/tests/views/replay/TrackFixtures.h"
 #include "lumvex/views/map/MainMapWindow.h"
+#include "lumvex/views/map/trail/TrackTrail.h"
+#include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "zentrice/logdb/MessageCollection.h"
 
 #include <QImage>
 
@@ -36,6 +40,44 @@ bool IsLabelYellow(QRgb p)
 bool IsRingRed(QRgb p)
 {
     return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+}
+bool IsMagenta(QRgb p)
+{
+    return qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) > 200;
+}
+bool IsOrange(QRgb p)
+{
+    return qRed(p) > 200 && qGreen(p) > 90 && qGreen(p) < 170 && qBlue(p) < 60;
+}
+bool IsBlack(QRgb p)
+{
+    return qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) < 40;
+}
+
+// Which way an arrow of the test's colour in the box points, as a compass
+// (0 up, 90 right, 180 down, 270 left): it lies along the longer side of
+// its bounds, and a quarter of the way in from its head it is wider than a
+// quarter of the way in from its tail (the head against the shaft).
+int ArrowPointing(const QImage& image, const QPoint& centre, int half, const std::function<bool(QRgb)>& test)
+{
+    QRect bounds;
+    for (int y = centre.y() - half; y <= centre.y() + half; ++y) {
+        for (int x = centre.x() - half; x <= centre.x() + half; ++x) {
+            if (image.rect().contains(x, y) && test(image.pixel(x, y))) {
+                bounds = bounds.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    if (bounds.width() >= bounds.height()) {
+        const int quarter = bounds.width() / 4;
+        const int left = uitest::CountPixels(image, QRect(bounds.left() + quarter, bounds.top(), 1, bounds.height()), test);
+        const int right = uitest::CountPixels(image, QRect(bounds.right() - quarter, bounds.top(), 1, bounds.height()), test);
+        return right > left ? 90 : 270;
+    }
+    const int quarter = bounds.height() / 4;
+    const int top = uitest::CountPixels(image, QRect(bounds.left(), bounds.top() + quarter, bounds.width(), 1), test);
+    const int bottom = uitest::CountPixels(image, QRect(bounds.left(), bounds.bottom() - quarter, bounds.width(), 1), test);
+    return top > bottom ? 0 : 180;
 }
 
 class MainMapScreenshotTest : public testing::Test, public uitest::WithApp {
@@ -158,6 +200,39 @@ TEST_F(MainMapScreenshotTest, AHiddenUnitDrawsNothing)
     const QImage image = Shot();
     EXPECT_EQ(uitest::CountPixels(image, around, IsUnitColour), 0);
     EXPECT_EQ(uitest::CountPixels(image, around, IsLabelBlue), 0);
+}
+
+TEST_F(MainMapScreenshotTest, TheTrailIsMagentaArrowsTurnedByTheirCoursesWithABlackOnOrangeAlarm)
+{
+    CMessageCollection track(CMessageCollection::eExtractGPSFix | CMessageCollection::eExtractRTEvents);
+    track.SetVehicleID("VAN7");
+    track.SetTimeBetweenFixes(0);
+    const int courses[] = {0, 90, 180, 270, 45, 135};
+    const double spacing = 0.012;
+    for (int i = 0; i < 6; ++i) {
+        MessagePtr fix = trackfix::Fix(COleDateTime(2024, 5, 1, 10, i, 0), kLon + i * spacing, kLat, courses[i]);
+        ASSERT_TRUE(track.AppendMessageToCollection(fix));
+    }
+    MessagePtr alarm = trackfix::Events(COleDateTime(2024, 5, 1, 10, 7, 0), kLon + 6 * spacing, kLat,
+                                        {trail::kHarshBrakingEvent}, 90);
+    ASSERT_TRUE(track.AppendMessageToCollection(alarm));
+    m_window->Send({platform::WM_APP_UPDATE_TRAIL, reinterpret_cast<intptr_t>(&track), 1, {}});
+
+    const QImage image = uitest::Shot(m_window->MapControl(), "main-map-trail");
+    const int half = 14;
+    for (int i = 0; i < 4; ++i) {
+        const QPoint crumb = At(kLon + i * spacing, kLat);
+        EXPECT_GT(uitest::CountPixels(image, QRect(crumb.x() - half, crumb.y() - half, 2 * half, 2 * half), IsMagenta),
+                  40)
+            << i;
+        EXPECT_EQ(ArrowPointing(image, crumb, half, IsMagenta), courses[i]) << "course " << courses[i];
+    }
+    const QPoint braking = At(kLon + 6 * spacing, kLat);
+    const QRect box(braking.x() - 24, braking.y() - 24, 48, 48);
+    EXPECT_GT(uitest::CountPixels(image, box, IsOrange), 30);
+    EXPECT_GT(uitest::CountPixels(image, box, IsBlack), 100);
+    EXPECT_EQ(uitest::CountPixels(image, box, IsMagenta), 0);
+    EXPECT_EQ(ArrowPointing(image, braking, 24, IsBlack), 90);
 }
 
 }  // namespace

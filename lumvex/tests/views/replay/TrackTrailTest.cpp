@@ -2,9 +2,7 @@
 // rotation and colouring by events, progress and cancel, and the zoom.
 #include <gtest/gtest.h>
 
-#include "comms/messages/DownloadRTEvents.h"
-#include "comms/messages/FixRecords.h"
-#include "comms/messages/SeqNumber.h"
+#include "lumvex/tests/views/replay/TrackFixtures.h"
 #include "lumvex/views/map/trail/TrackTrail.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/map/MapView.h"
@@ -14,31 +12,14 @@ using namespace trail;
 using platform::RecordingUserServices;
 
 namespace {
-std::uint16_t g_sequence = 0;
-
 MessagePtr Fix(int minute, double longitude, int course)
 {
-    MessagePtr record = MakeMessage<CGsmDownloadFix>(CSeqNumber(++g_sequence, eSeqNumberRadix0),
-                                                     COleDateTime(2024, 5, 1, 10, minute % 60, 0));
-    auto* fix = dynamic_cast<CGsmDownloadFix*>(record.get());
-    fix->SetLatitude(51.5);
-    fix->SetLongitude(longitude);
-    fix->SetCourse(static_cast<std::uint16_t>(course));
-    return record;
+    return trackfix::Fix(COleDateTime(2024, 5, 1, 10, minute % 60, 0), longitude, 51.5, course);
 }
 
 MessagePtr Events(int minute, std::initializer_list<std::uint16_t> ids)
 {
-    MessagePtr record = MakeMessage<CGsmDownloadRTEvents>(CSeqNumber(++g_sequence, eSeqNumberRadix0),
-                                                          COleDateTime(2024, 5, 1, 10, minute, 0));
-    auto* events = dynamic_cast<CGsmDownloadRTEvents*>(record.get());
-    events->SetLatitude(51.5);
-    events->SetLongitude(-0.1);
-    auto* raw = reinterpret_cast<SGsmRTEventsRaw*>(record->GetMessagePointer());
-    raw->eventCount = static_cast<std::uint8_t>(ids.size());
-    int n = 0;
-    for (std::uint16_t id : ids) raw->eventIds[n++] = id;
-    return record;
+    return trackfix::Events(COleDateTime(2024, 5, 1, 10, minute, 0), -0.1, 51.5, ids);
 }
 
 struct Track {

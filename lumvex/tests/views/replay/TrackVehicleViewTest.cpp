@@ -5,18 +5,23 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QSlider>
 
-#include "comms/messages/FixRecords.h"
+#include "comms/fleet/Vehicle.h"
+#include "comms/fleet/VehicleCollection.h"
 #include "comms/messages/PositionedMessage.h"
-#include "comms/messages/SeqNumber.h"
+#include "drevant/facade/prefs/OrbelPrefs.h"
+#include "lumvex/tests/views/replay/TrackFixtures.h"
+#include "lumvex/views/fleettree/FleetTreeCtrl.h"
 #include "lumvex/views/replay/logic/ReplayRequest.h"
 #include "lumvex/views/replay/pages/DisplayedUnitPage.h"
 #include "lumvex/views/replay/pages/InfoPages.h"
 #include "lumvex/views/replay/pages/TrackTargetPage.h"
 #include "lumvex/views/replay/treecombo/TreeCombo.h"
 #include "lumvex/views/replay/view/TrackVehicleView.h"
+#include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/EmbeddedPropertySheet.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -28,14 +33,7 @@ using platform::RecordingUserServices;
 namespace {
 MessagePtr Fix(const COleDateTime& utc, double latitude, int course)
 {
-    static std::uint16_t sequence = 0;
-    MessagePtr record = MakeMessage<CGsmDownloadFix>(CSeqNumber(++sequence, eSeqNumberRadix0), utc);
-    auto* fix = dynamic_cast<CGsmDownloadFix*>(record.get());
-    fix->SetLatitude(latitude);
-    fix->SetLongitude(-1.5);
-    fix->SetCourse(static_cast<std::uint16_t>(course));
-    fix->SetSpeedFromMs(10);
-    return record;
+    return trackfix::Fix(utc, -1.5, latitude, course, 10);
 }
 
 struct Recorder {
@@ -216,4 +214,140 @@ TEST(TrackTargetPageTest, AcceptingAFleetShowsItsFirstUnit)
     EXPECT_EQ(page.GetSelectedVehicle(), "Empty:");
     page.resize(420, 200);
     EXPECT_FALSE(uitest::Shot(page, "replay_target_page").isNull());
+}
+
+// The relay's numbers reach the view as the program's relay slot sends them:
+// the document's units fill the chooser's fleet tree and bring back the
+// stored choices, by unit id (a unit added since that sorts before it does
+// not shift it), or by index from settings that kept no id.
+class TrackViewUnitsTest : public TrackVehicleViewTest {
+protected:
+    void AddUnit(const std::string& id, const std::string& fleet)
+    {
+        auto unit = std::make_unique<CVehicle>(id, "07700900" + std::to_string(units.Count()));
+        if (!fleet.empty()) unit->AddFleetName(fleet);
+        units.AddVehicle(unit);
+    }
+    void SendUnits()
+    {
+        view2.HandleMessage({platform::WM_APP_UNIT_COLLECTION_CHANGED, reinterpret_cast<intptr_t>(&units), 0, {}});
+    }
+    CVehicleCollection units;
+    COrbelPrefs prefs;
+    CTrackVehicleView view2{[this] {
+        CTrackVehicleView::Services s = ServicesOver(log);
+        s.prefs = &prefs;
+        s.vehicleCollection = [this] {
+            ++collectionReads;
+            return &units;
+        };
+        s.selectUnitInMap = [this](const std::string&) { return mapAnswer; };
+        s.gotoUnitOnMap = [this](const std::string& unit) { wentTo.push_back(unit); };
+        return s;
+    }()};
+    intptr_t mapAnswer = 0;
+    int collectionReads = 0;
+    std::vector<std::string> wentTo;
+};
+
+TEST_F(TrackViewUnitsTest, UnitsFillTheFleetTreeAndTheStoredChoicesComeBackByUnitId)
+{
+    AddUnit("B2", "/North:/Vans:/");
+    AddUnit("C3", "/North:/");
+    AddUnit("D4", "");
+    prefs.SetTrackVehicleLastValues(1, COleDateTime(2024, 5, 6, 0, 0, 0), COleDateTime(2024, 5, 9, 0, 0, 0), 3, 1);
+    prefs.TrackVehicleName = "C3";
+    SendUnits();
+    CTrackTargetPage& target = view2.TargetPage();
+    EXPECT_EQ(target.GetSelectedVehicle(), "C3");
+    // The tree is made when it drops down, the chosen unit selected in it.
+    treecombo::CTreeCombo& chooser = *target.UnitChooser();
+    chooser.ShowDropDown(true);
+    EXPECT_NE(chooser.GetTree().FindItem("Vans:"), nullptr) << "the fleet tree, not a flat list";
+    ASSERT_NE(chooser.GetTree().currentItem(), nullptr);
+    EXPECT_EQ(chooser.GetTree().currentItem()->text(0), "C3");
+    chooser.ShowDropDown(false);
+    const PeriodChoice choice = target.GetChoice();
+    EXPECT_EQ(choice.periodIndex, 3);
+    EXPECT_EQ(choice.direction, Direction::Before);
+    EXPECT_EQ(choice.trackDate, COleDateTime(2024, 5, 6, 0, 0, 0));
+
+    AddUnit("A1", "/North:/");  // sorts first: index 1 is now B2
+    SendUnits();
+    EXPECT_EQ(target.GetSelectedVehicle(), "C3");
+
+    prefs.TrackVehicleName = "";  // settings of an earlier version: the index
+    SendUnits();
+    EXPECT_EQ(target.GetSelectedVehicle(), "B2");
+
+    // A chosen unit that left the units gives way to the first unit of the
+    // first fleet.
+    prefs.TrackVehicleName = "GONE";
+    SendUnits();
+    EXPECT_EQ(target.GetSelectedVehicle(), "");
+    target.NotifyVehicleCollectionChanged(units);
+    EXPECT_EQ(target.GetSelectedVehicle(), "A1");
+
+    // Fleet changes on the relay read the document's units again, once for
+    // a burst of them (the tote sends one per unit as it fills).
+    prefs.TrackVehicleName = "D4";
+    for (std::uint32_t id : {platform::WM_APP_UNIT_FLEET_CHANGED, platform::WM_APP_FLEET_NAME_CHANGED,
+                             platform::WM_APP_UNIT_FLEET_CHANGED}) {
+        view2.HandleMessage({id, 0, 0, {}});
+    }
+    EXPECT_EQ(collectionReads, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(collectionReads, 1);
+    EXPECT_EQ(target.GetSelectedVehicle(), "D4");
+}
+
+TEST_F(TrackViewUnitsTest, TheChoicesAreKeptWithTheUnitIdBesideItsIndex)
+{
+    AddUnit("B2", "/North:/");
+    AddUnit("C3", "/North:/");
+    SendUnits();
+    view2.TargetPage().SetSelectedVehicle("C3");
+    view2.TargetPage().SetChoice({kToEndDateIndex, Direction::After, COleDateTime(2024, 5, 1, 0, 0, 0),
+                                  COleDateTime(2024, 5, 3, 0, 0, 0)});
+    view2.UpdatePrefsWithLastSettings(prefs);
+    std::uint32_t index = 0, period = 0;
+    int before = -1;
+    COleDateTime start, end;
+    prefs.GetTrackVehicleLastValues(index, start, end, period, before);
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(prefs.TrackVehicleName.Get(), "C3");
+    EXPECT_EQ(period, static_cast<std::uint32_t>(kToEndDateIndex));
+    EXPECT_EQ(before, 0);
+    EXPECT_EQ(end, COleDateTime(2024, 5, 3, 0, 0, 0));
+
+    view2.TargetPage().UnitChooser()->SetWindowText("");  // nothing chosen: the list's selection stays
+    view2.UpdatePrefsWithLastSettings(prefs);
+    EXPECT_EQ(prefs.TrackVehicleName.Get(), "C3");
+}
+
+TEST_F(TrackViewUnitsTest, TheMapsSelectionAndCrumbArriveAsRelayMessages)
+{
+    AddUnit("AAA1", "/North:/");
+    AddUnit("VAN7", "/North:/");
+    SendUnits();
+    view2.TargetPage().SetSelectedVehicle("VAN7");
+    ASSERT_TRUE(view2.ViewTrack(false));
+    view2.TargetPage().SetSelectedVehicle("AAA1");
+    const std::string unit = "VAN7", crumb = "2";
+    view2.HandleMessage({platform::WM_APP_TRACK_SELECTION_CHANGED, reinterpret_cast<intptr_t>(&unit), 0, {}});
+    EXPECT_EQ(view2.SelectedUnitPage().Text(CSelectedUnitPage::eUnit), "VAN7");
+    EXPECT_EQ(view2.TargetPage().GetSelectedVehicle(), "VAN7") << "found in the fleet tree";
+    view2.HandleMessage({platform::WM_APP_MOVE_TRACK_VEHICLE, reinterpret_cast<intptr_t>(&crumb), 0, {}});
+    EXPECT_EQ(view2.DisplayedUnitPage().Cursor().Position(), 2);
+}
+
+TEST_F(TrackViewUnitsTest, GotoShowsTheUnitOnTheMapOrSaysItHasNoLocation)
+{
+    view2.TargetPage().gotoUnit("VAN7");
+    EXPECT_EQ(wentTo, (std::vector<std::string>{"VAN7"}));
+    EXPECT_TRUE(Boxes().empty());
+    mapAnswer = -1;  // no position yet
+    view2.TargetPage().gotoUnit("VAN7");
+    EXPECT_EQ(wentTo.size(), 1u);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"No locations have been received for vehicle:  VAN7"}));
 }

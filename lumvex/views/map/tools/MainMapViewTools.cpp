@@ -65,6 +65,7 @@ void CMainMapView::OnMapViewChangedMap()
             NotifyAllVehiclesUpdateFinish();
         }
         m_markers.RestyleGazetteerLabel(VehiclesLayer());
+        TouchTrackLabel(m_lTrackLabelId, m_lTrackSymbolId);
         m_dblLastZoom = zoom;
         m_dblLastScreenWidth = width;
         m_dblLastScreenHeight = height;

@@ -19,6 +19,8 @@ inline constexpr const char* kFlushTimedOutWarning =
     "Warning: The newest log records of this vehicle could not be written in time;\nthe track may be missing them.";
 inline constexpr const char* kNoVehicleSelected = "No Vehicle selected!";
 inline constexpr const char* kNoneSelected = "(none selected)";
+// The goto button's answer for a unit the map cannot show ("%s": the unit).
+inline constexpr const char* kNoLocationsText = "No locations have been received for vehicle:  %s";
 
 // "No messages in log database for unit, U, on D" or "... between D1 and D2".
 std::string NoDataMessage(const std::string& unit, const COleDateTime& start, const COleDateTime& end);

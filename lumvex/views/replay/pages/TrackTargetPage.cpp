@@ -6,8 +6,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
+#include <algorithm>
+
+#include "comms/fleet/VehicleCollection.h"
+#include "drevant/facade/prefs/OrbelPrefs.h"
 #include "lumvex/views/fleettree/FleetTreeCtrl.h"
+#include "lumvex/views/replay/logic/ReplayRequest.h"
 #include "lumvex/views/replay/treecombo/TreeCombo.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/QtText.h"
@@ -33,6 +39,7 @@ CTrackTargetPage::CTrackTargetPage(QWidget* parent) : QWidget(parent)
     auto* grid = new QGridLayout(this);
     m_unit = new treecombo::CTreeCombo(this);
     m_unit->notify = [this](int code) {
+        if (code == treecombo::CTreeCombo::eDropDown) OnDropdownFleetCombo();
         if (code == treecombo::CTreeCombo::eSelEndOk && m_unit->GetWindowText().endsWith(':'))
             SelectFirstVehicleDescendant(m_unit->GetTree().currentItem());
     };
@@ -93,9 +100,59 @@ void CTrackTargetPage::UpdateControls()
 void CTrackTargetPage::SetUnits(const std::vector<std::string>& sortedUnits)
 {
     const std::string keep = GetSelectedVehicle();
+    m_units = sortedUnits;
+    m_listSelection = -1;
+    m_treeUnits = nullptr;
     m_unit->GetTree().clear();
     for (const std::string& unit : sortedUnits) m_unit->Paths().AddPath(platform::ui::ToQt(unit));
     SetSelectedVehicle(keep);
+}
+
+namespace {
+// The first unit of the first fleet (descending through first children
+// while they are fleets); "" when the first fleet path holds no unit.
+std::string FirstUnitOf(const fleettree::CFleetTreeModel& model)
+{
+    const std::vector<int>* items = &model.Children(fleettree::CFleetTreeModel::kRoot);
+    while (!items->empty()) {
+        const int item = items->front();
+        if (!model.IsFleet(item)) return model.Node(item).label;
+        items = &model.Children(item);
+    }
+    return {};
+}
+}  // namespace
+
+void CTrackTargetPage::NotifyVehicleCollectionChanged(CVehicleCollection& units)
+{
+    m_units.clear();
+    units.GetAllVehicleNames(m_units);
+    std::sort(m_units.begin(), m_units.end());
+    m_listSelection = -1;
+    m_unit->GetTree().clear();
+    m_treeUnits = &units;
+    if (std::binary_search(m_units.begin(), m_units.end(), GetSelectedVehicle())) return;
+    std::vector<std::string> aliases;
+    units.ExtractFleetAliases(aliases);
+    fleettree::CFleetTreeModel model;
+    model.Populate(aliases);
+    const std::string first = FirstUnitOf(model);
+    if (!first.empty()) m_unit->SetWindowText(platform::ui::ToQt(first));
+}
+
+void CTrackTargetPage::OnDropdownFleetCombo()
+{
+    fleettree::CFleetTreeCtrl& tree = m_unit->GetTree();
+    if (m_treeUnits != nullptr) {
+        tree.SetVehicleCollection(m_treeUnits);
+        tree.PopulateFleetTree();
+        m_treeUnits = nullptr;
+    }
+    if (QTreeWidgetItem* chosen = tree.FindItem(GetSelectedVehicle())) {
+        tree.setCurrentItem(chosen);
+        tree.scrollToItem(chosen, QAbstractItemView::PositionAtTop);
+        tree.horizontalScrollBar()->setValue(0);
+    }
 }
 
 std::string CTrackTargetPage::GetSelectedVehicle() const { return platform::ui::FromQt(m_unit->GetWindowText()); }
@@ -103,7 +160,39 @@ std::string CTrackTargetPage::GetSelectedVehicle() const { return platform::ui::
 void CTrackTargetPage::SetSelectedVehicle(const std::string& unit)
 {
     const QString text = platform::ui::ToQt(unit);
-    m_unit->SetWindowText(m_unit->Paths().FindPath(text) ? text : QString());
+    const bool inTree = m_unit->Paths().FindPath(text) != nullptr ||
+                        std::binary_search(m_units.begin(), m_units.end(), unit);
+    m_unit->SetWindowText(inTree ? text : QString());
+    const int found = FindStringInList(m_units, unit);
+    if (found >= 0) m_listSelection = found;
+}
+
+void CTrackTargetPage::ProvideLastSettings(const COrbelPrefs& prefs)
+{
+    std::uint32_t index = 0, period = 0;
+    int before = 0;
+    PeriodChoice choice;
+    prefs.GetTrackVehicleLastValues(index, choice.trackDate, choice.endDate, period, before);
+    const auto periods = static_cast<std::uint32_t>(PeriodEntries().size());
+    choice.periodIndex = static_cast<int>(period < periods ? period : 0);
+    choice.direction = before != 0 ? Direction::Before : Direction::After;
+    SetChoice(choice);
+    const std::string unit = RememberedUnit(m_units, prefs.TrackVehicleName.Get(), static_cast<int>(index));
+    const auto position = std::find(m_units.begin(), m_units.end(), unit);
+    m_listSelection = position == m_units.end() ? -1 : static_cast<int>(position - m_units.begin());
+    m_unit->SetWindowText(platform::ui::ToQt(unit));
+}
+
+void CTrackTargetPage::UpdatePrefsWithLastSettings(COrbelPrefs& prefs) const
+{
+    const int found = FindStringInList(m_units, GetSelectedVehicle());
+    const int index = found >= 0 ? found : m_listSelection;
+    const PeriodChoice choice = GetChoice();
+    // No selection is kept as the list's "none" (-1), which names no unit.
+    prefs.SetTrackVehicleLastValues(static_cast<std::uint32_t>(index), choice.trackDate, choice.endDate,
+                                    static_cast<std::uint32_t>(choice.periodIndex),
+                                    choice.direction == Direction::Before ? 1 : 0);
+    prefs.TrackVehicleName = index >= 0 ? m_units[static_cast<size_t>(index)] : std::string();
 }
 
 void CTrackTargetPage::SelectFirstVehicleDescendant(QTreeWidgetItem* item)

@@ -12,6 +12,8 @@
 
 #include "lumvex/views/replay/logic/ReplayPeriod.h"
 
+class COrbelPrefs;
+class CVehicleCollection;
 class QComboBox;
 class QTreeWidgetItem;
 namespace treecombo {
@@ -27,9 +29,29 @@ class CTrackTargetPage : public QWidget {
 public:
     explicit CTrackTargetPage(QWidget* parent = nullptr);
 
+    // A plain list of units, each a top-level item of the chooser's tree.
     void SetUnits(const std::vector<std::string>& sortedUnits);
+    // The document's units: the sorted unit list, and the chooser's fleet
+    // tree rebuilt from them; a chosen unit no longer in the tree gives way
+    // to the first unit of the first fleet. The tree's items are made when
+    // it first drops down after the change (a large fleet's tree is slow to
+    // build and the units change at every document load); `units` must
+    // stay until the next change.
+    void NotifyVehicleCollectionChanged(CVehicleCollection& units);
+    // The sorted unit list (every unit id), whose index the settings keep.
+    const std::vector<std::string>& Units() const { return m_units; }
     std::string GetSelectedVehicle() const;
+    // The unit becomes the chooser's text (when the tree holds it) and the
+    // unit list's selection (when the list holds it).
     void SetSelectedVehicle(const std::string& unit);
+
+    // The unit, days, period and direction of the last shut-down; the unit
+    // by its stored id, or by its index where no id was stored.
+    void ProvideLastSettings(const COrbelPrefs& prefs);
+    // Keeps the choices for the next start: the unit's index in the list
+    // (the list's selection stays when the chooser's text is in no entry)
+    // with its id, the two dates, the period and the direction.
+    void UpdatePrefsWithLastSettings(COrbelPrefs& prefs) const;
 
     PeriodChoice GetChoice() const;
     void SetChoice(const PeriodChoice& choice);
@@ -47,7 +69,13 @@ public:
 
 private:
     void UpdateControls();
+    // The chooser drops down: its tree made if the units changed since, and
+    // the chosen unit's item selected and scrolled to.
+    void OnDropdownFleetCombo();
 
+    std::vector<std::string> m_units;
+    int m_listSelection = -1;  // the unit list's selected entry
+    CVehicleCollection* m_treeUnits = nullptr;  // set: the tree is still to be made from them
     treecombo::CTreeCombo* m_unit = nullptr;
     QComboBox* m_period = nullptr;
     QRadioButton* m_after = nullptr;

@@ -1,13 +1,17 @@
 #include "lumvex/views/replay/view/TrackVehicleView.h"
 
+#include <cstdio>
+
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "lumvex/views/replay/logic/ReplayRequest.h"
 #include "lumvex/views/replay/pages/DisplayedUnitPage.h"
 #include "lumvex/views/replay/pages/InfoPages.h"
 #include "lumvex/views/replay/pages/TrackTargetPage.h"
+#include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/EmbeddedPropertySheet.h"
 #include "shared/address/PostCode.h"
@@ -18,6 +22,8 @@
 namespace replay {
 
 namespace {
+constexpr const char* kAppCaption = "Kovra";
+
 void Tell(const std::string& caption, const std::string& text)
 {
     platform::UserServices().MessageBox(caption, text, platform::MessageIcon::Warning, platform::MessageButtons::Ok);
@@ -55,6 +61,7 @@ CTrackVehicleView::CTrackVehicleView(Services services, QWidget* parent)
     m_sheet->AddPage(m_displayedTrack, "Displayed Track", trackLoaded);
     m_sheet->AddPage(m_displayedUnit, "Displayed Unit", trackLoaded);
     m_sheet->PositionOver(placeholder);
+    m_target->gotoUnit = [this](const std::string& unit) { OnGotoVehicleButton(unit); };
 
     auto* buttons = new QHBoxLayout;
     auto* track = new QPushButton("&Track", this);
@@ -72,10 +79,48 @@ CTrackVehicleView::CTrackVehicleView(Services services, QWidget* parent)
 
 CTrackVehicleView::~CTrackVehicleView() = default;
 
-void CTrackVehicleView::SetUnits(const std::vector<std::string>& sortedUnits)
+void CTrackVehicleView::SetUnits(const std::vector<std::string>& sortedUnits) { m_target->SetUnits(sortedUnits); }
+
+void CTrackVehicleView::NotifyVehicleCollectionChanged(CVehicleCollection& units)
 {
-    m_units = sortedUnits;
-    m_target->SetUnits(sortedUnits);
+    m_target->NotifyVehicleCollectionChanged(units);
+    if (m_services.prefs) m_target->ProvideLastSettings(*m_services.prefs);
+}
+
+void CTrackVehicleView::UpdatePrefsWithLastSettings(COrbelPrefs& prefs) const
+{
+    m_target->UpdatePrefsWithLastSettings(prefs);
+}
+
+intptr_t CTrackVehicleView::HandleMessage(const platform::AppMessage& message)
+{
+    const auto* text = reinterpret_cast<const std::string*>(message.wParam);
+    switch (message.id) {
+    case platform::WM_APP_UNIT_COLLECTION_CHANGED:
+        if (auto* units = reinterpret_cast<CVehicleCollection*>(message.wParam)) NotifyVehicleCollectionChanged(*units);
+        break;
+    case platform::WM_APP_UNIT_FLEET_CHANGED:
+    case platform::WM_APP_FLEET_NAME_CHANGED:
+        // The tote sends one per unit as it fills: a burst is read once.
+        if (!m_fleetsChanged) {
+            m_fleetsChanged = true;
+            QTimer::singleShot(0, this, [this] {
+                m_fleetsChanged = false;
+                if (CVehicleCollection* units = m_services.vehicleCollection ? m_services.vehicleCollection() : nullptr)
+                    NotifyVehicleCollectionChanged(*units);
+            });
+        }
+        break;
+    case platform::WM_APP_TRACK_SELECTION_CHANGED:
+        if (text) OnTrackChangeSelection(*text);
+        break;
+    case platform::WM_APP_MOVE_TRACK_VEHICLE:
+        if (text) OnTrackMoveTrackVehicle(*text);
+        break;
+    default:
+        break;
+    }
+    return 0;
 }
 
 bool CTrackVehicleView::ViewTrack(bool events)
@@ -133,7 +178,7 @@ void CTrackVehicleView::OnClearTrackButton()
 
 void CTrackVehicleView::OnTrackChangeSelection(const std::string& unit)
 {
-    const int found = FindStringInList(m_units, unit);
+    const int found = FindStringInList(m_target->Units(), unit);
     if (found < 0 || !m_services.selectionDetails) {
         m_selected->NotifyNoVehicleSelected();
         return;
@@ -151,6 +196,19 @@ void CTrackVehicleView::OnTrackMoveTrackVehicle(const std::string& index)
 }
 
 void CTrackVehicleView::NotifyPlayTimerEvent() { m_displayedUnit->OnIncrementRight(); }
+
+void CTrackVehicleView::OnGotoVehicleButton(const std::string& unit)
+{
+    if (!m_services.selectUnitInMap) return;
+    if (m_services.selectUnitInMap(unit) != 0) {
+        char text[256];
+        std::snprintf(text, sizeof text, kNoLocationsText, unit.c_str());
+        platform::UserServices().MessageBox(kAppCaption, text, platform::MessageIcon::Information,
+                                            platform::MessageButtons::Ok);
+        return;
+    }
+    if (m_services.gotoUnitOnMap) m_services.gotoUnitOnMap(unit);
+}
 
 QWidget* CreateTrackVehicleView(CTrackVehicleView::Services services, QWidget* parent)
 {

@@ -17,8 +17,11 @@
 #include <QWidget>
 
 #include "drevant/engine/scheduling/Resource.h"
+#include "platform/dispatch/Dispatcher.h"
 
 class CMessageCollection;
+class COrbelPrefs;
+class CVehicleCollection;
 class CVehiclePos;
 class QPushButton;
 namespace platform::ui {
@@ -52,6 +55,14 @@ public:
         std::function<void()> stopReplayTimer;
         std::function<drevant::CSelectedVehicleDetails(const std::string&)> selectionDetails;
         std::function<std::string(double, double)> addressLookup;  // set: the lookup is active
+        // The target page's goto button: 0x818E to the main window (0: the
+        // unit is selected on the map), then the map centred on the unit.
+        std::function<intptr_t(const std::string&)> selectUnitInMap;
+        std::function<void(const std::string&)> gotoUnitOnMap;
+        // The document's units (0x8211, 0x8213); empty or null: none.
+        std::function<CVehicleCollection*()> vehicleCollection;
+        // Where the target page's last choices are kept; null: not kept.
+        COrbelPrefs* prefs = nullptr;
         unsigned secondsBetweenFixes = 0;
         bool metric = false;
     };
@@ -60,6 +71,16 @@ public:
     ~CTrackVehicleView() override;
 
     void SetUnits(const std::vector<std::string>& sortedUnits);
+    // 0x81C1 (and 0x8211, 0x8213 with the document's units, read once
+    // after a burst of them): the target page's unit list and fleet tree
+    // follow, and its choices return to the stored ones. A loaded track
+    // stays.
+    void NotifyVehicleCollectionChanged(CVehicleCollection& units);
+    // The relay's numbers for this view (0x81C1, 0x8211, 0x8213, 0x8800,
+    // 0x8801), sent on the user-interface thread; every handler answers 0.
+    intptr_t HandleMessage(const platform::AppMessage& message);
+    // At shut-down, before the preferences are saved.
+    void UpdatePrefsWithLastSettings(COrbelPrefs& prefs) const;
     // "&Track" (events false) and "&Events" (true).
     bool ViewTrack(bool events);
     void OnClearTrackButton();
@@ -69,6 +90,9 @@ public:
     void OnTrackMoveTrackVehicle(const std::string& index);
     // A tick of the main frame's replay timer.
     void NotifyPlayTimerEvent();
+    // The target page's goto button: the unit on the main map, or a message
+    // that the map has no location for it.
+    void OnGotoVehicleButton(const std::string& unit);
 
     CTrackTargetPage& TargetPage() { return *m_target; }
     CDisplayedTrackPage& DisplayedTrackPage() { return *m_displayedTrack; }
@@ -82,7 +106,7 @@ private:
     void ShowNoData(const std::string& unit, const COleDateTime& start, const COleDateTime& end);
 
     Services m_services;
-    std::vector<std::string> m_units;
+    bool m_fleetsChanged = false;  // the document's units are to be read once the event loop runs
     std::unique_ptr<CMessageCollection> m_track;
     platform::ui::CEmbeddedPropertySheet* m_sheet = nullptr;
     CTrackTargetPage* m_target = nullptr;
