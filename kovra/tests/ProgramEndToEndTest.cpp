@@ -16,6 +16,7 @@
 #include "comms/fleet/LogScheduleCollection.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
+#include "comms/messages/CannedMessages.h"
 #include "comms/messages/OrbelGlobals.h"
 #include "drevant/engine/modem/ModemCollection.h"
 #include "drevant/engine/modem/ModemSettings.h"
@@ -24,6 +25,7 @@
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/document/DocumentHost.h"
 #include "drevant/facade/document/OrbelDoc.h"
+#include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "kovra/app/OrbelApp.h"
 #include "kovra/frame/FrameViews.h"
 #include "kovra/frame/StatusPaneTexts.h"
@@ -41,6 +43,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -61,13 +64,15 @@ constexpr int kPortNumber = 7;
 constexpr const char* kModemNumber = "07700800007";
 constexpr const char* kScheduleName = "Soon";
 constexpr int kFixes = 12;
+constexpr int kCannedRecord = 5;  // the log record that is a driver's message, 1-based
 constexpr int kDatePane = 4;
 // A unit called at today's slot is next called at tomorrow's, nearly a day on.
 constexpr long kHoursToTomorrowsCall = 23;  // the frame's status pane with the date
-// The one call of the day falls this far after the document is saved: long
-// enough for the program to start before it on a loaded machine. The first
-// scheduling pass comes a minute after the document is opened, after it.
-constexpr int kCallAfterSeconds = 30;
+// The one call of the day falls this far after the document is saved. The
+// scheduler's first pass comes a minute after the program opens the
+// document, so any slot before that is called at that pass: this one leaves
+// a loaded machine most of a minute to start the program, at no cost in time.
+constexpr int kCallAfterSeconds = 55;
 // Generous: the scheduler looks for due units once a minute, and a loaded
 // 2-core machine starts the program and makes a call in seconds.
 constexpr auto kCallLimit = 300s;
@@ -92,18 +97,26 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limi
     return true;
 }
 
-// The bytes of the unit's weekly files under the log database's permanent log.
-std::uintmax_t WeeklyBytesOf(const std::string& unitId)
+// The records of the unit's weekly files under the log database's permanent log.
+std::vector<drevant::test::StoredRecord> WeeklyRecordsOf(const std::string& unitId)
 {
-    const fs::path logs = NOrbelDatabase::GetPersistentDirectory();
-    std::uintmax_t bytes = 0;
-    std::error_code error;
-    if (!fs::is_directory(logs, error)) return 0;
-    for (const auto& entry : fs::recursive_directory_iterator(logs, error)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.rfind("V-" + unitId + "-", 0) == 0) bytes += entry.file_size();
+    return drevant::test::WeeklyRecords(NOrbelDatabase::GetPersistentDirectory(), unitId);
+}
+
+// The sequence numbers of the unit's fixes in its weekly files, ascending.
+std::vector<std::uint16_t> WeeklyFixesOf(const std::string& unitId)
+{
+    return drevant::test::WeeklyFixes(NOrbelDatabase::GetPersistentDirectory(), unitId);
+}
+
+// The fixes 0 to count - 1, each once, leaving out `missing` (-1: none).
+std::vector<std::uint16_t> FixNumbers(int count, int missing = -1)
+{
+    std::vector<std::uint16_t> numbers;
+    for (int number = 0; number < count; ++number) {
+        if (number != missing) numbers.push_back(static_cast<std::uint16_t>(number));
     }
-    return bytes;
+    return numbers;
 }
 
 std::string ReadText(const fs::path& file)
@@ -236,7 +249,7 @@ protected:
         if (HasFatalFailure()) return;
         std::string script = kQuickLine;
         for (const UnitSpec& spec : units) {
-            ASSERT_EQ(WeeklyBytesOf(spec.id), 0u);
+            ASSERT_TRUE(WeeklyRecordsOf(spec.id).empty());
             script += "unit " + spec.number + " seed=1 session=" + std::to_string(kFixes) + " " + spec.simSettings +
                       "\n";
         }
@@ -296,7 +309,8 @@ TEST_F(ProgramEndToEndTest, ScheduledUnitIsCalledAndItsLogReachesTheWeeklyFiles)
     StartOffice({{"VAN1", "07700901001", ""}});
     if (HasFatalFailure()) return;
 
-    WaitFor([] { return WeeklyBytesOf("VAN1") > 0; }, "the unit's log reaching its weekly files");
+    // Every fix of the unit's log, once.
+    WaitFor([] { return WeeklyFixesOf("VAN1") == FixNumbers(kFixes); }, "the unit's fixes reaching its weekly files");
 
     EXPECT_TRUE(Frame().windowTitle().contains("Default.xxx")) << Frame().windowTitle().toStdString();
     EXPECT_EQ(Frame().PaneText(kDatePane).toStdString(), DatePaneText(std::time(nullptr)));
@@ -326,7 +340,8 @@ TEST_F(ProgramEndToEndTest, ToteShowsEachUnitsCallAfterTheSchedulerPolledBoth)
                ToteCell(*m_program, unitId, tote::s_iNextCallColumn) == next.Format("%c");
     };
     WaitFor([&] { return shownRescheduled("VAN1") && shownRescheduled("VAN2"); }, "both units' calls shown ending");
-    WaitFor([] { return WeeklyBytesOf("VAN1") > 0 && WeeklyBytesOf("VAN2") > 0; }, "both logs reaching the weekly files");
+    WaitFor([] { return WeeklyFixesOf("VAN1") == FixNumbers(kFixes) && WeeklyFixesOf("VAN2") == FixNumbers(kFixes); },
+            "both units' fixes reaching their weekly files");
 
     for (const UnitSpec& unit : units) {
         SCOPED_TRACE(unit.id);
@@ -351,7 +366,7 @@ TEST_F(ProgramEndToEndTest, DriversMessageInADownloadAlertsTheFrame)
 {
     // The unit's log holds a driver's canned message among its fixes; the
     // preferences ask for the frame to come forward (their default).
-    StartOffice({{"VAN1", "07700901001", "canned=5"}});
+    StartOffice({{"VAN1", "07700901001", "canned=" + std::to_string(kCannedRecord)}});
     if (HasFatalFailure()) return;
     ASSERT_FALSE(Frame().MailBox()->IsPlaying());
     Frame().showMinimized();
@@ -360,6 +375,7 @@ TEST_F(ProgramEndToEndTest, DriversMessageInADownloadAlertsTheFrame)
     EXPECT_TRUE(Resources().AreThereAnyUnreadInCabMsgs());
     EXPECT_EQ(m_sounds->Count("play incoming once"), 1) << testing::PrintToString(m_sounds->log);
     EXPECT_FALSE(Frame().isMinimized());
+    uitest::Shot(Frame(), "program-end-to-end-driver-message");
     EXPECT_EQ(ToteCell(*m_program, "VAN1", tote::s_iInboxColumn), "");
 }
 
