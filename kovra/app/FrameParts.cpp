@@ -19,8 +19,8 @@ drevant::CDrevant& BackEnd() { return drevant::CDrevant::GetInstance(); }
 
 CFrameParts::CFrameParts(CMainFrame& frame, drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
                          lumvex::IFacadeOperations* facade, std::function<void(unsigned)> overviewCommand,
-                         std::function<void()> replayStep)
-    : m_sounds(MakeQtSoundSink()), m_phoneCallbacks(BackEnd())
+                         std::function<void()> replayStep, std::unique_ptr<ISoundSink> sounds)
+    : m_sounds(sounds ? std::move(sounds) : MakeQtSoundSink()), m_phoneCallbacks(BackEnd())
 {
     FrameServices services =
         Services(document, mapWindow, facade, std::move(overviewCommand), std::move(replayStep));

@@ -27,10 +27,11 @@ class CMainFrame;
 class CFrameParts {
 public:
     // overviewCommand: runs one of the overview's commands; replayStep: one
-    // tick of the track replay (empty: none).
+    // tick of the track replay (empty: none); sounds: where the frame plays
+    // (null: Qt Multimedia).
     CFrameParts(CMainFrame& frame, drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
                 lumvex::IFacadeOperations* facade = nullptr, std::function<void(unsigned)> overviewCommand = {},
-                std::function<void()> replayStep = {});
+                std::function<void()> replayStep = {}, std::unique_ptr<ISoundSink> sounds = nullptr);
     ~CFrameParts();
 
     CFrameDispatch& Dispatch() { return *m_dispatch; }

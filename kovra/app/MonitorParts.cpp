@@ -20,8 +20,9 @@ namespace kovra {
 CMonitorParts::CMonitorParts(drevant::CDrevant& facade, Links links)
     : m_facade(facade),
       m_links(std::move(links)),
-      m_callHistory(std::make_unique<monitors::CCallHistoryRecorder>(*m_links.ui, facade.GetWindowsMessageRelay(),
-                                                                     m_links.document->GetCallHistory()))
+      m_callHistory(std::make_unique<monitors::CCallHistoryRecorder>(
+          *m_links.ui, facade.GetWindowsMessageRelay(),
+          [document = m_links.document] { return document->GetCallHistory(); }))
 {
 }
 

@@ -285,7 +285,7 @@ void COrbelApp::CreateFrameAndEmptyDocument()
     m_facadeParts = std::make_unique<CFacadeParts>(*m_document, m_frame.get(), m_mapWindow);
     m_frameParts = std::make_unique<CFrameParts>(*m_frame, *m_document, m_mapWindow, &m_facadeParts->Operations(),
                                                  [this](unsigned command) { m_viewParts->OverviewCommand(command); },
-                                                 [this] { m_viewParts->ReplayStep(); });
+                                                 [this] { m_viewParts->ReplayStep(); }, std::move(m_sounds));
     m_viewParts->ConnectMainMap(m_mapWindow, *m_frame);
     m_facadeParts->BindMessagingCommands(*m_frame);
     m_facadeParts->BindListCommands(*m_frame);

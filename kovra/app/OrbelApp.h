@@ -59,8 +59,13 @@ public:
     // server released.
     void Exit();
 
+    // Where the frame plays its sounds, given before Start (default: Qt
+    // Multimedia); a test records them.
+    void UseSounds(std::unique_ptr<ISoundSink> sounds) { m_sounds = std::move(sounds); }
+
     CMainFrame* Frame() const { return m_frame.get(); }
     drevant::COrbelDoc* Document() const { return m_document.get(); }
+    CToteParts* Tote() const { return m_tote.get(); }
 
     // ---- IStartUpSteps ----
     void InitialiseLocale() override;
@@ -132,6 +137,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<drevant::CWindowRelaySlot> m_frameSlot;
     std::unique_ptr<drevant::CWindowRelaySlot> m_mapSlot;
+    std::unique_ptr<ISoundSink> m_sounds;  // handed to the frame's parts at start
     std::unique_ptr<CFrameParts> m_frameParts;  // the frame's messages and commands
     std::unique_ptr<drevant::events::CEventKeeper> m_eventKeeper;
     QTimer m_hourlySave;

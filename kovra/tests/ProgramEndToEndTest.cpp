@@ -1,37 +1,49 @@
-// The whole office in this process: a document saved with one GSM unit on a
-// schedule that calls it shortly and the modem on COM7 active, then the
-// program started over it with COM7 mapped to a simulated modem and unit
-// (unitsim on a pseudo-terminal). The scheduler calls the unit on its own,
-// the unit's fixes land in its weekly files, and the frame shows the
-// document's name and the date pane.
+// The whole office in this process: a document saved with GSM units on a
+// schedule that calls them shortly and the modem on COM7 active, then the
+// program started over it with COM7 mapped to a simulated modem and units
+// (unitsim on a pseudo-terminal). The scheduler calls the units on its own,
+// their fixes land in their weekly files, the tote shows each call, and a
+// driver's message in a download reaches the frame.
 //
 // The document is written before the program starts (the back end's facade
 // is started once per process), by a document host that reports COM7 as
 // the active modem, as the program's own host does when it saves.
+//
+// One program per process: each test here is its own ctest test (a second
+// COrbelApp in one process is not supported). The scheduler looks for due
+// units once a minute, so each run takes a little over a minute.
 #include "comms/fleet/LogSchedule.h"
 #include "comms/fleet/LogScheduleCollection.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
+#include "comms/messages/CannedMessages.h"
+#include "comms/messages/OrbelGlobals.h"
 #include "drevant/engine/modem/ModemCollection.h"
-#include "drevant/engine/scheduling/ResourceCollection.h"
-#include "drevant/facade/Drevant.h"
 #include "drevant/engine/modem/ModemSettings.h"
+#include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/facade/DataFiles.h"
+#include "drevant/facade/Drevant.h"
 #include "drevant/facade/document/DocumentHost.h"
 #include "drevant/facade/document/OrbelDoc.h"
-#include "platform/archive/Archive.h"
+#include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "kovra/app/OrbelApp.h"
-#include "kovra/frame/FrameCommands.h"
+#include "kovra/frame/FrameViews.h"
+#include "kovra/frame/StatusPaneTexts.h"
+#include "kovra/tests/FrameTestSupport.h"
 #include "kovra/tests/ProgramMaps.h"
+#include "lumvex/views/AnimateCtrlEx.h"
+#include "lumvex/views/tote/ToteTypes.h"
+#include "platform/archive/Archive.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "shared/tests/postcode/PostcodeTestSupport.h"
 #include "shared/time/Clock.h"
 #include "tools/unitsim/UnitSimProcess.h"
+#include "zentrice/logdb/LogDatabasePaths.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -49,19 +61,29 @@ using namespace std::chrono_literals;
 
 constexpr const char* kPort = "COM7";
 constexpr int kPortNumber = 7;
-constexpr const char* kUnitId = "VAN1";
-constexpr const char* kUnitNumber = "07700901001";
 constexpr const char* kModemNumber = "07700800007";
 constexpr const char* kScheduleName = "Soon";
 constexpr int kFixes = 12;
-// The one call of the day falls this far after the schedule is made: long
-// enough for the program to start before it, short enough to wait for.
-constexpr int kCallAfterSeconds = 45;
+constexpr int kCannedRecord = 5;  // the log record that is a driver's message, 1-based
+constexpr int kDatePane = 4;
+// A unit called at today's slot is next called at tomorrow's, nearly a day on.
+constexpr long kHoursToTomorrowsCall = 23;  // the frame's status pane with the date
+// The one call of the day falls this far after the document is saved. The
+// scheduler's first pass comes a minute after the program opens the
+// document, so any slot before that is called at that pass: this one leaves
+// a loaded machine most of a minute to start the program, at no cost in time.
+constexpr int kCallAfterSeconds = 55;
 // Generous: the scheduler looks for due units once a minute, and a loaded
-// 2-core machine starts the program and makes the call in seconds.
+// 2-core machine starts the program and makes a call in seconds.
 constexpr auto kCallLimit = 300s;
 // A quick line: no pacing, a short escape guard.
 constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
+
+struct UnitSpec {
+    std::string id;
+    std::string number;
+    std::string simSettings;  // extra unitsim settings of the unit
+};
 
 // Runs the event loop until the condition holds or the limit passes.
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit)
@@ -75,18 +97,26 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limi
     return true;
 }
 
-// The unit's weekly files under the permanent log, with their sizes.
-std::uintmax_t WeeklyBytesOf(const fs::path& root, const std::string& unitId)
+// The records of the unit's weekly files under the log database's permanent log.
+std::vector<drevant::test::StoredRecord> WeeklyRecordsOf(const std::string& unitId)
 {
-    const fs::path logs = root / "Orbel Permanent Log";
-    std::uintmax_t bytes = 0;
-    std::error_code error;
-    if (!fs::is_directory(logs, error)) return 0;
-    for (const auto& entry : fs::recursive_directory_iterator(logs, error)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.rfind("V-" + unitId + "-", 0) == 0) bytes += entry.file_size();
+    return drevant::test::WeeklyRecords(NOrbelDatabase::GetPersistentDirectory(), unitId);
+}
+
+// The sequence numbers of the unit's fixes in its weekly files, ascending.
+std::vector<std::uint16_t> WeeklyFixesOf(const std::string& unitId)
+{
+    return drevant::test::WeeklyFixes(NOrbelDatabase::GetPersistentDirectory(), unitId);
+}
+
+// The fixes 0 to count - 1, each once, leaving out `missing` (-1: none).
+std::vector<std::uint16_t> FixNumbers(int count, int missing = -1)
+{
+    std::vector<std::uint16_t> numbers;
+    for (int number = 0; number < count; ++number) {
+        if (number != missing) numbers.push_back(static_cast<std::uint16_t>(number));
     }
-    return bytes;
+    return numbers;
 }
 
 std::string ReadText(const fs::path& file)
@@ -115,23 +145,15 @@ private:
     std::vector<std::string> m_texts;
 };
 
-std::unique_ptr<unitsim::UnitSimProcess> StartSimulator(const fs::path& folder, const std::string& units)
-{
-    fs::create_directories(folder);
-    unitsim::UnitSimOptions options;
-    options.port = kPort;
-    options.transcript = folder / "transcript.txt";
-    return unitsim::StartUnitSim(folder, kQuickLine + units, options);
-}
-
-// A schedule with one call a day, every day, kCallAfterSeconds from now.
+// A schedule with one call a day, every day, kCallAfterSeconds from now
+// (local time, as the scheduler reads it).
 std::unique_ptr<CLogSchedule> ScheduleCallingSoon()
 {
     auto schedule = std::make_unique<CLogSchedule>();
     schedule->SetScheduleName(kScheduleName);
     schedule->SetMaxTries(3);
     schedule->SetRetryWaitPeriod(1);
-    const double soon = static_cast<double>(CClock::GetEpochDateTime()) +
+    const double soon = static_cast<double>(CClock::GetLocalDateTime()) +
                         kCallAfterSeconds * CClock::GetSecondFraction();
     const double timeOfDay = soon - std::floor(soon);
     schedule->GetOneCalls().AddOneCall(COneCallEntry(CDaySet(CDaySet::s_byAllWeek), COleDateTime(timeOfDay)));
@@ -171,67 +193,190 @@ private:
     drevant::CDataFiles m_files;
 };
 
-// Saves the office's document as the program's default one: the unit on
-// its schedule, live, and the modem on COM7 active.
-void SaveOfficeDocument(const fs::path& root)
+// An office run: the data root, the saved document, the simulator on COM7
+// and the program started over them; closed and checked at the end.
+class ProgramEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        uitest::App();
+        kovra_test::WriteProgramMaps(m_root.Folder());
+        platform::RegistryStore::Instance().Reload();
+    }
+
+    void TearDown() override
+    {
+        if (m_program) {
+            EXPECT_TRUE(m_program->CloseUnattended());
+            m_program->Exit();
+        }
+        if (m_sim) {
+            EXPECT_EQ(m_sim->Stop(), 0) << m_sim->Output();
+        }
+    }
+
+    // Saves the office's document as the program's default one: the units
+    // on the schedule, live, and the modem on COM7 active.
+    void SaveOfficeDocument(const std::vector<UnitSpec>& units)
+    {
+        SavingHost host(m_root.Folder());
+        drevant::COrbelDoc document(host, nullptr);
+        ASSERT_TRUE(document.OnNewDocument());
+        auto schedule = ScheduleCallingSoon();
+        const CLogSchedule* scheduleRef = schedule.get();
+        ASSERT_TRUE(document.GetLogScheduleCollection()->AddSchedule(schedule));
+        for (const UnitSpec& spec : units) {
+            auto unit = std::make_unique<CVehicle>(spec.id, spec.number);
+            unit->SetLogScheduleName(kScheduleName);
+            unit->SetAccessCode("CODE");
+            ASSERT_TRUE(document.GetVehicleCollection()->AddVehicle(unit));
+        }
+        CResourceCollection& resources = *document.GetResourceCollection();
+        resources.NotifyVehicleCollectionChanged(document.GetVehicleCollection());
+        for (const UnitSpec& spec : units) {
+            ASSERT_NE(resources.Find(spec.id), nullptr);
+            resources.Find(spec.id)->SetResourceLiveness(true, scheduleRef);
+        }
+        ASSERT_TRUE(document.OnSaveDocument((m_root.Folder() / "Default.xxx").string()))
+            << document.GetLastSaveError();
+    }
+
+    // The document, the simulator with the units behind COM7, and the
+    // program started over them with COM7 up from the saved document.
+    void StartOffice(const std::vector<UnitSpec>& units)
+    {
+        SaveOfficeDocument(units);
+        if (HasFatalFailure()) return;
+        std::string script = kQuickLine;
+        for (const UnitSpec& spec : units) {
+            ASSERT_TRUE(WeeklyRecordsOf(spec.id).empty());
+            script += "unit " + spec.number + " seed=1 session=" + std::to_string(kFixes) + " " + spec.simSettings +
+                      "\n";
+        }
+        const fs::path simFolder = m_root.Folder() / "sim-run";
+        fs::create_directories(simFolder);
+        unitsim::UnitSimOptions options;
+        options.port = kPort;
+        options.transcript = simFolder / "transcript.txt";
+        m_sim = unitsim::StartUnitSim(simFolder, script, options);
+        ASSERT_TRUE(m_sim && m_sim->Ready());
+
+        m_program = std::make_unique<COrbelApp>(QStringList {"kovra"});
+        auto sounds = std::make_unique<frametest::RecordingSounds>();
+        m_sounds = sounds.get();
+        m_program->UseSounds(std::move(sounds));
+        ASSERT_EQ(m_program->Start(), std::nullopt);
+
+        // The saved document brought COM7 back: no "no modem" message.
+        drevant::CModemCollection* modems = drevant::CDrevant::GetInstance().GetModemCollection();
+        ASSERT_NE(modems, nullptr);
+        EXPECT_TRUE(modems->IsModemActive(kPort));
+        for (const std::string& text : m_boxes.Texts()) ADD_FAILURE() << "message at start: " << text;
+    }
+
+    CMainFrame& Frame() { return *m_program->Frame(); }
+    CResourceCollection& Resources() { return *m_program->Document()->GetResourceCollection(); }
+
+    // Waits for the condition; on time-out says what the office and the
+    // simulator did.
+    void WaitFor(const std::function<bool()>& condition, const std::string& what)
+    {
+        EXPECT_TRUE(PumpUntil(condition, kCallLimit))
+            << what << " did not happen\n"
+            << ReadText(m_root.Folder() / "Kovra.log") << "\nsimulator:\n"
+            << ReadText(m_root.Folder() / "sim-run" / "transcript.txt");
+    }
+
+    // True once the unit's call has ended and its outcome is stored.
+    bool CallEnded(const std::string& unitId)
+    {
+        COleDateTime hangup;
+        NPhoneGlobals::E_OutboundCallCompletionType completion {};
+        std::uint8_t tries = 0;
+        return Resources().GetLatestCallInfo(unitId, hangup, completion, tries) &&
+               hangup.GetStatus() == COleDateTime::valid && !Resources().Find(unitId)->IsCallInProgress();
+    }
+
+    CTemporaryDataRoot m_root {"kovra-e2e"};
+    std::unique_ptr<unitsim::UnitSimProcess> m_sim;
+    std::unique_ptr<COrbelApp> m_program;
+    frametest::RecordingSounds* m_sounds = nullptr;
+    BoxAnswerer m_boxes;
+};
+
+TEST_F(ProgramEndToEndTest, ScheduledUnitIsCalledAndItsLogReachesTheWeeklyFiles)
 {
-    SavingHost host(root);
-    drevant::COrbelDoc document(host, nullptr);
-    ASSERT_TRUE(document.OnNewDocument());
-    auto schedule = ScheduleCallingSoon();
-    const CLogSchedule* scheduleRef = schedule.get();
-    ASSERT_TRUE(document.GetLogScheduleCollection()->AddSchedule(schedule));
-    auto unit = std::make_unique<CVehicle>(kUnitId, kUnitNumber);
-    unit->SetLogScheduleName(kScheduleName);
-    unit->SetAccessCode("CODE");
-    ASSERT_TRUE(document.GetVehicleCollection()->AddVehicle(unit));
-    CResourceCollection& resources = *document.GetResourceCollection();
-    resources.NotifyVehicleCollectionChanged(document.GetVehicleCollection());
-    ASSERT_NE(resources.Find(kUnitId), nullptr);
-    resources.Find(kUnitId)->SetResourceLiveness(true, scheduleRef);
-    ASSERT_TRUE(document.OnSaveDocument((root / "Default.xxx").string())) << document.GetLastSaveError();
+    StartOffice({{"VAN1", "07700901001", ""}});
+    if (HasFatalFailure()) return;
+
+    // Every fix of the unit's log, once.
+    WaitFor([] { return WeeklyFixesOf("VAN1") == FixNumbers(kFixes); }, "the unit's fixes reaching its weekly files");
+
+    EXPECT_TRUE(Frame().windowTitle().contains("Default.xxx")) << Frame().windowTitle().toStdString();
+    EXPECT_EQ(Frame().PaneText(kDatePane).toStdString(), DatePaneText(std::time(nullptr)));
+    uitest::Shot(Frame(), "program-end-to-end");
 }
 
-// Disabled until the program calls a unit of a loaded document on its
-// schedule: today the modem comes up on COM7 and idles, but no call is made.
-TEST(ProgramEndToEndTest, DISABLED_ScheduledUnitIsCalledAndItsLogReachesTheWeeklyFiles)
+// Reads one cell of the tote's row of a unit.
+std::string ToteCell(COrbelApp& program, const std::string& unitId, int column)
 {
-    uitest::App();
-    CTemporaryDataRoot root("kovra-e2e");
-    kovra_test::WriteProgramMaps(root.Folder());
-    platform::RegistryStore::Instance().Reload();
+    const auto* row = program.Tote()->View().Grid().FindVehicleInList(unitId);
+    if (row == nullptr) return "<no row>";
+    return column == 0 ? row->Data().label : row->Data().SubItem(column);
+}
 
-    SaveOfficeDocument(root.Folder());
+TEST_F(ProgramEndToEndTest, ToteShowsEachUnitsCallAfterTheSchedulerPolledBoth)
+{
+    const std::vector<UnitSpec> units {{"VAN1", "07700901001", ""}, {"VAN2", "07700901002", ""}};
+    StartOffice(units);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(WeeklyBytesOf(root.Folder(), kUnitId), 0u);
+    Frame().ShowLeftPaneView(view::kTote);
 
-    const auto sim = StartSimulator(root.Folder() / "sim-run",
-                                    std::string("unit ") + kUnitNumber + " seed=1 session=" + std::to_string(kFixes) +
-                                        "\n");
-    ASSERT_TRUE(sim && sim->Ready());
-    COrbelApp program({"kovra"});
-    BoxAnswerer boxes;
-    ASSERT_EQ(program.Start(), std::nullopt);
-    CMainFrame& frame = *program.Frame();
+    // Each call ends, the scheduler books the next one and the tote shows it.
+    const auto shownRescheduled = [&](const std::string& unitId) {
+        const COleDateTime next = Resources().Find(unitId)->GetNextCallTimeFromNow();
+        return CallEnded(unitId) && next.GetStatus() == COleDateTime::valid &&
+               CClock::GetDifferenceInSeconds(CClock::GetLocalDateTime(), next) > kHoursToTomorrowsCall * 3600 &&
+               ToteCell(*m_program, unitId, tote::s_iNextCallColumn) == next.Format("%c");
+    };
+    WaitFor([&] { return shownRescheduled("VAN1") && shownRescheduled("VAN2"); }, "both units' calls shown ending");
+    WaitFor([] { return WeeklyFixesOf("VAN1") == FixNumbers(kFixes) && WeeklyFixesOf("VAN2") == FixNumbers(kFixes); },
+            "both units' fixes reaching their weekly files");
 
-    // The saved document brought COM7 back: no "no modem" message.
-    drevant::CModemCollection* modems = drevant::CDrevant::GetInstance().GetModemCollection();
-    ASSERT_NE(modems, nullptr);
-    EXPECT_TRUE(modems->IsModemActive(kPort));
-    for (const std::string& text : boxes.Texts()) ADD_FAILURE() << "message at start: " << text;
+    for (const UnitSpec& unit : units) {
+        SCOPED_TRACE(unit.id);
+        CResource& resource = *Resources().Find(unit.id);
+        COleDateTime hangup;
+        NPhoneGlobals::E_OutboundCallCompletionType completion {};
+        std::uint8_t tries = 0;
+        resource.GetLatestCallInfo(hangup, completion, tries);
+        EXPECT_EQ(completion, CSuperToteView::s_nCallOk);
+        EXPECT_EQ(ToteCell(*m_program, unit.id, tote::s_iLastCallCompletionColumn),
+                  NOrbelGlobals::GetCallCompletionString(completion));
+        EXPECT_EQ(ToteCell(*m_program, unit.id, tote::s_iCallStatusColumn), hangup.Format("%c"));
+        // The download's last fix is the unit's position.
+        CVehiclePos position;
+        ASSERT_TRUE(resource.GetLatestPosition(position));
+        EXPECT_NE(ToteCell(*m_program, unit.id, tote::s_iLastKnownColumn), "-");
+    }
+    uitest::Shot(Frame(), "program-end-to-end-tote");
+}
 
-    EXPECT_TRUE(PumpUntil([&] { return WeeklyBytesOf(root.Folder(), kUnitId) > 0; }, kCallLimit))
-        << "the unit's log never reached its weekly files\n"
-        << ReadText(root.Folder() / "Kovra.log") << "\nsimulator:\n"
-        << ReadText(root.Folder() / "sim-run" / "transcript.txt");
+TEST_F(ProgramEndToEndTest, DriversMessageInADownloadAlertsTheFrame)
+{
+    // The unit's log holds a driver's canned message among its fixes; the
+    // preferences ask for the frame to come forward (their default).
+    StartOffice({{"VAN1", "07700901001", "canned=" + std::to_string(kCannedRecord)}});
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(Frame().MailBox()->IsPlaying());
+    Frame().showMinimized();
 
-    EXPECT_TRUE(frame.windowTitle().contains("Default.xxx")) << frame.windowTitle().toStdString();
-    EXPECT_FALSE(frame.PaneText(4).isEmpty());
-    uitest::Shot(frame, "program-end-to-end");
-
-    EXPECT_TRUE(program.CloseUnattended());
-    program.Exit();
-    EXPECT_EQ(sim->Stop(), 0) << sim->Output();
+    WaitFor([&] { return Frame().MailBox()->IsPlaying(); }, "the mailbox animation starting");
+    EXPECT_TRUE(Resources().AreThereAnyUnreadInCabMsgs());
+    EXPECT_EQ(m_sounds->Count("play incoming once"), 1) << testing::PrintToString(m_sounds->log);
+    EXPECT_FALSE(Frame().isMinimized());
+    uitest::Shot(Frame(), "program-end-to-end-driver-message");
+    EXPECT_EQ(ToteCell(*m_program, "VAN1", tote::s_iInboxColumn), "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "comms/messages/GsmLine.h"
 #include "comms/messages/CallControlRecords.h"
+#include "comms/messages/CannedMessages.h"
 #include "comms/messages/FixRecords.h"
 #include "comms/messages/MsgDiscriminator.h"
 #include "comms/messages/SessionRecords.h"
@@ -236,6 +237,9 @@ constexpr std::uint16_t kUploadInitType = 10, kStateCountType = 5, kTimeStampTyp
                         kUploadAckType = 9, kEndCommType = 20;
 constexpr std::uint8_t kRevisionMajor = 9, kRevisionMinor = 99;  // every capability
 constexpr std::uint8_t kPhonebookCapability = 0x01, kTimestampCapability = 0x04;
+// The canned message a script puts in the log: the driver chose preset 1.
+constexpr std::uint8_t kCannedPreset = 1;
+constexpr const char* kCannedText = "ON WAY";
 
 COleDateTime UnitTime() { return COleDateTime(2020, 1, 1, 0, 0, 0); }
 // When the unit's log began: its header carries this on every call, so the
@@ -322,6 +326,17 @@ Bytes DataUnit::FixFrame(int index) const {
 
 Bytes DataUnit::Fix(int index) const { return FixFrame<CGsmDownloadFix>(index); }
 
+// A record of the session log: a fix, or the driver's canned message where
+// the script puts one. It is numbered and timed as the fix it replaces.
+Bytes DataUnit::LogRecord(int index) const {
+    if (index + 1 != m_unit.canned) return Fix(index);
+    const COleDateTime sent = LogStart() + COleDateTimeSpan(0, 0, index, 0);
+    CGsmDownloadCannedMessage canned(sent.Format("%y%m%d%H%M%S") + "0001", kCannedPreset, kCannedText, sent,
+                                     false, false);
+    RawOf<SGsmDownloadCannedRaw>(canned).sequence = static_cast<std::uint16_t>(index);
+    return Frame(canned);
+}
+
 // The answer to a set-up record that asks only for the position.
 void DataUnit::SendSpot() {
     switch (m_unit.spot) {
@@ -361,7 +376,7 @@ void DataUnit::SendLog() {
             return;
         }
         if (m_unit.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_unit.pauseMs));
-        Bytes frame = Fix(m_next);
+        Bytes frame = LogRecord(m_next);
         const int number = m_next + 1;
         if (m_unit.faults.count(number) != 0 && m_faulted[number] < m_unit.faultSends) {
             ++m_faulted[number];

@@ -69,6 +69,7 @@ private:
     void ReplyCount();
     void SendLog();
     Bytes Fix(int index) const;
+    Bytes LogRecord(int index) const;
     template <class FixRecord>
     Bytes FixFrame(int index) const;
     void SendSpot();

@@ -274,6 +274,7 @@ private:
         else if (key == "drop-after") unit.dropAfter = number;
         else if (key == "pause") unit.pauseMs = number;
         else if (key == "session") unit.session = number;
+        else if (key == "canned") unit.canned = number;
         else if (key == "ack-every") unit.ackEvery = std::max(number, 1);
         else if (key == "caps") unit.capabilities = number;
         else if (key == "accept-geofences") unit.acceptGeofences = number;

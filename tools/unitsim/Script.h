@@ -51,6 +51,7 @@ struct UnitScript {
     // (header, time stamps, upload counts, the download with acknowledgements).
     int session = -1;
     int ackEvery = 50;            // fixes between acknowledgement requests
+    int canned = 0;               // this record of the log (1-based) is a driver's canned message (0: none)
     int capabilities = 0;         // header capability bits
     int acceptGeofences = -1;     // geofences the unit says it took (-1: all sent)
     int purpose = 1;              // call-back purpose when the unit calls in

@@ -49,6 +49,8 @@
 //        sync=no                never answers the synchronisation
 //        session=<n>            speaks the data-call session with n fixes in its log,
 //                               kept until the office acknowledges them
+//        canned=<n>             record n of that log is a driver's canned message
+//                               ("ON WAY", preset 1, unsolicited) in place of a fix
 //        ack-every=<n> caps=<bits> accept-geofences=<n> purpose=<n> claims=<number>
 //                               acknowledgement interval, header capabilities, the
 //                               geofence count it confirms, call-back purpose (1 call-back,

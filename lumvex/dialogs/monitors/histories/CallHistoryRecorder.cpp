@@ -36,7 +36,13 @@ bool CCallHistoryRecorder::Seen::IsNew(const void* from, std::uint64_t number)
 
 CCallHistoryRecorder::CCallHistoryRecorder(platform::IUserInterfaceThread& ui, drevant::CWindowMessageRelay& relay,
                                            CCallHistory* history)
-    : m_history(history), m_relay(relay)
+    : CCallHistoryRecorder(ui, relay, [history] { return history; })
+{
+}
+
+CCallHistoryRecorder::CCallHistoryRecorder(platform::IUserInterfaceThread& ui, drevant::CWindowMessageRelay& relay,
+                                           HistorySource history)
+    : m_history(std::move(history)), m_relay(relay)
 {
     m_receiver = ui.AddReceiver([this](const platform::AppMessage& message) { return Handle(message); });
     m_requestSlot = std::make_unique<drevant::CWindowRelaySlot>(platform::AppWindow::CallRequestHistoryWindow,
@@ -56,16 +62,16 @@ CCallHistoryRecorder::~CCallHistoryRecorder()
 
 void CCallHistoryRecorder::ClearRequests()
 {
-    if (m_history != nullptr)
-        m_history->ClearRequestHistory();
+    if (CCallHistory* history = History())
+        history->ClearRequestHistory();
     if (m_requestListener != nullptr)
         m_requestListener->HistoryCleared();
 }
 
 void CCallHistoryRecorder::ClearNotifications()
 {
-    if (m_history != nullptr)
-        m_history->ClearNotificationHistory();
+    if (CCallHistory* history = History())
+        history->ClearNotificationHistory();
     if (m_notificationListener != nullptr)
         m_notificationListener->HistoryCleared();
 }
@@ -73,9 +79,10 @@ void CCallHistoryRecorder::ClearNotifications()
 void CCallHistoryRecorder::RecordRequest(const platform::AppMessage& message)
 {
     const auto* report = ReportOf<CCallRequest>(message);
-    if (report == nullptr || !m_requestsSeen.IsNew(report->queue, report->sequence) || m_history == nullptr)
+    CCallHistory* history = History();
+    if (report == nullptr || !m_requestsSeen.IsNew(report->queue, report->sequence) || history == nullptr)
         return;
-    const bool dropped = m_history->LogCallRequest(*report->item);
+    const bool dropped = history->LogCallRequest(*report->item);
     if (m_requestListener != nullptr)
         m_requestListener->HistoryAdded(report->item, dropped);
 }
@@ -83,9 +90,10 @@ void CCallHistoryRecorder::RecordRequest(const platform::AppMessage& message)
 void CCallHistoryRecorder::RecordNotification(const platform::AppMessage& message)
 {
     const auto* report = ReportOf<CCallNotification>(message);
-    if (report == nullptr || !m_notificationsSeen.IsNew(report->queue, report->sequence) || m_history == nullptr)
+    CCallHistory* history = History();
+    if (report == nullptr || !m_notificationsSeen.IsNew(report->queue, report->sequence) || history == nullptr)
         return;
-    const bool dropped = m_history->LogCallNotification(*report->item);
+    const bool dropped = history->LogCallNotification(*report->item);
     if (m_notificationListener != nullptr)
         m_notificationListener->HistoryAdded(report->item, dropped);
 }

@@ -12,6 +12,8 @@
 //   order the queue reported it; a report older than one already recorded
 //   from the same queue is not logged again.
 // - Without a call history nothing is logged; listeners still see loads.
+// - The history is looked up at each use: a document that replaces its
+//   history (on opening or on a new document) is followed, never a freed one.
 // - A listener is told "added" after the history has logged the item, with
 //   whether the history dropped its oldest entry.
 #pragma once
@@ -21,6 +23,7 @@
 #include "platform/dispatch/Dispatcher.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,15 +44,20 @@ using NotificationHistoryListener = THistoryListener<CCallNotification>;
 
 class CCallHistoryRecorder {
 public:
+    // Where the history is found at the time of each change (null: none).
+    using HistorySource = std::function<CCallHistory*()>;
+
     // Connects to the relay; the history may be set later (null: none).
     CCallHistoryRecorder(platform::IUserInterfaceThread& ui, drevant::CWindowMessageRelay& relay,
                          CCallHistory* history = nullptr);
+    CCallHistoryRecorder(platform::IUserInterfaceThread& ui, drevant::CWindowMessageRelay& relay,
+                         HistorySource history);
     ~CCallHistoryRecorder();
     CCallHistoryRecorder(const CCallHistoryRecorder&) = delete;
     CCallHistoryRecorder& operator=(const CCallHistoryRecorder&) = delete;
 
-    void SetHistory(CCallHistory* history) { m_history = history; }
-    CCallHistory* History() const { return m_history; }
+    void SetHistory(CCallHistory* history) { m_history = [history] { return history; }; }
+    CCallHistory* History() const { return m_history ? m_history() : nullptr; }
 
     // A listener (not owned) or null; it must detach before it goes.
     void SetRequestListener(RequestHistoryListener* listener) { m_requestListener = listener; }
@@ -66,7 +74,7 @@ private:
     void RecordRequest(const platform::AppMessage& message);
     void RecordNotification(const platform::AppMessage& message);
 
-    CCallHistory* m_history;
+    HistorySource m_history;
     RequestHistoryListener* m_requestListener = nullptr;
     NotificationHistoryListener* m_notificationListener = nullptr;
     drevant::CWindowMessageRelay& m_relay;

@@ -171,6 +171,23 @@ TEST_F(RecorderTest, LogsEveryQueuedRequestWithoutAnyWindow)
     EXPECT_EQ(log.back()->GetResourceName(), "D");
 }
 
+// A document replaces its history when it opens a file or starts anew; the
+// program's recorder outlives both, so it logs into whichever history the
+// document holds at the time, never into the one it held at start.
+TEST_F(RecorderTest, LogsIntoTheHistoryTheDocumentHoldsNow)
+{
+    auto held = std::make_unique<CCallHistory>();
+    monitors::CCallHistoryRecorder recorder(ui, relay, [&held] { return held.get(); });
+    relay.Send(Queued(Report(1, {"A"})));
+    held = std::make_unique<CCallHistory>();  // the document opened a file
+    relay.Send(Queued(Report(2, {"B"})));
+
+    const auto log = held->GetRequestLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.front()->GetResourceName(), "B");
+    EXPECT_EQ(recorder.History(), held.get());
+}
+
 TEST_F(RecorderTest, TellsTheAttachedWindowWhatTheHistoryDid)
 {
     monitors::CCallHistoryRecorder recorder(ui, relay, &history);
