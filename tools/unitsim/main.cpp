@@ -49,6 +49,9 @@
 //        sync=no                never answers the synchronisation
 //        session=<n>            speaks the data-call session with n fixes in its log,
 //                               kept until the office acknowledges them
+//        journey=<on>-<off>     a session unit's ignition goes on and off at these minutes
+//                               after its log's start: two ignition records join its log
+//                               (repeatable, each journey after the one before)
 //        ack-every=<n> caps=<bits> accept-geofences=<n> purpose=<n> claims=<number>
 //                               acknowledgement interval, header capabilities, the
 //                               geofence count it confirms, call-back purpose (1 call-back,
