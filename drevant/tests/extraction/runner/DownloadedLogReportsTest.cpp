@@ -24,22 +24,6 @@ namespace {
 constexpr int kFixes = 12;
 constexpr int kIgnitionOn = 2, kIgnitionOff = 9;
 
-// The office's facade: its reports flush the office's own arbitrator.
-class OfficeDrevant final : public CDrevant {
-public:
-    OfficeDrevant(CLogArbitratorThread& arbitrator, IOrbelDoc& document) : m_arbitrator(arbitrator)
-    {
-        SetReportDocument(&document);
-    }
-    bool FlushUnitQueueBeforeReport(const std::string& unitId) override
-    {
-        return m_arbitrator.FlushSingleQueue(unitId);
-    }
-
-private:
-    CLogArbitratorThread& m_arbitrator;
-};
-
 class DownloadedLogReportsTest : public EndToEndTest {
 protected:
     DownloadedLogReportsTest() : EndToEndTest(1)
