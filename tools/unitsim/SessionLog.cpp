@@ -36,6 +36,11 @@ SeededFix Seeded(std::uint32_t seed, int minute) {
     return fix;
 }
 
+// A distance as the ignition record's 24-bit field holds it.
+std::uint32_t RecordedDistance(double metres) {
+    return static_cast<std::uint32_t>(std::min(metres, static_cast<double>(kMaxDistance)));
+}
+
 COleDateTime AtMinute(int minute) { return SessionLog::Start() + COleDateTimeSpan(0, 0, minute, 0); }
 
 template <class FixRecord>
@@ -81,46 +86,55 @@ SessionLog::Position SessionLog::FixPosition(std::uint32_t seed, int minute) {
             NOrbelMetrics::RadiansToDegrees(fix.longitude / kRawRadians), fix.speed / kRawSpeed};
 }
 
+double SessionLog::LegMetres(int fromMinute, int toMinute) const {
+    const Position from = FixPosition(m_seed, fromMinute);
+    const Position to = FixPosition(m_seed, toMinute);
+    return 1000.0 * NOrbelMetrics::GetDistanceKm(from.longitude, from.latitude, to.longitude, to.latitude,
+                                                 NOrbelMetrics::eDistanceHaversine);
+}
+
 Bytes SessionLog::Record(int position) const {
     const Entry& entry = m_entries.at(static_cast<std::size_t>(position));
     return entry.kind == Kind::Fix ? FixFrame(m_seed, entry.minute, position) : Ignition(position);
 }
 
 // The ignition record at a position, with what the unit measured since the
-// previous one.
+// previous one: on a journey, the legs between its fixes and their highest
+// speed.
 Bytes SessionLog::Ignition(int position) const {
     std::uint8_t ignitionSequence = 0;
     double odometerMetres = 0.0;
     double journeyMetres = 0.0;
     std::uint16_t maxSpeed = 0;
     const Entry* previousIgnition = nullptr;
-    const Entry* lastFix = nullptr;
+    const Entry* journeyFix = nullptr;  // the last fix since the ignition went on
     for (int i = 0; i < position; ++i) {
         const Entry& entry = m_entries[static_cast<std::size_t>(i)];
-        if (entry.kind == Kind::Fix) {
-            if (lastFix != nullptr && previousIgnition != nullptr && previousIgnition->kind == Kind::IgnitionOn) {
-                const Position from = FixPosition(m_seed, lastFix->minute);
-                const Position to = FixPosition(m_seed, entry.minute);
-                journeyMetres += 1000.0 * NOrbelMetrics::GetDistanceKm(from.longitude, from.latitude, to.longitude,
-                                                                       to.latitude, NOrbelMetrics::eDistanceHaversine);
-            }
-            if (previousIgnition != nullptr && previousIgnition->kind == Kind::IgnitionOn)
+        const bool onJourney = previousIgnition != nullptr && previousIgnition->kind == Kind::IgnitionOn;
+        switch (entry.kind) {
+            case Kind::Fix:
+                if (!onJourney) break;
+                if (journeyFix != nullptr) journeyMetres += LegMetres(journeyFix->minute, entry.minute);
                 maxSpeed = std::max(maxSpeed, Seeded(m_seed, entry.minute).speed);
-            lastFix = &entry;
-            continue;
+                journeyFix = &entry;
+                break;
+            case Kind::IgnitionOn:
+                journeyMetres = 0.0;
+                maxSpeed = 0;
+                journeyFix = nullptr;
+                break;
+            case Kind::IgnitionOff:
+                odometerMetres += RecordedDistance(journeyMetres);
+                break;
         }
-        if (entry.kind == Kind::IgnitionOn) {
-            journeyMetres = 0.0;
-            maxSpeed = 0;
-        } else {
-            odometerMetres += std::min(journeyMetres, static_cast<double>(kMaxDistance));
+        if (entry.kind != Kind::Fix) {
+            ++ignitionSequence;
+            previousIgnition = &entry;
         }
-        ++ignitionSequence;
-        previousIgnition = &entry;
     }
     const Entry& entry = m_entries[static_cast<std::size_t>(position)];
     const bool on = entry.kind == Kind::IgnitionOn;
-    const std::uint32_t distance = on ? 0u : static_cast<std::uint32_t>(std::min(journeyMetres, double(kMaxDistance)));
+    const std::uint32_t distance = on ? 0u : RecordedDistance(journeyMetres);
 
     CGsmDownloadIgnition record;
     record.SetToDefault();

@@ -57,6 +57,7 @@ public:
 
 private:
     Bytes Ignition(int position) const;
+    double LegMetres(int fromMinute, int toMinute) const;
 
     std::uint32_t m_seed;
     std::vector<Entry> m_entries;

@@ -7,6 +7,7 @@
 #include "comms/messages/FixRecords.h"
 #include "comms/messages/IgnitionRecord.h"
 #include "comms/messages/MsgDiscriminator.h"
+#include "shared/geo/OrbelMetrics.h"
 #include "tools/unitsim/Script.h"
 #include "tools/unitsim/SessionLog.h"
 
@@ -72,7 +73,9 @@ TEST(SessionLogTest, JourneysPutIgnitionRecordsAroundTheirFixesInTimeOrder) {
         EXPECT_EQ(ignition.GetIgnitionSequenceNumber(), ++ignitionSequence);
         EXPECT_EQ(ignition.GetTimeOfPreviousIgnitionMessage().GetStatus() == COleDateTime::valid,
                   ignitionSequence > 1);
-        if (ignitionSequence > 1) EXPECT_EQ(ignition.GetTimeOfPreviousIgnitionMessage(), previousIgnition);
+        if (ignitionSequence > 1) {
+            EXPECT_EQ(ignition.GetTimeOfPreviousIgnitionMessage(), previousIgnition);
+        }
         previousIgnition = time;
         // A journey goes somewhere; standing still does not.
         EXPECT_EQ(ignition.GetDistanceInKm() > 0, entry.kind == Kind::IgnitionOff);
@@ -80,8 +83,9 @@ TEST(SessionLogTest, JourneysPutIgnitionRecordsAroundTheirFixesInTimeOrder) {
     }
 }
 
-// The odometer of the second journey's end counts both journeys' distances.
-TEST(SessionLogTest, TheOdometerAddsTheJourneys) {
+// A journey's distance runs from its first fix to its last, not from where
+// the unit stood before; the odometer adds the journeys.
+TEST(SessionLogTest, DistancesAreTheJourneysLegsAndTheOdometerAddsThem) {
     const SessionLog log(3, 6, {{1, 3}, {4, 8}});
     const auto read = [&](int position) {
         CGsmDownloadIgnition ignition;
@@ -92,6 +96,12 @@ TEST(SessionLogTest, TheOdometerAddsTheJourneys) {
     CGsmDownloadIgnition firstOn = read(1), firstOff = read(5), secondOff = read(9);
     EXPECT_NEAR(firstOff.GetOdometerInKm() - firstOn.GetOdometerInKm(), firstOff.GetDistanceInKm(), 0.01);
     EXPECT_NEAR(secondOff.GetOdometerInKm() - firstOff.GetOdometerInKm(), secondOff.GetDistanceInKm(), 0.01);
+    // The second journey has two fixes (minutes 4 and 5): one leg.
+    const SessionLog::Position from = SessionLog::FixPosition(3, 4), to = SessionLog::FixPosition(3, 5);
+    EXPECT_NEAR(secondOff.GetDistanceInKm(),
+                NOrbelMetrics::GetDistanceKm(from.longitude, from.latitude, to.longitude, to.latitude,
+                                             NOrbelMetrics::eDistanceHaversine),
+                0.001);
 }
 
 }  // namespace

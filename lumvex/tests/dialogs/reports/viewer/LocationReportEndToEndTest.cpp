@@ -178,7 +178,7 @@ protected:
     void CreateLocationReport(OfficeDrevant& office, const std::string& unitId)
     {
         reportcentre::CReportCentre centre({zentrice::eReportLocation}, {}, "", zentrice::eReportLocation, &document,
-                                           OrbelPrefs);
+                                           centrePrefs);
         centre.Start();
         centre.ApplyReportType(zentrice::eReportLocation);
         centre.SetTickedUnits({unitId});
@@ -210,6 +210,7 @@ protected:
     }
 
     platform::RecordingUserServices ui;
+    COrbelPrefs centrePrefs;  // what the centre remembers; the runner reads the program's
 };
 
 TEST_F(LocationReportEndToEndTest, EachUnitsJourneyIsOnTheViewersPagesAndInItsPdf)
