@@ -307,16 +307,16 @@ void DataUnit::ReplyCount() {
 // The answer to a set-up record that asks only for the position.
 void DataUnit::SendSpot() {
     switch (m_unit.spot) {
-        case SpotReply::Fix: SendFrame(SessionLog::FixFrame(m_unit.seed, m_next, m_next, true)); break;
+        case SpotReply::Fix: SendFrame(m_sessionLog.FixFrame(m_next, m_next, true)); break;
         case SpotReply::None: break;
         case SpotReply::Garbled:
             for (int i = 0; i < kGarbledSpotFrames; ++i) {
-                Bytes frame = SessionLog::FixFrame(m_unit.seed, m_next, m_next, true);
+                Bytes frame = m_sessionLog.FixFrame(m_next, m_next, true);
                 frame[frame.size() - 4] = static_cast<std::uint8_t>(frame[frame.size() - 4] + 1);  // checksum
                 SendFrame(frame);
             }
             break;
-        case SpotReply::Other: SendFrame(SessionLog::FixFrame(m_unit.seed, m_next, m_next)); break;
+        case SpotReply::Other: SendFrame(m_sessionLog.FixFrame(m_next, m_next)); break;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "tools/unitsim/SessionLog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <tuple>
 
@@ -20,20 +21,14 @@ constexpr std::uint32_t kOdometerStart = 200000;  // 1,000 km in 5 m units
 constexpr std::uint16_t kNoEngineHours = 0xFFFF;  // beyond the valid running times
 constexpr std::uint8_t kIgnitionOnFlag = 0x01;
 
-// A fix's fields from the seed, always drawn in the same order.
-struct SeededFix {
-    std::int32_t latitude;
-    std::int32_t longitude;
-    std::uint16_t speed;
-};
+constexpr double kSecondsPerMinute = 60.0;
+constexpr std::uint32_t kMaxSpeed = 3000;  // 30 m/s
+// Where seeded units start: Britain.
+constexpr double kSouth = 50.5, kNorth = 55.0, kWest = -4.0, kEast = 0.5;
+constexpr std::uint32_t kPlaceSteps = 1000;
 
-SeededFix Seeded(std::uint32_t seed, int minute) {
-    std::mt19937 random(seed * 7919u + static_cast<std::uint32_t>(minute));
-    SeededFix fix{};
-    fix.latitude = static_cast<std::int32_t>(random() % 100000000);
-    fix.longitude = static_cast<std::int32_t>(random() % 10000000);
-    fix.speed = static_cast<std::uint16_t>(random() % 3000);
-    return fix;
+std::int32_t ToRaw(double degrees) {
+    return static_cast<std::int32_t>(std::lround(NOrbelMetrics::DegreesToRadians(degrees) * kRawRadians));
 }
 
 // A distance as the ignition record's 24-bit field holds it.
@@ -44,15 +39,14 @@ std::uint32_t RecordedDistance(double metres) {
 COleDateTime AtMinute(int minute) { return SessionLog::Start() + COleDateTimeSpan(0, 0, minute, 0); }
 
 template <class FixRecord>
-Bytes SeededFrame(std::uint32_t seed, int minute, int sequence) {
+Bytes FixRecordAt(const SessionLog::Position& at, int minute, int sequence) {
     FixRecord fix;
     fix.SetToDefault();
     auto& raw = RawOf<SGsmFixRaw>(fix);
-    const SeededFix seeded = Seeded(seed, minute);
     raw.sequence = static_cast<std::uint16_t>(sequence);
-    raw.latitude = seeded.latitude;
-    raw.longitude = seeded.longitude;
-    raw.speed = seeded.speed;
+    raw.latitude = ToRaw(at.latitude);
+    raw.longitude = ToRaw(at.longitude);
+    raw.speed = static_cast<std::uint16_t>(std::lround(at.speedMetresPerSecond * kRawSpeed));
     FixRecordFields::FromDateTime(raw.time, AtMinute(minute));
     return Frame(fix);
 }
@@ -61,7 +55,8 @@ Bytes SeededFrame(std::uint32_t seed, int minute, int sequence) {
 
 COleDateTime SessionLog::Start() { return COleDateTime(2025, 1, 1, 0, 0, 0); }
 
-SessionLog::SessionLog(std::uint32_t seed, int fixes, const std::vector<JourneyScript>& journeys) : m_seed(seed) {
+SessionLog::SessionLog(std::uint32_t seed, int fixes, const std::vector<JourneyScript>& journeys) {
+    PlanTrack(seed, fixes, journeys);
     // (minute, order within the minute, kind): on, then the fix, then off.
     std::vector<std::tuple<int, int, Kind>> entries;
     for (int minute = 0; minute < fixes; ++minute) entries.emplace_back(minute, 1, Kind::Fix);
@@ -75,27 +70,51 @@ SessionLog::SessionLog(std::uint32_t seed, int fixes, const std::vector<JourneyS
     for (const auto& [minute, order, kind] : entries) m_entries.push_back({kind, minute});
 }
 
-Bytes SessionLog::FixFrame(std::uint32_t seed, int minute, int sequence, bool realTime) {
-    return realTime ? SeededFrame<CGsmRealTimeFix>(seed, minute, sequence)
-                    : SeededFrame<CGsmDownloadFix>(seed, minute, sequence);
+// The start place, then each minute a speed and a heading from the seed;
+// the unit moves in the minutes before a fix it makes on the move.
+void SessionLog::PlanTrack(std::uint32_t seed, int fixes, const std::vector<JourneyScript>& journeys) {
+    const auto moving = [&](int minute) {  // the unit moved in the minute before this fix
+        if (journeys.empty()) return minute > 0;
+        return std::any_of(journeys.begin(), journeys.end(), [&](const JourneyScript& journey) {
+            return minute > journey.onMinute && minute <= journey.offMinute;
+        });
+    };
+    std::mt19937 place(seed);
+    Position at;
+    at.latitude = kSouth + (kNorth - kSouth) * static_cast<double>(place() % kPlaceSteps) / kPlaceSteps;
+    at.longitude = kWest + (kEast - kWest) * static_cast<double>(place() % kPlaceSteps) / kPlaceSteps;
+    for (int minute = 0; minute < std::max(fixes, 1); ++minute) {
+        std::mt19937 random(seed * 7919u + static_cast<std::uint32_t>(minute));
+        const double speed = static_cast<double>(random() % kMaxSpeed) / kRawSpeed;
+        const double heading = NOrbelMetrics::DegreesToRadians(static_cast<double>(random() % 360));
+        at.speedMetresPerSecond = moving(minute) ? speed : 0.0;
+        const double metres = at.speedMetresPerSecond * kSecondsPerMinute;
+        NOrbelMetrics::OffsetPosition(at.latitude, at.longitude, metres * std::cos(heading),
+                                      metres * std::sin(heading), at.latitude, at.longitude);
+        m_track.push_back(at);
+    }
 }
 
-SessionLog::Position SessionLog::FixPosition(std::uint32_t seed, int minute) {
-    const SeededFix fix = Seeded(seed, minute);
-    return {NOrbelMetrics::RadiansToDegrees(fix.latitude / kRawRadians),
-            NOrbelMetrics::RadiansToDegrees(fix.longitude / kRawRadians), fix.speed / kRawSpeed};
+Bytes SessionLog::FixFrame(int minute, int sequence, bool realTime) const {
+    const Position at = FixPosition(minute);
+    return realTime ? FixRecordAt<CGsmRealTimeFix>(at, minute, sequence)
+                    : FixRecordAt<CGsmDownloadFix>(at, minute, sequence);
+}
+
+SessionLog::Position SessionLog::FixPosition(int minute) const {
+    return m_track.at(static_cast<std::size_t>(std::clamp(minute, 0, static_cast<int>(m_track.size()) - 1)));
 }
 
 double SessionLog::LegMetres(int fromMinute, int toMinute) const {
-    const Position from = FixPosition(m_seed, fromMinute);
-    const Position to = FixPosition(m_seed, toMinute);
+    const Position from = FixPosition(fromMinute);
+    const Position to = FixPosition(toMinute);
     return 1000.0 * NOrbelMetrics::GetDistanceKm(from.longitude, from.latitude, to.longitude, to.latitude,
                                                  NOrbelMetrics::eDistanceHaversine);
 }
 
 Bytes SessionLog::Record(int position) const {
     const Entry& entry = m_entries.at(static_cast<std::size_t>(position));
-    return entry.kind == Kind::Fix ? FixFrame(m_seed, entry.minute, position) : Ignition(position);
+    return entry.kind == Kind::Fix ? FixFrame(entry.minute, position) : Ignition(position);
 }
 
 // The ignition record at a position, with what the unit measured since the
@@ -105,7 +124,7 @@ Bytes SessionLog::Ignition(int position) const {
     std::uint8_t ignitionSequence = 0;
     double odometerMetres = 0.0;
     double journeyMetres = 0.0;
-    std::uint16_t maxSpeed = 0;
+    double maxSpeed = 0.0;
     const Entry* previousIgnition = nullptr;
     const Entry* journeyFix = nullptr;  // the last fix since the ignition went on
     for (int i = 0; i < position; ++i) {
@@ -115,12 +134,12 @@ Bytes SessionLog::Ignition(int position) const {
             case Kind::Fix:
                 if (!onJourney) break;
                 if (journeyFix != nullptr) journeyMetres += LegMetres(journeyFix->minute, entry.minute);
-                maxSpeed = std::max(maxSpeed, Seeded(m_seed, entry.minute).speed);
+                maxSpeed = std::max(maxSpeed, FixPosition(entry.minute).speedMetresPerSecond);
                 journeyFix = &entry;
                 break;
             case Kind::IgnitionOn:
                 journeyMetres = 0.0;
-                maxSpeed = 0;
+                maxSpeed = 0.0;
                 journeyFix = nullptr;
                 break;
             case Kind::IgnitionOff:
@@ -142,7 +161,7 @@ Bytes SessionLog::Ignition(int position) const {
     raw.sequence = static_cast<std::uint16_t>(position);
     raw.distanceAndMeter = distance;  // meter type 0, no pulses counted
     raw.odometer = kOdometerStart + static_cast<std::uint32_t>((odometerMetres + distance) / 5.0);
-    raw.maxSpeed = on ? 0 : maxSpeed;
+    raw.maxSpeed = on ? 0 : static_cast<std::uint16_t>(std::lround(maxSpeed * kRawSpeed));
     raw.runningTime = kNoEngineHours;
     if (previousIgnition != nullptr) FixRecordFields::FromDateTime(raw.previous, AtMinute(previousIgnition->minute));
     raw.flags = on ? kIgnitionOnFlag : 0;

@@ -6,6 +6,12 @@
 // stored and reported. Sequence numbers are log positions: an ignition
 // record takes a number as a fix does.
 //
+// The fixes follow a track: the unit starts at a place its seed chooses
+// (in Britain) and each minute it moves goes as far as its speed, in a
+// heading its seed chooses. A unit with journeys moves only while its
+// ignition is on (its first fix of a journey is where it stood); a unit
+// without any (no ignition wired) moves all the time.
+//
 // Invariants:
 // - The log is in time order. A journey's ignition-on record comes just
 //   before the fix of its minute, its ignition-off record just after it
@@ -35,9 +41,9 @@ public:
     };
     // Where a fix is, in degrees, and how fast it goes.
     struct Position {
-        double latitude;
-        double longitude;
-        double speedMetresPerSecond;
+        double latitude = 0.0;
+        double longitude = 0.0;
+        double speedMetresPerSecond = 0.0;
     };
 
     // When every unit's log begins: the header carries it on every call, so
@@ -50,17 +56,19 @@ public:
     const std::vector<Entry>& Entries() const { return m_entries; }
     // The download record at a log position, numbered by its position.
     Bytes Record(int position) const;
-    // The seed's fix of a minute, numbered `sequence`: a download fix, or a
-    // real-time fix (a spot reply).
-    static Bytes FixFrame(std::uint32_t seed, int minute, int sequence, bool realTime = false);
-    static Position FixPosition(std::uint32_t seed, int minute);
+    // The fix of a minute, numbered `sequence`: a download fix, or a
+    // real-time fix (a spot reply). Beyond the last fix the unit is where
+    // that one was.
+    Bytes FixFrame(int minute, int sequence, bool realTime = false) const;
+    Position FixPosition(int minute) const;
 
 private:
+    void PlanTrack(std::uint32_t seed, int fixes, const std::vector<JourneyScript>& journeys);
     Bytes Ignition(int position) const;
     double LegMetres(int fromMinute, int toMinute) const;
 
-    std::uint32_t m_seed;
     std::vector<Entry> m_entries;
+    std::vector<Position> m_track;  // by minute
 };
 
 }  // namespace unitsim

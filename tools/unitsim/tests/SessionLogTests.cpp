@@ -83,6 +83,33 @@ TEST(SessionLogTest, JourneysPutIgnitionRecordsAroundTheirFixesInTimeOrder) {
     }
 }
 
+// The unit stands while its ignition is off and, on a journey, goes each
+// minute as far as its speed takes it; a unit without journeys never stops.
+TEST(SessionLogTest, TheTrackMovesOnlyOnJourneys) {
+    const auto legMetres = [](const SessionLog::Position& a, const SessionLog::Position& b) {
+        return 1000.0 * NOrbelMetrics::GetDistanceKm(a.longitude, a.latitude, b.longitude, b.latitude,
+                                                     NOrbelMetrics::eDistanceHaversine);
+    };
+    const SessionLog journeys(5, 12, {{2, 6}});
+    const SessionLog always(5, 12, {});
+    for (int minute = 1; minute < 12; ++minute) {
+        SCOPED_TRACE(minute);
+        const bool moving = minute > 2 && minute <= 6;
+        for (const SessionLog* log : {&journeys, &always}) {
+            const SessionLog::Position before = log->FixPosition(minute - 1), at = log->FixPosition(minute);
+            if (log == &journeys && !moving) {
+                EXPECT_EQ(at.speedMetresPerSecond, 0.0);
+                EXPECT_NEAR(legMetres(before, at), 0.0, 1e-6);
+                continue;
+            }
+            EXPECT_GT(at.speedMetresPerSecond, 0.0);
+            EXPECT_NEAR(legMetres(before, at), at.speedMetresPerSecond * 60.0, at.speedMetresPerSecond * 0.6);
+            EXPECT_GT(at.latitude, 50.0);  // still in Britain
+            EXPECT_LT(at.latitude, 56.0);
+        }
+    }
+}
+
 // A journey's distance runs from its first fix to its last, not from where
 // the unit stood before; the odometer adds the journeys.
 TEST(SessionLogTest, DistancesAreTheJourneysLegsAndTheOdometerAddsThem) {
@@ -97,7 +124,7 @@ TEST(SessionLogTest, DistancesAreTheJourneysLegsAndTheOdometerAddsThem) {
     EXPECT_NEAR(firstOff.GetOdometerInKm() - firstOn.GetOdometerInKm(), firstOff.GetDistanceInKm(), 0.01);
     EXPECT_NEAR(secondOff.GetOdometerInKm() - firstOff.GetOdometerInKm(), secondOff.GetDistanceInKm(), 0.01);
     // The second journey has two fixes (minutes 4 and 5): one leg.
-    const SessionLog::Position from = SessionLog::FixPosition(3, 4), to = SessionLog::FixPosition(3, 5);
+    const SessionLog::Position from = log.FixPosition(4), to = log.FixPosition(5);
     EXPECT_NEAR(secondOff.GetDistanceInKm(),
                 NOrbelMetrics::GetDistanceKm(from.longitude, from.latitude, to.longitude, to.latitude,
                                              NOrbelMetrics::eDistanceHaversine),

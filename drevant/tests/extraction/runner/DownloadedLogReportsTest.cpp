@@ -60,8 +60,8 @@ protected:
         EXPECT_EQ(value("Chunk Start"), "2025-01-01 00:0" + std::to_string(kIgnitionOn) + ":00");
         EXPECT_EQ(value("Chunk End"), "2025-01-01 00:0" + std::to_string(kIgnitionOff) + ":00");
         const unitsim::SessionLog log(1, kFixes, {{kIgnitionOn, kIgnitionOff}});
-        const auto start = unitsim::SessionLog::FixPosition(1, kIgnitionOn);
-        const auto end = unitsim::SessionLog::FixPosition(1, kIgnitionOff);
+        const auto start = log.FixPosition(kIgnitionOn);
+        const auto end = log.FixPosition(kIgnitionOff);
         EXPECT_NEAR(std::stod(value("Start Latitude")), start.latitude, 1e-6);
         EXPECT_NEAR(std::stod(value("Start Longitude")), start.longitude, 1e-6);
         EXPECT_NEAR(std::stod(value("End Latitude")), end.latitude, 1e-6);
