@@ -9,7 +9,6 @@
 
 #include "comms/messages/GsmLine.h"
 #include "comms/messages/CallControlRecords.h"
-#include "comms/messages/CannedMessages.h"
 #include "comms/messages/FixRecords.h"
 #include "comms/messages/MsgDiscriminator.h"
 #include "comms/messages/SessionRecords.h"
@@ -35,6 +34,7 @@ DataUnit::DataUnit(const UnitScript& unit, Line& line, OfficeLog& log, UnitMemor
     : m_unit(unit),
       m_line(line),
       m_log(log),
+      m_sessionLog(unit.seed, std::max(unit.session, 0), unit.journeys, unit.canned),
       m_noise(unit.seed),
       m_acknowledged(memory.acknowledged),
       m_faulted(memory.faulted),
@@ -237,14 +237,8 @@ constexpr std::uint16_t kUploadInitType = 10, kStateCountType = 5, kTimeStampTyp
                         kUploadAckType = 9, kEndCommType = 20;
 constexpr std::uint8_t kRevisionMajor = 9, kRevisionMinor = 99;  // every capability
 constexpr std::uint8_t kPhonebookCapability = 0x01, kTimestampCapability = 0x04;
-// The canned message a script puts in the log: the driver chose preset 1.
-constexpr std::uint8_t kCannedPreset = 1;
-constexpr const char* kCannedText = "ON WAY";
 
 COleDateTime UnitTime() { return COleDateTime(2020, 1, 1, 0, 0, 0); }
-// When the unit's log began: its header carries this on every call, so the
-// office can tell a continued log from a new one. Fix n is n minutes later.
-COleDateTime LogStart() { return COleDateTime(2025, 1, 1, 0, 0, 0); }
 
 constexpr std::size_t kCallBackMaskOffset = offsetof(SGsmUploadInitRaw, callBackMask);
 constexpr std::uint8_t kPartialCallBack = 0x80;  // the office wants the position only
@@ -283,7 +277,7 @@ void DataUnit::SendHeader() {
     raw.capabilities = static_cast<std::uint8_t>(m_unit.capabilities);
     raw.softwareMajor = kRevisionMajor;
     raw.softwareMinor = kRevisionMinor;
-    FixRecordFields::FromDateTime(raw.time, LogStart());
+    FixRecordFields::FromDateTime(raw.time, SessionLog::Start());
     FixRecordFields::FromDateTime(raw.clockUpdate, COleDateTime::GetCurrentTime());
     SendFrame(Frame(header));
     const auto stamp = [this](std::uint16_t kind) {
@@ -310,60 +304,33 @@ void DataUnit::ReplyCount() {
     SendFrame(Frame(count));
 }
 
-template <class FixRecord>
-Bytes DataUnit::FixFrame(int index) const {
-    FixRecord fix;
-    fix.SetToDefault();
-    auto& raw = RawOf<SGsmFixRaw>(fix);
-    std::mt19937 random(m_unit.seed * 7919u + static_cast<std::uint32_t>(index));
-    raw.sequence = static_cast<std::uint16_t>(index);
-    raw.latitude = static_cast<std::int32_t>(random() % 100000000);
-    raw.longitude = static_cast<std::int32_t>(random() % 10000000);
-    raw.speed = static_cast<std::uint16_t>(random() % 3000);
-    FixRecordFields::FromDateTime(raw.time, LogStart() + COleDateTimeSpan(0, 0, index, 0));
-    return Frame(fix);
-}
-
-Bytes DataUnit::Fix(int index) const { return FixFrame<CGsmDownloadFix>(index); }
-
-// A record of the session log: a fix, or the driver's canned message where
-// the script puts one. It is numbered and timed as the fix it replaces.
-Bytes DataUnit::LogRecord(int index) const {
-    if (index + 1 != m_unit.canned) return Fix(index);
-    const COleDateTime sent = LogStart() + COleDateTimeSpan(0, 0, index, 0);
-    CGsmDownloadCannedMessage canned(sent.Format("%y%m%d%H%M%S") + "0001", kCannedPreset, kCannedText, sent,
-                                     false, false);
-    RawOf<SGsmDownloadCannedRaw>(canned).sequence = static_cast<std::uint16_t>(index);
-    return Frame(canned);
-}
-
 // The answer to a set-up record that asks only for the position.
 void DataUnit::SendSpot() {
     switch (m_unit.spot) {
-        case SpotReply::Fix: SendFrame(FixFrame<CGsmRealTimeFix>(m_next)); break;
+        case SpotReply::Fix: SendFrame(m_sessionLog.FixFrame(m_next, m_next, true)); break;
         case SpotReply::None: break;
         case SpotReply::Garbled:
             for (int i = 0; i < kGarbledSpotFrames; ++i) {
-                Bytes frame = FixFrame<CGsmRealTimeFix>(m_next);
+                Bytes frame = m_sessionLog.FixFrame(m_next, m_next, true);
                 frame[frame.size() - 4] = static_cast<std::uint8_t>(frame[frame.size() - 4] + 1);  // checksum
                 SendFrame(frame);
             }
             break;
-        case SpotReply::Other: SendFrame(Fix(m_next)); break;
+        case SpotReply::Other: SendFrame(m_sessionLog.FixFrame(m_next, m_next)); break;
     }
 }
 
 // The number of the last record the unit holds: the end of its download.
 std::uint16_t DataUnit::LastSequence() const {
-    if (m_unit.session > 0) return static_cast<std::uint16_t>(m_unit.session - 1);
+    if (m_sessionLog.Size() > 0) return static_cast<std::uint16_t>(m_sessionLog.Size() - 1);
     return CSeqNumber(0, eSeqNumberRadix0).GetPrevSequenceNumber().Extract();
 }
 
-// Fixes from the first not yet acknowledged, up to the next acknowledgement
-// request or the end of the log.
+// Log records from the first not yet acknowledged, up to the next
+// acknowledgement request or the end of the log.
 void DataUnit::SendLog() {
     int burst = 0;
-    while (m_next < m_unit.session) {
+    while (m_next < m_sessionLog.Size()) {
         if (burst == m_unit.ackEvery) {
             CGsmDownloadAckRequest request;
             request.SetToDefault();
@@ -376,7 +343,7 @@ void DataUnit::SendLog() {
             return;
         }
         if (m_unit.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_unit.pauseMs));
-        Bytes frame = LogRecord(m_next);
+        Bytes frame = m_sessionLog.Record(m_next);
         const int number = m_next + 1;
         if (m_unit.faults.count(number) != 0 && m_faulted[number] < m_unit.faultSends) {
             ++m_faulted[number];
@@ -416,14 +383,14 @@ void DataUnit::SessionFrame(std::uint16_t type, const Bytes& frame) {
         case kStatesCompleteType: SendLog(); break;
         case kUploadAckType: {
             const std::uint16_t lastGood = WordAt(frame, 4);
-            if (lastGood < m_unit.session) m_acknowledged = std::max(m_acknowledged, lastGood + 1);
+            if (lastGood < m_sessionLog.Size()) m_acknowledged = std::max(m_acknowledged, lastGood + 1);
             m_next = m_acknowledged;  // resend from the first record the office lacks
             SendLog();
             break;
         }
         case kEndCommType: {
             const std::uint16_t lastGood = WordAt(frame, 6);
-            if (lastGood < m_unit.session) m_acknowledged = std::max(m_acknowledged, lastGood + 1);
+            if (lastGood < m_sessionLog.Size()) m_acknowledged = std::max(m_acknowledged, lastGood + 1);
             m_line.Send(std::string("!!!!!!"));
             break;
         }

@@ -13,7 +13,8 @@
 //
 // A session unit (script key session=<fixes>) instead answers the office's
 // set-up record with its download header and time stamps, confirms each
-// upload count, sends its log with acknowledgement requests, and answers
+// upload count, sends its log (SessionLog.h: its fixes and the ignition
+// records of its journeys) with acknowledgement requests, and answers
 // the end of communication; a unit that called in and is asked for its
 // position only answers with its spot reply.
 //
@@ -33,12 +34,13 @@
 #include "tools/unitsim/OfficeLog.h"
 #include "tools/unitsim/Records.h"
 #include "tools/unitsim/Script.h"
+#include "tools/unitsim/SessionLog.h"
 
 namespace unitsim {
 
 // What a unit remembers from one call to the next.
 struct UnitMemory {
-    int acknowledged = 0;     // fixes the office confirmed
+    int acknowledged = 0;     // log records the office confirmed
     std::map<int, int> faulted;  // per fix: sends garbled by its fault so far
 };
 
@@ -68,16 +70,13 @@ private:
     void SendCallBackInit();
     void ReplyCount();
     void SendLog();
-    Bytes Fix(int index) const;
-    Bytes LogRecord(int index) const;
-    template <class FixRecord>
-    Bytes FixFrame(int index) const;
     void SendSpot();
     std::uint16_t LastSequence() const;
 
     const UnitScript& m_unit;
     Line& m_line;
     OfficeLog& m_log;
+    const SessionLog m_sessionLog;
     std::mt19937 m_noise;
     State m_state = State::AwaitFill;
     char m_fill = 0;
@@ -89,7 +88,7 @@ private:
     int& m_acknowledged;
     std::map<int, int>& m_faulted;  // a fault garbles its fix `faultSends` times, in whichever calls
     bool m_incoming;
-    int m_next = 0;             // next fix to send
+    int m_next = 0;             // next log record to send
     int m_sentThisCall = 0;
     int m_countType = -1;       // upload count being received
     int m_countItems = 0;

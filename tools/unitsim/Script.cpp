@@ -258,6 +258,7 @@ private:
             return "unknown spot reply \"" + value + "\"";
         }
         if (key == "special") return SpecialSetting(unit, value);
+        if (key == "journey") return JourneySetting(unit, value);
         if (key == "sync") return value == "no" ? (unit.answerSync = false, "") : "sync=no expected";
         if (key == "fault") {
             const auto at = value.find('@');
@@ -281,6 +282,20 @@ private:
         else if (key == "purpose") unit.purpose = number;
         else if (key == "fault-sends") unit.faultSends = number;
         else return "unknown unit setting \"" + key + "\"";
+        return "";
+    }
+
+    // journey=<on>-<off>: minutes after the log's start, after any journey before.
+    static std::string JourneySetting(UnitScript& unit, const std::string& value) {
+        const auto dash = value.find('-');
+        JourneyScript journey;
+        if (dash == std::string::npos || !ToInt(value.substr(0, dash), journey.onMinute) ||
+            !ToInt(value.substr(dash + 1), journey.offMinute) || journey.onMinute < 0 ||
+            journey.offMinute <= journey.onMinute)
+            return "journey=<on minute>-<later off minute> expected";
+        if (!unit.journeys.empty() && journey.onMinute <= unit.journeys.back().offMinute)
+            return "a journey must start after the one before ends";
+        unit.journeys.push_back(journey);
         return "";
     }
 

@@ -32,6 +32,13 @@ enum class FrameFault { WrongTail, UnknownType, LongUnknownType, BadChecksum };
 // that is not a position.
 enum class SpotReply { Fix, None, Garbled, Other };
 
+// A journey of a session unit: ignition on and off, in minutes after the
+// start of its log.
+struct JourneyScript {
+    int onMinute = 0;
+    int offMinute = 0;
+};
+
 struct UnitScript {
     std::string number;
     DialOutcome dial = DialOutcome::Connect;
@@ -50,6 +57,7 @@ struct UnitScript {
     // the unit holds this many fixes in its log and speaks the session
     // (header, time stamps, upload counts, the download with acknowledgements).
     int session = -1;
+    std::vector<JourneyScript> journeys;  // ignition records in the session log, in time order
     int ackEvery = 50;            // fixes between acknowledgement requests
     int canned = 0;               // this record of the log (1-based) is a driver's canned message (0: none)
     int capabilities = 0;         // header capability bits

@@ -51,6 +51,9 @@
 //                               kept until the office acknowledges them
 //        canned=<n>             record n of that log is a driver's canned message
 //                               ("ON WAY", preset 1, unsolicited) in place of a fix
+//        journey=<on>-<off>     a session unit's ignition goes on and off at these minutes
+//                               after its log's start: two ignition records join its log
+//                               (repeatable, each journey after the one before)
 //        ack-every=<n> caps=<bits> accept-geofences=<n> purpose=<n> claims=<number>
 //                               acknowledgement interval, header capabilities, the
 //                               geofence count it confirms, call-back purpose (1 call-back,

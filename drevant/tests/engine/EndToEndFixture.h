@@ -11,6 +11,7 @@
 #pragma once
 
 #include "drevant/engine/scheduling/CallSchedulerThread.h"
+#include "drevant/facade/Drevant.h"
 #include "drevant/engine/logging/LogArbitrator.h"
 #include "drevant/engine/modem/ModemCollection.h"
 #include "drevant/engine/modem/OutgoingSms.h"
@@ -81,6 +82,23 @@ public:
 
 private:
     CVehicleCollection& m_vehicles;
+};
+
+// The office's back-end facade for reports over the fleet: each report
+// flushes the office's own log arbitrator.
+class OfficeDrevant final : public CDrevant {
+public:
+    OfficeDrevant(CLogArbitratorThread& arbitrator, IOrbelDoc& document) : m_arbitrator(arbitrator)
+    {
+        SetReportDocument(&document);
+    }
+    bool FlushUnitQueueBeforeReport(const std::string& unitId) override
+    {
+        return m_arbitrator.FlushSingleQueue(unitId);
+    }
+
+private:
+    CLogArbitratorThread& m_arbitrator;
 };
 
 // One modem of the office: its settings (port, roles) and what its

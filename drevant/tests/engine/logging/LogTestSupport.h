@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -27,11 +28,15 @@ namespace drevant::test {
 namespace fs = std::filesystem;
 
 // Points the data root, both log roots and the application log at a fresh
-// temporary folder (on a memory file system when there is one).
+// temporary folder (on a memory file system when there is one); gives the
+// data root and the application log back when it goes, so that tests after
+// it in the same program log where they did before.
 class ScopedLogStore {
 public:
-    ScopedLogStore()
+    ScopedLogStore() : m_oldLog(CLog::GetLogFileName())
     {
+        if (const char* home = std::getenv("KOVRA_HOME"))
+            m_oldHome = home;
         const fs::path parent = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = (parent / "kovra-engine-log-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
@@ -43,7 +48,11 @@ public:
     }
     ~ScopedLogStore()
     {
-        unsetenv("KOVRA_HOME");
+        if (m_oldHome)
+            setenv("KOVRA_HOME", m_oldHome->c_str(), 1);
+        else
+            unsetenv("KOVRA_HOME");
+        CLog::SetLogFileName(m_oldLog);
         std::error_code error;
         fs::remove_all(m_root, error);
     }
@@ -51,6 +60,8 @@ public:
 
 private:
     fs::path m_root;
+    std::string m_oldLog;
+    std::optional<std::string> m_oldHome;
 };
 
 inline COleDateTime At(int day, int hour, int minute = 0)

@@ -9,31 +9,20 @@
 #include "zentrice/reports/ReportTypes.h"
 #include "zentrice/reports/factory/ReportObjectFactory.h"
 #include "zentrice/testsupport/ReportDump.h"
+#include "comms/messages/IgnitionRecord.h"
+#include "tools/unitsim/SessionLog.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 namespace drevant::test {
 namespace {
 
-// The simulated unit's log: fixes a minute apart from 1 January 2025 00:00 UTC.
+// The simulated unit's log: fixes a minute apart from 1 January 2025 00:00 UTC,
+// and one journey: the ignition goes on at 00:02 and off at 00:09.
 constexpr int kFixes = 12;
-
-// The office's facade: its reports flush the office's own arbitrator.
-class OfficeDrevant final : public CDrevant {
-public:
-    OfficeDrevant(CLogArbitratorThread& arbitrator, IOrbelDoc& document) : m_arbitrator(arbitrator)
-    {
-        SetReportDocument(&document);
-    }
-    bool FlushUnitQueueBeforeReport(const std::string& unitId) override
-    {
-        return m_arbitrator.FlushSingleQueue(unitId);
-    }
-
-private:
-    CLogArbitratorThread& m_arbitrator;
-};
+constexpr int kIgnitionOn = 2, kIgnitionOff = 9;
 
 class DownloadedLogReportsTest : public EndToEndTest {
 protected:
@@ -56,6 +45,41 @@ protected:
                            false, 0.0, {}, nullptr, CReportDisplayInfo::eIdlingDisplayDefault, {});
     }
 
+    // The location report's journey row is the unit's journey: from its
+    // ignition-on to its ignition-off, from the fix of the one minute to the
+    // fix of the other, over the distance its ignition-off record gave.
+    static void ExpectTheScriptedJourney(const report_test::SReportFile& report)
+    {
+        const report_test::SReportTable& jaunts = report.Table("Jaunts");
+        const std::vector<std::string> types = jaunts.Column("Chunk Type");
+        const auto journey = std::find(types.begin(), types.end(), "Journey");
+        ASSERT_NE(journey, types.end());
+        const auto row = static_cast<std::size_t>(journey - types.begin());
+        const auto value = [&](const char* column) { return jaunts.Column(column).at(row); };
+        EXPECT_EQ(std::count(types.begin(), types.end(), "Journey"), 1);
+        EXPECT_EQ(value("Chunk Start"), "2025-01-01 00:0" + std::to_string(kIgnitionOn) + ":00");
+        EXPECT_EQ(value("Chunk End"), "2025-01-01 00:0" + std::to_string(kIgnitionOff) + ":00");
+        const unitsim::SessionLog log(1, kFixes, {{kIgnitionOn, kIgnitionOff}});
+        const auto start = log.FixPosition(kIgnitionOn);
+        const auto end = log.FixPosition(kIgnitionOff);
+        EXPECT_NEAR(std::stod(value("Start Latitude")), start.latitude, 1e-6);
+        EXPECT_NEAR(std::stod(value("Start Longitude")), start.longitude, 1e-6);
+        EXPECT_NEAR(std::stod(value("End Latitude")), end.latitude, 1e-6);
+        EXPECT_NEAR(std::stod(value("End Longitude")), end.longitude, 1e-6);
+        CGsmDownloadIgnition off;
+        const unitsim::Bytes offRecord = log.Record(OffPosition(log));
+        std::copy(offRecord.begin(), offRecord.end(), off.GetMessagePointer());
+        ASSERT_TRUE(off.IsIgnitionOff());
+        EXPECT_NEAR(std::stod(value("Distance Km")), off.GetDistanceInKm(), 0.01);
+    }
+    static int OffPosition(const unitsim::SessionLog& log)
+    {
+        for (int position = 0; position < log.Size(); ++position)
+            if (log.Entries()[static_cast<std::size_t>(position)].kind == unitsim::SessionLog::Kind::IgnitionOff)
+                return position;
+        return -1;
+    }
+
     ReportEvents events;
     RecordingUi ui {events};
     RecordingFrame frame {events};
@@ -64,7 +88,8 @@ protected:
 TEST_F(DownloadedLogReportsTest, ReportsReadTheFixesAModemThreadDownloaded)
 {
     ASSERT_TRUE(StartModems({{CBaseModemInfo("North", "07700800011", 11, 0, true, false, true),
-                              "unit " + UnitNumber(0) + " seed=1 session=" + std::to_string(kFixes) + "\n"}}));
+                              "unit " + UnitNumber(0) + " seed=1 session=" + std::to_string(kFixes) + " journey=" +
+                                  std::to_string(kIgnitionOn) + "-" + std::to_string(kIgnitionOff) + "\n"}}));
     ASSERT_TRUE(RunRound()) << "in a call: " << UnitsInCall();
     EXPECT_EQ(StopModems(), 0);
 
@@ -96,8 +121,8 @@ TEST_F(DownloadedLogReportsTest, ReportsReadTheFixesAModemThreadDownloaded)
     EXPECT_EQ(events.Starting("viewer "), std::vector<std::string> {"viewer 0"});
     EXPECT_TRUE(fs::exists(Root() + "Crystal Reports/Location.sqlite"));
 
-    // The group report over the day; the location (jaunt) report needs
-    // ignition records, which this log has none of, and says so.
+    // The group report over the day, then the location (jaunt) report of
+    // the unit's journey.
     events.Clear();
     Start(office, zentrice::eReportGroup);
     EXPECT_EQ(events.All().back(), "viewer 15");
@@ -107,8 +132,8 @@ TEST_F(DownloadedLogReportsTest, ReportsReadTheFixesAModemThreadDownloaded)
               std::string::npos);
     events.Clear();
     Start(office, zentrice::eReportLocation);
-    EXPECT_EQ(events.All().back(),
-              "box Error: Sorry, there are no ignition messages logged for the vehicle for this period");
+    EXPECT_EQ(events.All().back(), "viewer 19");
+    ExpectTheScriptedJourney(report_test::ReadReportFile(Root() + "Crystal Reports/Jaunt.sqlite"));
 }
 
 }  // namespace

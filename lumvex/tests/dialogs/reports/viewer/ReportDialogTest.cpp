@@ -43,19 +43,6 @@ protected:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
 };
 
-std::string CommandOutput(const std::string& command)
-{
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return output;
-    std::array<char, 4096> buffer;
-    std::size_t read;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
-        output.append(buffer.data(), read);
-    return output;
-}
-
 class ReportDialogTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <fstream>
 #include <optional>
 #include <variant>
@@ -183,6 +186,19 @@ void WritePositionReport(const std::string& path, std::int64_t rows)
         insert->Execute();
     }
     database.CommitTransaction();
+}
+
+std::string CommandOutput(const std::string& command)
+{
+    std::string output;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe)
+        return output;
+    std::array<char, 4096> buffer;
+    std::size_t read;
+    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
+        output.append(buffer.data(), read);
+    return output;
 }
 
 }  // namespace report_viewer_test

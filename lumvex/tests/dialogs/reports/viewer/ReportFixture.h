@@ -25,6 +25,9 @@ void ExecuteOn(const std::string& path, const std::string& sql);
 // written in one transaction.
 void WritePositionReport(const std::string& path, std::int64_t rows);
 
+// What a shell command wrote on its standard output (the PDF tools).
+std::string CommandOutput(const std::string& command);
+
 }  // namespace report_viewer_test
 
 #include <filesystem>
