@@ -3,7 +3,7 @@
 // moved, turned and mirrored by heading, its label kept beside it through
 // zooms, its size and label style after a change of preferences, and a
 // crumb click naming its record.
-#include "MainMapTestSupport.h"
+#include "MainMapViewFixture.h"
 
 #include "comms/messages/OrbelGlobals.h"
 #include "lumvex/tests/views/replay/TrackFixtures.h"
@@ -15,43 +15,23 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 using maptest::RecordingHost;
 using maptest::TestFleet;
 using platform::MapFeature;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const double kLon = -1.5;
-const double kLat = 52.5;
+using maptest::kLat;
+using maptest::kLon;
 constexpr std::uint32_t kUnitColour = 0x123456;
 
-class MainMapTrailTest : public testing::Test {
+class MainMapTrailTest : public maptest::MainMapViewFixture {
 protected:
     void SetUp() override
     {
-        platform::SetUserServices(&m_user);
-        m_folder = fs::temp_directory_path() / ("main-map-trail-" + std::to_string(::getpid()));
-        fs::remove_all(m_folder);
-        const fs::path geoset = maptest::WriteSampleGeoset(m_folder, kLon, kLat);
-        m_map.View().SetScreenSize(800, 600);
-        m_fleet = std::make_unique<TestFleet>(m_viewPointer);
-        m_view = std::make_unique<CMainMapView>(m_map, m_host, m_fleet.get(), geoset.string());
-        m_viewPointer = m_view.get();
-        m_host.view = m_view.get();
-        m_view->OnCreate(true);
-        m_view->OnMapLoadproperties();
+        MainMapViewFixture::SetUp();
         m_track.SetVehicleID("VAN7");
         m_track.SetTimeBetweenFixes(0);
-    }
-    void TearDown() override
-    {
-        m_fleet.reset();
-        platform::SetUserServices(nullptr);
-        fs::remove_all(m_folder);
     }
 
     // A message the replay view or a resource sends through the relay.
@@ -84,13 +64,6 @@ protected:
         return {label.x - symbol.x, label.y - symbol.y};
     }
 
-    platform::RecordingUserServices m_user;
-    fs::path m_folder;
-    platform::MapModel m_map;
-    RecordingHost m_host;
-    std::unique_ptr<CMainMapView> m_view;
-    CMainMapView* m_viewPointer = nullptr;
-    std::unique_ptr<TestFleet> m_fleet;
     CMessageCollection m_track{CMessageCollection::eExtractGPSFix | CMessageCollection::eExtractRTEvents};
 };
 

@@ -1,14 +1,12 @@
 // The main map view's handlers over a real map model and real engine
 // resources, without a window.
-#include "MainMapTestSupport.h"
+#include "MainMapViewFixture.h"
 
 #include "comms/messages/OrbelGlobals.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cmath>
 
@@ -18,42 +16,11 @@ using platform::MapFeature;
 
 namespace {
 
-namespace fs = std::filesystem;
+using maptest::kLat;
+using maptest::kLon;
 
-const double kLon = -1.5;
-const double kLat = 52.5;
-
-class MainMapViewTest : public testing::Test {
+class MainMapViewTest : public maptest::MainMapViewFixture {
 protected:
-    void SetUp() override
-    {
-        platform::SetUserServices(&m_user);
-        m_folder = fs::temp_directory_path() / ("main-map-" + std::to_string(::getpid()));
-        fs::remove_all(m_folder);
-        m_geoset = maptest::WriteSampleGeoset(m_folder, kLon, kLat);
-        m_map.View().SetScreenSize(800, 600);
-        Make(m_geoset.string(), {});
-    }
-    void TearDown() override
-    {
-        m_fleet.reset();
-        platform::SetUserServices(nullptr);
-        fs::remove_all(m_folder);
-    }
-
-    // A new view over the same map, with a new fleet (the old fleet's units
-    // leave the old view first).
-    void Make(const std::string& geoset, const mainmap::MainMapPrefs& prefs)
-    {
-        m_fleet.reset();
-        m_fleet = std::make_unique<TestFleet>(m_viewPointer);
-        m_view = std::make_unique<CMainMapView>(m_map, m_host, m_fleet.get(), geoset, prefs);
-        m_viewPointer = m_view.get();
-        m_host.view = m_view.get();
-        m_view->OnCreate(true);
-        m_view->OnMapLoadproperties();
-    }
-
     std::vector<std::string> LayerOrder() const
     {
         std::vector<std::string> names;
@@ -75,15 +42,6 @@ protected:
         return m_map.FindLayer("Vehicles")->KeyValue(Symbol(id));
     }
     platform::ScreenPoint Screen(const MapFeature& feature) const { return m_map.View().ToScreen(feature.Point()); }
-
-    platform::RecordingUserServices m_user;
-    fs::path m_folder;
-    fs::path m_geoset;
-    platform::MapModel m_map;
-    RecordingHost m_host;
-    std::unique_ptr<CMainMapView> m_view;
-    CMainMapView* m_viewPointer = nullptr;
-    std::unique_ptr<TestFleet> m_fleet;
 };
 
 TEST_F(MainMapViewTest, ProgramLayersLieAboveTheGeosetLayersAfterLoading)
