@@ -10,12 +10,19 @@
 #include "lumvex/views/map/MainMapWindow.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/paths/DataPaths.h"
+#include "platform/paths/ShippedFiles.h"
 
 namespace kovra {
 
 namespace {
 drevant::CDrevant& BackEnd() { return drevant::CDrevant::GetInstance(); }
 }  // namespace
+
+std::string UserGuideFile()
+{
+    const std::filesystem::path guide = platform::ShippedFile(kUserGuideName);
+    return guide.empty() ? std::string(kUserGuideName) : guide.string();
+}
 
 CFrameParts::CFrameParts(CMainFrame& frame, drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
                          lumvex::IFacadeOperations* facade, std::function<void(unsigned)> overviewCommand,
@@ -64,7 +71,7 @@ FrameServices CFrameParts::Services(drevant::COrbelDoc& document, CMainMapWindow
     };
     services.beepOnIncomingMessage = [] { return OrbelPrefs.BeepOnIncomingDriverMsg.load() != 0; };
     services.showOnIncomingMessage = [] { return OrbelPrefs.MakeAppVisibleOnIncomingDriverMsg.load() != 0; };
-    services.userGuideFile = [] { return BackEnd().Files().GetUserGuideFilename(); };
+    services.userGuideFile = UserGuideFile;
     services.driversFile = [] { return BackEnd().Files().GetDriversFilename(); };
     services.applicationName = [] { return BackEnd().GetApplicationName(); };
     services.phoneTool = [this, &document] {

@@ -43,16 +43,17 @@ check() {
 }
 
 # A new data root gets both geosets over clipped tables GDAL reads: the land
-# inside the British Isles stays, the land outside is cut off.
+# inside the main map's box stays, the land beyond it is cut off (France at 47°N,
+# India whole).
 root="$work/new"
 run_basemap "$root"; status=$?
 maps="$root/Maps"
 names=$(ogrinfo -ro -al -q "$maps/BaseMap/Land.tab" 2>/dev/null | sed -n 's/^ *name (String) = //p' | sort | tr '\n' ,)
-extent=$(ogrinfo -ro -so "$maps/BaseMap/Overview.tab" Overview 2>/dev/null | sed -n 's/^Extent: //p')
+extent=$(ogrinfo -ro -so "$maps/BaseMap/Land.tab" Land 2>/dev/null | sed -n 's/^Extent: //p')
 [ $status -eq 0 ] && [ -f "$maps/MainMap.gst" ] && [ -f "$maps/Uk.gst" ] \
   && grep -qF '"\TABLE\1\FILE" = "BaseMap\Land.tab"' "$maps/MainMap.gst" \
   && grep -qF '"\TABLE\1\FILE" = "BaseMap\Overview.tab"' "$maps/Uk.gst" \
-  && [ "$names" = "France,United Kingdom," ] && [ "$extent" = "(-5.700000, 49.800000) - (2.200000, 58.600000)" ] \
+  && [ "$names" = "France,United Kingdom," ] && [ "$extent" = "(-5.700000, 47.000000) - (6.921569, 58.600000)" ] \
   && [ -z "$(find "$maps" -name '.basemap.*')" ] \
   && check "a data root without maps gets a clipped base map" yes || check "a data root without maps gets a clipped base map" no
 echo "  tables: $names extent: $extent"
