@@ -5,6 +5,7 @@
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/document/OrbelDoc.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
+#include "kovra/frame/DocumentOpener.h"
 #include "kovra/frame/MainFrame.h"
 #include "kovra/frame/PhoneToolLaunch.h"
 #include "lumvex/views/map/MainMapWindow.h"
@@ -31,6 +32,7 @@ CFrameParts::CFrameParts(CMainFrame& frame, drevant::COrbelDoc& document, CMainM
 {
     FrameServices services =
         Services(document, mapWindow, facade, std::move(overviewCommand), std::move(replayStep));
+    services.openFile = [&frame](const std::string& path) { return OpenDocument(path, &frame); };
     m_dispatch = std::make_unique<CFrameDispatch>(frame, services);
     m_commands = std::make_unique<CFrameCommandBindings>(frame, *m_dispatch, std::move(services));
 }

@@ -1,7 +1,14 @@
 // The user guide the program ships: it covers a new user's first steps, its
-// links lead somewhere, and every picture it shows is one of the toolbar's.
+// links lead somewhere, every picture it shows is one of the toolbar's, and
+// the program's own help window shows it where the desktop has no browser.
 #include "kovra/app/FrameParts.h"
+#include "kovra/frame/DocumentOpener.h"
 #include "kovra/frame/FrameCommands.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+#include <QImage>
+#include <QTextBrowser>
+#include <QWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -58,6 +65,25 @@ TEST(UserGuideTest, CoversTheFirstStepsWithLinksAndPicturesThatExist)
     for (const std::string& picture : pictures) {
         EXPECT_TRUE(fs::is_regular_file(guide.parent_path() / ".." / "icons" / (picture + ".svg"))) << picture;
     }
+}
+
+TEST(UserGuideTest, TheHelpWindowShowsTheGuideWithItsPictures)
+{
+    uitest::App();
+    QWidget frame;
+    const fs::path guide = fs::path(KOVRA_SOURCE_ROOT) / "resources" / kUserGuideName;
+    QTextBrowser* window = ShowHelpWindow(guide.string(), &frame);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Kovra User Guide");
+    const QVariant picture = window->loadResource(QTextDocument::ImageResource, QUrl("../icons/call-unit.svg"));
+    EXPECT_FALSE(QImage::fromData(picture.toByteArray()).isNull()) << "the SVG pictures cannot be drawn";
+    uitest::Shot(*window, "user-guide");
+    window->scrollToAnchor("toolbar");
+    uitest::Shot(*window, "user-guide-toolbar");
+
+    EXPECT_EQ(ShowHelpWindow(guide.string(), &frame), window);  // one window, raised again
+    EXPECT_EQ(ShowHelpWindow((guide.parent_path() / "Missing.html").string(), &frame), nullptr);
 }
 
 }  // namespace
