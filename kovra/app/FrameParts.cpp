@@ -5,17 +5,25 @@
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/document/OrbelDoc.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
+#include "kovra/frame/DocumentOpener.h"
 #include "kovra/frame/MainFrame.h"
 #include "kovra/frame/PhoneToolLaunch.h"
 #include "lumvex/views/map/MainMapWindow.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/paths/DataPaths.h"
+#include "platform/paths/ShippedFiles.h"
 
 namespace kovra {
 
 namespace {
 drevant::CDrevant& BackEnd() { return drevant::CDrevant::GetInstance(); }
 }  // namespace
+
+std::string UserGuideFile()
+{
+    const std::filesystem::path guide = platform::ShippedFile(kUserGuideName);
+    return guide.empty() ? std::string(kUserGuideName) : guide.string();
+}
 
 CFrameParts::CFrameParts(CMainFrame& frame, drevant::COrbelDoc& document, CMainMapWindow* mapWindow,
                          lumvex::IFacadeOperations* facade, std::function<void(unsigned)> overviewCommand,
@@ -24,6 +32,7 @@ CFrameParts::CFrameParts(CMainFrame& frame, drevant::COrbelDoc& document, CMainM
 {
     FrameServices services =
         Services(document, mapWindow, facade, std::move(overviewCommand), std::move(replayStep));
+    services.openFile = [&frame](const std::string& path) { return OpenDocument(path, &frame); };
     m_dispatch = std::make_unique<CFrameDispatch>(frame, services);
     m_commands = std::make_unique<CFrameCommandBindings>(frame, *m_dispatch, std::move(services));
 }
@@ -64,7 +73,7 @@ FrameServices CFrameParts::Services(drevant::COrbelDoc& document, CMainMapWindow
     };
     services.beepOnIncomingMessage = [] { return OrbelPrefs.BeepOnIncomingDriverMsg.load() != 0; };
     services.showOnIncomingMessage = [] { return OrbelPrefs.MakeAppVisibleOnIncomingDriverMsg.load() != 0; };
-    services.userGuideFile = [] { return BackEnd().Files().GetUserGuideFilename(); };
+    services.userGuideFile = UserGuideFile;
     services.driversFile = [] { return BackEnd().Files().GetDriversFilename(); };
     services.applicationName = [] { return BackEnd().GetApplicationName(); };
     services.phoneTool = [this, &document] {

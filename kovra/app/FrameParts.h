@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class CMainMapWindow;
 
@@ -23,6 +24,12 @@ class COrbelDoc;
 namespace kovra {
 
 class CMainFrame;
+
+// The user guide that Help > User Guide opens: the guide the program ships,
+// found in its resources folder (build tree or installed); where it is not
+// found, the name looked for, so that the error names the missing file.
+inline constexpr const char* kUserGuideName = "guide/UserGuide.html";
+std::string UserGuideFile();
 
 class CFrameParts {
 public:

@@ -64,11 +64,11 @@ struct Accelerator {
 
 const std::vector<Accelerator>& Accelerators();
 
-// The toolbar in order; 0 is a separator. Each button has a short label its
-// stand-in picture shows.
+// The toolbar in order; 0 is a separator. Each button names its picture,
+// an SVG of resources/icons ("" for the two animation places).
 struct ToolbarEntry {
     unsigned id;
-    const char* label;
+    const char* icon;
 };
 
 const std::vector<ToolbarEntry>& ToolbarCommands();

@@ -1,5 +1,6 @@
 #include "kovra/frame/MainFrame.h"
 
+#include "kovra/frame/CommandIcons.h"
 #include "kovra/frame/FrameCommands.h"
 #include "kovra/frame/FrameLayout.h"
 #include "kovra/frame/WindowPlacement.h"
@@ -66,26 +67,7 @@ std::vector<QImage> StatusActivityFrames()
     return frames;
 }
 
-// A stand-in toolbar picture: the command's short name on a plain tile.
-QIcon StandInIcon(const QString& text)
-{
-    QPixmap pixmap(kToolIconSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(230, 235, 245));
-    painter.setPen(QColor(90, 100, 130));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, kToolIconSize.width() - 1, kToolIconSize.height() - 1), 3, 3);
-    QFont font = painter.font();
-    font.setPixelSize(9);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(20, 30, 80));
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, text);
-    return QIcon(pixmap);
-}
-
-// The menu text without access keys and shortcut, for tool tips and tiles.
+// The menu text without access keys and shortcut, for tool tips.
 QString PlainText(const char* text)
 {
     QString plain = QString::fromLatin1(text);
@@ -277,7 +259,7 @@ void CMainFrame::BuildToolBar()
     QToolBar* toolBar = addToolBar("Standard");
     toolBar->setObjectName("MainToolBar");
     toolBar->setIconSize(kToolIconSize);
-    for (const auto& [id, label] : ToolbarCommands()) {
+    for (const auto& [id, icon] : ToolbarCommands()) {
         if (id == 0) {
             toolBar->addSeparator();
         } else if (id == command::kPhoneAnimationPlace) {
@@ -297,7 +279,7 @@ void CMainFrame::BuildToolBar()
             const QString text = entry != nullptr ? QString::fromLatin1(entry->text) : QString::number(id);
             QAction* action = MakeAction(id, text);
             if (action->icon().isNull()) {
-                action->setIcon(StandInIcon(QString::fromLatin1(label)));
+                action->setIcon(CommandIcon(icon));
             }
             if (id == command::kMapPresets) {
                 auto* button = new QToolButton(toolBar);

@@ -2,6 +2,7 @@
 // their group, the facade's dialogs, files, the current map as a preset,
 // the overview's commands and the phone configuration tool.
 #include "comms/fleet/VehicleCollection.h"
+#include "kovra/app/FrameParts.h"
 #include "kovra/frame/FrameCommands.h"
 #include "kovra/frame/PhoneToolLaunch.h"
 #include "kovra/tests/FrameTestSupport.h"
@@ -11,7 +12,9 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace kovra {
 namespace {
@@ -160,6 +163,37 @@ TEST_F(FrameCommandBindingsTest, TheUserGuideAndTheDriversFileOpenOrSayWhyNot)
     EXPECT_EQ(calls[0].texts, (std::vector<std::string> {"KOVRA", "Error 2 opening /data/Kovra User Guide.pdf"}));
     EXPECT_EQ(calls[1].texts, (std::vector<std::string> {"KOVRA", "Error 2 opening /data/Drivers.csv"}));
     EXPECT_EQ(calls[1].icon, platform::MessageIcon::Error);
+}
+
+// Help > User Guide with the program's own lookup: from the build tree it
+// opens the guide of the source tree's resources; where no guide is found
+// the error names the file looked for.
+TEST_F(FrameCommandBindingsTest, HelpOpensTheGuideTheProgramShips)
+{
+    const char* resources = std::getenv("KOVRA_RESOURCES");
+    const std::optional<std::string> saved = resources ? std::optional<std::string>(resources) : std::nullopt;
+    unsetenv("KOVRA_RESOURCES");
+    Build();
+    FrameServices services = Services({});
+    services.userGuideFile = UserGuideFile;
+    m_commands = std::make_unique<CFrameCommandBindings>(*m_frame, *m_dispatch, services);
+    m_frame->RunCommand(42009);
+
+    const std::filesystem::path empty = m_config.Dir() / "no-resources";
+    std::filesystem::create_directories(empty);
+    setenv("KOVRA_RESOURCES", empty.c_str(), 1);
+    m_openSucceeds = false;
+    m_frame->RunCommand(42009);
+    saved ? setenv("KOVRA_RESOURCES", saved->c_str(), 1) : unsetenv("KOVRA_RESOURCES");
+
+    ASSERT_EQ(m_log.size(), 2u);
+    const std::filesystem::path opened = m_log[0].substr(std::string("open ").size());
+    ASSERT_TRUE(std::filesystem::is_regular_file(opened)) << m_log[0];
+    EXPECT_TRUE(std::filesystem::equivalent(opened, std::filesystem::path(KOVRA_SOURCE_ROOT) / "resources" /
+                                                        kUserGuideName));
+    const auto calls = m_user.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].texts, (std::vector<std::string> {"KOVRA", "Error 2 opening guide/UserGuide.html"}));
 }
 
 TEST_F(FrameCommandBindingsTest, TheCurrentMapBecomesAPresetOnlyWithAMap)

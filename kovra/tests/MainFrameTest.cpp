@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace kovra {
@@ -125,6 +127,35 @@ TEST_F(MainFrameTest, ToolbarAndPresetDropDown)
     EXPECT_EQ(toolBar->actions().size(), static_cast<int>(ToolbarCommands().size()));
     EXPECT_NE(frame.CellPhone(), nullptr);
     EXPECT_NE(frame.MailBox(), nullptr);
+    // Every button shows its own drawn picture and the command's name as its
+    // tip; the menu item of the same command shows the same picture.
+    std::set<size_t> pictures;
+    for (const ToolbarEntry& entry : ToolbarCommands()) {
+        if (*entry.icon == '\0') {
+            continue;
+        }
+        QAction* action = frame.Action(entry.id);
+        ASSERT_NE(action, nullptr) << entry.id;
+        ASSERT_FALSE(action->icon().isNull()) << entry.icon;
+        const QImage picture =
+            action->icon().pixmap(QSize(23, 23)).toImage().convertToFormat(QImage::Format_ARGB32);
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                drawn += qAlpha(picture.pixel(x, y)) > 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(drawn, 40) << entry.icon;
+        pictures.insert(qHashBits(picture.constBits(), static_cast<size_t>(picture.sizeInBytes())));
+        EXPECT_FALSE(action->toolTip().isEmpty()) << entry.id;
+        EXPECT_FALSE(action->toolTip().contains('&')) << entry.id;
+    }
+    EXPECT_EQ(pictures.size(), 21u) << "two buttons look alike";
+    bool toteInMenu = false;
+    for (QMenu* menu : frame.menuBar()->findChildren<QMenu*>()) {
+        toteInMenu = toteInMenu || menu->actions().contains(frame.Action(command::kToteScreen));
+    }
+    EXPECT_TRUE(toteInMenu);
 
     QToolButton* presetButton = nullptr;
     for (auto* button : toolBar->findChildren<QToolButton*>()) {

@@ -5,6 +5,7 @@
 #include "kovra/app/OrbelApp.h"
 #include "kovra/frame/FrameCommands.h"
 #include "kovra/tests/ProgramMaps.h"
+#include "lumvex/views/map/MapX.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "shared/address/PostCode.h"
 #include "shared/postcode/OSTransformation.h"
@@ -15,9 +16,11 @@
 #include <QAction>
 #include <QMessageBox>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +113,73 @@ TEST(ProgramWindowTest, FrameShowsTheDocumentAndTheFleetViews)
     EXPECT_TRUE(program.CloseUnattended());
     program.Exit();
     EXPECT_TRUE(std::filesystem::exists(root.Folder() / "Default.xxx"));
+}
+
+// The set-up's base map as the program meets it: scripts/basemap over a new
+// data root, with a stand-in npm that packs the small topology of the
+// scripts' tests and GDAL's own ogr2ogr, then the program started over that
+// root opens on Britain in the main map and in the overview.
+bool MakeBaseMap(const fs::path& dataRoot)
+{
+    const fs::path work = dataRoot / "basemap-work";
+    const fs::path package = work / "package" / "package";
+    fs::create_directories(package);
+    fs::create_directories(work / "bin");
+    const fs::path topology = fs::path(KOVRA_SOURCE_ROOT) / "scripts" / "tests" / "data" / "countries-small.json";
+    for (const char* name : {"countries-10m.json", "countries-50m.json"}) {
+        fs::copy_file(topology, package / name);
+    }
+    std::ofstream(work / "bin" / "npm") << "#!/bin/sh\ncp \"" << (work / "world-atlas-2.0.2.tgz").string()
+                                        << "\" .\n";
+    fs::permissions(work / "bin" / "npm", fs::perms::owner_all);
+    std::ostringstream command;
+    command << "cd / && tar -czf '" << (work / "world-atlas-2.0.2.tgz").string() << "' -C '" << (work / "package").string()
+            << "' package && KOVRA_HOME='" << dataRoot.string() << "' PATH='" << (work / "bin").string()
+            << "':\"$PATH\" bash '" << KOVRA_SOURCE_ROOT << "/scripts/basemap' >/dev/null";
+    return std::system(command.str().c_str()) == 0;
+}
+
+bool InBritain(const platform::GeoPoint& point)
+{
+    return point.longitude > -8.0 && point.longitude < 2.0 && point.latitude > 50.0 && point.latitude < 59.0;
+}
+
+TEST(ProgramWindowTest, StartsOnBritainOverTheBaseMapTheSetUpMakes)
+{
+    uitest::App();
+    CTemporaryDataRoot root("kovra-first-map");
+    ASSERT_TRUE(MakeBaseMap(root.Folder()));
+    platform::RegistryStore::Instance().Reload();
+    COrbelApp program({"kovra"});
+    std::vector<std::string> boxes;
+    uitest::WhenModal([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes.push_back(box->text().toStdString());
+            box->accept();
+        }
+    });
+    ASSERT_EQ(program.Start(), std::nullopt);
+    ASSERT_EQ(boxes.size(), 1u);  // the no-modem message only: no missing map
+
+    // The main map and the overview, told apart by the layers they loaded.
+    CMainFrame& frame = *program.Frame();
+    const platform::MapModel* map = nullptr;
+    const platform::MapModel* overview = nullptr;
+    for (CMapX* control : frame.findChildren<CMapX*>()) {
+        const platform::MapModel& model = control->Model();
+        (model.FindLayer("Land") != nullptr ? map : overview) = &model;
+    }
+    ASSERT_NE(map, nullptr);
+    const platform::MapLayer* land = map->FindLayer("Land");
+    EXPECT_EQ(land->FeatureCount(), 2u);  // Great Britain and the clipped France
+    EXPECT_TRUE(InBritain(map->View().Centre()));
+    ASSERT_NE(overview, nullptr);
+    EXPECT_NE(overview->FindLayer("Overview"), nullptr);
+    EXPECT_TRUE(InBritain(overview->View().Centre()));
+    uitest::Shot(frame, "program-first-map");
+
+    EXPECT_TRUE(program.CloseUnattended());
+    program.Exit();
 }
 
 // A settings file damaged on the disk is set aside at start-up; once the

@@ -1,0 +1,22 @@
+// The pictures of the frame's commands: each is an SVG of our own, built into
+// the program as a resource (":/icons/<name>.svg", from resources/icons), drawn
+// once at the sizes the toolbar and the menus ask for. A command's action
+// carries its picture, so a menu item of the same command shows it too.
+//
+// Invariants:
+// - A name without a picture gives a null icon, never a broken one: the
+//   caller keeps the command's text.
+// - Drawing needs no icon-engine plugin: the SVG is rendered here.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+namespace kovra {
+
+// The resource path of a picture's name.
+QString CommandIconPath(const char* name);
+// The picture of that name; a null icon when there is none.
+QIcon CommandIcon(const char* name);
+
+}  // namespace kovra
