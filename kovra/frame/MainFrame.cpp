@@ -259,6 +259,7 @@ void CMainFrame::UpdateCommandStates()
         const Command* command = Route(id);
         if (command == nullptr) {
             action->setEnabled(false);
+            action->setChecked(false);
             continue;
         }
         const CommandState state = command->update ? command->update() : CommandState {};

@@ -22,14 +22,18 @@
 #include "kovra/tests/ProgramMaps.h"
 #include "kovra/tests/ProgramTestSupport.h"
 #include "lumvex/dialogs/monitors/modems/ModemStatusDialog.h"
+#include "lumvex/dialogs/settings/ports/PortPropertiesDialog.h"
 #include "lumvex/views/tote/ToteTypes.h"
 #include "platform/ui/SuperGridCtrl.h"
+#include "shared/serial/PortMap.h"
 #include "shared/tests/postcode/PostcodeTestSupport.h"
 #include "tools/unitsim/UnitSimProcess.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSerialPortInfo>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -261,6 +265,30 @@ TEST_F(ProgramUserFlowsTest, ThePortIsListedAndTickedFromModemStatus)
             "the modem on COM7 coming up");
     EXPECT_EQ(row->checkState(0), Qt::Checked);
     uitest::Shot(*window, "modem-status-port-ticked");
+
+    // Every serial port the system has is a row too, under a name of its own.
+    std::set<std::string> devicesShown;
+    for (int shown = 0; shown < window->List().topLevelItemCount(); ++shown) {
+        const int port = serial_ports::PortNumber(window->List().topLevelItem(shown)->text(0).toStdString());
+        devicesShown.insert(fs::weakly_canonical(serial_ports::DevicePath(port)).string());
+    }
+    for (const QSerialPortInfo& system : QSerialPortInfo::availablePorts()) {
+        EXPECT_EQ(devicesShown.count(fs::weakly_canonical(system.systemLocation().toStdString()).string()), 1u)
+            << system.systemLocation().toStdString();
+    }
+
+    // Its properties name the device behind COM7: the simulator's line.
+    window->List().setCurrentItem(row);
+    std::string device;
+    uitest::WhenModal([&](QWidget* modal) {
+        if (auto* properties = dynamic_cast<CPortPropertiesDialog*>(modal)) {
+            device = properties->GetControls().device->text().toStdString();
+            uitest::Shot(*properties, "modem-status-port-properties");
+        }
+        static_cast<QDialog*>(modal)->reject();
+    });
+    window->OnPortProperties();
+    EXPECT_EQ(device, m_sim->Link().string());
 }
 
 // The unit selected in the tote: the toolbar's Call and the Unit and Group
