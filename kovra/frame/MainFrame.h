@@ -8,7 +8,8 @@
 // application window messages (registered handlers answer them on the
 // user-interface thread), the receiver of the back end's requests, and the
 // window whose title the back end sets. What a command or message does is
-// registered by the parts of the program that serve it; a command nobody
+// registered by the parts of the program that serve it, a view's commands
+// under the view, which serves them while it is shown; a command nobody
 // serves shows disabled.
 //
 // Invariants:
@@ -17,6 +18,9 @@
 //   follow ComputeFrameLayout and the user cannot drag the splitters.
 // - The close runs CShutDownSequence once; a close request while closing is
 //   ignored.
+// - Each key of the accelerator table and each menu title's access key runs
+//   one command in the frame's window: a view's access key that would clash
+//   is dropped.
 // - The frame is the process's MainWindowDispatcher for its life.
 #pragma once
 

@@ -132,8 +132,9 @@ TEST_F(BackEndDialogsTest, TheSplashStepsAsideWhileABoxOrDialogIsUp)
     };
     std::vector<Seen> seen;
     const auto look = [&](QWidget* modal) {
-        seen.push_back({services.Splash()->isVisible(), QApplication::activeWindow() == modal,
-                        modal->parentWidget() == services.Splash()});
+        // The window system activates a new window a moment after it shows.
+        const bool active = QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 2000);
+        seen.push_back({services.Splash()->isVisible(), active, modal->parentWidget() == services.Splash()});
         static_cast<QDialog*>(modal)->reject();
     };
     uitest::WhenModal(look);
