@@ -31,21 +31,22 @@ CMonitorParts::~CMonitorParts() = default;
 void CMonitorParts::Register(CFrameViewProvider& views)
 {
     views.RegisterView(view::kDiagnostic, [this](QWidget* parent) { return MakeDiagnosticView(parent); });
-    views.RegisterMonitor(monitor::kModemStatus, [this](QWidget*) { return MakeModemStatus(); });
-    views.RegisterMonitor(monitor::kCallNotificationHistory, [this](QWidget*) -> QWidget* {
-        return new monitors::CCallNotificationHistoryDialog(*m_callHistory, &OrbelPrefs, *m_links.user);
+    views.RegisterMonitor(monitor::kModemStatus, [this](QWidget* owner) { return MakeModemStatus(owner); });
+    views.RegisterMonitor(monitor::kCallNotificationHistory, [this](QWidget* owner) -> QWidget* {
+        return new monitors::CCallNotificationHistoryDialog(*m_callHistory, &OrbelPrefs, *m_links.user, owner);
     });
-    views.RegisterMonitor(monitor::kCallRequestHistory, [this](QWidget*) -> QWidget* {
-        return new monitors::CCallRequestHistoryDialog(*m_callHistory, &OrbelPrefs, *m_links.user);
+    views.RegisterMonitor(monitor::kCallRequestHistory, [this](QWidget* owner) -> QWidget* {
+        return new monitors::CCallRequestHistoryDialog(*m_callHistory, &OrbelPrefs, *m_links.user, owner);
     });
-    views.RegisterMonitor(monitor::kCallNotification, [this](QWidget*) -> QWidget* {
-        return new monitors::CCallNotificationDialog(*m_links.ui, m_facade.GetWindowsMessageRelay());
+    views.RegisterMonitor(monitor::kCallNotification, [this](QWidget* owner) -> QWidget* {
+        return new monitors::CCallNotificationDialog(*m_links.ui, m_facade.GetWindowsMessageRelay(), owner);
     });
-    views.RegisterMonitor(monitor::kCallRequest, [this](QWidget*) -> QWidget* {
-        return new monitors::CCallRequestDialog(*m_links.ui, m_facade.GetWindowsMessageRelay(), *m_links.user);
+    views.RegisterMonitor(monitor::kCallRequest, [this](QWidget* owner) -> QWidget* {
+        return new monitors::CCallRequestDialog(*m_links.ui, m_facade.GetWindowsMessageRelay(), *m_links.user,
+                                                owner);
     });
-    views.RegisterMonitor(monitor::kEventHistory, [this](QWidget*) { return MakeEventViewer(); });
-    views.RegisterMonitor(monitor::kSmsHistory, [this](QWidget*) { return MakeSmsHistory(); });
+    views.RegisterMonitor(monitor::kEventHistory, [this](QWidget* owner) { return MakeEventViewer(owner); });
+    views.RegisterMonitor(monitor::kSmsHistory, [this](QWidget* owner) { return MakeSmsHistory(owner); });
 }
 
 void CMonitorParts::Tell(const std::string& text) const
@@ -60,17 +61,17 @@ bool CMonitorParts::Ask(const std::string& text) const
                                     platform::MessageButtons::OkCancel) == platform::MessageAnswer::Ok;
 }
 
-QWidget* CMonitorParts::MakeModemStatus() const
+QWidget* CMonitorParts::MakeModemStatus(QWidget* owner) const
 {
     // Without an engine there are no ports to show: the window stays away.
     drevant::CModemCollection* modems = m_facade.GetModemCollection();
     if (modems == nullptr) return nullptr;
     return new monitors::CModemStatusDialog(*modems, *m_links.ui, m_facade.GetWindowsMessageRelay(), *m_links.user,
                                             monitors::CModemStatusDialog::StandardPortPropertiesEditor(nullptr),
-                                            &OrbelPrefs);
+                                            &OrbelPrefs, owner);
 }
 
-QWidget* CMonitorParts::MakeEventViewer() const
+QWidget* CMonitorParts::MakeEventViewer(QWidget* owner) const
 {
     drevant::events::CEventKeeper* keeper = m_links.eventKeeper ? m_links.eventKeeper() : nullptr;
     if (keeper == nullptr) return nullptr;
@@ -86,19 +87,20 @@ QWidget* CMonitorParts::MakeEventViewer() const
     links.ask = [this](const std::string& text) { return Ask(text); };
     links.services = m_links.user;
     links.applicationName = m_facade.GetApplicationName();
-    auto* viewer = new lumvex::events::EventViewerDialog(*keeper, links);
+    auto* viewer = new lumvex::events::EventViewerDialog(*keeper, links, owner);
     viewer->ListenTo(*m_links.ui, m_facade.GetWindowsMessageRelay());
     return viewer;
 }
 
-QWidget* CMonitorParts::MakeSmsHistory() const
+QWidget* CMonitorParts::MakeSmsHistory(QWidget* owner) const
 {
     lumvex::sms::SmsHistoryLinks links;
     links.ask = [this](const std::string& text) { return Ask(text); };
     links.relay = [this](platform::AppMessage message) { m_facade.SendWindowsMessage(std::move(message)); };
     links.history = [document = m_links.document] { return document->GetSmsHistory(); };
     links.services = m_links.user;
-    auto* history = new lumvex::sms::SmsHistoryDialog(OrbelPrefs.DevOnlyEnableExtendedSMSHistory.load() != 0, links);
+    auto* history =
+        new lumvex::sms::SmsHistoryDialog(OrbelPrefs.DevOnlyEnableExtendedSMSHistory.load() != 0, links, owner);
     history->ListenTo(*m_links.ui, m_facade.GetWindowsMessageRelay());
     return history;
 }

@@ -59,9 +59,10 @@ public:
 private:
     void Tell(const std::string& text) const;
     bool Ask(const std::string& text) const;
-    QWidget* MakeModemStatus() const;
-    QWidget* MakeEventViewer() const;
-    QWidget* MakeSmsHistory() const;
+    // Each monitor window is owned by the frame (`owner`).
+    QWidget* MakeModemStatus(QWidget* owner) const;
+    QWidget* MakeEventViewer(QWidget* owner) const;
+    QWidget* MakeSmsHistory(QWidget* owner) const;
     QWidget* MakeDiagnosticView(QWidget* parent) const;
 
     drevant::CDrevant& m_facade;

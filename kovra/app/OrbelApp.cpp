@@ -23,12 +23,14 @@
 #include "shared/address/PostCode.h"
 #include "shared/log/Log.h"
 #include "shared/postcode/PostcodeAddressDatabase.h"
+#include "shared/serial/PortMap.h"
 #include "shared/time/Clock.h"
 #include "shared/util/FileVersion.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
 #include "zentrice/reports/Zentrice.h"
 
 #include <QCoreApplication>
+#include <QSerialPortInfo>
 
 #include <clocale>
 #include <filesystem>
@@ -54,6 +56,21 @@ std::string Format(const char* format, const std::string& value)
 }
 
 drevant::CDrevant& Facade() { return drevant::CDrevant::GetInstance(); }
+
+// Each serial port the system has (built-in, USB, modem-class devices) gets
+// a COMn name of its own in the machine settings the first time it is seen,
+// so that the modem status window lists it for the user to tick.
+void NameSystemSerialPorts()
+{
+    std::vector<std::string> devices;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
+        devices.push_back(port.systemLocation().toStdString());
+    }
+    for (int port : serial_ports::NameNewDevices(devices)) {
+        CLog::AddToLog(CLog::Info, "COrbelApp::InitInstance() %s is the serial port %s",
+                       serial_ports::PortName(port).c_str(), serial_ports::DevicePath(port).c_str());
+    }
+}
 
 }  // namespace
 
@@ -287,6 +304,7 @@ void COrbelApp::CreateFrameAndEmptyDocument()
                                                  [this](unsigned command) { m_viewParts->OverviewCommand(command); },
                                                  [this] { m_viewParts->ReplayStep(); }, std::move(m_sounds));
     m_viewParts->ConnectMainMap(m_mapWindow, *m_frame);
+    m_tote->BindCommands(*m_frame);
     m_facadeParts->BindMessagingCommands(*m_frame);
     m_facadeParts->BindListCommands(*m_frame);
     m_frame->SetCommandHandler(command::kFileSave, [this] { m_document->DoSave(m_document->GetPathName()); });
@@ -322,6 +340,8 @@ void COrbelApp::StartEngine()
     // document writes its fleet tree beside them.
     NOrbelGlobals::EnsureDirectoryExists(NOrbelDatabase::GetWorkingDirectory());
     NOrbelGlobals::EnsureDirectoryExists(NOrbelDatabase::GetPersistentDirectory());
+    // The engine's port table is the ports the machine settings name.
+    NameSystemSerialPorts();
     drevant::EngineStartUp engine;
     engine.schedules = m_document->GetLogScheduleCollection();
     Facade().StartUp(m_frame.get(), m_document.get(), &m_facadePrefs, engine);

@@ -4,6 +4,9 @@
 #include "drevant/engine/scheduling/CallSchedulerThread.h"
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/document/OrbelDoc.h"
+#include "kovra/frame/FrameCommands.h"
+#include "kovra/frame/FrameViews.h"
+#include "kovra/frame/MainFrame.h"
 #include "lumvex/views/tote/ToteSchedulerAdapter.h"
 #include "platform/dispatch/AppMessages.h"
 #include "shared/address/PostCode.h"
@@ -117,5 +120,16 @@ CToteParts::CToteParts(drevant::CDrevant& facade, drevant::COrbelDoc& document, 
 CToteParts::~CToteParts() { m_slot->Disconnect(m_facade.GetWindowsMessageRelay()); }
 
 QWidget* CToteParts::CreateWindow(QWidget* parent) { return new CToteWindow(*m_view, *m_commands, parent); }
+
+void CToteParts::BindCommands(CMainFrame& frame)
+{
+    for (unsigned command : MenuAndToolbarCommands()) {
+        if (CToteCommands::Handles(command)) {
+            frame.SetViewCommandHandler(
+                view::kTote, command, [this, command] { m_commands->Run(command); },
+                [this, command] { return CMainFrame::CommandState {m_commands->IsEnabled(command), false}; });
+        }
+    }
+}
 
 }  // namespace kovra

@@ -19,6 +19,8 @@ class COrbelDoc;
 
 namespace kovra {
 
+class CMainFrame;
+
 class CToteParts {
 public:
     using MainWindow = std::function<platform::IDispatcher*()>;
@@ -31,6 +33,9 @@ public:
     ~CToteParts();
 
     QWidget* CreateWindow(QWidget* parent);
+    // The frame's unit and group commands (menus, toolbar, keys) reach the
+    // tote's commands while the tote is the view shown.
+    void BindCommands(CMainFrame& frame);
     CSuperToteView& View() { return *m_view; }
 
 private:

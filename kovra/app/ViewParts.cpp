@@ -25,23 +25,10 @@
 #include <QScrollArea>
 
 #include <algorithm>
-#include <set>
 
 namespace kovra {
 
 namespace {
-
-// The commands of the frame's menus and toolbar.
-void CollectCommands(const std::vector<MenuEntry>& entries, std::set<unsigned>& commands)
-{
-    for (const MenuEntry& entry : entries) {
-        if (entry.IsPopup()) {
-            CollectCommands(entry.items, commands);
-        } else if (!entry.IsSeparator()) {
-            commands.insert(entry.id);
-        }
-    }
-}
 
 // What the window itself serves beside its view's commands.
 constexpr unsigned kMapWindowCommands[] = {mainmap::kCmdMapProperties, mainmap::kCmdEditCopy,
@@ -264,12 +251,7 @@ void CViewParts::ConnectMainMap(CMainMapWindow* map, CMainFrame& frame)
             mappresets::RunMapPresetsDialog(*presets, map);
         }
     };
-    std::set<unsigned> commands;
-    CollectCommands(MainMenu(), commands);
-    for (const ToolbarEntry& button : ToolbarCommands()) {
-        commands.insert(button.id);
-    }
-    for (unsigned command : commands) {
+    for (unsigned command : MenuAndToolbarCommands()) {
         if (m_map->View().HandlesCommand(command) || std::find(std::begin(kMapWindowCommands),
                                                                std::end(kMapWindowCommands),
                                                                command) != std::end(kMapWindowCommands)) {
@@ -280,17 +262,12 @@ void CViewParts::ConnectMainMap(CMainMapWindow* map, CMainFrame& frame)
 
 void CViewParts::BindMapCommand(unsigned command, CMainFrame& frame)
 {
-    frame.SetCommandHandler(
-        command,
-        [this, command] {
-            if (MapInLeftPane()) {
-                m_map->OnCommand(command);
-            }
-        },
+    // The frame routes the command here only while the map is shown.
+    frame.SetViewCommandHandler(
+        view::kMainMap, command, [this, command] { m_map->OnCommand(command); },
         [this, command] {
             CMainFrame::CommandState state;
-            state.enabled = MapInLeftPane() && (m_map->View().IsCommandEnabled(command) ||
-                                                !m_map->View().HandlesCommand(command));
+            state.enabled = m_map->View().IsCommandEnabled(command) || !m_map->View().HandlesCommand(command);
             state.checked = state.enabled && m_map->View().IsCommandChecked(command);
             return state;
         });

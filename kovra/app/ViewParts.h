@@ -7,7 +7,8 @@
 //
 // Invariants:
 // - A map command runs on the main map only while the map is in the left
-//   pane; otherwise its menu item is disabled.
+//   pane (the frame routes it to the view shown); otherwise the view shown
+//   serves it or its menu item is disabled.
 // - The message view hears the driver-message history's numbers, and the
 //   track replay its units, fleets and the map's picks, through relay slots
 //   of their own for as long as the program runs.

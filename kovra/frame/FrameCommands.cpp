@@ -107,6 +107,17 @@ const std::map<unsigned, const char*>& CommandStrings()
     return strings;
 }
 
+void CollectCommands(const std::vector<MenuEntry>& entries, std::set<unsigned>& commands)
+{
+    for (const MenuEntry& entry : entries) {
+        if (entry.IsPopup()) {
+            CollectCommands(entry.items, commands);
+        } else if (!entry.IsSeparator()) {
+            commands.insert(entry.id);
+        }
+    }
+}
+
 std::string StringPart(unsigned id, bool toolTip)
 {
     const auto& strings = CommandStrings();
@@ -178,6 +189,16 @@ const std::vector<ToolbarEntry>& ToolbarCommands()
         {2101, ""},
     };
     return toolbar;
+}
+
+std::set<unsigned> MenuAndToolbarCommands()
+{
+    std::set<unsigned> commands;
+    CollectCommands(MainMenu(), commands);
+    for (const ToolbarEntry& button : ToolbarCommands()) {
+        commands.insert(button.id);
+    }
+    return commands;
 }
 
 std::string CommandPrompt(unsigned id) { return StringPart(id, false); }

@@ -10,6 +10,7 @@
 // which keys run which command.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ struct ToolbarEntry {
 };
 
 const std::vector<ToolbarEntry>& ToolbarCommands();
+
+// Every command of the menu bar and the toolbar, each once.
+std::set<unsigned> MenuAndToolbarCommands();
 
 // The status-bar prompt of a command (text before the newline of its
 // string) and its tool tip (after it); empty when it has none.

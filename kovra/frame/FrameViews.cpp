@@ -40,10 +40,14 @@ QWidget* CFrameViewProvider::CreateView(int viewId, QWidget* parent) const
     return placeholder;
 }
 
-QWidget* CFrameViewProvider::CreateMonitor(int dialogId) const
+QWidget* CFrameViewProvider::CreateMonitor(int dialogId, QWidget* owner) const
 {
     const auto found = m_monitors.find(dialogId);
-    return found != m_monitors.end() && found->second ? found->second(nullptr) : nullptr;
+    QWidget* window = found != m_monitors.end() && found->second ? found->second(owner) : nullptr;
+    if (window != nullptr && (window->parentWidget() != owner || !window->isWindow())) {
+        window->setParent(owner, window->windowFlags() | Qt::Window);
+    }
+    return window;
 }
 
 }  // namespace kovra

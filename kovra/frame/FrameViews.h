@@ -57,8 +57,9 @@ public:
 
     // The registered view, or a placeholder naming it.
     QWidget* CreateView(int viewId, QWidget* parent) const;
-    // The registered monitor window (without a parent), or null.
-    QWidget* CreateMonitor(int dialogId) const;
+    // The registered monitor window, a window of its own owned by `owner`
+    // (it stays above its owner and goes with it), or null.
+    QWidget* CreateMonitor(int dialogId, QWidget* owner) const;
 
 private:
     std::map<int, Factory> m_views;

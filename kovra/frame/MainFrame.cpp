@@ -9,8 +9,10 @@
 #include "platform/ui/LayoutStore.h"
 #include "platform/ui/QtText.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -91,23 +93,37 @@ const MenuEntry* FindMenuEntry(const std::vector<MenuEntry>& entries, unsigned i
     return nullptr;
 }
 
-// A top-level menu title whose access key is also an accelerator loses the
-// access key: the accelerator table decides the keys, and Qt would
-// otherwise find Alt+<key> ambiguous and run neither.
-QString MenuTitle(const char* text)
+// The text without its access-key mark ("&&", a plain ampersand, stays).
+QString WithoutAccessKey(QString text)
 {
-    QString title = QString::fromLatin1(text);
-    const int mark = title.indexOf('&');
-    if (mark < 0 || mark + 1 >= title.size()) {
-        return title;
-    }
-    const QKeySequence accessKey(QString("Alt+") + title.at(mark + 1).toUpper());
-    for (const Accelerator& accelerator : Accelerators()) {
-        if (QKeySequence(QString::fromLatin1(accelerator.keys)) == accessKey) {
-            return title.remove(mark, 1);
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) == '&') {
+            if (text.at(i + 1) != '&') {
+                return text.remove(i, 1);
+            }
+            ++i;
         }
     }
-    return title;
+    return text;
+}
+
+bool IsAccelerator(const QKeySequence& keys)
+{
+    for (const Accelerator& accelerator : Accelerators()) {
+        if (QKeySequence(QString::fromLatin1(accelerator.keys)) == keys) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One command per key: the accelerator table decides the keys. A top-level
+// menu title whose access key is also an accelerator loses the access key,
+// as Qt would otherwise find Alt+<key> ambiguous and run neither.
+QString MenuTitle(const char* text)
+{
+    const QString title = QString::fromLatin1(text);
+    return IsAccelerator(QKeySequence::mnemonic(title)) ? WithoutAccessKey(title) : title;
 }
 
 ScreenRect ToScreenRect(const QRect& rect) { return {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}; }
@@ -128,8 +144,12 @@ CMainFrame::CMainFrame(const CFrameViewProvider& views, platform::IUserInterface
     platform::SetMainWindowDispatcher(m_messages.get());
     resize(kFirstRunSize);  // until a saved placement says otherwise
 
+    qApp->installEventFilter(this);
     auto* paneTimer = new QTimer(this);
-    connect(paneTimer, &QTimer::timeout, this, [this] { UpdatePaneTexts(); });
+    connect(paneTimer, &QTimer::timeout, this, [this] {
+        UpdatePaneTexts();
+        UpdateCommandStates();  // what the back end changed meanwhile
+    });
     paneTimer->start(kPaneTimerMs);
     UpdatePaneTexts();
 }
@@ -176,16 +196,35 @@ void CMainFrame::SetCommandHandler(unsigned id, CommandHandler handler, UpdateHa
     UpdateCommandStates();
 }
 
+void CMainFrame::SetViewCommandHandler(int viewId, unsigned id, CommandHandler handler, UpdateHandler update)
+{
+    m_viewCommands[viewId][id] = {std::move(handler), std::move(update)};
+    UpdateCommandStates();
+}
+
+const CMainFrame::Command* CMainFrame::Route(unsigned id) const
+{
+    const auto view = m_viewCommands.find(m_leftPaneViewId);
+    if (view != m_viewCommands.end()) {
+        const auto found = view->second.find(id);
+        if (found != view->second.end()) {
+            return &found->second;
+        }
+    }
+    const auto found = m_commands.find(id);
+    return found == m_commands.end() ? nullptr : &found->second;
+}
+
 bool CMainFrame::RunCommand(unsigned id)
 {
-    const auto found = m_commands.find(id);
-    if (found == m_commands.end() || !found->second.run) {
+    const Command* command = Route(id);
+    if (command == nullptr || !command->run) {
         return false;
     }
-    if (found->second.update && !found->second.update().enabled) {
+    if (command->update && !command->update().enabled) {
         return false;
     }
-    found->second.run();
+    command->run();
     UpdateCommandStates();
     return true;
 }
@@ -199,17 +238,43 @@ QAction* CMainFrame::Action(unsigned id) const
 void CMainFrame::UpdateCommandStates()
 {
     for (auto& [id, action] : m_actions) {
-        const auto found = m_commands.find(id);
-        if (found == m_commands.end()) {
+        const Command* command = Route(id);
+        if (command == nullptr) {
             action->setEnabled(false);
+            action->setChecked(false);
             continue;
         }
-        const CommandState state = found->second.update ? found->second.update() : CommandState {};
+        const CommandState state = command->update ? command->update() : CommandState {};
         action->setEnabled(state.enabled);
+        if (state.checked) {
+            action->setCheckable(true);  // a view's command shows its mark once it has one
+        }
         if (action->isCheckable()) {
             action->setChecked(state.checked);
         }
     }
+}
+
+void CMainFrame::ScheduleCommandUpdate()
+{
+    if (m_commandUpdatePending) {
+        return;
+    }
+    m_commandUpdatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_commandUpdatePending = false;
+        UpdateCommandStates();
+    });
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // Once the input has been handled (a row selected, a key pressed), the
+    // menus and the toolbar follow what it changed.
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease) {
+        ScheduleCommandUpdate();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::BuildMenus()
@@ -392,6 +457,8 @@ void CMainFrame::BuildViews()
         m_hooks.loadMainMap();
     }
 
+    ReleaseFrameKeys();
+
     // Locked: the layout formula, not the user, sizes the panes.
     for (QSplitter* splitter : {m_mainSplitter, m_sideSplitter}) {
         splitter->setChildrenCollapsible(true);
@@ -400,6 +467,32 @@ void CMainFrame::BuildViews()
         }
     }
     setCentralWidget(m_mainSplitter);
+}
+
+void CMainFrame::ReleaseFrameKeys()
+{
+    // The frame's keys are its accelerators and its menu titles' access
+    // keys; a view's button or group box whose access key is one of them
+    // loses it (it is still clicked as before), so that each key has one
+    // command in the frame's window.
+    QList<QKeySequence> frameKeys;
+    for (QAction* title : menuBar()->actions()) {
+        frameKeys.append(QKeySequence::mnemonic(title->text()));
+    }
+    const auto taken = [&frameKeys](const QString& text) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        return !key.isEmpty() && (IsAccelerator(key) || frameKeys.contains(key));
+    };
+    for (QAbstractButton* button : m_mainSplitter->findChildren<QAbstractButton*>()) {
+        if (taken(button->text())) {
+            button->setText(WithoutAccessKey(button->text()));
+        }
+    }
+    for (QGroupBox* box : m_mainSplitter->findChildren<QGroupBox*>()) {
+        if (taken(box->title())) {
+            box->setTitle(WithoutAccessKey(box->title()));
+        }
+    }
 }
 
 QWidget* CMainFrame::View(int viewId) const
@@ -467,7 +560,8 @@ void CMainFrame::CreateMonitorWindows()
         return;
     }
     for (int dialogId : kMonitorOrder) {
-        if (QWidget* window = m_views.CreateMonitor(dialogId)) {
+        // Owned by the frame: they stay above it, not behind it.
+        if (QWidget* window = m_views.CreateMonitor(dialogId, this)) {
             window->hide();
             m_monitors[dialogId] = window;
         }

@@ -8,7 +8,8 @@
 // application window messages (registered handlers answer them on the
 // user-interface thread), the receiver of the back end's requests, and the
 // window whose title the back end sets. What a command or message does is
-// registered by the parts of the program that serve it; a command nobody
+// registered by the parts of the program that serve it, a view's commands
+// under the view, which serves them while it is shown; a command nobody
 // serves shows disabled.
 //
 // Invariants:
@@ -17,6 +18,9 @@
 //   follow ComputeFrameLayout and the user cannot drag the splitters.
 // - The close runs CShutDownSequence once; a close request while closing is
 //   ignored.
+// - Each key of the accelerator table and each menu title's access key runs
+//   one command in the frame's window: a view's access key that would clash
+//   is dropped.
 // - The frame is the process's MainWindowDispatcher for its life.
 #pragma once
 
@@ -78,13 +82,20 @@ public:
     ~CMainFrame() override;
 
     // ---- commands ----
+    // A command is routed as the user works: the view shown in the left
+    // pane serves it when it registered it, else the frame does. The
+    // server's update handler decides the menu item's and toolbar button's
+    // states; nobody serving it: disabled.
     void SetCommandHandler(unsigned id, CommandHandler handler, UpdateHandler update = {});
+    // A command of one view of the left pane, served only while it shows.
+    void SetViewCommandHandler(int viewId, unsigned id, CommandHandler handler, UpdateHandler update = {});
     // Runs a command as the menu would; false when nobody serves it or it
     // is disabled.
     bool RunCommand(unsigned id);
     // The command's action (menu item, toolbar button or key), or null.
     QAction* Action(unsigned id) const;
-    // Brings every action's enabled and checked state up to date.
+    // Brings every action's enabled and checked state up to date; it also
+    // runs after each burst of the user's input and once a second.
     void UpdateCommandStates();
 
     // ---- application window messages ----
@@ -129,6 +140,7 @@ public:
     static constexpr const char* kPlacementValue = "WindowPlacement";
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -140,12 +152,16 @@ private:
     };
 
     QAction* MakeAction(unsigned id, const QString& text);
+    // The server of a command for the view now shown, or null.
+    const Command* Route(unsigned id) const;
+    void ScheduleCommandUpdate();
     void BuildMenus();
     void AddMenuEntries(QMenu& menu, const std::vector<struct MenuEntry>& entries);
     void BuildAccelerators();
     void BuildToolBar();
     void BuildStatusBar();
     void BuildViews();
+    void ReleaseFrameKeys();
     void FillPresetMenu(QMenu& menu);
     void ApplyLayout();
     void SplashText(const std::string& text) const;
@@ -158,6 +174,8 @@ private:
     Hooks m_hooks;
     std::unique_ptr<platform::IDispatcher> m_messages;
     std::map<unsigned, Command> m_commands;
+    std::map<int, std::map<unsigned, Command>> m_viewCommands;  // by view id
+    bool m_commandUpdatePending = false;
     std::map<unsigned, QAction*> m_actions;
     std::map<uint32_t, MessageHandler> m_messageHandlers;
 

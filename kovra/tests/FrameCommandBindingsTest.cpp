@@ -82,6 +82,10 @@ TEST_F(FrameCommandBindingsTest, MonitorTogglesAndAllCallWindows)
         EXPECT_TRUE(m_frame->RunCommand(command));
         EXPECT_TRUE(Visible(monitor)) << command;
         EXPECT_TRUE(Checked(command));
+        // A window of its own, owned by the frame: it stays above it.
+        QWidget* window = m_frame->MonitorWindow(monitor);
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_EQ(window->parentWidget(), m_frame.get());
         EXPECT_TRUE(m_frame->RunCommand(command));
         EXPECT_FALSE(Visible(monitor));
         EXPECT_FALSE(Checked(command));

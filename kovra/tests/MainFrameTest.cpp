@@ -9,12 +9,16 @@
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QTest>
 
 #include <set>
 
@@ -116,6 +120,71 @@ TEST_F(MainFrameTest, MenusKeysAndUnservedCommands)
     m_frame.reset();
     Frame({.enableUnusedFileMenuItems = true});
     EXPECT_TRUE(MenuTexts("&File").contains("&New"));
+}
+
+// A command goes to the view shown when that view serves it, else to the
+// frame; the server's update handler decides the item's state, and the
+// states follow the user's input (a selection made by a click).
+TEST_F(MainFrameTest, CommandsAreRoutedThroughTheViewShown)
+{
+    constexpr unsigned kCall = 48180;
+    constexpr unsigned kEnableAll = 48070;
+    auto& frame = Frame();
+    std::vector<std::string> runs;
+    bool unitSelected = false;
+    frame.SetViewCommandHandler(view::kMainMap, kCall, [&] { runs.push_back("map call"); });
+    frame.SetViewCommandHandler(
+        view::kTote, kCall, [&] { runs.push_back("tote call"); },
+        [&] { return CMainFrame::CommandState {unitSelected, false}; });
+    frame.SetViewCommandHandler(view::kTote, kEnableAll, [&] { runs.push_back("tote enable all"); });
+    frame.SetCommandHandler(kEnableAll, [&] { runs.push_back("frame enable all"); });
+
+    EXPECT_TRUE(frame.Action(kCall)->isEnabled());  // the map serves it
+    frame.Action(kCall)->trigger();
+    EXPECT_TRUE(frame.RunCommand(kEnableAll));
+    frame.ShowLeftPaneView(view::kTote);
+    EXPECT_FALSE(frame.Action(kCall)->isEnabled());
+    EXPECT_FALSE(frame.RunCommand(kCall));
+    unitSelected = true;  // a click selects a unit: the states follow it
+    QTest::mouseClick(frame.View(view::kTote), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame.Action(kCall)->isEnabled());
+    frame.Action(kCall)->trigger();
+    EXPECT_TRUE(frame.RunCommand(kEnableAll));
+    EXPECT_FALSE(frame.Action(kCall)->isCheckable());
+    frame.ShowLeftPaneView(view::kDiagnostic);  // serves neither
+    EXPECT_FALSE(frame.Action(kCall)->isEnabled());
+    EXPECT_TRUE(frame.RunCommand(kEnableAll));
+    EXPECT_EQ(runs, (std::vector<std::string> {"map call", "frame enable all", "tote call", "tote enable all",
+                                               "frame enable all"}));
+}
+
+// The frame's keys (its accelerators and menu titles' access keys) are its
+// own: a view's button or group box whose access key is one of them loses
+// the mark, so each key runs one command (Alt+T the tote screen).
+TEST_F(MainFrameTest, AViewsAccessKeysGiveWayToTheFramesKeys)
+{
+    m_views.RegisterView(view::kTrack, [](QWidget* parent) {
+        auto* pane = new QWidget(parent);
+        auto* column = new QVBoxLayout(pane);
+        for (const char* text : {"&Track", "&Clear Track", "&Events", "&Keep && go"}) {
+            column->addWidget(new QPushButton(text, pane));
+        }
+        column->addWidget(new QGroupBox("&Units", pane));
+        return pane;
+    });
+    auto& frame = Frame();
+    QStringList texts;
+    for (auto* button : frame.View(view::kTrack)->findChildren<QPushButton*>()) {
+        texts << button->text();
+    }
+    EXPECT_EQ(texts, (QStringList {"Track", "Clear Track", "Events", "&Keep && go"}));
+    EXPECT_EQ(frame.View(view::kTrack)->findChild<QGroupBox*>()->title(), "Units");
+
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(&frame, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(frame.LeftPaneViewId(), view::kTote);
 }
 
 TEST_F(MainFrameTest, ToolbarAndPresetDropDown)

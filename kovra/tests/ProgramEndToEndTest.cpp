@@ -31,6 +31,7 @@
 #include "kovra/frame/StatusPaneTexts.h"
 #include "kovra/tests/FrameTestSupport.h"
 #include "kovra/tests/ProgramMaps.h"
+#include "kovra/tests/ProgramTestSupport.h"
 #include "lumvex/views/AnimateCtrlEx.h"
 #include "lumvex/views/tote/ToteTypes.h"
 #include "platform/archive/Archive.h"
@@ -58,10 +59,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace programtest;
 
-constexpr const char* kPort = "COM7";
-constexpr int kPortNumber = 7;
-constexpr const char* kModemNumber = "07700800007";
 constexpr const char* kScheduleName = "Soon";
 constexpr int kFixes = 12;
 constexpr int kCannedRecord = 5;  // the log record that is a driver's message, 1-based
@@ -85,18 +84,6 @@ struct UnitSpec {
     std::string simSettings;  // extra unitsim settings of the unit
 };
 
-// Runs the event loop until the condition holds or the limit passes.
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 // The records of the unit's weekly files under the log database's permanent log.
 std::vector<drevant::test::StoredRecord> WeeklyRecordsOf(const std::string& unitId)
 {
@@ -119,32 +106,6 @@ std::vector<std::uint16_t> FixNumbers(int count, int missing = -1)
     return numbers;
 }
 
-std::string ReadText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Accepts every message box the program shows, keeping its text.
-class BoxAnswerer {
-public:
-    BoxAnswerer() { Arm(); }
-    const std::vector<std::string>& Texts() const { return m_texts; }
-
-private:
-    void Arm()
-    {
-        uitest::WhenModal([this](QWidget* modal) {
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                m_texts.push_back(box->text().toStdString());
-                box->accept();
-            }
-            Arm();
-        });
-    }
-    std::vector<std::string> m_texts;
-};
-
 // A schedule with one call a day, every day, kCallAfterSeconds from now
 // (local time, as the scheduler reads it).
 std::unique_ptr<CLogSchedule> ScheduleCallingSoon()
@@ -159,39 +120,6 @@ std::unique_ptr<CLogSchedule> ScheduleCallingSoon()
     schedule->GetOneCalls().AddOneCall(COneCallEntry(CDaySet(CDaySet::s_byAllWeek), COleDateTime(timeOfDay)));
     return schedule;
 }
-
-// What the saved document asks of the back end while it is written: the
-// modem on COM7 active, with its settings; nothing else.
-class SavingHost final : public drevant::IDocumentHost {
-public:
-    explicit SavingHost(const fs::path& root) { m_files.SetApplicationDirectory(root.string()); }
-
-    void SetSplashText(const std::string&) override {}
-    void RepositionSplashOnTop() override {}
-    void SendWindowsMessage(platform::AppMessage) override {}
-    bool SendToMainWindow(platform::AppMessage) override { return true; }
-    void SetTitle(const std::string&) override {}
-    const drevant::CDataFiles& Files() const override { return m_files; }
-    void DeactivateAllModems() override {}
-    void ShutDownBaseUnitsAndNmea() override {}
-    void VehicleCollectionAboutToChange() override {}
-    void InitialiseScheduler(CVehicleCollection*, CLogScheduleCollection*) override {}
-    bool HasModemCollection() const override { return false; }
-    void ActivateModem(const std::string&, const drevant::CBaseModemInfo&) override {}
-    std::vector<unsigned> GetActiveModems() const override { return {kPortNumber}; }
-    void PersistModems(CArchive& ar) override
-    {
-        drevant::CBaseModemInfo modem("Office", kModemNumber, kPortNumber, 0, true, false, false);
-        modem.SetModemActive(1);
-        ar << std::uint32_t {1};
-        ar.WriteObject(&modem);
-    }
-    void HaltAllLogging() override {}
-    void ResumeAllLogging() override {}
-
-private:
-    drevant::CDataFiles m_files;
-};
 
 // An office run: the data root, the saved document, the simulator on COM7
 // and the program started over them; closed and checked at the end.

@@ -9,8 +9,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QMessageBox>
+#include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include <utility>
@@ -72,6 +73,32 @@ std::pair<std::string, std::string> SplitWaitText(const std::string& text)
     return {text.substr(0, separator), text.substr(separator + 2)};
 }
 
+// The splash stays on top of every window; a modal box shown while it is up
+// would open underneath it and the program would look frozen. The splash
+// steps aside for the box's lifetime and comes back, centred and on top,
+// when the box is answered (unless it was taken down meanwhile).
+class SplashAside {
+public:
+    explicit SplashAside(CSplashWnd* splash) : m_splash(splash != nullptr && splash->isVisible() ? splash : nullptr)
+    {
+        if (m_splash) {
+            m_splash->hide();
+        }
+    }
+    ~SplashAside()
+    {
+        if (m_splash) {
+            m_splash->show();
+            m_splash->Reposition();
+        }
+    }
+    SplashAside(const SplashAside&) = delete;
+    SplashAside& operator=(const SplashAside&) = delete;
+
+private:
+    QPointer<CSplashWnd> m_splash;
+};
+
 }  // namespace
 
 QtUserServices::QtUserServices(QWidget* owner) : m_owner(owner) {}
@@ -86,12 +113,18 @@ QtUserServices::~QtUserServices()
 
 QWidget* QtUserServices::Owner() const
 {
-    return m_owner != nullptr ? m_owner : QApplication::activeWindow();
+    if (m_owner != nullptr) {
+        return m_owner;
+    }
+    // The splash steps aside while a box is up: it owns none.
+    QWidget* active = QApplication::activeWindow();
+    return active != nullptr && active == m_splash.get() ? nullptr : active;
 }
 
 MessageAnswer QtUserServices::MessageBox(const std::string& title, const std::string& text, MessageIcon icon,
                                          MessageButtons buttons)
 {
+    const SplashAside aside(m_splash.get());
     QMessageBox box(QtIcon(icon), ToQt(title), ToQt(text), QtButtons(buttons), Owner());
     return AnswerOf(box.exec());
 }
@@ -144,6 +177,7 @@ void QtUserServices::CloseWaitBox()
 
 std::optional<std::string> QtUserServices::AskString(const std::string& caption, const std::string& prompt)
 {
+    const SplashAside aside(m_splash.get());
     CStringDialog dialog(prompt, Owner(), caption);
     if (!dialog.DoModal()) {
         return std::nullopt;
@@ -200,6 +234,7 @@ bool QtUserServices::OpenDocument(const std::string& path)
 std::optional<std::string> QtUserServices::FileDialog(bool open, const std::string& title,
                                                       const std::string& defaultName, const std::string& filter)
 {
+    const SplashAside aside(m_splash.get());
     CFileDialogEx dialog(open, std::string(), defaultName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, Owner());
     dialog.SetTitle(title);
     if (dialog.DoModal() != IDOK) {

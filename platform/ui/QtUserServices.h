@@ -11,7 +11,10 @@
 // Invariants: every member runs on the user-interface thread; texts arrive
 // as Windows-1252 bytes and are converted here; one progress window, one
 // wait box and one splash at a time (a second replaces the first); waits
-// nest, and the wait box of BeginWait goes with the last EndWait.
+// nest, and the wait box of BeginWait goes with the last EndWait; the
+// splash, which stays on top of every window, is hidden while a message
+// box, string dialog or file dialog is up, so that the box is seen and
+// answered, and shows again once it is.
 #pragma once
 
 #include "platform/dispatch/UserServices.h"

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 using namespace tote;
 using platform::AppMessage;
@@ -177,6 +178,20 @@ std::optional<ToteMenu> CToteCommands::ContextMenu() const
         FindIn(items, kCmdHideUnitOnMap)->text = kShowUnitOnMap;
     }
     return menu;
+}
+
+bool CToteCommands::Handles(unsigned command)
+{
+    static constexpr unsigned kRun[] = {
+        kCmdSendGeofence,           kCmdSendPositionRequest,    kCmdSendTracking,        kCmdHideUnitOnMap,
+        kCmdUnitReports,            kCmdViewUnreadMessage,      kCmdEditSelectedSchedule, kCmdEditSelectedVehicle,
+        kCmdNewGroup,               kCmdRenameGroup,            kCmdDeleteGroup,         kCmdCallAllInGroup,
+        kCmdSendMessageToGroup,     kCmdSelectScheduleForGroup, kCmdEnableGroupScheduling,
+        kCmdDisableGroupScheduling, kCmdGroupReports,           kCmdDisableAllScheduling, kCmdEnableAllScheduling,
+        kCmdCallUnitNow,            kCmdGotoUnitOnMap,          kCmdSendInCabMessage,    kCmdSendSmsMessage,
+        kCmdMainSendInCabMessage,   kCmdMainSendSmsMessage,
+    };
+    return std::find(std::begin(kRun), std::end(kRun), command) != std::end(kRun);
 }
 
 bool CToteCommands::IsEnabled(unsigned command) const

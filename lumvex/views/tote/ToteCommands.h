@@ -100,6 +100,10 @@ public:
     // The context menu of the selection; none for an empty selection, a
     // row of no kind, or a unit the unit collection lacks.
     std::optional<tote::ToteMenu> ContextMenu() const;
+    // Whether Run knows the command: the context menus' commands and the
+    // main frame's unit and group commands, which reach the tote while it
+    // is the view shown.
+    static bool Handles(unsigned command);
     bool IsEnabled(unsigned command) const;
     // Runs the command when enabled; false when it is not.
     bool Run(unsigned command);

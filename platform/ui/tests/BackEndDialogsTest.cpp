@@ -117,6 +117,49 @@ TEST_F(BackEndDialogsTest, UserServicesShowTheSplashFromAFileOrTheProgramsOwnPic
     services.SetSplashError("no splash: nothing happens");
 }
 
+// The splash stays on top of every window: a box or dialog shown while it
+// is up must not open underneath it. The splash steps aside while the box
+// is up, the box is the active window, and the splash comes back after.
+TEST_F(BackEndDialogsTest, TheSplashStepsAsideWhileABoxOrDialogIsUp)
+{
+    QtUserServices services;
+    ASSERT_TRUE(services.ShowSplash(""));
+    services.Splash()->activateWindow();
+    struct Seen {
+        bool splashShown = true;
+        bool boxActive = false;
+        bool splashOwns = true;
+    };
+    std::vector<Seen> seen;
+    const auto look = [&](QWidget* modal) {
+        // The window system activates a new window a moment after it shows.
+        const bool active = QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 2000);
+        seen.push_back({services.Splash()->isVisible(), active, modal->parentWidget() == services.Splash()});
+        static_cast<QDialog*>(modal)->reject();
+    };
+    uitest::WhenModal(look);
+    services.MessageBox("Overview Map Error", "Uk.gst Geoset not found.", platform::MessageIcon::Warning,
+                        platform::MessageButtons::Ok);
+    EXPECT_TRUE(services.Splash()->isVisible());
+    uitest::WhenModal(look);
+    EXPECT_EQ(services.AskString("Kovra", "Fleet name:"), std::nullopt);
+    EXPECT_TRUE(services.Splash()->isVisible());
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& box : seen) {
+        EXPECT_FALSE(box.splashShown);
+        EXPECT_TRUE(box.boxActive);
+        EXPECT_FALSE(box.splashOwns);
+    }
+
+    // A splash taken down while the box is up stays down.
+    uitest::WhenModal([&](QWidget* modal) {
+        services.HideSplash();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    services.MessageBox("Kovra", "No modem", platform::MessageIcon::Information, platform::MessageButtons::Ok);
+    EXPECT_EQ(services.Splash(), nullptr);
+}
+
 TEST_F(BackEndDialogsTest, AWaitWithoutStepsIsTheWaitBoxAndClosingItCancels)
 {
     QtUserServices services;

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -346,6 +348,57 @@ TEST_F(SerialPortDeviceTest, PortMapAndEnumeration)
     EXPECT_EQ(Device::CheckPort(kMissingPort), Device::ePortNotPresent);
     ASSERT_EQ(OpenPort(m_device), 0u);
     EXPECT_EQ(Device::CheckPort(kPort), Device::ePortInUse);
+}
+
+// The system's devices get names of their own: a built-in port its own
+// number when free, any other device the lowest free one; a device a name
+// already stands for gets none.
+TEST(PortMapTest, NewDevicesTakeTheirOwnNumberOrTheLowestFreeOne)
+{
+    using Names = std::map<int, std::string>;
+    const struct {
+        const char* what;
+        Names named;
+        std::vector<std::string> devices;
+        Names given;
+    } cases[] = {
+        {"fresh machine", {}, {"/dev/ttyUSB0", "/dev/ttyS0", "/dev/ttyACM0"},
+         {{1, "/dev/ttyS0"}, {2, "/dev/ttyUSB0"}, {3, "/dev/ttyACM0"}}},
+        {"built-in port keeps its number above a gap", {}, {"/dev/ttyS3"}, {{4, "/dev/ttyS3"}}},
+        {"own number taken by hand", {{7, "/tmp/sim/COM7"}}, {"/dev/ttyS6", "/dev/ttyUSB0"},
+         {{1, "/dev/ttyS6"}, {2, "/dev/ttyUSB0"}}},
+        {"already named", {{3, "/dev/ttyUSB0"}, {1, "/dev/ttyS0"}}, {"/dev/ttyS0", "/dev/ttyUSB0"}, {}},
+        {"named device gone: its name stays taken", {{1, "/dev/ttyUSB0"}}, {"/dev/ttyUSB1"}, {{2, "/dev/ttyUSB1"}}},
+        {"listed twice", {}, {"/dev/ttyACM0", "/dev/ttyACM0"}, {{1, "/dev/ttyACM0"}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(serial_ports::NamesForNewDevices(c.named, c.devices), c.given) << c.what;
+    }
+}
+
+// At each start the same devices keep the names they were given; the
+// simulator's port, mapped by hand through a link, is not named again.
+TEST_F(SerialPortDeviceTest, SystemDevicesAreNamedOnceAndKeepTheirNames)
+{
+    const fs::path link = m_dir / "COM7";
+    fs::create_symlink(::ptsname(m_master), link);
+    ASSERT_TRUE(platform::RegistryStore::Instance().SetString(platform::Hive::LocalMachine, "Ports", "COM7",
+                                                              link.string()));
+    const int other = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::grantpt(other), 0);
+    ASSERT_EQ(::unlockpt(other), 0);
+    const std::vector<std::string> system {::ptsname(m_master), ::ptsname(other)};
+
+    EXPECT_EQ(serial_ports::NameNewDevices(system), std::vector<int> {1});
+    EXPECT_EQ(serial_ports::DevicePath(1), ::ptsname(other));
+    EXPECT_EQ(serial_ports::NameNewDevices(system), std::vector<int> {});
+    EXPECT_EQ(serial_ports::MappedPorts(), (std::vector<int> {1, kPort}));
+    EXPECT_TRUE(serial_ports::IsSerialDevice(link.string()));
+    const fs::path plain = m_dir / "plain-file";
+    std::ofstream(plain) << "not a port";
+    EXPECT_FALSE(serial_ports::IsSerialDevice(plain.string()));
+    ::close(other);
 }
 
 // A line that hangs up is reported once, not on every retry, and the device

@@ -1,8 +1,17 @@
 #include "lumvex/dialogs/settings/ports/PortProperties.h"
 
 #include "comms/messages/PhoneGlobals.h"
+#include "shared/serial/PortMap.h"
 
 #include <cstdio>
+
+namespace {
+
+std::string CurrentDevice(int comPort) { return comPort > 0 ? serial_ports::DevicePath(comPort) : std::string(); }
+
+bool DeviceChanged(const SPortSettings& settings) { return settings.device != CurrentDevice(settings.comPort); }
+
+}  // namespace
 
 SPortSettings CPortProperties::Load(const drevant::CBaseModemInfo& modem, bool landLine)
 {
@@ -18,6 +27,7 @@ SPortSettings CPortProperties::Load(const drevant::CBaseModemInfo& modem, bool l
         std::snprintf(text, sizeof text, kNoIdentifierFormat, settings.comPort);
         settings.identifier = text;
     }
+    settings.device = CurrentDevice(settings.comPort);
     if (landLine) {
         settings.permits[SPortSettings::eLowPriority] = false;
         settings.permits[SPortSettings::eEmergency] = false;
@@ -47,6 +57,11 @@ std::optional<std::string> CPortProperties::Check(const SPortSettings& settings)
         if (type == NPhoneGlobals::eShortOrOtherSatelliteCall || type == NPhoneGlobals::eNoNumber)
             return std::string(kNoDataNumber);
     }
+    if (DeviceChanged(settings) && !settings.device.empty() && !serial_ports::IsSerialDevice(settings.device)) {
+        char text[512];
+        std::snprintf(text, sizeof text, kNotASerialDeviceFormat, settings.device.c_str());
+        return std::string(text);
+    }
     return std::nullopt;
 }
 
@@ -56,4 +71,9 @@ void CPortProperties::Store(const SPortSettings& settings, drevant::CBaseModemIn
                                       settings.permits[SPortSettings::eOutgoing],
                                       settings.permits[SPortSettings::eLowPriority],
                                       settings.permits[SPortSettings::eEmergency]);
+}
+
+bool CPortProperties::StoreDevice(const SPortSettings& settings)
+{
+    return !DeviceChanged(settings) || serial_ports::SetDevicePath(settings.comPort, settings.device);
 }

@@ -9,6 +9,10 @@
 //   disabled), so outgoing calls stay permitted.
 // - Incoming calls are permitted only with a data number that can be called
 //   back: a number of call type 3 (short) or 4 (none) is refused.
+// - The device behind the port's name is kept in the machine settings, not
+//   in the modem's: a device the user changed must be a serial device (or
+//   empty: the built-in port of that number); an unchanged one is not
+//   checked, so a port whose device is away can still be edited.
 #pragma once
 
 #include "drevant/engine/modem/ModemSettings.h"
@@ -23,6 +27,7 @@ struct SPortSettings {
     std::string dataNumber;
     bool permits[ePermitCount] = {true, false, false};
     int comPort = 0;
+    std::string device;  // the device behind "COMn"
 
     bool AnyPermit() const { return permits[eOutgoing] || permits[eLowPriority] || permits[eEmergency]; }
     bool AnyIncoming() const { return permits[eLowPriority] || permits[eEmergency]; }
@@ -39,6 +44,8 @@ public:
     static constexpr const char* kNoIdentifier = "Provide a port identifier.";
     static constexpr const char* kNoDataNumber =
         "A valid Modem Phone Number must be\nsupplied to allow incoming calls.";
+    static constexpr const char* kNotASerialDeviceFormat = "There is no serial port at %s.";
+    static constexpr const char* kDeviceNotKept = "The port's device could not be kept in the machine settings.";
 
     // The settings shown for the modem: its own, or for a modem never set up
     // the defaults with the identifier "Base Modem <port>".
@@ -52,4 +59,8 @@ public:
     // The first failing check's message; nullopt when OK may end the dialog.
     static std::optional<std::string> Check(const SPortSettings& settings);
     static void Store(const SPortSettings& settings, drevant::CBaseModemInfo& modem);
+    // Points the port's name at the settings' device when it changed; false
+    // when that could not be kept. The port opens the device from its next
+    // start on.
+    static bool StoreDevice(const SPortSettings& settings);
 };

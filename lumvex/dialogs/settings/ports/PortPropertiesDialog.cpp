@@ -23,8 +23,10 @@ CPortPropertiesDialog::CPortPropertiesDialog(drevant::CBaseModemInfo* modem, boo
     auto* form = new QFormLayout(identification);
     m_ui.identifier = new QLineEdit(ToQt(m_settings.identifier));
     m_ui.dataNumber = new QLineEdit(ToQt(m_settings.dataNumber));
+    m_ui.device = new QLineEdit(ToQt(m_settings.device));
     form->addRow("Port Identifier", m_ui.identifier);
     form->addRow("Modem\nData Number", m_ui.dataNumber);
+    form->addRow("Device", m_ui.device);
 
     auto* outgoing = new QGroupBox("Outgoing Calls");
     auto* outgoingColumn = new QVBoxLayout(outgoing);
@@ -65,6 +67,7 @@ void CPortPropertiesDialog::ReadControls()
 {
     m_settings.identifier = FromQt(m_ui.identifier->text());
     m_settings.dataNumber = FromQt(m_ui.dataNumber->text());
+    m_settings.device = FromQt(m_ui.device->text().trimmed());
     for (int permit = 0; permit < SPortSettings::ePermitCount; ++permit)
         m_settings.permits[permit] = m_ui.permits[permit]->isChecked();
 }
@@ -83,6 +86,10 @@ void CPortPropertiesDialog::accept()
     ReadControls();
     if (const std::optional<std::string> refused = CPortProperties::Check(m_settings)) {
         settingsdlg::Tell(*refused, platform::MessageIcon::Warning);
+        return;
+    }
+    if (!CPortProperties::StoreDevice(m_settings)) {
+        settingsdlg::Tell(CPortProperties::kDeviceNotKept, platform::MessageIcon::Warning);
         return;
     }
     CPortProperties::Store(m_settings, *m_modem);

@@ -24,6 +24,7 @@ public:
     struct Controls {
         QLineEdit* identifier = nullptr;  // 8401
         QLineEdit* dataNumber = nullptr;  // 8402
+        QLineEdit* device = nullptr;      // the device behind the port's name
         QCheckBox* permits[SPortSettings::ePermitCount] = {};  // 8404, 8405, 8403
         QGroupBox* incoming = nullptr;    // 8406
         QPushButton* ok = nullptr;

@@ -2,12 +2,17 @@
 #include "lumvex/dialogs/settings/ports/PortPropertiesDialog.h"
 
 #include "lumvex/tests/dialogs/settings/SettingsTestSupport.h"
+#include "shared/serial/PortMap.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -175,6 +180,39 @@ TEST(PortPropertiesTest, OnALandLineTheIncomingPermitsAreGreyedAndOutgoingCannot
     EXPECT_FALSE(modem.lowPriorityCallBack);
     EXPECT_FALSE(modem.emergencyCallBack);
     EXPECT_TRUE(modem.makesOutgoingCalls);
+}
+
+// The dialog shows the device behind the port's name; the user points the
+// name at another serial device, and a path that is none is refused.
+TEST(PortPropertiesTest, TheDeviceBehindThePortsNameIsShownAndCanBeChanged)
+{
+    uitest::App();
+    uitest::TempConfig config;
+    RecordedMessages messages;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string terminal = ::ptsname(master);
+
+    CBaseModemInfo modem = Configured();  // on COM4, never mapped: the built-in port
+    CPortPropertiesDialog dialog(&modem, false);
+    const auto& ui = dialog.GetControls();
+    EXPECT_EQ(ui.device->text().toStdString(), "/dev/ttyS3");
+    const std::string notAPort = (config.Dir() / "not-a-port").string();
+    ui.device->setText(QString::fromStdString(notAPort));
+    dialog.accept();
+    EXPECT_EQ(messages.Take(), std::vector<std::string> {"There is no serial port at " + notAPort + "."});
+    EXPECT_EQ(serial_ports::DevicePath(4), "/dev/ttyS3");
+
+    ui.device->setText(QString::fromStdString(terminal));
+    dialog.show();
+    uitest::Shot(dialog, "port-properties-device");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(messages.Take().empty());
+    EXPECT_EQ(serial_ports::DevicePath(4), terminal);
+    ::close(master);
 }
 
 }  // namespace

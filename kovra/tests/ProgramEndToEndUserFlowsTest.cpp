@@ -1,0 +1,409 @@
+// The program as a new user meets it, in this process offscreen over fresh
+// data and settings folders, driven through its menus, toolbar, keys and
+// windows: the first start with every box in sight, a modem attached from
+// the modem status window, a unit called from the toolbar with the tote's
+// selection, the monitor windows owned by the frame, and each accelerator
+// running its one command. Where a modem is needed it is the unit
+// simulator on a pseudo-terminal mapped as COM7.
+//
+// One program per process: each test here is its own ctest test. None
+// waits for the scheduler: each takes seconds.
+#include "comms/fleet/Vehicle.h"
+#include "comms/fleet/VehicleCollection.h"
+#include "drevant/engine/modem/ModemCollection.h"
+#include "drevant/engine/scheduling/Resource.h"
+#include "drevant/engine/scheduling/ResourceCollection.h"
+#include "drevant/facade/Drevant.h"
+#include "drevant/facade/document/OrbelDoc.h"
+#include "drevant/tests/engine/logging/LogTestSupport.h"
+#include "kovra/app/OrbelApp.h"
+#include "kovra/frame/FrameCommands.h"
+#include "kovra/frame/FrameViews.h"
+#include "kovra/tests/ProgramMaps.h"
+#include "kovra/tests/ProgramTestSupport.h"
+#include "lumvex/dialogs/monitors/modems/ModemStatusDialog.h"
+#include "lumvex/dialogs/settings/ports/PortPropertiesDialog.h"
+#include "lumvex/views/tote/ToteTypes.h"
+#include "platform/ui/SuperGridCtrl.h"
+#include "shared/serial/PortMap.h"
+#include "shared/tests/postcode/PostcodeTestSupport.h"
+#include "tools/unitsim/UnitSimProcess.h"
+#include "zentrice/logdb/LogDatabasePaths.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSerialPortInfo>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace kovra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace programtest;
+
+constexpr const char* kNoModemText =
+    "If you wish to communicate with remote units\nplease select COM port(s) with modems";
+constexpr const char* kUnit = "VAN1";
+constexpr const char* kUnitNumber = "07700901001";
+constexpr int kFixes = 12;
+// Generous for a loaded 2-core machine; the flows take seconds.
+constexpr auto kLimit = 120s;
+constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
+constexpr const char* kAwaitingCalls = "Awaiting Call Request";
+constexpr unsigned kAllCallWindows = 42065;
+constexpr unsigned kEnableAllScheduling = 48070;
+constexpr int kCallWindows[] = {monitor::kModemStatus, monitor::kCallRequest, monitor::kCallNotification,
+                                monitor::kCallRequestHistory, monitor::kCallNotificationHistory};
+
+// The name of the running test, for its pictures.
+std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+// Takes the shortcut events of the frame's accelerator actions instead of
+// them, so that pressing a key runs nothing and shows which command the
+// key reached and whether Qt found it ambiguous.
+class ShortcutWatch : public QObject {
+public:
+    struct Hit {
+        unsigned command;
+        bool ambiguous;
+    };
+
+    explicit ShortcutWatch(CMainFrame& frame)
+    {
+        for (const Accelerator& accelerator : Accelerators()) {
+            if (QAction* action = frame.Action(accelerator.id)) {
+                action->installEventFilter(this);
+                m_watched.insert(action);
+            }
+        }
+    }
+    ~ShortcutWatch() override
+    {
+        for (QAction* action : m_watched) action->removeEventFilter(this);
+    }
+    std::vector<Hit> Take() { return std::exchange(m_hits, {}); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut) return false;
+        auto* action = static_cast<QAction*>(watched);
+        m_hits.push_back({action->data().toUInt(), static_cast<QShortcutEvent*>(event)->isAmbiguous()});
+        return true;
+    }
+
+private:
+    std::set<QAction*> m_watched;
+    std::vector<Hit> m_hits;
+};
+
+class ProgramUserFlowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        uitest::App();
+        platform::RegistryStore::Instance().Reload();
+    }
+
+    void TearDown() override
+    {
+        if (m_program) {
+            EXPECT_TRUE(m_program->CloseUnattended());
+            m_program->Exit();
+        }
+        if (m_sim) {
+            EXPECT_EQ(m_sim->Stop(), 0) << m_sim->Output();
+        }
+    }
+
+    void WriteMaps()
+    {
+        kovra_test::WriteProgramMaps(m_root.Folder());
+        platform::RegistryStore::Instance().Reload();
+    }
+
+    // The default document with the unit and the modem on COM7 active.
+    void SaveDocumentWithTheUnit()
+    {
+        SavingHost host(m_root.Folder());
+        drevant::COrbelDoc document(host, nullptr);
+        ASSERT_TRUE(document.OnNewDocument());
+        auto unit = std::make_unique<CVehicle>(kUnit, kUnitNumber);
+        unit->SetAccessCode("CODE");
+        ASSERT_TRUE(document.GetVehicleCollection()->AddVehicle(unit));
+        document.GetResourceCollection()->NotifyVehicleCollectionChanged(document.GetVehicleCollection());
+        ASSERT_TRUE(document.OnSaveDocument((m_root.Folder() / "Default.xxx").string()))
+            << document.GetLastSaveError();
+    }
+
+    // The simulator behind COM7 (mapped in the machine settings).
+    void StartSimulator(const std::string& units)
+    {
+        const fs::path folder = m_root.Folder() / "sim-run";
+        fs::create_directories(folder);
+        unitsim::UnitSimOptions options;
+        options.port = kPort;
+        options.transcript = folder / "transcript.txt";
+        m_sim = unitsim::StartUnitSim(folder, kQuickLine + units, options);
+        ASSERT_TRUE(m_sim && m_sim->Ready());
+    }
+
+    void StartProgram()
+    {
+        m_boxes = std::make_unique<BoxAnswerer>(TestName());
+        m_program = std::make_unique<COrbelApp>(QStringList {"kovra"});
+        ASSERT_EQ(m_program->Start(), std::nullopt);
+        ASSERT_TRUE(Frame().isVisible());
+    }
+
+    CMainFrame& Frame() { return *m_program->Frame(); }
+
+    // Waits for the condition; on time-out says what the office and the
+    // simulator did.
+    void WaitFor(const std::function<bool()>& condition, const std::string& what)
+    {
+        EXPECT_TRUE(PumpUntil(condition, kLimit))
+            << what << " did not happen\n"
+            << ReadText(m_root.Folder() / "Kovra.log") << "\nsimulator:\n"
+            << ReadText(m_root.Folder() / "sim-run" / "transcript.txt");
+    }
+
+    QToolButton* ToolButton(unsigned command)
+    {
+        auto* bar = Frame().findChild<QToolBar*>("MainToolBar");
+        return bar != nullptr ? qobject_cast<QToolButton*>(bar->widgetForAction(Frame().Action(command))) : nullptr;
+    }
+
+    // The item of the menu bar's menu (its title without the access key),
+    // as the user opens the menu: its items' states are brought up to date
+    // as it shows.
+    QAction* OpenMenuItem(const char* menuTitle, unsigned command)
+    {
+        for (QAction* top : Frame().menuBar()->actions()) {
+            if (QString(top->text()).remove('&') == menuTitle && top->menu() != nullptr) {
+                emit top->menu()->aboutToShow();
+                for (QAction* item : top->menu()->actions()) {
+                    if (item->data().toUInt() == command) return item;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    void ExpectOwnedByTheFrame(QWidget& window)
+    {
+        EXPECT_TRUE(window.isWindow());
+        EXPECT_EQ(window.parentWidget(), &Frame());
+        ASSERT_NE(window.windowHandle(), nullptr);
+        EXPECT_EQ(window.windowHandle()->transientParent(), Frame().windowHandle());
+    }
+
+    CTemporaryDataRoot m_root {"kovra-flows"};
+    std::unique_ptr<unitsim::UnitSimProcess> m_sim;
+    std::unique_ptr<BoxAnswerer> m_boxes;
+    std::unique_ptr<COrbelApp> m_program;
+};
+
+// No maps, no settings, no document: each box of the first start comes up
+// once, in sight (the splash steps aside) and with the focus, and the main
+// window follows.
+TEST_F(ProgramUserFlowsTest, FirstStartOnEmptyFoldersShowsEachBoxInSightOnce)
+{
+    StartProgram();
+    const auto& boxes = m_boxes->Boxes();
+    const std::vector<std::string> texts = m_boxes->Texts();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(std::set<std::string>(texts.begin(), texts.end()).size(), texts.size())
+        << testing::PrintToString(texts);
+    for (const BoxAnswerer::Box& box : boxes) {
+        EXPECT_FALSE(box.splashShown) << box.text;
+        EXPECT_TRUE(box.active) << box.text;
+    }
+    const auto shown = [&texts](const std::string& part) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&part](const std::string& text) { return text.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(shown("MainMap.gst not found")) << testing::PrintToString(texts);
+    EXPECT_TRUE(shown("Select the overview map")) << testing::PrintToString(texts);
+    EXPECT_EQ(texts.back(), kNoModemText);
+    EXPECT_FALSE(SplashShown());
+    uitest::Shot(Frame(), "first-start-frame");
+}
+
+// A fresh install with a modem on COM7: the modem status window that the
+// start-up opens lists the port; the user ticks it and the modem comes up.
+TEST_F(ProgramUserFlowsTest, ThePortIsListedAndTickedFromModemStatus)
+{
+    WriteMaps();
+    StartSimulator("");
+    if (HasFatalFailure()) return;
+    StartProgram();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string> {kNoModemText});
+
+    auto* window = dynamic_cast<monitors::CModemStatusDialog*>(Frame().MonitorWindow(monitor::kModemStatus));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    const QList<QTreeWidgetItem*> rows = window->List().findItems(kPort, Qt::MatchExactly, 0);
+    ASSERT_EQ(rows.size(), 1);
+    QTreeWidgetItem* row = rows.front();
+    EXPECT_EQ(row->checkState(0), Qt::Unchecked);
+    row->setCheckState(0, Qt::Checked);  // the user's tick
+
+    drevant::CModemCollection& modems = *drevant::CDrevant::GetInstance().GetModemCollection();
+    WaitFor([&] { return modems.IsModemActive(kPort) && row->text(2) == kAwaitingCalls; },
+            "the modem on COM7 coming up");
+    EXPECT_EQ(row->checkState(0), Qt::Checked);
+    uitest::Shot(*window, "modem-status-port-ticked");
+
+    // Every serial port the system has is a row too, under a name of its own.
+    std::set<std::string> devicesShown;
+    for (int shown = 0; shown < window->List().topLevelItemCount(); ++shown) {
+        const int port = serial_ports::PortNumber(window->List().topLevelItem(shown)->text(0).toStdString());
+        devicesShown.insert(fs::weakly_canonical(serial_ports::DevicePath(port)).string());
+    }
+    for (const QSerialPortInfo& system : QSerialPortInfo::availablePorts()) {
+        EXPECT_EQ(devicesShown.count(fs::weakly_canonical(system.systemLocation().toStdString()).string()), 1u)
+            << system.systemLocation().toStdString();
+    }
+
+    // Its properties name the device behind COM7: the simulator's line.
+    window->List().setCurrentItem(row);
+    std::string device;
+    uitest::WhenModal([&](QWidget* modal) {
+        if (auto* properties = dynamic_cast<CPortPropertiesDialog*>(modal)) {
+            device = properties->GetControls().device->text().toStdString();
+            uitest::Shot(*properties, "modem-status-port-properties");
+        }
+        static_cast<QDialog*>(modal)->reject();
+    });
+    window->OnPortProperties();
+    EXPECT_EQ(device, m_sim->Link().string());
+}
+
+// The unit selected in the tote: the toolbar's Call and the Unit and Group
+// menus serve it, and the call reaches the simulator, which answers.
+TEST_F(ProgramUserFlowsTest, TheToolbarsCallCallsTheUnitSelectedInTheTote)
+{
+    WriteMaps();
+    SaveDocumentWithTheUnit();
+    StartSimulator("unit " + std::string(kUnitNumber) + " seed=1 session=" + std::to_string(kFixes) + "\n");
+    if (HasFatalFailure()) return;
+    StartProgram();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(m_boxes->Texts().empty()) << testing::PrintToString(m_boxes->Texts());
+
+    QTest::mouseClick(ToolButton(command::kToteScreen), Qt::LeftButton);
+    ASSERT_EQ(Frame().LeftPaneViewId(), view::kTote);
+    QToolButton* call = ToolButton(tote::kCmdCallUnitNow);
+    ASSERT_NE(call, nullptr);
+    EXPECT_FALSE(call->isEnabled());  // nothing selected
+
+    auto* grid = Frame().View(view::kTote)->findChild<platform::ui::CSuperGridCtrl*>();
+    ASSERT_NE(grid, nullptr);
+    const QModelIndexList found = grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole, kUnit, 1,
+                                                       Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    grid->scrollTo(found.front());
+    const QRect cell = grid->visualRect(found.front().siblingAtColumn(1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    WaitFor([&] { return call->isEnabled(); }, "the toolbar's Call following the selection");
+    for (auto [menu, command] : {std::pair {"Unit", unsigned {tote::kCmdCallUnitNow}},
+                                 std::pair {"Unit", unsigned {tote::kCmdGotoUnitOnMap}},
+                                 std::pair {"Unit", unsigned {tote::kCmdEditSelectedVehicle}},
+                                 std::pair {"Group", kEnableAllScheduling}}) {
+        QAction* item = OpenMenuItem(menu, command);
+        ASSERT_NE(item, nullptr) << command;
+        EXPECT_TRUE(item->isEnabled()) << command;
+    }
+
+    QTest::mouseClick(call, Qt::LeftButton);
+    CResourceCollection& resources = *m_program->Document()->GetResourceCollection();
+    bool pictured = false;
+    WaitFor(
+        [&] {
+            if (!pictured && resources.Find(kUnit)->IsCallInProgress()) {
+                uitest::Shot(Frame(), "tote-during-call");
+                pictured = true;
+            }
+            return drevant::test::WeeklyFixes(NOrbelDatabase::GetPersistentDirectory(), kUnit).size() ==
+                       static_cast<std::size_t>(kFixes) &&
+                   !resources.Find(kUnit)->IsCallInProgress();
+        },
+        "the unit's call and its fixes");
+    EXPECT_TRUE(pictured);
+    COleDateTime hangup;
+    NPhoneGlobals::E_OutboundCallCompletionType completion {};
+    std::uint8_t tries = 0;
+    ASSERT_TRUE(resources.GetLatestCallInfo(kUnit, hangup, completion, tries));
+    EXPECT_EQ(completion, CSuperToteView::s_nCallOk);
+    uitest::Shot(Frame(), "tote-after-call");
+}
+
+// The modem status window of the start-up and the call windows of View >
+// All Call Windows are windows of their own owned by the frame: they stay
+// above it.
+TEST_F(ProgramUserFlowsTest, MonitorWindowsAreOwnedByTheFrame)
+{
+    WriteMaps();
+    StartProgram();
+    if (HasFatalFailure()) return;
+    QWidget* modems = Frame().MonitorWindow(monitor::kModemStatus);
+    ASSERT_NE(modems, nullptr);
+    EXPECT_TRUE(modems->isVisible());  // no modem yet
+    ExpectOwnedByTheFrame(*modems);
+
+    QAction* allCallWindows = OpenMenuItem("View", kAllCallWindows);
+    ASSERT_NE(allCallWindows, nullptr);
+    allCallWindows->trigger();
+    for (int id : kCallWindows) {
+        SCOPED_TRACE(id);
+        QWidget* window = Frame().MonitorWindow(id);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        ExpectOwnedByTheFrame(*window);
+        uitest::Shot(*window, ("monitor-" + std::to_string(id)).c_str());
+    }
+}
+
+// Alt+T shows the tote; then every accelerator, on every screen where its
+// command is enabled, reaches that command alone.
+TEST_F(ProgramUserFlowsTest, AltTShowsTheToteAndEachAcceleratorHasOneCommand)
+{
+    WriteMaps();
+    StartProgram();
+    if (HasFatalFailure()) return;
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    ASSERT_EQ(Frame().LeftPaneViewId(), view::kMainMap);
+    QTest::keyClick(&Frame(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(Frame().LeftPaneViewId(), view::kTote);
+    uitest::Shot(Frame(), "alt-t-tote");
+
+    ShortcutWatch watch(Frame());
+    for (int screen : {view::kMainMap, view::kTote, view::kDiagnostic, view::kMessage}) {
+        Frame().ShowLeftPaneView(screen);
+        Frame().UpdateCommandStates();
+        for (const Accelerator& accelerator : Accelerators()) {
+            if (!Frame().Action(accelerator.id)->isEnabled()) continue;
+            QTest::keySequence(&Frame(), QKeySequence(QString::fromLatin1(accelerator.keys)));
+            const auto hits = watch.Take();
+            ASSERT_EQ(hits.size(), 1u) << accelerator.keys << " on screen " << screen;
+            EXPECT_EQ(hits[0].command, accelerator.id) << accelerator.keys << " on screen " << screen;
+            EXPECT_FALSE(hits[0].ambiguous) << accelerator.keys << " on screen " << screen;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kovra

@@ -1,0 +1,138 @@
+// What the end-to-end runs of the program share: waiting on a condition
+// with the event loop running, a file's text, the message boxes the program
+// shows answered as a user would (with what the user saw when each came
+// up), and a document host that saves a document with the modem on COM7
+// active, as the program's own host does when it saves.
+#pragma once
+
+#include "drevant/engine/modem/ModemSettings.h"
+#include "drevant/facade/DataFiles.h"
+#include "drevant/facade/document/DocumentHost.h"
+#include "platform/archive/Archive.h"
+#include "platform/ui/SplashWnd.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kovra::programtest {
+
+inline constexpr const char* kPort = "COM7";
+inline constexpr int kPortNumber = 7;
+inline constexpr const char* kModemNumber = "07700800007";
+inline constexpr std::chrono::seconds kActivation {2};
+
+// Runs the event loop until the condition holds or the limit passes.
+inline bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+inline std::string ReadText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether the start-up splash is on the screen.
+inline bool SplashShown()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<platform::ui::CSplashWnd*>(window) != nullptr && window->isVisible()) return true;
+    }
+    return false;
+}
+
+// Accepts every message box the program shows, keeping its text and what
+// the user saw when it came up: whether the splash was on the screen (it
+// stays on top of every window, so a box under it cannot be seen) and
+// whether the box had the focus. With a name, each box is also pictured
+// as <name>-<n>.
+class BoxAnswerer {
+public:
+    struct Box {
+        std::string text;
+        bool splashShown = false;
+        bool active = false;
+    };
+
+    explicit BoxAnswerer(std::string shotName = {}) : m_shotName(std::move(shotName)) { Arm(); }
+    const std::vector<Box>& Boxes() const { return m_boxes; }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const Box& box : m_boxes) texts.push_back(box.text);
+        return texts;
+    }
+
+private:
+    void Arm()
+    {
+        uitest::WhenModal([this](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                // The window system activates a new window a moment after
+                // it shows.
+                const bool active = PumpUntil([box] { return QApplication::activeWindow() == box; }, kActivation);
+                m_boxes.push_back({box->text().toStdString(), SplashShown(), active});
+                if (!m_shotName.empty()) {
+                    const std::string name = m_shotName + "-" + std::to_string(m_boxes.size());
+                    uitest::Shot(*box, name.c_str());
+                }
+                box->accept();
+            }
+            Arm();
+        });
+    }
+    std::string m_shotName;
+    std::vector<Box> m_boxes;
+};
+
+// What a saved document asks of the back end while it is written: the
+// modem on COM7 active, with its settings; nothing else.
+class SavingHost final : public drevant::IDocumentHost {
+public:
+    explicit SavingHost(const std::filesystem::path& root) { m_files.SetApplicationDirectory(root.string()); }
+
+    void SetSplashText(const std::string&) override {}
+    void RepositionSplashOnTop() override {}
+    void SendWindowsMessage(platform::AppMessage) override {}
+    bool SendToMainWindow(platform::AppMessage) override { return true; }
+    void SetTitle(const std::string&) override {}
+    const drevant::CDataFiles& Files() const override { return m_files; }
+    void DeactivateAllModems() override {}
+    void ShutDownBaseUnitsAndNmea() override {}
+    void VehicleCollectionAboutToChange() override {}
+    void InitialiseScheduler(CVehicleCollection*, CLogScheduleCollection*) override {}
+    bool HasModemCollection() const override { return false; }
+    void ActivateModem(const std::string&, const drevant::CBaseModemInfo&) override {}
+    std::vector<unsigned> GetActiveModems() const override { return {kPortNumber}; }
+    void PersistModems(CArchive& ar) override
+    {
+        drevant::CBaseModemInfo modem("Office", kModemNumber, kPortNumber, 0, true, false, false);
+        modem.SetModemActive(1);
+        ar << std::uint32_t {1};
+        ar.WriteObject(&modem);
+    }
+    void HaltAllLogging() override {}
+    void ResumeAllLogging() override {}
+
+private:
+    drevant::CDataFiles m_files;
+};
+
+}  // namespace kovra::programtest
