@@ -83,7 +83,9 @@ TEST_F(HandlerRequestsTest, EveryLoggedSmsIsInTheHistoryAndAnnounced)
     EXPECT_EQ(history.GetTextMessage(1)->GetDecodedAsText(), "sent text");
     const auto seen = sms.Messages();
     ASSERT_EQ(Count(sms, platform::WM_APP_NEW_SMS), 2);
-    EXPECT_EQ(seen.back().wParam, reinterpret_cast<intptr_t>(history.GetTextMessage(1)));
+    const auto* announced = platform::PayloadIn<platform::WM_APP_NEW_SMS>(seen.back());
+    ASSERT_NE(announced, nullptr);
+    EXPECT_EQ((*announced)->GetDecodedAsText(), "sent text");
 }
 
 TEST_F(HandlerRequestsTest, TheFloodWatchCountsOnlySmsWithoutAUnitOrUnclassifiedWhileThoseAreHidden)
