@@ -1,6 +1,7 @@
 #include "comms/fleet/Vehicle.h"
 
 #include "comms/fleet/LogScheduleCollection.h"
+#include "comms/fleet/ResourceConfigChange.h"
 #include "comms/messages/OrbelGlobals.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/Dispatcher.h"
@@ -148,11 +149,9 @@ bool CVehicle::NotifyResourceConfigChange(const std::string& uniqueId)
 {
     platform::IDispatcher* dispatcher = platform::MainWindowDispatcher();
     if (dispatcher == nullptr) return false;
-    int flag = kResourceChangeFlag;
-    platform::AppMessage message{platform::WM_APP_RESOURCE_CONFIG_CHANGE, reinterpret_cast<intptr_t>(&uniqueId),
-                                 reinterpret_cast<intptr_t>(&flag)};
-    dispatcher->Send(std::move(message));
-    return flag != 0;
+    auto change = std::make_shared<ResourceConfigChange>(ResourceConfigChange {uniqueId, kResourceChangeFlag});
+    dispatcher->Send(platform::MakeMessage<platform::WM_APP_RESOURCE_CONFIG_CHANGE>(change));
+    return change->flag != 0;
 }
 
 void CVehicle::SetDataCommsMethod(E_DataCommsMethod method)

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "comms/messages/CannedMessages.h"
+#include "comms/sms/SmsPayloads.h"
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/Dispatcher.h"
@@ -203,9 +204,9 @@ bool CDriverPresetCollection::ObtainFromMainWindow(CDriverPresetCollection& pres
     if (dispatcher == nullptr) {
         return false;
     }
-    // The collection's address goes as wParam and as the payload; it is
-    // valid only while the send blocks.
-    dispatcher->Send(platform::AppMessage{platform::WM_APP_OBTAIN_DRIVER_PRESETS,
-                                          reinterpret_cast<intptr_t>(&presets), 0, &presets});
+    // A collection of the message's own, filled during the send.
+    auto filled = std::make_shared<CDriverPresetCollection>();
+    dispatcher->Send(platform::MakeMessage<platform::WM_APP_OBTAIN_DRIVER_PRESETS>(filled));
+    presets = *filled;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "drevant/engine/EngineServices.h"
 
 #include "comms/messages/TraceableMessage.h"
+#include "drevant/engine/TypedMessages.h"
 #include "platform/dispatch/AppMessages.h"
 #include "shared/log/Log.h"
 
@@ -69,6 +70,17 @@ void PostWindowsMessage(std::uint32_t id, intptr_t wParam, intptr_t lParam, std:
 {
     if (platform::IDispatcher* window = Services().window)
         window->Post({id, wParam, lParam, std::move(payload)});
+}
+
+intptr_t SendWindowsMessage(platform::AppMessage message)
+{
+    platform::IDispatcher* window = Services().window;
+    return window != nullptr ? window->Send(std::move(message)) : 0;
+}
+
+void PostWindowsMessage(platform::AppMessage message)
+{
+    if (platform::IDispatcher* window = Services().window) window->Post(std::move(message));
 }
 
 void NotifyEventableMessage(CTraceableMessage*& message)

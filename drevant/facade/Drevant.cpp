@@ -4,7 +4,9 @@
 #include "drevant/facade/handler/HandlerRequests.h"
 #include "drevant/facade/events/EngineEvents.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
+#include "shared/log/Log.h"
 
 #include <filesystem>
 #include <system_error>
@@ -33,7 +35,11 @@ CDrevant& CDrevant::GetInstance()
     return instance;
 }
 
-CDrevant::CDrevant() : m_relay(std::make_unique<CWindowMessageRelay>()) {}
+CDrevant::CDrevant() : m_relay(std::make_unique<CWindowMessageRelay>())
+{
+    // A window message whose payload is not of its number's type goes to the log.
+    platform::SetWrongPayloadReporter([](const std::string& line) { CLog::AddToLog(CLog::Error, "%s", line.c_str()); });
+}
 
 CDrevant::~CDrevant()
 {

@@ -4,6 +4,7 @@
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/document/OrbelDoc.h"
 #include "drevant/facade/events/EventKeeper.h"
+#include "drevant/facade/handler/HandlerPayloads.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "lumvex/dialogs/events/EventViewerDialog.h"
 #include "lumvex/dialogs/monitors/histories/CallHistoryDialog.h"
@@ -113,7 +114,9 @@ QWidget* CMonitorParts::MakeDiagnosticView(QWidget* parent) const
     options.logPath = m_facade.Files().GetDiagnosticLogFilename();
     // "Call Unit Now" asks the back end to call again the unit it called last.
     options.lastCalledUnit = [this] { return m_facade.GetLastCalledUnitId(); };
-    options.callUnitNow = [this] { m_facade.PostWindowsMessage({platform::WM_APP_CALL_UNIT_NOW, 0, 0, {}}); };
+    options.callUnitNow = [this] {
+        m_facade.PostWindowsMessage(platform::MakeMessage<platform::WM_APP_CALL_UNIT_NOW>(drevant::CallUnitsNow {}));
+    };
     auto* diagnostics = new lumvex::diagnostic::DiagnosticView(options, parent);
     diagnostics->ListenTo(*m_links.ui, m_facade.GetWindowsMessageRelay());
     return diagnostics;

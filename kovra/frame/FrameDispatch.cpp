@@ -189,6 +189,12 @@ void CFrameDispatch::RegisterHandlers()
     for (uint32_t id : {platform::WM_APP_OBTAIN_DRIVER_PRESETS, platform::WM_APP_RESOURCE_CONFIG_CHANGE}) {
         serve(id, [this](const AppMessage& message) { RelaySend(message); });
     }
+    // The histories tell the main window of themselves and of a driver
+    // message filed; the windows that show them hear it on the relay.
+    for (uint32_t id : {platform::WM_APP_EVENT_HISTORY_INITIALISED, platform::WM_APP_SMS_HISTORY_INITIALISED,
+                        platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED, platform::WM_APP_DRIVER_MESSAGE_LOGGED}) {
+        serve(id, [this](const AppMessage& message) { RelaySend(message); });
+    }
     serve(platform::WM_APP_START_REPLAY_TIMER, [this](const AppMessage&) {
         if (!m_replayTimer.isActive()) {
             m_replayTimer.start();

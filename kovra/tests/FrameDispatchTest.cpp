@@ -2,7 +2,10 @@
 // through one table, the frame's own services (animations, mailbox and
 // alert, document-change fan-out, map forwarding, progress window, alarm,
 // timers) and what the back end's handler answers through it.
+#include "comms/fleet/ResourceConfigChange.h"
 #include "comms/fleet/Vehicle.h"
+#include "comms/sms/DriverPresets.h"
+#include "comms/sms/SmsPayloads.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "kovra/frame/FrameDispatch.h"
 #include "kovra/frame/MainFrame.h"
@@ -130,9 +133,8 @@ TEST_F(FrameDispatchTest, TheHandlersAnswerToAUnitsConfigurationChangeReturnsToT
     Build();
     // The back end's handler window flags units that have a call resource.
     m_relayAnswer = [](const AppMessage& message) -> intptr_t {
-        if (message.id == platform::WM_APP_RESOURCE_CONFIG_CHANGE) {
-            const auto* unit = reinterpret_cast<const std::string*>(message.wParam);
-            *reinterpret_cast<int*>(message.lParam) = *unit == "VAN 1" ? 1 : 0;
+        if (const auto* change = platform::PayloadIn<platform::WM_APP_RESOURCE_CONFIG_CHANGE>(message)) {
+            (*change)->flag = (*change)->unitId == "VAN 1" ? 1 : 0;
         }
         return 0;
     };
@@ -141,7 +143,8 @@ TEST_F(FrameDispatchTest, TheHandlersAnswerToAUnitsConfigurationChangeReturnsToT
     EXPECT_TRUE(flagged.SetLoggingInterval(120));
     EXPECT_FALSE(unknown.SetLoggingInterval(120));
     EXPECT_EQ(m_log, (std::vector<std::string> {"relay 820D", "relay 820D"}));
-    m_frame->Messages().Send({platform::WM_APP_OBTAIN_DRIVER_PRESETS, 9, 0, {}});
+    m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_OBTAIN_DRIVER_PRESETS>(
+        std::make_shared<CDriverPresetCollection>()));
     EXPECT_EQ(m_log.back(), "relay 820C");
 }
 

@@ -25,6 +25,8 @@
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/document/DocumentHost.h"
 #include "drevant/facade/document/OrbelDoc.h"
+#include "drevant/facade/histories/drivermessages/OnScreenMessageHistory.h"
+#include "drevant/facade/histories/sms/SmsHistory.h"
 #include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "kovra/app/OrbelApp.h"
 #include "kovra/frame/FrameViews.h"
@@ -32,7 +34,15 @@
 #include "kovra/tests/FrameTestSupport.h"
 #include "kovra/tests/ProgramMaps.h"
 #include "kovra/tests/ProgramTestSupport.h"
+#include "comms/sms/SmsTextMessage.h"
+#include "lumvex/dialogs/drivermessages/common/InCabEdit.h"
+#include "lumvex/dialogs/drivermessages/composer/SendInCabMessageDialog.h"
+#include "lumvex/dialogs/drivermessages/pending/PendingMessagesDialog.h"
+#include "lumvex/dialogs/sms/SmsHistoryDialog.h"
 #include "lumvex/views/AnimateCtrlEx.h"
+#include "lumvex/views/fleettree/FleetTreeCtrl.h"
+#include "lumvex/views/messages/MessageView.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "lumvex/views/tote/ToteTypes.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -41,8 +51,17 @@
 #include "tools/unitsim/UnitSimProcess.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -147,7 +166,7 @@ protected:
     // on the schedule, live, and the modem on COM7 active.
     void SaveOfficeDocument(const std::vector<UnitSpec>& units)
     {
-        SavingHost host(m_root.Folder());
+        SavingHost host(m_root.Folder(), m_lowPriorityModem);
         drevant::COrbelDoc document(host, nullptr);
         ASSERT_TRUE(document.OnNewDocument());
         auto schedule = ScheduleCallingSoon();
@@ -230,6 +249,7 @@ protected:
     std::unique_ptr<COrbelApp> m_program;
     frametest::RecordingSounds* m_sounds = nullptr;
     BoxAnswerer m_boxes;
+    bool m_lowPriorityModem = false;
 };
 
 TEST_F(ProgramEndToEndTest, ScheduledUnitIsCalledAndItsLogReachesTheWeeklyFiles)
@@ -305,6 +325,195 @@ TEST_F(ProgramEndToEndTest, DriversMessageInADownloadAlertsTheFrame)
     EXPECT_FALSE(Frame().isMinimized());
     uitest::Shot(Frame(), "program-end-to-end-driver-message");
     EXPECT_EQ(ToteCell(*m_program, "VAN1", tote::s_iInboxColumn), "");
+}
+
+// ---- driver messages and SMS, through the menus and dialogs ----
+
+// A menu text as read: without its "&" and its shortcut.
+QString Shown(QString text)
+{
+    return text.section('\t', 0, 0).remove('&');
+}
+
+// The action of the menu item reached through the frame's menus by their
+// texts; null (the texts there said) when there is none.
+QAction* MenuItem(CMainFrame& frame, const std::vector<QString>& path)
+{
+    QList<QAction*> actions = frame.menuBar()->actions();
+    QAction* found = nullptr;
+    for (const QString& text : path) {
+        found = nullptr;
+        for (QAction* action : actions) {
+            if (Shown(action->text()) == Shown(text)) found = action;
+        }
+        if (found == nullptr) {
+            for (QAction* action : actions) ADD_FAILURE() << "there: " << action->text().toStdString();
+            return nullptr;
+        }
+        actions = found->menu() != nullptr ? found->menu()->actions() : QList<QAction*> {};
+    }
+    return found;
+}
+
+// Chooses the menu item, running `inDialog` on the modal dialog it opens.
+void ChooseInDialog(CMainFrame& frame, const std::vector<QString>& path, std::function<void(QWidget*)> inDialog)
+{
+    QAction* item = MenuItem(frame, path);
+    ASSERT_NE(item, nullptr) << path.back().toStdString();
+    uitest::WhenModal(std::move(inDialog));
+    item->trigger();
+}
+
+// The composer as a user fills it in: the unit ticked, the text typed,
+// "Urgent (use SMS)" as asked (in-cab only), then Send.
+std::function<void(QWidget*)> Compose(const std::string& unit, const std::string& text, bool urgent)
+{
+    return [=](QWidget* modal) {
+        auto* composer = dynamic_cast<drivermessages::CSendInCabMessageDialog*>(modal);
+        ASSERT_NE(composer, nullptr) << modal->metaObject()->className();
+        composer->Tree().SetTickedItems({unit});
+        composer->Edit().setPlainText(QString::fromStdString(text));
+        if (composer->DeliverBySms().isVisibleTo(composer)) composer->DeliverBySms().setChecked(urgent);
+        for (QAbstractButton* button : composer->findChild<QDialogButtonBox*>()->buttons()) {
+            if (button->text() == "Send") button->click();
+        }
+    };
+}
+
+// The texts of a tree's rows, children included.
+std::vector<std::string> RowTexts(const QTreeWidget& tree, int column)
+{
+    std::vector<std::string> texts;
+    std::function<void(QTreeWidgetItem*)> visit = [&](QTreeWidgetItem* item) {
+        texts.push_back(item->text(column).toStdString());
+        for (int i = 0; i < item->childCount(); ++i) visit(item->child(i));
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) visit(tree.topLevelItem(i));
+    return texts;
+}
+
+// The program's one widget of the class (the windows have no meta-object
+// of their own, so they are told apart by their C++ type); null when none.
+template <class Widget>
+Widget* FindWidget()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* found = dynamic_cast<Widget*>(widget)) return found;
+    }
+    return nullptr;
+}
+
+bool AnyContains(const std::vector<std::string>& texts, const std::string& part)
+{
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return text.find(part) != std::string::npos; });
+}
+
+TEST_F(ProgramEndToEndTest, DriverMessagesAndSmsSentFromTheMenusLeaveTheOffice)
+{
+    const std::string unit = "VAN1";
+    const std::string number = "07700901001";
+    const std::string urgentText = "Urgent: ring the office";
+    const std::string uploadText = "Collect at depot 4";
+    const std::string smsText = "Please call the office";
+    const std::string question = "Are you sure you wish to delete all completed messages?";
+    m_lowPriorityModem = true;
+    // The unit's log holds a driver's message: an incoming one, unread
+    // until someone reads it, so not a completed message.
+    StartOffice({{unit, number, "canned=" + std::to_string(kCannedRecord)}});
+    if (HasFatalFailure()) return;
+    const unsigned long wrongBefore = platform::WrongPayloadCount();
+    const fs::path transcript = m_root.Folder() / "sim-run" / "transcript.txt";
+    const auto simulatorGot = [&](const std::string& line) { return ReadText(transcript).find(line) != std::string::npos; };
+    const QString messaging = "Me&ssaging";
+
+    // An in-cab text for the next data call: pending, and the tote's outbox shows it.
+    ChooseInDialog(Frame(), {messaging, "&Send In-Cab Message..."}, Compose(unit, uploadText, false));
+    if (HasFatalFailure()) return;
+    WaitFor([&] { return !Resources().Find(unit)->GetIdsOfPendingUploadMessages().empty(); },
+            "the in-cab text waiting for the unit");
+    std::vector<std::string> pending;
+    ChooseInDialog(Frame(), {messaging, "P&ending Messages..."}, [&](QWidget* modal) {
+        auto* dialog = dynamic_cast<drivermessages::CPendingMessagesDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        pending = RowTexts(dialog->MessageTree(), 0);
+        dialog->reject();
+    });
+    EXPECT_TRUE(AnyContains(pending, uploadText)) << testing::PrintToString(pending);
+    const auto outbox = [&] {
+        const auto* row = m_program->Tote()->View().Grid().FindVehicleInList(unit);
+        if (row == nullptr) return -1;
+        const auto& images = row->Data().cellImages;
+        const auto image = images.find(tote::s_iOutboxColumn);
+        return image != images.end() ? image->second : tote::s_iBlankImage;
+    };
+    EXPECT_EQ(outbox(), tote::s_iRedEnvelopeImage);
+
+    // An urgent in-cab text and a free-text SMS leave by SMS at once.
+    ChooseInDialog(Frame(), {messaging, "&Send In-Cab Message..."}, Compose(unit, urgentText, true));
+    ChooseInDialog(Frame(), {messaging, "Send SMS Message..."}, Compose(unit, smsText, false));
+    if (HasFatalFailure()) return;
+    WaitFor([&] { return simulatorGot("SMS to " + number + ": >CAB_") && simulatorGot("_" + urgentText + "\n"); },
+            "the urgent in-cab text reaching the modem");
+    WaitFor([&] { return simulatorGot("SMS to " + number + ": " + smsText + "\n"); },
+            "the free-text SMS reaching the modem");
+
+    // The SMS history and the message view show the free-text SMS.
+    const CSmsHistory& smsHistory = *m_program->Document()->GetSmsHistory();
+    WaitFor([&] {
+        for (int i = 0; i < smsHistory.GetCount(); ++i) {
+            if (smsHistory.GetTextMessage(i)->GetDecodedAsText() == smsText) return true;
+        }
+        return false;
+    }, "the free-text SMS in the SMS history");
+    QAction* smsHistoryItem = MenuItem(Frame(), {"&View", "SMS History"});
+    ASSERT_NE(smsHistoryItem, nullptr);
+    smsHistoryItem->trigger();
+    const auto* smsWindow = FindWidget<lumvex::sms::SmsHistoryDialog>();
+    ASSERT_NE(smsWindow, nullptr);
+    const auto smsWindowTexts = [&] {
+        std::vector<std::string> texts;
+        for (int column = 0; column < smsWindow->List()->columnCount(); ++column) {
+            const auto cells = RowTexts(*smsWindow->List(), column);
+            texts.insert(texts.end(), cells.begin(), cells.end());
+        }
+        return texts;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return AnyContains(smsWindowTexts(), smsText); }, 10s))
+        << testing::PrintToString(smsWindowTexts());
+    Frame().ShowLeftPaneView(view::kMessage);
+    auto* messageView = FindWidget<messageview::CMessageView>();
+    ASSERT_NE(messageView, nullptr);
+    const auto viewTexts = [&] { return RowTexts(messageView->Grid(), messageview::kColMessage); };
+    EXPECT_TRUE(AnyContains(viewTexts(), smsText)) << testing::PrintToString(viewTexts());
+    EXPECT_TRUE(AnyContains(viewTexts(), urgentText)) << testing::PrintToString(viewTexts());
+
+    // The unit's next call takes the pending text; the driver's message comes in.
+    WaitFor([&] { return simulatorGot("unit " + number + " took upload item") && simulatorGot(uploadText) && CallEnded(unit); },
+            "the pending in-cab text delivered at the unit's call");
+    WaitFor([&] { return outbox() == tote::s_iBlankImage; }, "the tote's outbox emptying");
+    WaitFor([&] { return Resources().AreThereAnyUnreadInCabMsgs(); }, "the driver's message arriving");
+    COnScreenMessageHistory& history = *m_program->Document()->GetOnScreenMessageHistory();
+    const int before = history.GetCount();
+    uitest::Shot(Frame(), "program-end-to-end-messages");
+
+    // Delete All Messages asks, then removes the completed (outgoing) messages
+    // and keeps the unread incoming one.
+    const std::size_t boxesBefore = m_boxes.Texts().size();
+    QAction* deleteAll = MenuItem(Frame(), {messaging, "Delete All Messages"});
+    ASSERT_NE(deleteAll, nullptr);
+    deleteAll->trigger();
+    ASSERT_EQ(m_boxes.Texts().size(), boxesBefore + 1);
+    EXPECT_EQ(m_boxes.Texts().back(), question);
+    EXPECT_LT(history.GetCount(), before);
+    bool onlyUnreadIncoming = history.GetCount() >= 1;
+    history.ForEachMessage([&](COnScreenMessage& message) { onlyUnreadIncoming &= message.IsIncoming() && !message.IsRead(); });
+    EXPECT_TRUE(onlyUnreadIncoming);
+    EXPECT_FALSE(AnyContains(viewTexts(), smsText)) << testing::PrintToString(viewTexts());
+    uitest::Shot(Frame(), "program-end-to-end-messages-deleted");
+
+    // No window message was dropped on the way.
+    EXPECT_EQ(platform::WrongPayloadCount(), wrongBefore);
+    EXPECT_EQ(ReadText(m_root.Folder() / "Kovra.log").find("dropped:"), std::string::npos);
 }
 
 }  // namespace

@@ -93,7 +93,12 @@ private:
                     const std::string name = m_shotName + "-" + std::to_string(m_boxes.size());
                     uitest::Shot(*box, name.c_str());
                 }
-                box->accept();
+                // OK clicked, as a user answers; a plain accept does not count as OK.
+                if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                    ok->click();
+                } else {
+                    box->accept();
+                }
             }
             Arm();
         });
@@ -106,7 +111,11 @@ private:
 // modem on COM7 active, with its settings; nothing else.
 class SavingHost final : public drevant::IDocumentHost {
 public:
-    explicit SavingHost(const std::filesystem::path& root) { m_files.SetApplicationDirectory(root.string()); }
+    // `lowPriority`: the modem takes low-priority calls back (units may be sent messages).
+    explicit SavingHost(const std::filesystem::path& root, bool lowPriority = false) : m_lowPriority(lowPriority)
+    {
+        m_files.SetApplicationDirectory(root.string());
+    }
 
     void SetSplashText(const std::string&) override {}
     void RepositionSplashOnTop() override {}
@@ -123,7 +132,7 @@ public:
     std::vector<unsigned> GetActiveModems() const override { return {kPortNumber}; }
     void PersistModems(CArchive& ar) override
     {
-        drevant::CBaseModemInfo modem("Office", kModemNumber, kPortNumber, 0, true, false, false);
+        drevant::CBaseModemInfo modem("Office", kModemNumber, kPortNumber, 0, true, m_lowPriority, false);
         modem.SetModemActive(1);
         ar << std::uint32_t {1};
         ar.WriteObject(&modem);
@@ -133,6 +142,7 @@ public:
 
 private:
     drevant::CDataFiles m_files;
+    bool m_lowPriority;
 };
 
 }  // namespace kovra::programtest

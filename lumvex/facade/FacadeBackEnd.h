@@ -18,6 +18,7 @@ class CCallNotification;
 class CCallRequest;
 class COnScreenMessageHistory;
 class COrbelPrefs;
+class CSmsHistory;
 class CVehicle;
 class IOrbelDoc;
 
@@ -54,8 +55,8 @@ public:
     virtual void TouchAllResourceLocations() = 0;
     virtual void ApplyModemPrefs() = 0;
     virtual void ApplyHistorySizes() = 0;
-    // The SMS history the SMS history window reloads (0x8170's lParam).
-    virtual intptr_t SmsHistoryHandle() = 0;
+    // The SMS history the SMS history window reloads (0x8170's payload).
+    virtual const CSmsHistory* SmsHistory() = 0;
 
     virtual void NotifyVehicleCollectionChanged(bool reload) = 0;
     virtual EditOutcome NotifySingleVehicleUpdated(std::unique_ptr<CVehicle>& unit) = 0;

@@ -360,8 +360,17 @@ void DataUnit::SendLog() {
     SendFrame(Frame(end));
 }
 
+// Writes an upload item the office sent to the transcript, its text readable.
+void DataUnit::NoteUploadItem(const Bytes& frame) {
+    std::string shown;
+    for (const std::uint8_t byte : frame) shown += byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '.';
+    m_line.Note("unit " + m_unit.number + " took upload item " + std::to_string(m_countItems - m_itemsLeft + 1) +
+                " of " + std::to_string(m_countItems) + " (kind " + std::to_string(m_countType) + "): " + shown);
+}
+
 void DataUnit::SessionFrame(std::uint16_t type, const Bytes& frame) {
     if (m_countType >= 0 && m_itemsLeft > 0 && type != kStateCountType) {
+        NoteUploadItem(frame);
         if (--m_itemsLeft == 0 && !(m_unit.capabilities & kTimestampCapability)) ReplyCount();
         return;
     }

@@ -64,6 +64,7 @@ private:
     void LineFrameByte(std::uint8_t byte);
     void FrameDone(const Bytes& frame);
     void AnswerSpecialAction(const Bytes& frame);
+    void NoteUploadItem(const Bytes& frame);
     void SessionFrame(std::uint16_t type, const Bytes& frame);
     void SendFrame(const Bytes& frame);
     void SendHeader();

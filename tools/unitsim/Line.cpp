@@ -125,10 +125,15 @@ void Line::AwaitArrival(std::size_t count) {
     std::this_thread::sleep_until(m_receivedAt);
 }
 
+void Line::Note(const std::string& text) {
+    Record('=', reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    if (m_transcript.is_open()) m_transcript.flush();
+}
+
 void Line::Record(char direction, const std::uint8_t* bytes, std::size_t count) {
     if (!m_transcript.is_open() || count == 0) return;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start);
-    m_transcript << (direction == '<' ? "office> " : "unit>   ") << ms.count() << ' ';
+    m_transcript << (direction == '<' ? "office> " : direction == '>' ? "unit>   " : "modem:  ") << ms.count() << ' ';
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t byte = bytes[i];
         if (byte == '\r') m_transcript << "\\r";

@@ -13,7 +13,8 @@
 // - With receive pacing on, what the office sends is taken at the line rate
 //   too: a byte is handed on no earlier than it would have arrived.
 // - Every byte each way is written to the transcript, when there is one,
-//   with its direction and the milliseconds since the start.
+//   with its direction and the milliseconds since the start; what the
+//   modem made of it (Note) is written there too, as a "modem:" line.
 #pragma once
 
 #include <chrono>
@@ -49,6 +50,8 @@ public:
     std::vector<std::uint8_t> Take();
     void Send(const std::string& text);
     void Send(const std::vector<std::uint8_t>& bytes);
+    // Writes what the modem made of the office's bytes to the transcript.
+    void Note(const std::string& text);
 
 private:
     void Record(char direction, const std::uint8_t* bytes, std::size_t count);

@@ -1,8 +1,10 @@
 // AT command interpreter and SMS store of the simulated modem.
 #include "tools/unitsim/Modem.h"
+#include "tools/unitsim/SubmitReader.h"
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace unitsim {
 namespace {
@@ -242,6 +244,9 @@ void Modem::SubmitSms() {
         return Answer(kBadPdu);
     }
     m_log.sentPdus.push_back(pdu);
+    const std::optional<SubmittedSms> submitted = ReadSubmit(pdu);
+    m_line.Note(submitted ? "SMS to " + submitted->destination + ": " + submitted->text
+                          : "SMS submitted that could not be read: " + pdu);
     const bool failing =
         m_script.sendFailures >= 0 ? m_failedSends < m_script.sendFailures : m_script.sendError.has_value();
     if (failing) {

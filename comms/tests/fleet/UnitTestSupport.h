@@ -2,6 +2,8 @@
 // and a main-window dispatcher that answers the engine's 0x820D.
 #pragma once
 
+#include "comms/fleet/ResourceConfigChange.h"
+#include "comms/fleet/Vehicle.h"
 #include "comms/tests/fleet/FleetArchiveBuilder.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/Dispatcher.h"
@@ -74,10 +76,11 @@ public:
 private:
     intptr_t Handle(const platform::AppMessage& message)
     {
-        if (message.id != platform::WM_APP_RESOURCE_CONFIG_CHANGE) return 0;
+        const auto* change = platform::PayloadIn<platform::WM_APP_RESOURCE_CONFIG_CHANGE>(message);
+        if (change == nullptr || !*change) return 0;
         std::lock_guard lock(m_mutex);
-        m_ids.push_back(*reinterpret_cast<const std::string*>(message.wParam));
-        *reinterpret_cast<int*>(message.lParam) = m_answer;
+        m_ids.push_back((*change)->unitId);
+        (*change)->flag = m_answer;
         return 0;
     }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "comms/sms/DriverPresets.h"
+#include "comms/sms/SmsPayloads.h"
 #include "comms/tests/messages/TestSupport.h"
 #include "shared/time/Clock.h"
 #include "platform/dispatch/AppMessages.h"
@@ -52,11 +53,9 @@ public:
 
 private:
     intptr_t OnMessage(const platform::AppMessage& m) {
-        if (m.id == platform::WM_APP_OBTAIN_DRIVER_PRESETS) {
+        if (const auto* target = platform::PayloadIn<platform::WM_APP_OBTAIN_DRIVER_PRESETS>(m)) {
             ++m_requests;
-            if (auto* const* target = std::any_cast<CDriverPresetCollection*>(&m.payload)) {
-                **target = m_presets;
-            }
+            if (*target) **target = m_presets;
         }
         return 0;
     }

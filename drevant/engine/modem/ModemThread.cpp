@@ -14,6 +14,7 @@
 #include "comms/sms/SmsTextMessage.h"
 #include "drevant/engine/Diagnostics.h"
 #include "drevant/engine/EngineServices.h"
+#include "drevant/engine/TypedMessages.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "shared/log/Log.h"
 #include "shared/time/Clock.h"
@@ -699,7 +700,7 @@ void CModemThread::CallerHangUp()
     if (m_watchdog.GetVerdict() == CSimpleWatchDog::eLimitReached && !id.empty()) {
         int limit = 0;
         m_watchdog.GetRules(limit);
-        PostWindowsMessage(kMsgWatchdogLimit, m_watchdog.GetNumHappenings(), limit, id);
+        PostWindowsMessage(platform::MakeMessage<kMsgWatchdogLimit>(id, m_watchdog.GetNumHappenings(), limit));
     }
     SetState(eWaitForCallRequest);
 }

@@ -10,6 +10,8 @@
 // time (CAcknowledgedSms). A failed outgoing SMS goes back to the
 // shared queue (another idle modem may send it) until kMaxSmsSendAttempts
 // sends failed; then it is given up with a failure event.
+#include "comms/sms/SmsPayloads.h"
+#include "drevant/engine/TypedMessages.h"
 #include "drevant/engine/modem/ModemThread.h"
 
 #include "comms/fleet/Vehicle.h"
@@ -131,8 +133,8 @@ bool CModemThread::ProcessReceivedSms(CReceivedSms& entry)
         }
     }
 
-    PostWindowsMessage(kMsgShowReceivedSms, 0, 0, CopyForWindow(sms));
-    PostWindowsMessage(kMsgLogSms, 0, 0, CopyForWindow(sms));
+    PostWindowsMessage(platform::MakeMessage<kMsgShowReceivedSms>(CopyForWindow(sms)));
+    PostWindowsMessage(platform::MakeMessage<kMsgLogSms>(CopyForWindow(sms)));
     if (m_port->DeleteSMS(entry.storeIndex))
         CAcknowledgedSms::Forget(m_strPortName, entry.storeIndex);
     else
@@ -189,7 +191,7 @@ bool CModemThread::SendAndLogTextMessage(std::unique_ptr<CSmsSubmitPDU>& sms)
         SubmitSms(*sms, Printf("%s SendingSMSMessage:   Send SMS to - %s (%s) '%s'", m_strPortName,
                                sms->GetCallerId(), sms->GetPhoneNumber(), sms->GetDecodedAsText()));
     if (answer.find("OK") == std::string::npos) return false;
-    PostWindowsMessage(kMsgLogSms, 0, 0, CopyForWindow(*sms));
+    PostWindowsMessage(platform::MakeMessage<kMsgLogSms>(CopyForWindow(*sms)));
     sms.reset();
     return true;
 }

@@ -5,6 +5,8 @@
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
 #include "drevant/engine/EngineServices.h"
+#include "drevant/engine/TypedMessages.h"
+#include "drevant/engine/scheduling/SchedulingPayloads.h"
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
@@ -389,8 +391,8 @@ bool CResource::NotifyUploadMessageProcessed(const std::string& id)
 // Posted, not sent: the collection calls these under its own lock.
 void CResource::SendConfigurationPendingState(int pending)
 {
-    drevant::PostWindowsMessage(platform::WM_APP_RESOURCE_PENDING_UPLOADS, 0, 0,
-                              drevant::PendingUploadState {GetId(), pending});
+    drevant::PostWindowsMessage(
+        platform::MakeMessage<platform::WM_APP_RESOURCE_PENDING_UPLOADS>(drevant::PendingUploadState {GetId(), pending}));
 }
 
 // ---- configuration changes ----

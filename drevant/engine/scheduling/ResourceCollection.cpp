@@ -5,6 +5,8 @@
 #include "comms/fleet/VehicleCollection.h"
 #include "comms/messages/FreeTextMessages.h"
 #include "drevant/engine/EngineServices.h"
+#include "drevant/engine/TypedMessages.h"
+#include "drevant/engine/scheduling/SchedulingPayloads.h"
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
@@ -450,7 +452,7 @@ bool CResourceCollection::NotifyUploadMessagesSentForResource(const std::string&
         m_pending.CleanUpRedundantMessages();
     }
     for (auto& delivery : deliveries)
-        drevant::PostWindowsMessage(platform::WM_APP_IN_CAB_TEXT_DELIVERED, 0, 0, std::move(delivery));
+        drevant::PostWindowsMessage(platform::MakeMessage<platform::WM_APP_IN_CAB_TEXT_DELIVERED>(std::move(delivery)));
     return true;
 }
 

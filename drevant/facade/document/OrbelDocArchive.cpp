@@ -11,6 +11,7 @@
 
 #include "comms/sms/GeofenceCrossReference.h"
 #include "drevant/engine/modem/ModemSettings.h"
+#include "drevant/facade/histories/HistoryPayloads.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/AppMessages.h"
@@ -214,10 +215,8 @@ void COrbelDoc::LoadArchive(CArchive& ar)
     if (minor >= kSmsHistoryFrom) {
         Replace(ar, m_smsHistory);
         m_smsHistory->SetMaxHistorySize(OrbelPrefs.SmsHistorySize);
-        platform::AppMessage loaded {platform::WM_APP_SMS_HISTORY_INITIALISED, 0,
-                                     reinterpret_cast<std::intptr_t>(m_smsHistory.get()), {}};
-        loaded.payload = m_smsHistory.get();
-        m_host.SendWindowsMessage(std::move(loaded));
+        m_host.SendWindowsMessage(
+            platform::MakeMessage<platform::WM_APP_SMS_HISTORY_INITIALISED>(m_smsHistory.get()));
     }
 
     m_host.SetSplashText("Loading Preset Maps");

@@ -20,78 +20,62 @@
 
 namespace drevant {
 
-namespace {
-
-using Paths = std::pair<std::string, std::string>;
-
-template <class T>
-const T* Payload(const platform::AppMessage& message)
-{
-    return std::any_cast<T>(&message.payload);
-}
-
-template <class T>
-T* Param(intptr_t value)
-{
-    return reinterpret_cast<T*>(value);
-}
-
-}  // namespace
-
 void CHandlerRequests::Register(CHandlerWindow& window)
 {
-    using Handler = intptr_t (CHandlerRequests::*)(const platform::AppMessage&);
-    struct Route {
-        std::uint32_t id;
-        Handler handler;
-    };
-    static constexpr Route kRoutes[] = {
-        {platform::WM_APP_REMOTE_SMS_OVERFLOW, &CHandlerRequests::OnNotifyRemoteProblem},
-        {platform::WM_APP_CALL_UNIT_NOW, &CHandlerRequests::OnCallVehicleNow},
-        {platform::WM_APP_LOG_SMS, &CHandlerRequests::OnLogSms},
-        {platform::WM_APP_REVERT_IN_CAB_EXTRACTION, &CHandlerRequests::OnRevertInCabExtraction},
-        {platform::WM_APP_UPLOAD_MESSAGES_SENT, &CHandlerRequests::OnNotifyUploadMsgsSent},
-        {platform::WM_APP_IN_CAB_TEXT_DELIVERED, &CHandlerRequests::OnLogPendingMessageSent},
-        {platform::WM_APP_SEND_URGENT_IN_CAB_MESSAGE, &CHandlerRequests::OnSendUrgentInCabMessage},
-        {platform::WM_APP_SEND_UPLOAD_MESSAGE, &CHandlerRequests::OnSendUploadMessage},
-        {platform::WM_APP_SEND_FREE_TEXT_SMS, &CHandlerRequests::OnSendUnclassifiedSMS},
-        {platform::WM_APP_INCOMING_CALL, &CHandlerRequests::OnNotifyIncomingCall},
-        {platform::WM_APP_LOOKUP_UNIT_BY_DATA_NUMBER, &CHandlerRequests::OnLookupVehicleName},
-        {platform::WM_APP_OBTAIN_DRIVER_PRESETS, &CHandlerRequests::OnObtainDriverPresets},
-        {platform::WM_APP_RESOURCE_CONFIG_CHANGE, &CHandlerRequests::OnResourceConfigChange},
-        {platform::WM_APP_SCHEDULE_DELETED, &CHandlerRequests::OnScheduleNameChange},
-        {platform::WM_APP_UNIT_LIVE_OR_DORMANT, &CHandlerRequests::OnResourceLiveUpdate},
-        {platform::WM_APP_CHANGE_UNIT_FLEET, &CHandlerRequests::OnChangeVehicleFleet},
-        {platform::WM_APP_CHANGE_FLEET_NAME, &CHandlerRequests::OnChangeFleetName},
-    };
-    for (const Route& route : kRoutes) {
-        window.SetHandler(route.id, [this, handler = route.handler](const platform::AppMessage& message) {
-            return (this->*handler)(message);
-        });
-    }
+    using platform::TypedHandler;
+    window.SetHandler(platform::WM_APP_REMOTE_SMS_OVERFLOW,
+                      TypedHandler<platform::WM_APP_REMOTE_SMS_OVERFLOW>(this, &CHandlerRequests::OnNotifyRemoteProblem));
+    window.SetHandler(platform::WM_APP_CALL_UNIT_NOW,
+                      TypedHandler<platform::WM_APP_CALL_UNIT_NOW>(this, &CHandlerRequests::OnCallVehicleNow));
+    window.SetHandler(platform::WM_APP_LOG_SMS, TypedHandler<platform::WM_APP_LOG_SMS>(this, &CHandlerRequests::OnLogSms));
+    window.SetHandler(platform::WM_APP_REVERT_IN_CAB_EXTRACTION,
+                      [this](const platform::AppMessage& message) { return OnRevertInCabExtraction(message); });
+    window.SetHandler(platform::WM_APP_UPLOAD_MESSAGES_SENT,
+                      TypedHandler<platform::WM_APP_UPLOAD_MESSAGES_SENT>(this, &CHandlerRequests::OnNotifyUploadMsgsSent));
+    window.SetHandler(platform::WM_APP_IN_CAB_TEXT_DELIVERED, TypedHandler<platform::WM_APP_IN_CAB_TEXT_DELIVERED>(
+                                                                  this, &CHandlerRequests::OnLogPendingMessageSent));
+    window.SetHandler(platform::WM_APP_SEND_URGENT_IN_CAB_MESSAGE,
+                      TypedHandler<platform::WM_APP_SEND_URGENT_IN_CAB_MESSAGE>(
+                          this, &CHandlerRequests::OnSendUrgentInCabMessage));
+    window.SetHandler(platform::WM_APP_SEND_UPLOAD_MESSAGE,
+                      TypedHandler<platform::WM_APP_SEND_UPLOAD_MESSAGE>(this, &CHandlerRequests::OnSendUploadMessage));
+    window.SetHandler(platform::WM_APP_SEND_FREE_TEXT_SMS,
+                      TypedHandler<platform::WM_APP_SEND_FREE_TEXT_SMS>(this, &CHandlerRequests::OnSendUnclassifiedSMS));
+    window.SetHandler(platform::WM_APP_INCOMING_CALL,
+                      TypedHandler<platform::WM_APP_INCOMING_CALL>(this, &CHandlerRequests::OnNotifyIncomingCall));
+    window.SetHandler(platform::WM_APP_LOOKUP_UNIT_BY_DATA_NUMBER, TypedHandler<platform::WM_APP_LOOKUP_UNIT_BY_DATA_NUMBER>(
+                                                                       this, &CHandlerRequests::OnLookupVehicleName));
+    window.SetHandler(platform::WM_APP_OBTAIN_DRIVER_PRESETS, TypedHandler<platform::WM_APP_OBTAIN_DRIVER_PRESETS>(
+                                                                  this, &CHandlerRequests::OnObtainDriverPresets));
+    window.SetHandler(platform::WM_APP_RESOURCE_CONFIG_CHANGE, TypedHandler<platform::WM_APP_RESOURCE_CONFIG_CHANGE>(
+                                                                   this, &CHandlerRequests::OnResourceConfigChange));
+    window.SetHandler(platform::WM_APP_SCHEDULE_DELETED,
+                      TypedHandler<platform::WM_APP_SCHEDULE_DELETED>(this, &CHandlerRequests::OnScheduleNameChange));
+    window.SetHandler(platform::WM_APP_UNIT_LIVE_OR_DORMANT,
+                      TypedHandler<platform::WM_APP_UNIT_LIVE_OR_DORMANT>(this, &CHandlerRequests::OnResourceLiveUpdate));
+    window.SetHandler(platform::WM_APP_CHANGE_UNIT_FLEET,
+                      TypedHandler<platform::WM_APP_CHANGE_UNIT_FLEET>(this, &CHandlerRequests::OnChangeVehicleFleet));
+    window.SetHandler(platform::WM_APP_CHANGE_FLEET_NAME,
+                      TypedHandler<platform::WM_APP_CHANGE_FLEET_NAME>(this, &CHandlerRequests::OnChangeFleetName));
 }
 
 // ---- SMS ----
 
-intptr_t CHandlerRequests::OnNotifyRemoteProblem(const platform::AppMessage& message)
+intptr_t CHandlerRequests::OnNotifyRemoteProblem(const std::string& unitId, const Message& message)
 {
-    const auto* unit = Payload<std::string>(message);
-    if (unit == nullptr) return 0;
     const int count = static_cast<int>(message.wParam);
     const int limit = static_cast<int>(message.lParam);
-    NOrbelEventManager::NotifyRemoteSmsOverflowWarning(*unit, count, limit);
+    NOrbelEventManager::NotifyRemoteSmsOverflowWarning(unitId, count, limit);
     CLog::AddToLog(CLog::Warning,
                    "Download Watchdog: %d SmsOverflow Events received during download from unit '%s'! (Benchmark "
                    "was %d)",
-                   count, unit->c_str(), limit);
+                   count, unitId.c_str(), limit);
     return 0;
 }
 
-intptr_t CHandlerRequests::OnLogSms(const platform::AppMessage& message)
+intptr_t CHandlerRequests::OnLogSms(const std::shared_ptr<const CSmsTextMessage>& sms, const Message&)
 {
-    if (const auto* sms = Payload<std::shared_ptr<const CSmsTextMessage>>(message); sms != nullptr && *sms) {
-        m_sms.OnLogSms(**sms);
-    }
+    if (sms) m_sms.OnLogSms(*sms);
     return 0;
 }
 
@@ -145,37 +129,33 @@ void CHandlerRequests::SendFreeTextSms(const CSmsUnclassifiedOutgoing& record, c
     });
 }
 
-intptr_t CHandlerRequests::OnSendUrgentInCabMessage(const platform::AppMessage& message)
+intptr_t CHandlerRequests::OnSendUrgentInCabMessage(const UrgentInCabText& request, const Message&)
 {
-    if (const auto* request = Payload<UrgentInCabText>(message); request != nullptr && request->message) {
-        SendUrgentInCabText(*request->message, request->unitIds);
-    }
+    if (request.message) SendUrgentInCabText(*request.message, request.unitIds);
     return 0;
 }
 
-intptr_t CHandlerRequests::OnSendUnclassifiedSMS(const platform::AppMessage& message)
+intptr_t CHandlerRequests::OnSendUnclassifiedSMS(const FreeTextSms& request, const Message&)
 {
-    if (const auto* request = Payload<FreeTextSms>(message); request != nullptr && request->record) {
-        SendFreeTextSms(*request->record, request->unitIds);
-    }
+    if (request.record) SendFreeTextSms(*request.record, request.unitIds);
     return 0;
 }
 
 // ---- calls and uploads ----
 
-intptr_t CHandlerRequests::OnCallVehicleNow(const platform::AppMessage& message)
+intptr_t CHandlerRequests::OnCallVehicleNow(const CallUnitsNow& request, const Message&)
 {
-    if (const auto* id = Payload<std::string>(message)) {
-        m_facade.CallVehicleNow(id, nullptr);
-    } else if (const auto* ids = Payload<std::vector<std::string>>(message)) {
-        m_facade.CallVehicleNow(nullptr, ids);
+    if (request.unit) {
+        m_facade.CallVehicleNow(&*request.unit, nullptr);
+    } else if (!request.units.empty()) {
+        m_facade.CallVehicleNow(nullptr, &request.units);
     } else {
         m_facade.CallVehicleNow(nullptr, nullptr);
     }
     return 0;
 }
 
-intptr_t CHandlerRequests::OnRevertInCabExtraction(const platform::AppMessage&)
+intptr_t CHandlerRequests::OnRevertInCabExtraction(const Message&)
 {
     if (CResourceCollection* resources = m_facade.GetResourceCollection()) {
         resources->RevertTankroExtractionToOldestData();
@@ -183,111 +163,90 @@ intptr_t CHandlerRequests::OnRevertInCabExtraction(const platform::AppMessage&)
     return 0;
 }
 
-intptr_t CHandlerRequests::OnNotifyUploadMsgsSent(const platform::AppMessage& message)
+intptr_t CHandlerRequests::OnNotifyUploadMsgsSent(const UploadMessagesSent& sent, const Message&)
 {
-    const auto* sent = Payload<UploadMessagesSent>(message);
-    if (CResourceCollection* resources = m_facade.GetResourceCollection(); resources != nullptr && sent != nullptr) {
-        resources->NotifyUploadMessagesSentForResource(sent->unitId, sent->messageIds);
+    if (CResourceCollection* resources = m_facade.GetResourceCollection()) {
+        resources->NotifyUploadMessagesSentForResource(sent.unitId, sent.messageIds);
     }
     return 0;
 }
 
-intptr_t CHandlerRequests::OnLogPendingMessageSent(const platform::AppMessage& message)
+intptr_t CHandlerRequests::OnLogPendingMessageSent(const InCabDelivery& delivery, const Message&)
 {
-    if (const auto* delivery = Payload<InCabDelivery>(message); delivery != nullptr && delivery->message) {
-        m_facade.LogUploadMessage(*delivery->message, {delivery->identifier});
-    }
+    if (delivery.message) m_facade.LogUploadMessage(*delivery.message, {delivery.identifier});
     return 0;
 }
 
-intptr_t CHandlerRequests::OnSendUploadMessage(const platform::AppMessage& message)
+intptr_t CHandlerRequests::OnSendUploadMessage(const UploadMessageToSend& request, const Message&)
 {
-    const auto* request = Payload<UploadMessageToSend>(message);
     CResourceCollection* resources = m_facade.GetResourceCollection();
-    if (request == nullptr || !request->message || resources == nullptr) return 0;
-    auto pending = std::make_unique<CPendingUploadMessage>(*request->message);
-    resources->SendUploadMessage(pending, request->unitIds);
+    if (!request.message || resources == nullptr) return 0;
+    auto pending = std::make_unique<CPendingUploadMessage>(*request.message);
+    resources->SendUploadMessage(pending, request.unitIds);
     return 0;
 }
 
-intptr_t CHandlerRequests::OnNotifyIncomingCall(const platform::AppMessage& message)
+intptr_t CHandlerRequests::OnNotifyIncomingCall(const IncomingCall& call, const Message&)
 {
-    const auto* number = Param<const std::string>(message.wParam);
-    auto* notification = Param<CCallNotification>(message.lParam);
     CCallSchedulerThread* scheduler = m_facade.GetCallSchedulerThread();
-    if (number != nullptr && notification != nullptr && scheduler != nullptr) {
-        scheduler->NotifyIncomingCall(*number, *notification);
-    }
+    if (call.notification && scheduler != nullptr) scheduler->NotifyIncomingCall(call.callerNumber, *call.notification);
     return 0;
 }
 
-intptr_t CHandlerRequests::OnLookupVehicleName(const platform::AppMessage& message)
+intptr_t CHandlerRequests::OnLookupVehicleName(const std::shared_ptr<UnitLookup>& lookup, const Message&)
 {
-    const auto* number = Payload<std::string>(message);
-    auto* answer = Param<std::string>(message.lParam);
-    if (number == nullptr || answer == nullptr) return 0;
+    if (!lookup) return 0;
     CVehicleCollection* units =
         m_facade.GetDocument() != nullptr ? m_facade.GetDocument()->GetVehicleCollection() : nullptr;
-    *answer = units != nullptr ? units->GetVehicleIdWithPhoneNumber(*number) : std::string();
+    lookup->unitId = units != nullptr ? units->GetVehicleIdWithPhoneNumber(lookup->number) : std::string();
     return 0;
 }
 
-intptr_t CHandlerRequests::OnObtainDriverPresets(const platform::AppMessage& message)
+intptr_t CHandlerRequests::OnObtainDriverPresets(const std::shared_ptr<CDriverPresetCollection>& presets,
+                                                 const Message&)
 {
-    auto* presets = Param<CDriverPresetCollection>(message.wParam);
     CDriverPresetCollection* own =
         m_facade.GetDocument() != nullptr ? m_facade.GetDocument()->GetDriverPresetCollection() : nullptr;
     if (presets != nullptr && own != nullptr) *presets = *own;
     return 0;
 }
 
-intptr_t CHandlerRequests::OnResourceConfigChange(const platform::AppMessage& message)
+intptr_t CHandlerRequests::OnResourceConfigChange(const std::shared_ptr<ResourceConfigChange>& change, const Message&)
 {
-    const auto* id = Param<const std::string>(message.wParam);
-    auto* flag = Param<int>(message.lParam);
-    if (id == nullptr || flag == nullptr) return 0;
+    if (!change) return 0;
     CResourceCollection* resources = m_facade.GetResourceCollection();
-    *flag = resources != nullptr && resources->FlagNewConfigurationChanges(*id, static_cast<std::uint32_t>(*flag))
-                ? 1
-                : 0;
+    const bool flagged = resources != nullptr && resources->FlagNewConfigurationChanges(
+                                                     change->unitId, static_cast<std::uint32_t>(change->flag));
+    change->flag = flagged ? 1 : 0;
     return 0;
 }
 
 // ---- fleet changes ----
 
-intptr_t CHandlerRequests::OnScheduleNameChange(const platform::AppMessage& message)
+intptr_t CHandlerRequests::OnScheduleNameChange(const ScheduleRename& rename, const Message&)
 {
-    std::string oldName, newName;
-    if (const auto* names = Payload<Paths>(message)) {
-        oldName = names->first;
-        newName = names->second;
-    } else if (const auto* name = Payload<std::string>(message)) {
-        oldName = *name;
-    } else {
-        return 0;
-    }
     CVehicleCollection* units =
         m_facade.GetDocument() != nullptr ? m_facade.GetDocument()->GetVehicleCollection() : nullptr;
-    if (units != nullptr) units->NotifyScheduleNameChange(oldName, newName.empty() ? kDefaultSchedule : newName);
-    return 0;
-}
-
-intptr_t CHandlerRequests::OnResourceLiveUpdate(const platform::AppMessage& message)
-{
-    const auto* id = Payload<std::string>(message);
-    if (CCallSchedulerThread* scheduler = m_facade.GetCallSchedulerThread(); scheduler != nullptr && id != nullptr) {
-        scheduler->SetResourceLiveness(*id, message.lParam > 0);
+    if (units != nullptr) {
+        units->NotifyScheduleNameChange(rename.oldName, rename.newName.empty() ? kDefaultSchedule : rename.newName);
     }
     return 0;
 }
 
-intptr_t CHandlerRequests::OnChangeVehicleFleet(const platform::AppMessage& message)
+intptr_t CHandlerRequests::OnResourceLiveUpdate(const std::string& unitId, const Message& message)
 {
-    const auto* change = Payload<Paths>(message);
+    if (CCallSchedulerThread* scheduler = m_facade.GetCallSchedulerThread()) {
+        scheduler->SetResourceLiveness(unitId, message.lParam > 0);
+    }
+    return 0;
+}
+
+intptr_t CHandlerRequests::OnChangeVehicleFleet(const platform::TextPair& change, const Message&)
+{
     CVehicleCollection* units =
         m_facade.GetDocument() != nullptr ? m_facade.GetDocument()->GetVehicleCollection() : nullptr;
-    if (change == nullptr || units == nullptr) return 0;
-    const auto& [id, path] = *change;
+    if (units == nullptr) return 0;
+    const auto& [id, path] = change;
     bool moved = false;
     units->WithVehicle(id, [&](CVehicle& unit) {
         const auto& fleets = unit.GetAllFleetNames();
@@ -296,18 +255,16 @@ intptr_t CHandlerRequests::OnChangeVehicleFleet(const platform::AppMessage& mess
         unit.AddFleetName(path);
         moved = true;
     });
-    if (moved) m_facade.SendWindowsMessage({platform::WM_APP_UNIT_FLEET_CHANGED, 0, 0, *change});
+    if (moved) m_facade.SendWindowsMessage(platform::MakeMessage<platform::WM_APP_UNIT_FLEET_CHANGED>(change));
     return 0;
 }
 
-intptr_t CHandlerRequests::OnChangeFleetName(const platform::AppMessage& message)
+intptr_t CHandlerRequests::OnChangeFleetName(const platform::TextPair& change, const Message&)
 {
-    const auto* change = Payload<Paths>(message);
     CVehicleCollection* units =
         m_facade.GetDocument() != nullptr ? m_facade.GetDocument()->GetVehicleCollection() : nullptr;
-    if (change == nullptr) return 0;
-    if (units != nullptr) units->NotifyFleetNameChange(change->first, change->second);
-    m_facade.SendWindowsMessage({platform::WM_APP_FLEET_NAME_CHANGED, 0, 0, *change});
+    if (units != nullptr) units->NotifyFleetNameChange(change.first, change.second);
+    m_facade.SendWindowsMessage(platform::MakeMessage<platform::WM_APP_FLEET_NAME_CHANGED>(change));
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "drevant/facade/handler/SmsLogger.h"
 
 #include "comms/sms/InCabSms.h"
+#include "comms/sms/SmsPayloads.h"
 #include "comms/sms/SmsTextMessage.h"
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/events/OrbelEventManager.h"
@@ -62,8 +63,8 @@ void CSmsLogger::LogInHistory(const CSmsTextMessage& sms)
     CSmsTextMessage* logged = nullptr;
     int index = -1;
     if (history->LogInHistory(sms.Clone(), logged, index) && logged != nullptr) {
-        m_facade.SendWindowsMessage({platform::WM_APP_NEW_SMS, reinterpret_cast<intptr_t>(logged), 0,
-                                     std::shared_ptr<const CSmsTextMessage>(logged->Clone())});
+        m_facade.SendWindowsMessage(platform::MakeMessage<platform::WM_APP_NEW_SMS>(
+            std::shared_ptr<const CSmsTextMessage>(logged->Clone())));
     }
 }
 

@@ -13,7 +13,8 @@
 // WM_APP_SMS_HISTORY_INITIALISED (payload the history) to rebuild their
 // lists; the driver-message history sends
 // WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED to rebuild the whole display and
-// WM_APP_DRIVER_MESSAGE_LOGGED when a message was filed.
+// WM_APP_DRIVER_MESSAGE_LOGGED when a message was filed. Their payloads are
+// bound, and sent, in HistoryPayloads.h.
 #pragma once
 
 #include "platform/dispatch/AppMessages.h"
@@ -29,8 +30,7 @@ namespace drevant::histories {
 // Payload of WM_APP_DRIVER_MESSAGE_LOGGED. `after` is the message the new one was
 // filed behind, or, when an outgoing message was merged into an entry, that
 // entry; null when the new one went to the front. `added` is the new driver
-// message, null when it was merged. wParam and lParam carry the same two
-// addresses.
+// message, null when it was merged.
 struct SDriverMessageFiled {
     const COnScreenMessage* after = nullptr;
     const COnScreenMessage* added = nullptr;
@@ -50,17 +50,6 @@ IWindowSender& MainWindowSender();
 inline IWindowSender& SenderOrDefault(IWindowSender* sender)
 {
     return sender != nullptr ? *sender : MainWindowSender();
-}
-
-// Sends `id` with wParam 0 and the object as lParam and as a typed payload.
-template <class T>
-std::intptr_t SendObjectMessage(IWindowSender* sender, std::uint32_t id, T* object)
-{
-    platform::AppMessage message;
-    message.id = id;
-    message.lParam = reinterpret_cast<std::intptr_t>(object);
-    message.payload = object;
-    return SenderOrDefault(sender).SendWindowsMessage(std::move(message));
 }
 
 }  // namespace drevant::histories

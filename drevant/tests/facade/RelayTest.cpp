@@ -1,3 +1,4 @@
+#include "drevant/facade/handler/HandlerPayloads.h"
 #include "drevant/facade/relay/HandlerWindow.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "drevant/tests/facade/FacadeTestSupport.h"
@@ -68,7 +69,10 @@ TEST(RelayTest, AWorkersSendReturnsTheAnswerFromTheUserInterfaceThread)
     tote.Connect(relay);
     handler.Connect(relay);
     intptr_t answer = 0;
-    std::thread worker([&] { answer = relay.Send({platform::WM_APP_LOOKUP_UNIT_BY_DATA_NUMBER, 0, 0, std::string("0777")}); });
+    std::thread worker([&] {
+        answer = relay.Send(platform::MakeMessage<platform::WM_APP_LOOKUP_UNIT_BY_DATA_NUMBER>(
+            std::make_shared<UnitLookup>(UnitLookup {"0777", ""})));
+    });
     worker.join();
     EXPECT_EQ(answer, 77);
     EXPECT_NE(handledOn, std::this_thread::get_id());  // handled on the loop's thread
@@ -92,14 +96,16 @@ TEST(RelayTest, APostedPayloadOutlivesTheSendersBuffer)
     {
         char buffer[16];
         std::strcpy(buffer, "UNIT-7");
-        relay.Post({platform::WM_APP_CALL_UNIT_NOW, 0, 0, std::string(buffer)});
+        relay.Post(platform::MakeMessage<platform::WM_APP_CALL_UNIT_NOW>(CallUnitsNow {std::string(buffer), {}}));
         std::memset(buffer, 'X', sizeof buffer);
     }
     release.set_value();
     ui.Send({});
     const auto messages = handler.Messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(std::any_cast<std::string>(messages[0].payload), "UNIT-7");
+    const CallUnitsNow* call = platform::PayloadIn<platform::WM_APP_CALL_UNIT_NOW>(messages[0]);
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->unit, "UNIT-7");
 }
 
 TEST(RelayTest, AnEmissionWhileAnotherThreadIsInsideASlotReachesEverySlot)

@@ -1,6 +1,8 @@
 #include "lumvex/dialogs/events/EventViewerDialog.h"
 
 #include "comms/messages/OrbelGlobals.h"
+#include "drevant/facade/histories/HistoryPayloads.h"
+#include "drevant/facade/histories/events/OrbelEventHistory.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "lumvex/dialogs/events/EventInfoWindow.h"
@@ -130,9 +132,10 @@ void EventViewerDialog::ListenTo(platform::IUserInterfaceThread& ui, drevant::CW
 intptr_t EventViewerDialog::OnMessage(const platform::AppMessage& message)
 {
     // 0x8162 also reaches this window's slot: the keeper has logged it already.
-    if (message.id == platform::WM_APP_EVENT_HISTORY_INITIALISED)
-        m_model->NewList(reinterpret_cast<COrbelEventHistory*>(message.lParam));
-    else if (message.id == platform::WM_APP_EVENT_HISTORY_CLEARED)
+    if (message.id == platform::WM_APP_EVENT_HISTORY_INITIALISED) {
+        if (const auto* history = platform::PayloadIn<platform::WM_APP_EVENT_HISTORY_INITIALISED>(message))
+            m_model->NewList(*history);
+    } else if (message.id == platform::WM_APP_EVENT_HISTORY_CLEARED)
         m_model->OnHistoryCleared();
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "lumvex/dialogs/sms/SmsHistoryDialog.h"
 
 #include "comms/messages/OrbelGlobals.h"
+#include "comms/sms/SmsPayloads.h"
 #include "comms/sms/SmsTextMessage.h"
+#include "drevant/facade/histories/HistoryPayloads.h"
 #include "drevant/facade/histories/sms/SmsHistory.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
@@ -71,7 +73,8 @@ intptr_t SmsHistoryDialog::OnMessage(const platform::AppMessage& message)
 {
     switch (message.id) {
     case platform::WM_APP_SMS_HISTORY_INITIALISED:
-        m_model.NewList(reinterpret_cast<const CSmsHistory*>(message.lParam));
+        if (const auto* history = platform::PayloadIn<platform::WM_APP_SMS_HISTORY_INITIALISED>(message))
+            m_model.NewList(*history);
         ShowRows();
         break;
     case platform::WM_APP_SMS_HISTORY_CLEARED:
@@ -81,8 +84,8 @@ intptr_t SmsHistoryDialog::OnMessage(const platform::AppMessage& message)
             if (CSmsHistory* history = m_links.history()) history->ClearHistory();
         break;
     case platform::WM_APP_NEW_SMS:
-        if (const auto* sms = reinterpret_cast<const CSmsTextMessage*>(message.wParam)) {
-            m_model.NewItem(*sms);
+        if (const auto* sms = platform::PayloadIn<platform::WM_APP_NEW_SMS>(message); sms != nullptr && *sms) {
+            m_model.NewItem(**sms);
             AppendRow(m_model.Rows().back());
         }
         break;

@@ -108,10 +108,10 @@ void DrevantFacadeBackEnd::ApplyHistorySizes()
         sms->SetMaxHistorySize(OrbelPrefs.SmsHistorySize.load());
 }
 
-intptr_t DrevantFacadeBackEnd::SmsHistoryHandle()
+const CSmsHistory* DrevantFacadeBackEnd::SmsHistory()
 {
     drevant::COrbelDoc* document = OrbelDoc();
-    return document ? reinterpret_cast<intptr_t>(document->GetSmsHistory()) : 0;
+    return document ? document->GetSmsHistory() : nullptr;
 }
 
 void DrevantFacadeBackEnd::NotifyVehicleCollectionChanged(bool /*reload*/)

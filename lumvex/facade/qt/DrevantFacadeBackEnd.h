@@ -32,7 +32,7 @@ public:
     void TouchAllResourceLocations() override;
     void ApplyModemPrefs() override;
     void ApplyHistorySizes() override;
-    intptr_t SmsHistoryHandle() override;
+    const CSmsHistory* SmsHistory() override;
     void NotifyVehicleCollectionChanged(bool reload) override;
     EditOutcome NotifySingleVehicleUpdated(std::unique_ptr<CVehicle>& unit) override;
     std::unique_ptr<CCallRequest> RemoveQueuedCall(const std::string& resourceName) override;

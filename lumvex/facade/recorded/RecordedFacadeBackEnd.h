@@ -6,6 +6,7 @@
 #include "comms/fleet/Vehicle.h"
 #include "drevant/engine/scheduling/CallNotification.h"
 #include "drevant/engine/scheduling/CallRequest.h"
+#include "drevant/facade/histories/sms/SmsHistory.h"
 #include "lumvex/facade/FacadeBackEnd.h"
 
 #include <deque>
@@ -54,7 +55,7 @@ public:
     void TouchAllResourceLocations() override { steps.push_back("TouchAllResourceLocations"); }
     void ApplyModemPrefs() override { steps.push_back("ModemPrefs"); }
     void ApplyHistorySizes() override { steps.push_back("HistorySizes"); }
-    intptr_t SmsHistoryHandle() override { return kSmsHistoryHandle; }
+    const CSmsHistory* SmsHistory() override { return &smsHistory; }
     void NotifyVehicleCollectionChanged(bool reload) override;
     EditOutcome NotifySingleVehicleUpdated(std::unique_ptr<CVehicle>& unit) override;
     std::unique_ptr<CCallRequest> RemoveQueuedCall(const std::string& resourceName) override;
@@ -64,7 +65,7 @@ public:
     std::string DriversFilename() const override { return driversFilename; }
     void StartReport(const ReportRequest& request) override { reports.push_back(request); }
 
-    static constexpr intptr_t kSmsHistoryHandle = 0x5A5;
+    CSmsHistory smsHistory;
 
 private:
     IOrbelDoc* m_document;

@@ -3,7 +3,9 @@
 #include "comms/fleet/IOrbelDoc.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
+#include "drevant/facade/histories/HistoryPayloads.h"
 #include "drevant/facade/histories/presets/PresetMapCollection.h"
+#include "drevant/facade/histories/sms/SmsHistory.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "platform/dispatch/AppMessages.h"
 #include "shared/log/Log.h"
@@ -219,7 +221,8 @@ void OnFleetPreferences(FacadeContext& context)
     context.backEnd.ApplyModemPrefs();
     Send(context, platform::WM_APP_MAP_UNIT_CHANGED, static_cast<intptr_t>(prefs.GetMapUnits()), 0);
     context.backEnd.ApplyHistorySizes();
-    Send(context, platform::WM_APP_SMS_HISTORY_INITIALISED, 0, context.backEnd.SmsHistoryHandle());
+    context.backEnd.SendWindowsMessage(
+        platform::MakeMessage<platform::WM_APP_SMS_HISTORY_INITIALISED>(context.backEnd.SmsHistory()));
 }
 
 }  // namespace lumvex

@@ -1,5 +1,6 @@
 // The facade's settings commands: preferences, adopting a log file, the set
 // editors, the preset maps and the monitor windows' View commands.
+#include "drevant/facade/histories/HistoryPayloads.h"
 #include "lumvex/facade/settings/SettingsCommands.h"
 #include "lumvex/tests/facade/FacadeFixture.h"
 #include "platform/dispatch/AppMessages.h"
@@ -74,7 +75,9 @@ TEST_F(SettingsCommandsTest, PreferencesApplyInOrderAndRefreshAddressesOnlyForAN
     EXPECT_THAT(backEnd.SentIds(),
                 ElementsAre(platform::WM_APP_REFRESH_ALL_ADDRESSES, platform::WM_APP_TRACK_VEHICLE_SIZE_CHANGED,
                             platform::WM_APP_MAP_UNIT_CHANGED, platform::WM_APP_SMS_HISTORY_INITIALISED));
-    EXPECT_EQ(backEnd.sent.back().lParam, RecordedFacadeBackEnd::kSmsHistoryHandle);
+    const auto* history = platform::PayloadIn<platform::WM_APP_SMS_HISTORY_INITIALISED>(backEnd.sent.back());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(*history, &backEnd.smsHistory);
 
     backEnd.sent.clear();
     Facade().OnFleetPreferences();

@@ -4,6 +4,7 @@
 #include "comms/fleet/VehiclePos.h"
 #include "comms/messages/OrbelGlobals.h"
 #include "drevant/engine/scheduling/Resource.h"
+#include "drevant/facade/handler/HandlerPayloads.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/address/PostCode.h"
@@ -739,7 +740,7 @@ bool CMainMapView::OnCommand(unsigned command)
     switch (command) {
     case mainmap::kCmdCallVehicleNow:
         // Posted: the back end keeps its own copy of the id.
-        m_host.PostToBackEnd({mainmap::kCallVehicleNow, 0, 0, id});
+        m_host.PostToBackEnd(platform::MakeMessage<mainmap::kCallVehicleNow>(drevant::CallUnitsNow {id, {}}));
         ClearVehicleSelection();
         break;
     case mainmap::kCmdGotoLatestLocation:

@@ -2,7 +2,9 @@
 
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
+#include "drevant/facade/handler/HandlerPayloads.h"
 #include "drevant/facade/histories/HistoryMessages.h"
+#include "drevant/facade/histories/HistoryPayloads.h"
 #include "drevant/facade/histories/drivermessages/OnScreenMessageHistory.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
@@ -68,11 +70,12 @@ bool CMessageViewModel::Handle(const platform::AppMessage& message)
 {
     switch (message.id) {
     case platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED:
-        if (const auto* history = std::any_cast<COnScreenMessageHistory*>(&message.payload)) m_history = *history;
+        if (const auto* history = platform::PayloadIn<platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED>(message))
+            m_history = *history;
         if (m_history != nullptr) m_tree.Populate(*m_history);
         return true;
     case platform::WM_APP_DRIVER_MESSAGE_LOGGED:
-        if (const auto* filed = std::any_cast<drevant::histories::SDriverMessageFiled>(&message.payload)) {
+        if (const auto* filed = platform::PayloadIn<platform::WM_APP_DRIVER_MESSAGE_LOGGED>(message)) {
             m_tree.Insert(filed->after, const_cast<COnScreenMessage*>(filed->added));
             return true;
         }
@@ -220,7 +223,9 @@ bool CMessageViewModel::Run(unsigned command, COnScreenMessage* selected)
     case kCmdIncomingMarkUnread: SetRead(*selected, false); return true;
     case kCmdIncomingDelete:
     case kCmdOutgoingDelete: return Delete(*selected);
-    case kCmdCallUnitNow: m_host.PostToBackEnd({platform::WM_APP_CALL_UNIT_NOW, 0, 0, unit}); return true;
+    case kCmdCallUnitNow:
+        m_host.PostToBackEnd(platform::MakeMessage<platform::WM_APP_CALL_UNIT_NOW>(drevant::CallUnitsNow {unit, {}}));
+        return true;
     case kCmdGotoUnitOnMap: GotoUnitOnMap(unit); return true;
     case kCmdSendMessage:
         m_host.SendToMainWindow({platform::WM_APP_COMPOSE_IN_CAB_MESSAGE, 0, 0, std::vector<std::string> {unit}});

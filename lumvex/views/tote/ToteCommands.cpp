@@ -6,6 +6,7 @@
 #include "comms/messages/UploadGeofence.h"
 #include "comms/sms/BenefonOrders.h"
 #include "comms/sms/GeofenceUpload.h"
+#include "drevant/facade/handler/HandlerPayloads.h"
 #include "platform/dispatch/AppMessages.h"
 #include "shared/geo/OrbelMetrics.h"
 #include "shared/log/Log.h"
@@ -237,7 +238,7 @@ bool CToteCommands::Run(unsigned command)
     IToteHost& host = m_view.Host();
     switch (command) {
     case kCmdCallUnitNow:
-        host.PostToBackEnd({platform::WM_APP_CALL_UNIT_NOW, 0, 0, selection});
+        host.PostToBackEnd(platform::MakeMessage<platform::WM_APP_CALL_UNIT_NOW>(drevant::CallUnitsNow {selection, {}}));
         break;
     case kCmdGotoUnitOnMap:
         GotoUnitOnMap();
@@ -349,7 +350,8 @@ void CToteCommands::ChooseUnitsOfGroup(bool call)
         return;
     }
     if (call) {
-        m_view.Host().PostToBackEnd({platform::WM_APP_CALL_UNIT_NOW, 0, 0, units});
+        m_view.Host().PostToBackEnd(
+            platform::MakeMessage<platform::WM_APP_CALL_UNIT_NOW>(drevant::CallUnitsNow {std::nullopt, units}));
     } else {
         m_view.Host().SendToMainWindow({platform::WM_APP_CHANGE_SCHEDULE_OF_UNITS, 0, 0, units});
     }

@@ -2,6 +2,7 @@
 
 #include "comms/messages/OrbelGlobals.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 
 #include <cstdio>
@@ -393,7 +394,7 @@ void CToteSuperGrid::OnCheckChanged(CTreeItem* item, bool ticked)
     if (group) {
         SetResourceChecksOnAllRows(ticked, false, item);
     } else {
-        m_host.SendToBackEnd({platform::WM_APP_UNIT_LIVE_OR_DORMANT, 0, ticked ? 1 : 0, label});
+        m_host.SendToBackEnd(platform::MakeMessage<platform::WM_APP_UNIT_LIVE_OR_DORMANT>(label, 0, ticked ? 1 : 0));
     }
 }
 
@@ -441,10 +442,11 @@ bool CToteSuperGrid::NotifyDragOperationCompleting(CTreeItem* target, CTreeItem*
 
 void CToteSuperGrid::SendUnitFleet(const std::string& unitId, const std::string& path)
 {
-    m_host.SendToBackEnd({platform::WM_APP_CHANGE_UNIT_FLEET, 0, 0, std::make_pair(unitId, path)});
+    m_host.SendToBackEnd(platform::MakeMessage<platform::WM_APP_CHANGE_UNIT_FLEET>(platform::TextPair {unitId, path}));
 }
 
 void CToteSuperGrid::SendFleetName(const std::string& oldPath, const std::string& newPath)
 {
-    m_host.SendToBackEnd({platform::WM_APP_CHANGE_FLEET_NAME, 0, 0, std::make_pair(oldPath, newPath)});
+    m_host.SendToBackEnd(
+        platform::MakeMessage<platform::WM_APP_CHANGE_FLEET_NAME>(platform::TextPair {oldPath, newPath}));
 }

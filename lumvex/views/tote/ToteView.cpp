@@ -10,10 +10,12 @@
 #include "comms/messages/PositionedMessage.h"
 #include "comms/messages/TraceableMessage.h"
 #include "comms/sms/SmsLogRecords.h"
+#include "comms/sms/SmsPayloads.h"
 #include "comms/sms/SmsTextMessage.h"
 #include "drevant/engine/scheduling/CallNotification.h"
 #include "drevant/engine/scheduling/CallRequest.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
+#include "drevant/engine/scheduling/SchedulingPayloads.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/log/Log.h"
@@ -137,15 +139,15 @@ intptr_t CSuperToteView::OnMessage(const platform::AppMessage& message)
         OnToteRefreshAllAddresses();
         break;
     case WM_APP_SMS_RECEIVED:
-        if (const auto* sms = SharedPayload<CSmsTextMessage>(message)) {
-            OnToteSmsReceivedNotify(*sms);
+        if (const auto* sms = platform::PayloadIn<WM_APP_SMS_RECEIVED>(message); sms != nullptr && *sms) {
+            OnToteSmsReceivedNotify(**sms);
         }
         break;
     case WM_APP_DRIVER_MESSAGE_READ_STATE:
         OnToteNotifyInCabMsgRead(TextParam(message), message.lParam != 0);
         break;
     case WM_APP_RESOURCE_PENDING_UPLOADS:
-        if (const auto* state = std::any_cast<drevant::PendingUploadState>(&message.payload)) {
+        if (const auto* state = platform::PayloadIn<WM_APP_RESOURCE_PENDING_UPLOADS>(message)) {
             OnToteNotifyPendingInCabMsgs(state->identifier, state->pending);
         }
         break;

@@ -1,5 +1,6 @@
 // "sms": the short message history with the extended "Full Text" column,
 // over a few messages sent to and received from the fleet.
+#include "drevant/facade/histories/HistoryPayloads.h"
 #include "tools/windowdemo/DemoRegistry.h"
 
 #include "comms/sms/SmsTextMessage.h"
@@ -33,10 +34,7 @@ QWidget* MakeSmsHistory(const windowdemo::DemoOptions& options)
     links.ask = [](const std::string&) { return true; };
     links.history = [demo] { return &demo->history; };
     auto* dialog = new lumvex::sms::SmsHistoryDialog(true, links);
-    platform::AppMessage initialised;
-    initialised.id = platform::WM_APP_SMS_HISTORY_INITIALISED;
-    initialised.lParam = reinterpret_cast<std::intptr_t>(&demo->history);
-    dialog->OnMessage(initialised);
+    dialog->OnMessage(platform::MakeMessage<platform::WM_APP_SMS_HISTORY_INITIALISED>(&demo->history));
     QObject::connect(dialog, &QObject::destroyed, [demo] { delete demo; });
     return dialog;
 }

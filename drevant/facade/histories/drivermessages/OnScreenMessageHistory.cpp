@@ -3,6 +3,7 @@
 #include "comms/messages/CannedMessages.h"
 #include "comms/messages/FreeTextMessages.h"
 #include "comms/sms/SmsLogRecords.h"
+#include "drevant/facade/histories/HistoryPayloads.h"
 #include "platform/archive/Archive.h"
 #include "shared/log/Log.h"
 
@@ -144,12 +145,8 @@ void COnScreenMessageHistory::FileOutgoing(std::unique_ptr<COnScreenMessage> mes
 
 void COnScreenMessageHistory::SendFiled(const COnScreenMessage* after, const COnScreenMessage* added)
 {
-    platform::AppMessage message;
-    message.id = platform::WM_APP_DRIVER_MESSAGE_LOGGED;
-    message.wParam = reinterpret_cast<std::intptr_t>(after);
-    message.lParam = reinterpret_cast<std::intptr_t>(added);
-    message.payload = drevant::histories::SDriverMessageFiled {after, added};
-    drevant::histories::SenderOrDefault(m_sender).SendWindowsMessage(std::move(message));
+    drevant::histories::SendPayloadMessage<platform::WM_APP_DRIVER_MESSAGE_LOGGED>(
+        m_sender, drevant::histories::SDriverMessageFiled {after, added});
 }
 
 // ---- lookups and deletions ----
@@ -288,7 +285,7 @@ void COnScreenMessageHistory::ClearHistory(bool)
 void COnScreenMessageHistory::InitialiseUI()
 {
     Lock lock(m_lock);
-    drevant::histories::SendObjectMessage(m_sender, platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED, this);
+    drevant::histories::SendPayloadMessage<platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED>(m_sender, this);
 }
 
 int COnScreenMessageHistory::GetCount() const

@@ -2,6 +2,7 @@
 
 #include "comms/fleet/DriverMessageEvents.h"
 #include "comms/fleet/UnitEvents.h"
+#include "drevant/facade/histories/HistoryPayloads.h"
 #include "platform/archive/Archive.h"
 #include "shared/time/Clock.h"
 
@@ -88,7 +89,7 @@ long COrbelEventHistory::TrimHistory()
 
 void COrbelEventHistory::UpdateHistoryUI()
 {
-    drevant::histories::SendObjectMessage(m_sender, platform::WM_APP_EVENT_HISTORY_INITIALISED, this);
+    drevant::histories::SendPayloadMessage<platform::WM_APP_EVENT_HISTORY_INITIALISED>(m_sender, this);
 }
 
 void COrbelEventHistory::Serialize(CArchive& ar)

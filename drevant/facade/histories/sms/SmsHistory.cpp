@@ -1,5 +1,6 @@
 #include "drevant/facade/histories/sms/SmsHistory.h"
 
+#include "drevant/facade/histories/HistoryPayloads.h"
 #include "platform/archive/Archive.h"
 
 IMPLEMENT_SERIAL(CSmsHistory, CObject, CSmsHistory::s_wSchema)
@@ -52,7 +53,7 @@ void CSmsHistory::Serialize(CArchive& ar)
 void CSmsHistory::InitialiseUI()
 {
     Lock lock(m_lock);
-    drevant::histories::SendObjectMessage(m_sender, platform::WM_APP_SMS_HISTORY_INITIALISED, this);
+    drevant::histories::SendPayloadMessage<platform::WM_APP_SMS_HISTORY_INITIALISED>(m_sender, this);
 }
 
 int CSmsHistory::GetCount() const

@@ -3,6 +3,7 @@
 #include "drevant/tests/facade/document/DocumentFixtures.h"
 
 #include "comms/fleet/WarningEvents.h"
+#include "drevant/facade/histories/HistoryPayloads.h"
 
 #include <gmock/gmock.h>
 
@@ -104,7 +105,9 @@ TEST_F(OrbelDocTest, OpeningRunsItsStepsInOrder)
     EXPECT_EQ(*reinterpret_cast<double*>(home.wParam), kFixtureLatitude);
     EXPECT_EQ(*reinterpret_cast<double*>(home.lParam), kFixtureLongitude);
     EXPECT_EQ(host.sent.at(1).wParam, 1);
-    EXPECT_EQ(host.sent.at(2).lParam, reinterpret_cast<std::intptr_t>(doc.GetSmsHistory()));
+    const auto* smsHistory = platform::PayloadIn<platform::WM_APP_SMS_HISTORY_INITIALISED>(host.sent.at(2));
+    ASSERT_NE(smsHistory, nullptr);
+    EXPECT_EQ(*smsHistory, doc.GetSmsHistory());
     EXPECT_EQ(doc.GetPathName(), Copy(16).string());
     EXPECT_EQ(recent.First(), Copy(16).string());
     EXPECT_EQ(host.Starting("title ").back(), "title " + FixtureName(16));

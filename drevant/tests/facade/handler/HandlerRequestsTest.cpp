@@ -20,7 +20,12 @@ namespace drevant {
 namespace {
 
 using namespace test;
-using Paths = std::pair<std::string, std::string>;
+using Paths = platform::TextPair;
+
+platform::AppMessage MoveUnit(const std::string& unit, const std::string& path)
+{
+    return platform::MakeMessage<platform::WM_APP_CHANGE_UNIT_FLEET>(Paths {unit, path});
+}
 
 constexpr const char* kSupport = "07700900555";
 constexpr const char* kFloodLine = "SmsWatchdog: 50 SMS received within 0 minutes! (Setup was 50 msg within 30 min)";
@@ -35,7 +40,8 @@ protected:
 
     void LogSms(const CSmsTextMessage& sms)
     {
-        SendToHandler({platform::WM_APP_LOG_SMS, 0, 0, std::shared_ptr<const CSmsTextMessage>(sms.Clone())});
+        SendToHandler(
+            platform::MakeMessage<platform::WM_APP_LOG_SMS>(std::shared_ptr<const CSmsTextMessage>(sms.Clone())));
     }
     // A received SMS from 12345, all at one submit time.
     static CSmsDeliverPDU Received(const std::string& callerId)
@@ -77,7 +83,9 @@ TEST_F(HandlerRequestsTest, EveryLoggedSmsIsInTheHistoryAndAnnounced)
     EXPECT_EQ(history.GetTextMessage(1)->GetDecodedAsText(), "sent text");
     const auto seen = sms.Messages();
     ASSERT_EQ(Count(sms, platform::WM_APP_NEW_SMS), 2);
-    EXPECT_EQ(seen.back().wParam, reinterpret_cast<intptr_t>(history.GetTextMessage(1)));
+    const auto* announced = platform::PayloadIn<platform::WM_APP_NEW_SMS>(seen.back());
+    ASSERT_NE(announced, nullptr);
+    EXPECT_EQ((*announced)->GetDecodedAsText(), "sent text");
 }
 
 TEST_F(HandlerRequestsTest, TheFloodWatchCountsOnlySmsWithoutAUnitOrUnclassifiedWhileThoseAreHidden)
@@ -176,8 +184,8 @@ TEST_F(HandlerRequestsTest, InCabTextsAndFreeTextSmsAreStampedLoggedPerUnitAndSe
     StartUp();
     auto text = std::make_shared<CGsmUploadInCabFreeText>("Call the office", true, std::vector<unsigned> {}, true, 1);
     text->SetTimeStamp(2000, 1, 1, 0, 0, 0);
-    SendToHandler({platform::WM_APP_SEND_URGENT_IN_CAB_MESSAGE, 0, 0,
-                   UrgentInCabText {text, {"U1", "U2", "nobody"}}});
+    SendToHandler(platform::MakeMessage<platform::WM_APP_SEND_URGENT_IN_CAB_MESSAGE>(
+        UrgentInCabText {text, {"U1", "U2", "nobody"}}));
     EXPECT_LT(std::abs(double(text->GetTimeStamp()) - double(CClock::GetUTCCurrentDateTime())), 5.0 / 86400);
     auto queued = QueuedSms();
     ASSERT_EQ(queued.size(), 2u);
@@ -194,7 +202,7 @@ TEST_F(HandlerRequestsTest, InCabTextsAndFreeTextSmsAreStampedLoggedPerUnitAndSe
     }
 
     auto record = std::make_shared<const CSmsUnclassifiedOutgoing>("Free text");
-    SendToHandler({platform::WM_APP_SEND_FREE_TEXT_SMS, 0, 0, FreeTextSms {record, {"U2"}}});
+    SendToHandler(platform::MakeMessage<platform::WM_APP_SEND_FREE_TEXT_SMS>(FreeTextSms {record, {"U2"}}));
     queued = QueuedSms();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0]->GetDecodedAsText(), "Free text");
@@ -208,8 +216,8 @@ TEST_F(HandlerRequestsTest, ARefusedTextIsReportedToTheUser)
         filler = std::make_unique<CSmsSubmitPDU>("0777", "fill");
         ASSERT_TRUE(facade.SendSMS(filler));
     }
-    SendToHandler({platform::WM_APP_SEND_FREE_TEXT_SMS, 0, 0,
-                   FreeTextSms {std::make_shared<const CSmsUnclassifiedOutgoing>("Free text"), {"U1"}}});
+    SendToHandler(platform::MakeMessage<platform::WM_APP_SEND_FREE_TEXT_SMS>(
+        FreeTextSms {std::make_shared<const CSmsUnclassifiedOutgoing>("Free text"), {"U1"}}));
     EXPECT_TRUE(Logged("Free-text SMS to unit U1 not sent: the SMS queue is full"));
     const auto calls = userServices.Calls();
     ASSERT_FALSE(calls.empty());
@@ -220,31 +228,29 @@ TEST_F(HandlerRequestsTest, ARefusedTextIsReportedToTheUser)
 TEST_F(HandlerRequestsTest, LookUpsPresetsConfigurationAndLiveness)
 {
     StartUp();
-    std::string answer = "x";
-    SendToHandler({platform::WM_APP_LOOKUP_UNIT_BY_DATA_NUMBER, 0, reinterpret_cast<intptr_t>(&answer),
-                   std::string("07700900102")});
-    EXPECT_EQ(answer, "U2");
-    SendToHandler({platform::WM_APP_LOOKUP_UNIT_BY_DATA_NUMBER, 0, reinterpret_cast<intptr_t>(&answer),
-                   std::string("0123")});
-    EXPECT_EQ(answer, "");
+    for (const auto& [number, unit] : std::vector<std::pair<std::string, std::string>> {{"07700900102", "U2"},
+                                                                                        {"0123", ""}}) {
+        auto lookup = std::make_shared<UnitLookup>(UnitLookup {number, "x"});
+        SendToHandler(platform::MakeMessage<platform::WM_APP_LOOKUP_UNIT_BY_DATA_NUMBER>(lookup));
+        EXPECT_EQ(lookup->unitId, unit) << number;
+    }
 
     CDriverPresetMessage preset = document.presets.GetPreset(2);
     preset.SetPresetText("Yes");
     document.presets.Replace(preset);
-    CDriverPresetCollection presets;
-    SendToHandler({platform::WM_APP_OBTAIN_DRIVER_PRESETS, reinterpret_cast<intptr_t>(&presets), 0});
-    EXPECT_EQ(presets.GetPreset(2).GetPresetText(), "Yes");
+    auto presets = std::make_shared<CDriverPresetCollection>();
+    SendToHandler(platform::MakeMessage<platform::WM_APP_OBTAIN_DRIVER_PRESETS>(presets));
+    EXPECT_EQ(presets->GetPreset(2).GetPresetText(), "Yes");
 
     for (const auto& [id, expected] : std::vector<std::pair<std::string, int>> {{"U1", 1}, {"nobody", 0}}) {
-        int flag = 1;
-        SendToHandler({platform::WM_APP_RESOURCE_CONFIG_CHANGE, reinterpret_cast<intptr_t>(&id),
-                       reinterpret_cast<intptr_t>(&flag)});
-        EXPECT_EQ(flag, expected) << id;
+        auto change = std::make_shared<ResourceConfigChange>(ResourceConfigChange {id, 1});
+        SendToHandler(platform::MakeMessage<platform::WM_APP_RESOURCE_CONFIG_CHANGE>(change));
+        EXPECT_EQ(change->flag, expected) << id;
     }
 
-    SendToHandler({platform::WM_APP_UNIT_LIVE_OR_DORMANT, 0, 1, std::string("U1")});
+    SendToHandler(platform::MakeMessage<platform::WM_APP_UNIT_LIVE_OR_DORMANT>("U1", 0, 1));
     EXPECT_TRUE(facade.GetResourceCollection()->Find("U1")->IsResourceLive());
-    SendToHandler({platform::WM_APP_UNIT_LIVE_OR_DORMANT, 0, 0, std::string("U1")});
+    SendToHandler(platform::MakeMessage<platform::WM_APP_UNIT_LIVE_OR_DORMANT>("U1", 0, 0));
     EXPECT_FALSE(facade.GetResourceCollection()->Find("U1")->IsResourceLive());
 }
 
@@ -254,45 +260,46 @@ TEST_F(HandlerRequestsTest, AnIncomingCallFromAUnitsVoiceNumberIsBoundToItsReque
     StartUp();
     facade.GetCallSchedulerThread()->SetIncomingBindTimeout(std::chrono::milliseconds(500));
     const std::string number = "07700900222";
-    CCallNotification notification;
-    SendToHandler({platform::WM_APP_INCOMING_CALL, reinterpret_cast<intptr_t>(&number),
-                   reinterpret_cast<intptr_t>(&notification)});
-    ASSERT_NE(notification.GetRequest(), nullptr);
-    EXPECT_EQ(notification.GetRequest()->GetId(), "U2");
+    auto notification = std::make_shared<CCallNotification>();
+    SendToHandler(platform::MakeMessage<platform::WM_APP_INCOMING_CALL>(IncomingCall {number, notification}));
+    ASSERT_NE(notification->GetRequest(), nullptr);
+    EXPECT_EQ(notification->GetRequest()->GetId(), "U2");
 }
 
 TEST_F(HandlerRequestsTest, SchedulesAndFleetsAreRenamedAndUnitsMovedWithTheWindowsTold)
 {
     document.units.WithVehicle("U1", [](CVehicle& unit) { unit.AddFleetName("/Fleet:/Vans:/"); });
     StartUp();
-    SendToHandler({platform::WM_APP_SCHEDULE_DELETED, 0, 0, std::string("Daily")});
+    SendToHandler(platform::MakeMessage<platform::WM_APP_SCHEDULE_DELETED>(ScheduleRename {"Daily", ""}));
     EXPECT_EQ(document.units.GetScheduleForVehicle("U1"), "Default");
-    SendToHandler({platform::WM_APP_SCHEDULE_DELETED, 0, 0, Paths {"Default", "Nightly"}});
+    SendToHandler(platform::MakeMessage<platform::WM_APP_SCHEDULE_DELETED>(ScheduleRename {"Default", "Nightly"}));
     EXPECT_EQ(document.units.GetScheduleForVehicle("U2"), "Nightly");
 
     // Through the relay, as the windows send it.
-    facade.GetWindowsMessageRelay().Send({platform::WM_APP_CHANGE_UNIT_FLEET, 0, 0, Paths {"U1", "/Fleet:/Vans:/"}});
+    facade.GetWindowsMessageRelay().Send(MoveUnit("U1", "/Fleet:/Vans:/"));
     EXPECT_EQ(Count(replay, platform::WM_APP_UNIT_FLEET_CHANGED), 0);
-    facade.GetWindowsMessageRelay().Send({platform::WM_APP_CHANGE_UNIT_FLEET, 0, 0, Paths {"U1", "/Fleet:/Lorries:/"}});
+    facade.GetWindowsMessageRelay().Send(MoveUnit("U1", "/Fleet:/Lorries:/"));
     EXPECT_EQ(Count(replay, platform::WM_APP_UNIT_FLEET_CHANGED), 1);
     EXPECT_EQ(document.units.GetVehicleCopyWithId("U1")->GetAllFleetNames(),
               (std::list<std::string> {"/Fleet:/Lorries:/"}));
-    facade.GetWindowsMessageRelay().Send({platform::WM_APP_CHANGE_UNIT_FLEET, 0, 0, Paths {"nobody", "/X:/"}});
+    facade.GetWindowsMessageRelay().Send(MoveUnit("nobody", "/X:/"));
     EXPECT_EQ(Count(replay, platform::WM_APP_UNIT_FLEET_CHANGED), 1);
 
     facade.GetWindowsMessageRelay().Send(
-        {platform::WM_APP_CHANGE_FLEET_NAME, 0, 0, Paths {"/Fleet:/Lorries:/", "/Fleet:/Trucks:/"}});
+        platform::MakeMessage<platform::WM_APP_CHANGE_FLEET_NAME>(Paths {"/Fleet:/Lorries:/", "/Fleet:/Trucks:/"}));
     EXPECT_EQ(document.units.GetVehicleCopyWithId("U1")->GetAllFleetNames(),
               (std::list<std::string> {"/Fleet:/Trucks:/"}));
     const auto seen = replay.Messages();
     ASSERT_EQ(seen.back().id, platform::WM_APP_FLEET_NAME_CHANGED);
-    EXPECT_EQ(std::any_cast<Paths>(seen.back().payload), (Paths {"/Fleet:/Lorries:/", "/Fleet:/Trucks:/"}));
+    const Paths* renamed = platform::PayloadIn<platform::WM_APP_FLEET_NAME_CHANGED>(seen.back());
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(*renamed, (Paths {"/Fleet:/Lorries:/", "/Fleet:/Trucks:/"}));
 }
 
 TEST_F(HandlerRequestsTest, ARemoteSmsOverflowIsLoggedWithItsCountAndBenchmark)
 {
     StartUp();
-    SendToHandler({platform::WM_APP_REMOTE_SMS_OVERFLOW, 12, 10, std::string("U1")});
+    SendToHandler(platform::MakeMessage<platform::WM_APP_REMOTE_SMS_OVERFLOW>("U1", 12, 10));
     EXPECT_TRUE(Logged("WARN\troot\tDownload Watchdog: 12 SmsOverflow Events received during download from unit "
                        "'U1'! (Benchmark was 10)"));
 }

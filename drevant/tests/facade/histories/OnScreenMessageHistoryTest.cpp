@@ -1,5 +1,6 @@
 // The driver-message history: filing by serial date-time, merging one text
 // sent to several units, linking replies, deleting, and the stored form.
+#include "drevant/facade/histories/HistoryPayloads.h"
 #include "drevant/facade/histories/drivermessages/OnScreenMessageHistory.h"
 
 #include "DriverMessageRecords.h"
@@ -49,10 +50,9 @@ protected:
     {
         const platform::AppMessage& message = windows.Messages().back();
         EXPECT_EQ(message.id, platform::WM_APP_DRIVER_MESSAGE_LOGGED);
-        const auto filed = std::any_cast<SDriverMessageFiled>(message.payload);
-        EXPECT_EQ(message.wParam, reinterpret_cast<std::intptr_t>(filed.after));
-        EXPECT_EQ(message.lParam, reinterpret_cast<std::intptr_t>(filed.added));
-        return filed;
+        const SDriverMessageFiled* filed = platform::PayloadIn<platform::WM_APP_DRIVER_MESSAGE_LOGGED>(message);
+        EXPECT_NE(filed, nullptr);
+        return filed != nullptr ? *filed : SDriverMessageFiled {};
     }
 
     WindowMessageRecorder windows;
@@ -262,7 +262,9 @@ TEST_F(OnScreenMessageHistoryTest, StoredHistoryReadsBackWholeAndRebuildsTheWind
 
     ASSERT_EQ(windows.Messages().size(), 1u);
     EXPECT_EQ(windows.Messages()[0].id, platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED);
-    EXPECT_EQ(windows.Messages()[0].lParam, reinterpret_cast<std::intptr_t>(&loaded));
+    const auto* shown = platform::PayloadIn<platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED>(windows.Messages()[0]);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(*shown, &loaded);
     EXPECT_EQ(countSeenByWindow, 3);
     std::vector<std::string> lines;
     loaded.ForEachMessage([&](COnScreenMessage& message) { lines.push_back(message.GetDebugText()); });

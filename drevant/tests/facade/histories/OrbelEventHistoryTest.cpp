@@ -1,5 +1,6 @@
 // The event history: what it keeps, where a position update's fix goes,
 // trimming, acknowledgement and loading.
+#include "drevant/facade/histories/HistoryPayloads.h"
 #include "drevant/facade/histories/events/OrbelEventCallbacks.h"
 #include "drevant/facade/histories/events/OrbelEventHistory.h"
 
@@ -196,8 +197,9 @@ TEST_F(EventHistoryTest, TrimmingDropsTheOldestAndReportsOnlyWhenItRemovedSome)
     EXPECT_EQ(history.GetCount(), 1);
     ASSERT_EQ(windows.Messages().size(), 1u);
     EXPECT_EQ(windows.Messages()[0].id, platform::WM_APP_EVENT_HISTORY_INITIALISED);
-    EXPECT_EQ(windows.Messages()[0].wParam, 0);
-    EXPECT_EQ(windows.Messages()[0].lParam, reinterpret_cast<std::intptr_t>(&history));
+    const auto* shown = platform::PayloadIn<WM_APP_EVENT_HISTORY_INITIALISED>(windows.Messages()[0]);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(*shown, &history);
 }
 
 TEST_F(EventHistoryTest, AcknowledgementHappensOnceAndOnlyForEmergencies)

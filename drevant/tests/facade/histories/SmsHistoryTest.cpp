@@ -1,5 +1,6 @@
 // The SMS history: everything is kept up to the limit, the limit's results,
 // and loading that neither trims nor tells a window.
+#include "drevant/facade/histories/HistoryPayloads.h"
 #include "drevant/facade/histories/sms/SmsHistory.h"
 
 #include "WindowMessageRecorder.h"
@@ -79,7 +80,9 @@ TEST_F(SmsHistoryTest, LoadingKeepsEveryMessageAndTellsNoWindow)
     loaded.InitialiseUI();
     ASSERT_EQ(windows.Messages().size(), 1u);
     EXPECT_EQ(windows.Messages()[0].id, platform::WM_APP_SMS_HISTORY_INITIALISED);
-    EXPECT_EQ(windows.Messages()[0].lParam, reinterpret_cast<std::intptr_t>(&loaded));
+    const auto* shown = platform::PayloadIn<platform::WM_APP_SMS_HISTORY_INITIALISED>(windows.Messages()[0]);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(*shown, &loaded);
 }
 
 }  // namespace

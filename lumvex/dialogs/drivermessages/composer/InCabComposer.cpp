@@ -9,6 +9,7 @@
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "lumvex/dialogs/drivermessages/common/PresetText.h"
 #include "lumvex/dialogs/drivermessages/composer/SerialSource.h"
+#include "drevant/facade/handler/HandlerPayloads.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 
@@ -173,19 +174,21 @@ bool CInCabComposer::Send(const std::string& text, const UnitIds& units, bool de
         return false;
     }
     if (!IsInCab()) {
-        m_host.PostToBackEnd({platform::WM_APP_SEND_FREE_TEXT_SMS, 0, 0,
-                              FreeTextSmsPayload {std::make_shared<CSmsUnclassifiedOutgoing>(text), units}});
+        m_host.PostToBackEnd(platform::MakeMessage<platform::WM_APP_SEND_FREE_TEXT_SMS>(
+            drevant::FreeTextSms {std::make_shared<CSmsUnclassifiedOutgoing>(text), units}));
         return true;
     }
     int pendingNumber = 0;
     std::shared_ptr<CGsmUploadInCabFreeText> record = MakeInCabRecord(text, deliverBySms, replyUrgent, replyMask,
                                                                       pendingNumber);
     if (deliverBySms) {
-        m_host.PostToBackEnd({platform::WM_APP_SEND_URGENT_IN_CAB_MESSAGE, 0, 0, InCabSmsPayload {record, units}});
+        m_host.PostToBackEnd(
+            platform::MakeMessage<platform::WM_APP_SEND_URGENT_IN_CAB_MESSAGE>(drevant::UrgentInCabText {record, units}));
         return true;
     }
     auto pending = std::make_shared<CPendingUploadMessage>(record->Clone(), pendingNumber);
-    m_host.PostToBackEnd({platform::WM_APP_SEND_UPLOAD_MESSAGE, 0, 0, PendingUploadPayload {pending, units}});
+    m_host.PostToBackEnd(
+        platform::MakeMessage<platform::WM_APP_SEND_UPLOAD_MESSAGE>(drevant::UploadMessageToSend {pending, units}));
     return true;
 }
 

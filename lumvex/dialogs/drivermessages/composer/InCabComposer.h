@@ -6,11 +6,10 @@
 // most 160). Send refuses, with a message box and nothing posted, when no
 // modem accepts low-priority calls back or no unit is ticked. Otherwise it
 // posts one record and the ticked units to the back end's handler window:
-//   0x8205  in-cab message, "Urgent (use SMS)" ticked
-//           payload InCabSmsPayload (the record, the units)
-//   0x8206  in-cab message for upload at each unit's next data call
-//           payload PendingUploadPayload (the pending wrapper, the units)
-//   0x8207  free-text SMS, payload FreeTextSmsPayload
+//   0x8205  in-cab message, "Urgent (use SMS)" ticked: drevant::UrgentInCabText
+//   0x8206  in-cab message for upload at each unit's next data call:
+//           drevant::UploadMessageToSend (the pending wrapper, the units)
+//   0x8207  free-text SMS: drevant::FreeTextSms
 // Each in-cab record takes its serial's second from the serial source, so
 // no two messages share one.
 #pragma once
@@ -34,9 +33,6 @@ namespace drivermessages {
 class CSerialSource;
 
 using UnitIds = std::vector<std::string>;
-using InCabSmsPayload = std::pair<std::shared_ptr<CGsmUploadInCabFreeText>, UnitIds>;
-using PendingUploadPayload = std::pair<std::shared_ptr<CPendingUploadMessage>, UnitIds>;
-using FreeTextSmsPayload = std::pair<std::shared_ptr<CSmsUnclassifiedOutgoing>, UnitIds>;
 
 enum class EDialogType { InCabMessage = 0, FreeTextSms = 1 };
 

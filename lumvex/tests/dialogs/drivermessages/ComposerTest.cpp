@@ -9,6 +9,7 @@
 #include "lumvex/dialogs/drivermessages/composer/SendInCabMessageDialog.h"
 #include "lumvex/dialogs/drivermessages/composer/SerialSource.h"
 #include "lumvex/views/fleettree/FleetTreeCtrl.h"
+#include "drevant/facade/handler/HandlerPayloads.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/ui/ChoiceWindowBtn.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -129,27 +130,30 @@ TEST_F(ComposerTest, PostsOneRecordWithTheTickedUnits)
     ASSERT_EQ(host.posted.size(), 3u);
 
     EXPECT_EQ(host.posted[0].id, platform::WM_APP_SEND_URGENT_IN_CAB_MESSAGE);
-    const auto urgent = std::any_cast<InCabSmsPayload>(host.posted[0].payload);
-    EXPECT_EQ(urgent.second, (UnitIds {"A1", "A2", "S1"}));
-    EXPECT_EQ(urgent.first->GetSerial(), "2612171000000000") << "serial second, counter 000, class digit 0";
-    EXPECT_EQ(urgent.first->GetResponseMask(), mask);
-    EXPECT_TRUE(urgent.first->IsResponseUrgent());
-    EXPECT_TRUE(urgent.first->DeliveredBySMS());
-    EXPECT_EQ(urgent.first->GetText(), "Go\r\nnow");
+    const auto* urgent = platform::PayloadIn<platform::WM_APP_SEND_URGENT_IN_CAB_MESSAGE>(host.posted[0]);
+    ASSERT_NE(urgent, nullptr);
+    EXPECT_EQ(urgent->unitIds, (UnitIds {"A1", "A2", "S1"}));
+    EXPECT_EQ(urgent->message->GetSerial(), "2612171000000000") << "serial second, counter 000, class digit 0";
+    EXPECT_EQ(urgent->message->GetResponseMask(), mask);
+    EXPECT_TRUE(urgent->message->IsResponseUrgent());
+    EXPECT_TRUE(urgent->message->DeliveredBySMS());
+    EXPECT_EQ(urgent->message->GetText(), "Go\r\nnow");
 
     EXPECT_EQ(host.posted[1].id, platform::WM_APP_SEND_UPLOAD_MESSAGE);
-    const auto upload = std::any_cast<PendingUploadPayload>(host.posted[1].payload);
-    EXPECT_EQ(upload.second, (UnitIds {"A2"}));
-    const auto* wrapped = dynamic_cast<const CGsmUploadInCabFreeText*>(upload.first->PeekMessage());
+    const auto* upload = platform::PayloadIn<platform::WM_APP_SEND_UPLOAD_MESSAGE>(host.posted[1]);
+    ASSERT_NE(upload, nullptr);
+    EXPECT_EQ(upload->unitIds, (UnitIds {"A2"}));
+    const auto* wrapped = dynamic_cast<const CGsmUploadInCabFreeText*>(upload->message->PeekMessage());
     ASSERT_NE(wrapped, nullptr);
     EXPECT_EQ(wrapped->GetSerial(), "2612171000010000") << "the next free second, no wait";
     EXPECT_FALSE(wrapped->DeliveredBySMS());
-    EXPECT_EQ(upload.first->PeekId().substr(12), "000003220001") << "class id, and the serial's lead as number";
+    EXPECT_EQ(upload->message->PeekId().substr(12), "000003220001") << "class id, and the serial's lead as number";
 
     EXPECT_EQ(host.posted[2].id, platform::WM_APP_SEND_FREE_TEXT_SMS);
-    const auto sms = std::any_cast<FreeTextSmsPayload>(host.posted[2].payload);
-    EXPECT_EQ(sms.first->GetText(), "Plain");
-    EXPECT_EQ(sms.first->GetSerial().back(), '7');
+    const auto* sms = platform::PayloadIn<platform::WM_APP_SEND_FREE_TEXT_SMS>(host.posted[2]);
+    ASSERT_NE(sms, nullptr);
+    EXPECT_EQ(sms->record->GetText(), "Plain");
+    EXPECT_EQ(sms->record->GetSerial().back(), '7');
 }
 
 TEST_F(ComposerTest, SerialSourceNeverGivesASecondTwice)

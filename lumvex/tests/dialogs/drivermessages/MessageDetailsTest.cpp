@@ -4,7 +4,9 @@
 
 #include "comms/messages/CannedMessages.h"
 #include "comms/messages/FreeTextMessages.h"
+#include "comms/sms/DriverPresets.h"
 #include "comms/sms/SmsLogRecords.h"
+#include "comms/sms/SmsPayloads.h"
 #include "drevant/facade/histories/drivermessages/OnScreenMessage.h"
 #include "lumvex/dialogs/drivermessages/details/MessageMoreInfoDialogs.h"
 #include "platform/dispatch/AppMessages.h"
@@ -93,8 +95,8 @@ public:
     void Post(platform::AppMessage) override {}
     intptr_t Send(platform::AppMessage message) override
     {
-        if (message.id == platform::WM_APP_OBTAIN_DRIVER_PRESETS) {
-            *reinterpret_cast<CDriverPresetCollection*>(message.wParam) = document.driverPresets;
+        if (const auto* presets = platform::PayloadIn<platform::WM_APP_OBTAIN_DRIVER_PRESETS>(message)) {
+            **presets = document.driverPresets;
         }
         return 0;
     }

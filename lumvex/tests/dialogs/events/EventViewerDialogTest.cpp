@@ -1,6 +1,7 @@
 // The event viewer's window and an SOS info window, offscreen: the red
 // emergency image in a row, the red centred heading and "Not Acknowledged!",
 // the buttons following the model, and the close refusal.
+#include "drevant/facade/histories/HistoryPayloads.h"
 #include "lumvex/dialogs/events/EventViewerDialog.h"
 
 #include "comms/fleet/UnitEvents.h"
@@ -155,10 +156,7 @@ TEST_F(ViewerWindow, OnTheRelayItRebuildsAndClearsButNeverLogsAnEventItself)
     qtUi.ProcessPending();
     EXPECT_EQ(history.GetCount(), 1);
 
-    platform::AppMessage initialised;
-    initialised.id = platform::WM_APP_EVENT_HISTORY_INITIALISED;
-    initialised.lParam = reinterpret_cast<std::intptr_t>(&history);
-    qtRelay.Send(initialised);
+    qtRelay.Send(platform::MakeMessage<platform::WM_APP_EVENT_HISTORY_INITIALISED>(&history));
     qtUi.ProcessPending();
     EXPECT_EQ(viewer->List()->topLevelItemCount(), 1);
 

@@ -314,11 +314,15 @@ TEST(ListMessages, CallPostsACopyOfTheIdAndDeletionSendsTheName)
     unitslist::SendScheduleDeleted(relay, "Night");
     ASSERT_EQ(relay.posted.size(), 1u);
     EXPECT_EQ(relay.posted[0].id, 0x8200u);
-    EXPECT_EQ(std::any_cast<std::string>(relay.posted[0].payload), "Van 1");
+    const auto* call = platform::PayloadIn<platform::WM_APP_CALL_UNIT_NOW>(relay.posted[0]);
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->unit, "Van 1");
     ASSERT_EQ(relay.sent.size(), 1u);
     EXPECT_EQ(relay.sent[0].id, 0x820Eu);
-    EXPECT_EQ(relay.sent[0].lParam, 0);
-    EXPECT_EQ(std::any_cast<std::string>(relay.sent[0].payload), "Night");
+    const auto* rename = platform::PayloadIn<platform::WM_APP_SCHEDULE_DELETED>(relay.sent[0]);
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(rename->oldName, "Night");
+    EXPECT_EQ(rename->newName, "");
 }
 
 }  // namespace

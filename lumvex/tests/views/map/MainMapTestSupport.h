@@ -8,6 +8,7 @@
 #include "comms/fleet/VehiclePos.h"
 #include "drevant/engine/EngineServices.h"
 #include "drevant/engine/scheduling/Resource.h"
+#include "drevant/facade/handler/HandlerPayloads.h"
 #include "lumvex/tests/views/map/SampleGeoset.h"
 #include "lumvex/views/map/MainMapView.h"
 #include "platform/datetime/COleDateTime.h"
@@ -45,7 +46,8 @@ struct RecordingHost : mainmap::IMainMapHost {
     void SendCommandToSelf(unsigned command) override { commandsToSelf.push_back(command); }
     void PostToBackEnd(platform::AppMessage m) override
     {
-        backEnd.push_back({m.id, std::any_cast<std::string>(m.payload)});
+        const auto* call = platform::PayloadIn<mainmap::kCallVehicleNow>(m);
+        backEnd.push_back({m.id, call != nullptr && call->unit ? *call->unit : std::string()});
     }
     // Messages whose payload names a unit id (or a crumb's row).
     static bool NamesText(std::uint32_t id)

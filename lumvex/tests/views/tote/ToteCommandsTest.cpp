@@ -3,6 +3,7 @@
 // group names and the scheduling switches.
 #include "ToteTestSupport.h"
 
+#include "drevant/facade/handler/HandlerPayloads.h"
 #include "lumvex/views/tote/ToteCommands.h"
 #include "platform/dispatch/AppMessages.h"
 
@@ -150,8 +151,9 @@ TEST_F(ToteCommandsTest, CallAllGoesThroughTheChooser)
     EXPECT_EQ(dialogs.lastPrompt, "Select units in group:\n\t'Vans:' to be called");
     ASSERT_EQ(host.posted.size(), 1u);
     EXPECT_EQ(host.posted[0].id, platform::WM_APP_CALL_UNIT_NOW);
-    EXPECT_EQ(std::any_cast<std::vector<std::string>>(host.posted[0].payload),
-              (std::vector<std::string> {"TRV", "BEN"}));
+    const auto* call = platform::PayloadIn<platform::WM_APP_CALL_UNIT_NOW>(host.posted[0]);
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->units, (std::vector<std::string> {"TRV", "BEN"}));
 
     host.posted.clear();
     dialogs.chooserOk = false;

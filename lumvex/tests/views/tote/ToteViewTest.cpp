@@ -9,8 +9,10 @@
 #include "comms/messages/FixRecords.h"
 #include "comms/messages/OrbelGlobals.h"
 #include "comms/messages/TraceableMessage.h"
+#include "comms/sms/SmsPayloads.h"
 #include "drevant/engine/scheduling/CallNotification.h"
 #include "drevant/engine/scheduling/CallRequest.h"
+#include "drevant/engine/scheduling/SchedulingPayloads.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "shared/log/Log.h"
@@ -189,7 +191,7 @@ TEST_F(ToteViewTest, ReceivedSmsIsTheLatestCall)
     auto sms = std::make_shared<CSmsDeliverPDU>();
     sms->SetCallerId("T1");
     sms->SetTransactionLocalTimeStamp(kHangup);
-    view.OnMessage({platform::WM_APP_SMS_RECEIVED, 0, 0, std::shared_ptr<const CSmsTextMessage>(sms)});
+    view.OnMessage(platform::MakeMessage<platform::WM_APP_SMS_RECEIVED>(std::shared_ptr<const CSmsTextMessage>(sms)));
     EXPECT_EQ(Cell(s_iCallStatusColumn), "09/03/2024 16:30:00");
     EXPECT_EQ(Cell(s_iLastCallCompletionColumn), "SMS Received Ok");
     EXPECT_EQ(Cell(s_iLastCallRetryColumn), "0");
@@ -271,9 +273,11 @@ TEST_F(ToteViewTest, InboxEnvelopeFollowsTheUnreadCount)
     view.OnMessage({platform::WM_APP_DRIVER_MESSAGE_READ_STATE, 0, 1, std::string("T1")});
     EXPECT_EQ(fleet.CellImage("T1", s_iInboxColumn), s_iBlankImage);
 
-    view.OnMessage({platform::WM_APP_RESOURCE_PENDING_UPLOADS, 0, 0, drevant::PendingUploadState {"T1", 1}});
+    view.OnMessage(
+        platform::MakeMessage<platform::WM_APP_RESOURCE_PENDING_UPLOADS>(drevant::PendingUploadState {"T1", 1}));
     EXPECT_EQ(fleet.CellImage("T1", s_iOutboxColumn), s_iRedEnvelopeImage);
-    view.OnMessage({platform::WM_APP_RESOURCE_PENDING_UPLOADS, 0, 0, drevant::PendingUploadState {"T1", 0}});
+    view.OnMessage(
+        platform::MakeMessage<platform::WM_APP_RESOURCE_PENDING_UPLOADS>(drevant::PendingUploadState {"T1", 0}));
     EXPECT_EQ(fleet.CellImage("T1", s_iOutboxColumn), s_iBlankImage);
 }
 

@@ -1,0 +1,106 @@
+// The payload table of the application messages: for every number that
+// carries data, the one type its senders put in and its handlers take, as
+// bound beside the type's owner. The list below is checked against the
+// bindings by the compiler, and at run time against the numbers that carry
+// a payload and the handlers the back end registers for them.
+#include "comms/fleet/ResourceConfigChange.h"
+#include "comms/fleet/Vehicle.h"
+#include "comms/sms/DriverPresets.h"
+#include "comms/sms/SmsPayloads.h"
+#include "comms/sms/SmsTextMessage.h"
+#include "drevant/engine/scheduling/Resource.h"
+#include "drevant/engine/scheduling/ResourceCollection.h"
+#include "drevant/engine/scheduling/SchedulingPayloads.h"
+#include "drevant/facade/Drevant.h"
+#include "drevant/facade/handler/HandlerPayloads.h"
+#include "drevant/facade/handler/HandlerRequests.h"
+#include "drevant/facade/histories/HistoryMessages.h"
+#include "drevant/facade/histories/HistoryPayloads.h"
+#include "drevant/facade/histories/drivermessages/OnScreenMessageHistory.h"
+#include "drevant/facade/histories/events/OrbelEventHistory.h"
+#include "drevant/facade/histories/sms/SmsHistory.h"
+#include "drevant/facade/relay/HandlerWindow.h"
+#include "drevant/facade/relay/WindowMessageRelay.h"
+#include "platform/dispatch/MessagePayload.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <typeindex>
+
+namespace {
+
+// A row of the table: the number and the type it carries, which must be
+// the type bound to it.
+template <uint32_t Id, class Payload>
+std::pair<uint32_t, std::type_index> Row()
+{
+    static_assert(std::is_same_v<platform::PayloadOf<Id>, Payload>, "the table and the binding differ");
+    return {Id, typeid(Payload)};
+}
+
+using SmsCopy = std::shared_ptr<const CSmsTextMessage>;
+
+const std::map<uint32_t, std::type_index> kPayloadTable = {
+    Row<platform::WM_APP_REMOTE_SMS_OVERFLOW, std::string>(),
+    Row<platform::WM_APP_EVENT_HISTORY_INITIALISED, COrbelEventHistory*>(),
+    Row<platform::WM_APP_SMS_HISTORY_INITIALISED, const CSmsHistory*>(),
+    Row<platform::WM_APP_NEW_SMS, SmsCopy>(),
+    Row<platform::WM_APP_SMS_RECEIVED, SmsCopy>(),
+    Row<platform::WM_APP_RESOURCE_PENDING_UPLOADS, drevant::PendingUploadState>(),
+    Row<platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED, COnScreenMessageHistory*>(),
+    Row<platform::WM_APP_DRIVER_MESSAGE_LOGGED, drevant::histories::SDriverMessageFiled>(),
+    Row<platform::WM_APP_CALL_UNIT_NOW, drevant::CallUnitsNow>(),
+    Row<platform::WM_APP_LOG_SMS, SmsCopy>(),
+    Row<platform::WM_APP_UPLOAD_MESSAGES_SENT, drevant::UploadMessagesSent>(),
+    Row<platform::WM_APP_IN_CAB_TEXT_DELIVERED, drevant::InCabDelivery>(),
+    Row<platform::WM_APP_SEND_URGENT_IN_CAB_MESSAGE, drevant::UrgentInCabText>(),
+    Row<platform::WM_APP_SEND_UPLOAD_MESSAGE, drevant::UploadMessageToSend>(),
+    Row<platform::WM_APP_SEND_FREE_TEXT_SMS, drevant::FreeTextSms>(),
+    Row<platform::WM_APP_INCOMING_CALL, drevant::IncomingCall>(),
+    Row<platform::WM_APP_LOOKUP_UNIT_BY_DATA_NUMBER, std::shared_ptr<drevant::UnitLookup>>(),
+    Row<platform::WM_APP_OBTAIN_DRIVER_PRESETS, std::shared_ptr<CDriverPresetCollection>>(),
+    Row<platform::WM_APP_RESOURCE_CONFIG_CHANGE, std::shared_ptr<ResourceConfigChange>>(),
+    Row<platform::WM_APP_SCHEDULE_DELETED, drevant::ScheduleRename>(),
+    Row<platform::WM_APP_UNIT_LIVE_OR_DORMANT, std::string>(),
+    Row<platform::WM_APP_CHANGE_UNIT_FLEET, platform::TextPair>(),
+    Row<platform::WM_APP_UNIT_FLEET_CHANGED, platform::TextPair>(),
+    Row<platform::WM_APP_CHANGE_FLEET_NAME, platform::TextPair>(),
+    Row<platform::WM_APP_FLEET_NAME_CHANGED, platform::TextPair>(),
+};
+
+TEST(MessagePayloadTable, ListsEveryNumberThatCarriesAPayloadOnce)
+{
+    EXPECT_EQ(kPayloadTable.size(), std::size(platform::kPayloadMessages));
+    for (const uint32_t id : platform::kPayloadMessages) {
+        EXPECT_EQ(kPayloadTable.count(id), 1u) << std::hex << id;
+        EXPECT_NE(platform::FindAppMessage(id), nullptr) << std::hex << id;
+    }
+}
+
+TEST(MessagePayloadTable, EveryHandlerRegisteredForANumberTakesItsType)
+{
+    // The back end's handler window with its requests, as the program
+    // registers them.
+    platform::LoopDispatcher ui;
+    drevant::CWindowMessageRelay relay;
+    drevant::CHandlerWindow window(ui, relay);
+    drevant::CHandlerRequests requests(drevant::CDrevant::GetInstance());
+    requests.Register(window);
+
+    const auto bindings = platform::HandlerBindings();
+    for (const uint32_t id : platform::kPayloadMessages) {
+        if (!platform::RelayKeeps(platform::AppWindow::HandlerWindow, id)) continue;
+        const bool typed = std::any_of(bindings.begin(), bindings.end(),
+                                       [id](const platform::HandlerBinding& binding) { return binding.id == id; });
+        EXPECT_TRUE(typed) << std::hex << id << ": the handler window serves it without a typed handler";
+    }
+    for (const platform::HandlerBinding& binding : bindings) {
+        const auto row = kPayloadTable.find(binding.id);
+        ASSERT_NE(row, kPayloadTable.end()) << std::hex << binding.id << " is not in the table";
+        EXPECT_EQ(binding.takes, row->second) << std::hex << binding.id;
+    }
+}
+
+}  // namespace

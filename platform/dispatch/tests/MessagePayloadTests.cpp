@@ -1,0 +1,94 @@
+// The typed payloads at run time: a message built with its payload reaches a
+// typed handler; one that arrives with another type (built from a run-time
+// number, which the compiler cannot check) is reported with the number and
+// both types, counted, and answered 0.
+#include "platform/dispatch/MessagePayload.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TestSms {
+    std::string text;
+};
+
+}  // namespace
+
+KOVRA_MESSAGE_PAYLOAD(WM_APP_SEND_FREE_TEXT_SMS, TestSms);
+
+namespace {
+
+using platform::AppMessage;
+
+class MessagePayloadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SetWrongPayloadReporter([this](const std::string& line) { reported.push_back(line); });
+    }
+    void TearDown() override { platform::SetWrongPayloadReporter({}); }
+
+    std::vector<std::string> reported;
+};
+
+TEST(MessagePayloadList, NamesTableNumbersOnceAscending)
+{
+    for (std::size_t i = 0; i < std::size(platform::kPayloadMessages); ++i) {
+        EXPECT_NE(platform::FindAppMessage(platform::kPayloadMessages[i]), nullptr) << i;
+        if (i > 0) {
+            EXPECT_LT(platform::kPayloadMessages[i - 1], platform::kPayloadMessages[i]) << i;
+        }
+    }
+}
+
+TEST_F(MessagePayloadTest, TheBoundPayloadReachesItsTypedHandler)
+{
+    std::string received;
+    auto handler = platform::TypedHandler<platform::WM_APP_SEND_FREE_TEXT_SMS>(
+        [&](const TestSms& sms, const AppMessage& message) -> intptr_t {
+            received = sms.text;
+            return message.wParam;
+        });
+    EXPECT_EQ(handler(platform::MakeMessage<platform::WM_APP_SEND_FREE_TEXT_SMS>(TestSms {"Call in"}, 7)), 7);
+    EXPECT_EQ(received, "Call in");
+    EXPECT_TRUE(reported.empty());
+
+    const auto bindings = platform::HandlerBindings();
+    ASSERT_EQ(bindings.size(), 1u);
+    EXPECT_EQ(bindings[0].id, platform::WM_APP_SEND_FREE_TEXT_SMS);
+    EXPECT_EQ(bindings[0].takes, std::type_index(typeid(TestSms)));
+}
+
+TEST_F(MessagePayloadTest, AWrongOrMissingPayloadIsLoggedWithTheNumberAndBothTypesAndCounted)
+{
+    bool called = false;
+    auto handler = platform::TypedHandler<platform::WM_APP_SEND_FREE_TEXT_SMS>(
+        [&](const TestSms&, const AppMessage&) -> intptr_t {
+            called = true;
+            return 1;
+        });
+    const unsigned long before = platform::WrongPayloadCount();
+    const uint32_t runTimeNumber = platform::WM_APP_SEND_FREE_TEXT_SMS;
+    EXPECT_EQ(handler(AppMessage {runTimeNumber, 0, 0, std::string("Call in")}), 0);
+    EXPECT_EQ(handler(AppMessage {runTimeNumber, 0, 0, {}}), 0);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(platform::WrongPayloadCount(), before + 2);
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported[0],
+              "Window message 0x8207 (send free-text SMS) dropped: its payload is std::__cxx11::basic_string<char, "
+              "std::char_traits<char>, std::allocator<char> >, its handler takes TestSms");
+    EXPECT_EQ(reported[1], "Window message 0x8207 (send free-text SMS) dropped: its payload is missing, its handler "
+                           "takes TestSms");
+}
+
+TEST_F(MessagePayloadTest, AnotherNumberIsNotItsPayloadAndNotAFault)
+{
+    const AppMessage other = platform::MakeMessage<platform::WM_APP_ALARM_ON>();
+    EXPECT_EQ(platform::PayloadIn<platform::WM_APP_SEND_FREE_TEXT_SMS>(other), nullptr);
+    EXPECT_TRUE(reported.empty());
+}
+
+}  // namespace
