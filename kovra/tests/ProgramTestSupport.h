@@ -12,6 +12,7 @@
 #include "platform/ui/SplashWnd.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
