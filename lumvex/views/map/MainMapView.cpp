@@ -176,8 +176,11 @@ intptr_t CMainMapView::OnMapLoadproperties()
 
 intptr_t CMainMapView::OnMapSaveproperties()
 {
-    if (const auto told = mainmap::SaveMainMapGeoset(m_map, m_strGeoSetFileName, s_strGeoSetName)) {
-        Report("OnMapSaveproperties", *told);
+    const mainmap::GeosetSaved saved = mainmap::SaveMainMapGeoset(m_map, m_strGeoSetFileName, s_strGeoSetName);
+    if (saved.told) {
+        Report("OnMapSaveproperties", *saved.told);
+    }
+    if (!saved.holdsMap) {
         return 0;
     }
     if (m_map.GeosetName().empty()) {

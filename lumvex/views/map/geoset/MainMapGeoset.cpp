@@ -57,21 +57,20 @@ std::optional<std::string> LoadMainMapGeoset(platform::MapModel& map, const std:
     return TellFault(map.LastGeosetFault(), file);
 }
 
-std::optional<std::string> SaveMainMapGeoset(const platform::MapModel& map, const std::string& file,
-                                              const std::string& name)
+GeosetSaved SaveMainMapGeoset(const platform::MapModel& map, const std::string& file, const std::string& name)
 {
     std::error_code code;
     if (!fs::is_directory(fs::path(file).parent_path(), code)) {
         CLog::AddToLog(CLog::Info, "%s No maps folder for %s: the map is not saved", kSaveCaller, file.c_str());
-        return std::nullopt;
+        return {};
     }
     std::string error;
-    if (map.SaveGeoset(file, name, error)) return std::nullopt;
+    if (map.SaveGeoset(file, name, error)) return {true, std::nullopt};
     if (map.LastGeosetFault() != platform::GeosetFault::None && fs::exists(file, code)) {
         CLog::AddToLog(CLog::Warning, "%s %s", kSaveCaller, error.c_str());  // told at the load
-        return std::nullopt;
+        return {};
     }
-    return error;
+    return {false, error};
 }
 
 }  // namespace mainmap

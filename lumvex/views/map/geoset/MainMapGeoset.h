@@ -12,8 +12,8 @@
 // - without a maps folder there is no map to keep: the save writes nothing
 //   and says nothing.
 //
-// Each function answers the text to show the user, or nothing; the details
-// are logged here.
+// Each function answers the text to show the user, if any; the details are
+// logged here.
 #pragma once
 
 #include <optional>
@@ -34,8 +34,13 @@ inline constexpr const char* kGeosetUnreadable = "Geoset %s cannot be read. The 
 // Loads the file into the map (tables that cannot be read are logged).
 std::optional<std::string> LoadMainMapGeoset(platform::MapModel& map, const std::string& file);
 
+// What a save did: whether the file holds the map now, and what to tell.
+struct GeosetSaved {
+    bool holdsMap = false;
+    std::optional<std::string> told;
+};
+
 // Saves the map into the file as a geoset of that name.
-std::optional<std::string> SaveMainMapGeoset(const platform::MapModel& map, const std::string& file,
-                                              const std::string& name);
+GeosetSaved SaveMainMapGeoset(const platform::MapModel& map, const std::string& file, const std::string& name);
 
 }  // namespace mainmap
