@@ -224,6 +224,7 @@ TEST(PhoneToolLaunchTest, OnlyBenefonPhonesAreGivenInCollectionOrder)
                           Unit {"BUS 4", "07700900004", CVehicle::eNoDataComms}}) {
         auto unit = std::make_unique<CVehicle>(u.id, u.number);
         unit->SetDataCommsMethod(u.method);
+        unit->SetVoicePhoneNumber(u.number);  // a Benefon phone needs one
         ASSERT_TRUE(units.AddVehicle(unit)) << u.id;
     }
     const auto chosen = PhoneToolUnits(units);
