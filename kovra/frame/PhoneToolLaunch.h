@@ -1,12 +1,14 @@
 // The phone configuration tool as the frame starts it: over its store file
 // under the data root, with the back end's SMS callbacks, given the
-// document's units whose data comms method is 2 under the group "Units".
+// document's Benefon phones (data comms method 1; 2 is a TrackBox) under
+// the group "Units".
 //
 // Invariants: units go in collection order, each with its unique id as
 // name and its dial number as phone number, unit type 1 and no host id;
 // the tool's answers to AddUnit and to its dialog change nothing here.
 #pragma once
 
+#include "comms/fleet/Vehicle.h"
 #include "pallast/tool/MptpPallast.h"
 
 #include <filesystem>
@@ -26,7 +28,7 @@ struct PhoneToolUnit {
 
 inline constexpr const char* kPhoneToolStoreFile = "BenefonStore.dat";
 inline constexpr const char* kPhoneToolGroup = "Units";
-inline constexpr int kPhoneToolCommsMethod = 2;
+inline constexpr CVehicle::E_DataCommsMethod kPhoneToolCommsMethod = CVehicle::eBenefonPhone;
 
 std::vector<PhoneToolUnit> PhoneToolUnits(const CVehicleCollection& units);
 

@@ -247,7 +247,7 @@ struct NoSms final : IPallastCallbacks {
     }
 };
 
-TEST(PhoneToolLaunchTest, OnlyUnitsOfCommsMethodTwoAreGivenInCollectionOrder)
+TEST(PhoneToolLaunchTest, OnlyBenefonPhonesAreGivenInCollectionOrder)
 {
     CVehicleCollection units;
     struct Unit {
@@ -255,10 +255,14 @@ TEST(PhoneToolLaunchTest, OnlyUnitsOfCommsMethodTwoAreGivenInCollectionOrder)
         const char* number;
         CVehicle::E_DataCommsMethod method;
     };
-    for (const Unit& u : {Unit {"VAN 3", "07700900003", CVehicle::eTrackBox}, Unit {"VAN 1", "07700900001", CVehicle::eTrovexUnit},
-                          Unit {"CAR 2", "07700900002", CVehicle::eTrackBox}, Unit {"BUS 4", "07700900004", CVehicle::eNoDataComms}}) {
+    for (const Unit& u : {Unit {"VAN 3", "07700900003", CVehicle::eBenefonPhone},
+                          Unit {"VAN 1", "07700900001", CVehicle::eTrovexUnit},
+                          Unit {"CAR 2", "07700900002", CVehicle::eBenefonPhone},
+                          Unit {"BOX 5", "07700900005", CVehicle::eTrackBox},
+                          Unit {"BUS 4", "07700900004", CVehicle::eNoDataComms}}) {
         auto unit = std::make_unique<CVehicle>(u.id, u.number);
         unit->SetDataCommsMethod(u.method);
+        unit->SetVoicePhoneNumber(u.number);  // a Benefon phone needs one
         ASSERT_TRUE(units.AddVehicle(unit)) << u.id;
     }
     const auto chosen = PhoneToolUnits(units);

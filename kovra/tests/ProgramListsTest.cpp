@@ -7,6 +7,7 @@
 #include "drevant/facade/document/OrbelDoc.h"
 #include "kovra/app/OrbelApp.h"
 #include "kovra/frame/FrameCommands.h"
+#include "kovra/tests/ModalDriving.h"
 #include "kovra/tests/ProgramMaps.h"
 #include "lumvex/dialogs/schedules/editor/ScheduleEditorDialogs.h"
 #include "lumvex/dialogs/schedules/list/LogScheduleCollectionDialog.h"
@@ -34,22 +35,7 @@
 namespace kovra {
 namespace {
 
-// Acts on the next modal window of the kind asked for, once it is the
-// active one (an outer dialog stays modal meanwhile).
-template <class Window>
-void WhenModalIs(std::function<void(Window&)> action)
-{
-    auto* timer = new QTimer(&uitest::App());
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* window = dynamic_cast<Window*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(*window);
-        }
-    });
-    timer->start();
-}
+using kovra_test::WhenModalIs;
 
 std::vector<std::string> Column0(QTreeWidget& list)
 {

@@ -174,7 +174,7 @@ bool ParseGeoset(const std::string& text, GeosetText& geoset, std::string& error
     geoset = {};
     std::istringstream lines(text);
     std::string line;
-    while (state != State::Done && std::getline(lines, line)) {
+    while (std::getline(lines, line)) {
         const std::string trimmed = Trim(line);
         switch (state) {
         case State::Header:
@@ -190,6 +190,8 @@ bool ParseGeoset(const std::string& text, GeosetText& geoset, std::string& error
         case State::Preamble:
             if (Same(trimmed, kBegin)) {
                 state = State::Metadata;
+            } else if (!trimmed.empty()) {
+                geoset.lines.preamble.push_back(trimmed);
             }
             break;
         case State::Metadata:
@@ -201,10 +203,14 @@ bool ParseGeoset(const std::string& text, GeosetText& geoset, std::string& error
                     geoset.entries.push_back(std::move(entry));
                 } else {
                     ++geoset.skippedLines;
+                    geoset.lines.skipped.push_back(trimmed);
                 }
             }
             break;
         case State::Done:
+            if (!trimmed.empty()) {
+                geoset.lines.trailer.push_back(trimmed);
+            }
             break;
         }
     }
@@ -220,13 +226,23 @@ bool ParseGeoset(const std::string& text, GeosetText& geoset, std::string& error
     return true;
 }
 
-std::string FormatGeoset(const GeosetEntries& entries)
+std::string FormatGeoset(const GeosetEntries& entries, const GeosetLines& kept)
 {
-    std::string text = std::string(kHeader) + "\n" + kVersion + "\n" + kBegin + "\n";
+    std::string text = std::string(kHeader) + "\n";
+    const auto addLines = [&text](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            text += line + "\n";
+        }
+    };
+    addLines(kept.preamble.empty() ? std::vector<std::string>{kVersion} : kept.preamble);
+    text += std::string(kBegin) + "\n";
     for (const auto& [key, value] : entries) {
         text += "\"" + key + "\" = \"" + value + "\"\n";
     }
-    return text + kEnd + "\n";
+    addLines(kept.skipped);
+    text += std::string(kEnd) + "\n";
+    addLines(kept.trailer);
+    return text;
 }
 
 bool SplitTableKey(const std::string& key, int& table, std::string& rest)
@@ -270,29 +286,67 @@ std::string GeosetTablePath(const std::string& value)
     return last.empty() || last == "." || last == ".." ? std::string() : path;
 }
 
-bool MapModel::LoadGeoset(const std::filesystem::path& file, std::string& error, std::vector<std::string>& errors)
+namespace {
+
+// Opens and parses the file, saying why it failed.
+GeosetFault ReadGeoset(const std::filesystem::path& file, GeosetText& geoset, std::string& error)
 {
-    Clear();
+    std::error_code code;
+    if (!std::filesystem::exists(file, code)) {
+        error = file.string() + ": not found";
+        return GeosetFault::Missing;
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!std::filesystem::is_regular_file(file, code) || !in) {
         error = file.string() + ": cannot be opened";
-        return false;
+        return GeosetFault::Unreadable;
     }
     std::ostringstream content;
     content << in.rdbuf();
-    GeosetText geoset;
     if (!ParseGeoset(content.str(), geoset, error)) {
         error = file.string() + ": " + error;
+        return GeosetFault::Damaged;
+    }
+    return GeosetFault::None;
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code code;
+    const bool equivalent = std::filesystem::equivalent(a, b, code);
+    return code ? a.lexically_normal() == b.lexically_normal() : equivalent;
+}
+
+void AppendTable(GeosetEntries& entries, int number, const GeosetEntries& table)
+{
+    const std::string prefix = std::string(kTableRoot) + "\\" + std::to_string(number);
+    entries.emplace_back(prefix, "");
+    for (const auto& [rest, value] : table) {
+        entries.emplace_back(prefix + "\\" + rest, value);
+    }
+}
+
+}  // namespace
+
+bool MapModel::LoadGeoset(const std::filesystem::path& file, std::string& error, std::vector<std::string>& errors)
+{
+    Clear();
+    m_loadedGeoset.file = file;
+    GeosetText geoset;
+    m_loadedGeoset.fault = ReadGeoset(file, geoset, error);
+    if (m_loadedGeoset.fault != GeosetFault::None) {
         return false;
     }
     if (geoset.skippedLines > 0) {
         errors.push_back(file.string() + ": " + std::to_string(geoset.skippedLines) + " lines skipped");
     }
+    m_loadedGeoset.lines = geoset.lines;
 
     struct Table {
         std::string file;
         LayerProperties properties;
         GeosetEntries extras;
+        GeosetEntries asRead;
     };
     std::map<int, Table> tables;
     for (const auto& [key, value] : geoset.entries) {
@@ -300,6 +354,7 @@ bool MapModel::LoadGeoset(const std::filesystem::path& file, std::string& error,
         std::string rest;
         if (SplitTableKey(key, number, rest)) {
             Table& table = tables[number];
+            table.asRead.emplace_back(rest, value);
             if (Same(rest, kFileKey)) {
                 table.file = value;
             } else if (const TableKey* known = FindTableKey(rest)) {
@@ -330,32 +385,35 @@ bool MapModel::LoadGeoset(const std::filesystem::path& file, std::string& error,
         }
     }
     const std::filesystem::path folder = file.parent_path();
+    std::string previousLayer;  // the layer a table that is not loaded follows
     for (auto& [number, table] : tables) {
-        if (table.file.empty()) {
-            errors.push_back(file.string() + ": table " + std::to_string(number) + " names no file");
-            continue;
-        }
-        const std::string path = GeosetTablePath(table.file);
-        if (path.empty()) {
-            errors.push_back(file.string() + ": table " + std::to_string(number) + " names no usable file");
-            continue;
-        }
         std::string layerError;
-        std::unique_ptr<MapLayer> layer = MapLayer::Read(folder / path, layerError);
+        const std::string path = GeosetTablePath(table.file);
+        std::unique_ptr<MapLayer> layer;
+        if (table.file.empty()) {
+            layerError = file.string() + ": table " + std::to_string(number) + " names no file";
+        } else if (path.empty()) {
+            layerError = file.string() + ": table " + std::to_string(number) + " names no usable file";
+        } else {
+            layer = MapLayer::Read(folder / path, layerError);
+        }
         if (!layer) {
             errors.push_back(layerError);
+            m_loadedGeoset.tables.push_back({previousLayer, std::move(table.asRead)});
             continue;
         }
         layer->m_properties = table.properties;
         layer->m_geosetExtras = std::move(table.extras);
         layer->m_geosetFile = table.file;
+        previousLayer = layer->Name();
         m_layers.push_back(std::move(layer));
     }
+    m_loadedGeoset.asLoaded = EntriesToSave(folder, m_geosetName);
     FileLayersChanged();
     return true;
 }
 
-bool MapModel::SaveGeoset(const std::filesystem::path& file, const std::string& name, std::string& error) const
+GeosetEntries MapModel::EntriesToSave(const std::filesystem::path& folder, const std::string& name) const
 {
     GeosetEntries entries{{kGeosetRoot, ""},
                           {kNameKey, name},
@@ -366,12 +424,23 @@ bool MapModel::SaveGeoset(const std::filesystem::path& file, const std::string& 
     entries.insert(entries.end(), m_geosetKeys.begin(), m_geosetKeys.end());
     entries.emplace_back(kTableRoot, "");
     int number = 0;
-    const std::filesystem::path folder = file.parent_path();
+    std::vector<bool> keptWritten(m_loadedGeoset.tables.size(), false);
+    // The tables that were not loaded go back after the layer they followed.
+    const auto appendKeptAfter = [&](const std::string* layerName) {
+        for (size_t i = 0; i < m_loadedGeoset.tables.size(); ++i) {
+            const LoadedGeoset::KeptTable& kept = m_loadedGeoset.tables[i];
+            if (!keptWritten[i] && (layerName == nullptr || Same(kept.after, *layerName))) {
+                AppendTable(entries, ++number, kept.entries);
+                keptWritten[i] = true;
+            }
+        }
+    };
+    const std::string top;
+    appendKeptAfter(&top);
     for (const auto& layer : m_layers) {
         if (layer->IsProgramLayer()) {
             continue;
         }
-        const std::string prefix = std::string(kTableRoot) + "\\" + std::to_string(++number);
         std::string fileText = layer->m_geosetFile;
         if (fileText.empty()) {
             std::error_code code;
@@ -379,31 +448,53 @@ bool MapModel::SaveGeoset(const std::filesystem::path& file, const std::string& 
             fileText = code || relative.empty() ? layer->File().filename().string() : relative.string();
             std::replace(fileText.begin(), fileText.end(), '/', '\\');
         }
-        entries.emplace_back(prefix, "");
-        entries.emplace_back(prefix + "\\" + kFileKey, fileText);
+        GeosetEntries table{{kFileKey, fileText}};
         for (const TableKey& key : kTableKeys) {
-            entries.emplace_back(prefix + "\\" + key.name, key.write(layer->Properties()));
+            table.emplace_back(key.name, key.write(layer->Properties()));
         }
-        for (const auto& [rest, value] : layer->m_geosetExtras) {
-            entries.emplace_back(prefix + "\\" + rest, value);
+        table.insert(table.end(), layer->m_geosetExtras.begin(), layer->m_geosetExtras.end());
+        AppendTable(entries, ++number, table);
+        appendKeptAfter(&layer->Name());
+    }
+    appendKeptAfter(nullptr);  // those whose layer is gone
+    return entries;
+}
+
+bool MapModel::SaveGeoset(const std::filesystem::path& file, const std::string& name, std::string& error) const
+{
+    const std::filesystem::path folder = file.parent_path();
+    const bool loadedFile = !m_loadedGeoset.file.empty() && SameFile(file, m_loadedGeoset.file);
+    std::error_code code;
+    const bool exists = std::filesystem::exists(file, code);
+    if (loadedFile && exists) {
+        if (m_loadedGeoset.fault != GeosetFault::None) {
+            error = file.string() + ": was not loaded, so it is kept as it is";
+            return false;
+        }
+        if (EntriesToSave(folder, m_geosetName) == m_loadedGeoset.asLoaded) {
+            return true;  // the file holds this map already
         }
     }
+    const GeosetEntries entries = EntriesToSave(folder, name);
     const std::filesystem::path temporary = file.string() + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << FormatGeoset(entries);
+        out << FormatGeoset(entries, m_loadedGeoset.lines);
         out.flush();
         if (!out) {
             error = temporary.string() + ": cannot be written";
             return false;
         }
     }
-    std::error_code code;
     std::filesystem::rename(temporary, file, code);
     if (code) {
         error = file.string() + ": " + code.message();
         std::filesystem::remove(temporary, code);
         return false;
+    }
+    if (loadedFile) {
+        m_loadedGeoset.fault = GeosetFault::None;
+        m_loadedGeoset.asLoaded = EntriesToSave(folder, m_geosetName);
     }
     return true;
 }

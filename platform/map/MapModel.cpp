@@ -579,6 +579,7 @@ void MapModel::Clear()
     m_layers.clear();
     m_geosetName.clear();
     m_geosetKeys.clear();
+    m_loadedGeoset = {};
     FileLayersChanged();
 }
 

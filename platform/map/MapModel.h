@@ -35,6 +35,7 @@
 // - Not thread-safe: one thread uses a model at a time.
 #pragma once
 
+#include "platform/map/Geoset.h"
 #include "platform/map/MapGeometry.h"
 #include "platform/map/MapStyle.h"
 #include "platform/map/MapView.h"
@@ -233,14 +234,19 @@ public:
     // ---- geosets ----
     // Replaces every layer by the geoset's tables, in its order, with their
     // properties, and takes its view. False with an error text when the
-    // geoset cannot be read (the map is then empty); tables that cannot be
-    // read are left out, each with a text in `errors`.
+    // geoset cannot be read (the map is then empty; LastGeosetFault says
+    // why); tables that cannot be read are left out, each with a text in
+    // `errors`, and kept for the save.
     bool LoadGeoset(const std::filesystem::path& file, std::string& error, std::vector<std::string>& errors);
-    // Writes the file layers as a geoset of that name, keeping the keys of
-    // the loaded geoset that the model does not use.
+    // Writes the file layers as a geoset of that name, keeping the keys,
+    // tables and lines of the loaded geoset that the model did not take.
+    // True when the file holds the map: a map unchanged since it was loaded
+    // from that file is not written again. A file that was there but could
+    // not be loaded is never overwritten (false with an error text).
     bool SaveGeoset(const std::filesystem::path& file, const std::string& name, std::string& error) const;
     // The name of the loaded geoset; "" when none is loaded.
     const std::string& GeosetName() const { return m_geosetName; }
+    GeosetFault LastGeosetFault() const { return m_loadedGeoset.fault; }
 
     // ---- layers, index 0 the top ----
     // A program layer at a position counted from 1 (the top); a position
@@ -271,6 +277,8 @@ private:
     MapView m_view;
     std::string m_geosetName;
     std::vector<std::pair<std::string, std::string>> m_geosetKeys;  // loaded, not used by the model
+    GeosetEntries EntriesToSave(const std::filesystem::path& folder, const std::string& name) const;
+    mutable LoadedGeoset m_loadedGeoset;  // a save that writes makes its file the loaded one
     std::uint64_t m_fileRevision = 0;
 };
 

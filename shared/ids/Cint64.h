@@ -4,7 +4,9 @@
 // A 64-bit value made of a high and a low unsigned 32-bit part.
 //
 // Invariants:
-// - The zero identifier (high 0, low 0) stands for "no identifier".
+// - The zero identifier (high 0, low 0) stands for "no identifier"; every
+//   other value is an identifier, also one whose high part has its top bit
+//   set (GetNumber hands it out negative). Ask IsSet, never the sign.
 // - Identifiers order as unsigned 64-bit values (high part first, both parts
 //   unsigned), although GetNumber hands the value out signed.
 // - The text form is exactly 16 upper-case hexadecimal digits, and parsing
@@ -41,6 +43,8 @@ public:
     void operator++();
     void operator++(int);
 
+    // False only for the zero identifier, which stands for none.
+    bool IsSet() const { return m_value != 0; }
     std::int64_t GetNumber() const { return static_cast<std::int64_t>(m_value); }
     std::uint32_t GetHighPart() const { return static_cast<std::uint32_t>(m_value >> 32); }
     std::uint32_t GetLowPart() const { return static_cast<std::uint32_t>(m_value); }

@@ -82,8 +82,21 @@ bool COrbelDoc::OnNewDocument(const std::string& firstSavePath)
     SetDefaultHomeLocation();
     PrepareForDocumentChange();
     m_host.InitialiseScheduler(&m_vehicles, &m_schedules);
-    if (!firstSavePath.empty()) SetPathName(firstSavePath, false);
+    if (!firstSavePath.empty()) {
+        SetPathName(firstSavePath, false);
+        // Its first save writes the side files: read those there are, and
+        // give new identifiers the installation number, as an open does.
+        ReadInSideFiles();
+    }
     return true;
+}
+
+void COrbelDoc::ReadInSideFiles()
+{
+    ReadInUserPlaceCollection();
+    ReadInMasterPhonebook();
+    ReadInGeofenceSetCollection();
+    ReadInPhonebookSetCollection();
 }
 
 void COrbelDoc::ResetToNewDocument()
@@ -120,10 +133,7 @@ bool COrbelDoc::OnOpenDocument(const std::string& path)
     }
     SetPathName(path);
 
-    ReadInUserPlaceCollection();
-    ReadInMasterPhonebook();
-    ReadInGeofenceSetCollection();
-    ReadInPhonebookSetCollection();
+    ReadInSideFiles();
     m_host.SetSplashText("Done");
     return true;
 }

@@ -99,7 +99,8 @@ public:
 
     // ---- opening and saving ----
     // An empty document; firstSavePath, when given, is the path its first
-    // save writes (not added to the recently-used list).
+    // save writes (not added to the recently-used list), and the side files
+    // are read as an open reads them.
     bool OnNewDocument(const std::string& firstSavePath = {});
     // Event names, the file, then the side files. On success the path is
     // the document's; on failure see the invariants.
@@ -121,6 +122,8 @@ public:
 
     // ---- side files and event names ----
     bool ReadInEventInfo();
+    // The places, the master phonebook and both set collections.
+    void ReadInSideFiles();
     bool ReadInUserPlaceCollection();
     bool ReadInMasterPhonebook();
     bool ReadInGeofenceSetCollection();

@@ -5,6 +5,7 @@
 #include "comms/messages/OrbelGlobals.h"
 #include "drevant/engine/scheduling/Resource.h"
 #include "drevant/facade/handler/HandlerPayloads.h"
+#include "lumvex/views/map/geoset/MainMapGeoset.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/address/PostCode.h"
@@ -156,14 +157,8 @@ intptr_t CMainMapView::OnMapInitialiseForNewDocument()
 intptr_t CMainMapView::OnMapLoadproperties()
 {
     ClearTrail(false);  // the vehicles layer, track vehicle included, is made anew below
-    std::string error;
-    std::vector<std::string> errors;
-    if (!m_map.LoadGeoset(m_strGeoSetFileName, error, errors)) {
-        CLog::AddToLog(CLog::Error, "CMainMapView::OnMapLoadproperties() %s", error.c_str());
-        Report("OnMapLoadproperties", "Geoset " + m_strGeoSetFileName + " not found. MapX not installed");
-    }
-    for (const std::string& text : errors) {
-        CLog::AddToLog(CLog::Warning, "CMainMapView::OnMapLoadproperties() %s", text.c_str());
+    if (const auto told = mainmap::LoadMainMapGeoset(m_map, m_strGeoSetFileName)) {
+        Report("OnMapLoadproperties", *told);
     }
     m_strGeoSetName = m_map.GeosetName();
     m_strMapXVersion = "Kovra map 1.0";
@@ -182,9 +177,11 @@ intptr_t CMainMapView::OnMapLoadproperties()
 
 intptr_t CMainMapView::OnMapSaveproperties()
 {
-    std::string error;
-    if (!m_map.SaveGeoset(m_strGeoSetFileName, s_strGeoSetName, error)) {
-        Report("OnMapSaveproperties", error);
+    const mainmap::GeosetSaved saved = mainmap::SaveMainMapGeoset(m_map, m_strGeoSetFileName, s_strGeoSetName);
+    if (saved.told) {
+        Report("OnMapSaveproperties", *saved.told);
+    }
+    if (!saved.holdsMap) {
         return 0;
     }
     if (m_map.GeosetName().empty()) {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -165,6 +166,111 @@ TEST_F(GeosetTest, RefusedFilesLeaveAnEmptyMapAndUnreadableTablesAreLeftOut)
     ASSERT_TRUE(map.LoadGeoset(m_folder / "part.gst", error, errors));
     EXPECT_EQ(Describe(map), (std::vector<std::string>{"areas n=1 visible=1 zoom=0:0-0 label=0"}));
     EXPECT_EQ(errors.size(), 2u);  // the skipped line and the missing table
+}
+
+TEST_F(GeosetTest, TablesNotLoadedAndLinesNotUnderstoodGoBackInTheirPlaces)
+{
+    const std::string text = "!GEOSET\n!VERSION 5.0\n!CHARSET WindowsLatin1\nbegin_metadata\n"
+                             "\"\\TABLE\\1\\FILE\" = \"share\\first.tab\"\n"
+                             "\"\\TABLE\\1\\ZOOM\\MAX\" = \"25.50\"\n"
+                             "\"\\TABLE\\2\\FILE\" = \"sub\\roads.tab\"\n"
+                             "\"\\TABLE\\3\\FILE\" = \"share\\second.tab\"\n"
+                             "\"\\TABLE\\4\\FILE\" = \"areas.shp\"\n"
+                             "a line of a newer writer\n"
+                             "end_metadata\n"
+                             "trailing words\n";
+    WriteText(m_folder / "Kept.gst", text);
+    MapModel map;
+    std::string error;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(map.LoadGeoset(m_folder / "Kept.gst", error, errors)) << error;
+    ASSERT_EQ(map.LayerCount(), 2u);
+    EXPECT_EQ(errors.size(), 3u);  // the line and two tables
+    ASSERT_TRUE(map.MoveLayer(1, 0));  // the user puts areas on top: the map changed
+
+    ASSERT_TRUE(map.SaveGeoset(m_folder / "Kept.gst", "MainMap", error)) << error;
+    platform::GeosetText saved;
+    ASSERT_TRUE(platform::ParseGeoset(ReadText(m_folder / "Kept.gst"), saved, error));
+    std::vector<std::string> tables;
+    for (const auto& [key, value] : saved.entries) {
+        int number = 0;
+        std::string rest;
+        if (platform::SplitTableKey(key, number, rest) && rest != "ISVISIBLE" && rest.rfind("ZOOM", 0) != 0 &&
+            rest.rfind("LABEL", 0) != 0 && rest != "SELECTABLE" && rest != "AUTOLABEL") {
+            tables.push_back(std::to_string(number) + " " + rest + "=" + value);
+        }
+    }
+    // Each table that did not load follows the layer it followed.
+    EXPECT_EQ(tables, (std::vector<std::string>{"1 FILE=share\\first.tab", "2 FILE=areas.shp",
+                                                 "3 FILE=sub\\roads.tab", "4 FILE=share\\second.tab"}));
+    const std::string savedText = ReadText(m_folder / "Kept.gst");
+    EXPECT_NE(savedText.find("\"\\TABLE\\1\\ZOOM\\MAX\" = \"25.50\""), std::string::npos) << "as it was";
+    EXPECT_EQ(saved.lines.preamble, (std::vector<std::string>{"!VERSION 5.0", "!CHARSET WindowsLatin1"}));
+    EXPECT_EQ(saved.lines.skipped, std::vector<std::string>{"a line of a newer writer"});
+    EXPECT_EQ(saved.lines.trailer, std::vector<std::string>{"trailing words"});
+}
+
+TEST_F(GeosetTest, AnUnchangedMapIsNotWrittenAgain)
+{
+    const std::string text = ReadText(m_folder / "MainMap.gst");
+    MapModel map;
+    std::string error;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(map.LoadGeoset(m_folder / "MainMap.gst", error, errors));
+    map.AddProgramLayer("Vehicles", 1, 103);
+    ASSERT_TRUE(map.SaveGeoset(m_folder / "MainMap.gst", "MainMap", error)) << error;
+    EXPECT_EQ(ReadText(m_folder / "MainMap.gst"), text) << "CR LF, names and number forms as they were";
+
+    map.LayerAt(1).Properties().visible = false;
+    ASSERT_TRUE(map.SaveGeoset(m_folder / "MainMap.gst", "MainMap", error));
+    const std::string changed = ReadText(m_folder / "MainMap.gst");
+    EXPECT_NE(changed, text);
+    fs::remove(m_folder / "MainMap.gst");
+    ASSERT_TRUE(map.SaveGeoset(m_folder / "MainMap.gst", "MainMap", error)) << "a file that went is written again";
+    EXPECT_EQ(ReadText(m_folder / "MainMap.gst"), changed);
+}
+
+TEST_F(GeosetTest, AGeosetThatIsThereButDidNotLoadIsNeverOverwritten)
+{
+    using platform::GeosetFault;
+    const fs::path file = m_folder / "User.gst";
+    struct Case {
+        const char* what;
+        std::optional<std::string> bytes;  // none: a folder of that name
+        GeosetFault fault;
+    } cases[] = {
+        {"empty", "", GeosetFault::Damaged},
+        {"random bytes", std::string("\x9c\x01\xff\x00\x7fGEO\n\x12set", 12), GeosetFault::Damaged},
+        {"no metadata block", "!GEOSET\n!VERSION 5.0\n", GeosetFault::Damaged},
+        {"a folder", std::nullopt, GeosetFault::Unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        c.bytes ? WriteText(file, *c.bytes) : static_cast<void>(fs::create_directory(file));
+        MapModel map;
+        std::string error;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(map.LoadGeoset(file, error, errors));
+        EXPECT_EQ(map.LastGeosetFault(), c.fault) << error;
+        map.View().SetZoom(3.0);
+        EXPECT_FALSE(map.SaveGeoset(file, "MainMap", error));
+        EXPECT_NE(error.find("kept as it is"), std::string::npos) << error;
+        if (c.bytes) {
+            EXPECT_EQ(ReadText(file), *c.bytes);
+        }
+    }
+
+    // A missing file is the program's own to write.
+    fs::remove_all(file);
+    MapModel map;
+    std::string error;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(map.LoadGeoset(file, error, errors));
+    EXPECT_EQ(map.LastGeosetFault(), GeosetFault::Missing);
+    EXPECT_TRUE(map.SaveGeoset(file, "MainMap", error)) << error;
+    EXPECT_TRUE(map.LoadGeoset(file, error, errors)) << error;
+    EXPECT_EQ(map.LastGeosetFault(), GeosetFault::None);
 }
 
 TEST(GeosetText, TablePathsStayBelowTheGeosetFolder)

@@ -130,8 +130,8 @@ void CUnitGeofenceData::ListRealTimeEvents(const CGsmDownloadRTEvents& record, c
 
 std::string CUnitGeofenceData::NameOfShortId(int shortId, const Cint64& placeId)
 {
-    const CUserPlace* place = placeId.GetNumber() > 0 ? m_pPlaces->GetUserPlace(placeId)
-                                                     : m_pPlaces->GetUserPlaceBySymbolId(shortId);
+    const CUserPlace* place =
+        placeId.IsSet() ? m_pPlaces->GetUserPlace(placeId) : m_pPlaces->GetUserPlaceBySymbolId(shortId);
     if (place != nullptr) {
         return place->GetMapLabelText();
     }

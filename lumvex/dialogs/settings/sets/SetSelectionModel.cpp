@@ -31,8 +31,6 @@ std::string Format(const char* format, const std::string& word)
     return text;
 }
 
-bool Positive(const Cint64& id) { return id.GetNumber() > 0; }
-
 }  // namespace
 
 void CSetSelectionModel::SetCollections(IOrbelCollection* items, CSetCollection* sets)
@@ -58,7 +56,7 @@ std::vector<CSetSelectionModel::Row> CSetSelectionModel::Rows() const
 int CSetSelectionModel::RowToSelect(const std::vector<Row>& rows, const Cint64& wanted)
 {
     if (rows.empty()) return -1;
-    if (!Positive(wanted)) return 0;
+    if (!wanted.IsSet()) return 0;
     for (size_t row = 0; row < rows.size(); ++row) {
         if (rows[row].id == wanted) return static_cast<int>(row);
     }
@@ -70,7 +68,7 @@ CSetSelectionModel::Loaded CSetSelectionModel::LoadSet(const Cint64& id)
     Loaded loaded;
     m_unsavedMoves = false;
     m_selected = Cint64();
-    CSet* set = (m_sets != nullptr && Positive(id)) ? m_sets->GetSet(id) : nullptr;
+    CSet* set = (m_sets != nullptr && id.IsSet()) ? m_sets->GetSet(id) : nullptr;
     if (set == nullptr || m_items == nullptr) return loaded;
     m_selected = id;
     loaded.name = set->GetSetName();
@@ -96,7 +94,7 @@ CSetSelectionModel::Loaded CSetSelectionModel::LoadSet(const Cint64& id)
 
 CSet* CSetSelectionModel::SelectedSet() const
 {
-    return (m_sets != nullptr && Positive(m_selected)) ? m_sets->GetSet(m_selected) : nullptr;
+    return (m_sets != nullptr && m_selected.IsSet()) ? m_sets->GetSet(m_selected) : nullptr;
 }
 
 bool CSetSelectionModel::NameTaken(const std::string& name) const
@@ -194,7 +192,7 @@ CSetSelectionModel::Controls CSetSelectionModel::GetControls() const
         controls.newSet = !hasSets || setControls;
         controls.setList = controls.renameSet = controls.copySet = controls.deleteSet = setControls;
         controls.lists = true;
-        controls.save = controls.undo = m_unsavedMoves && m_selected.GetNumber() > 0;
+        controls.save = controls.undo = m_unsavedMoves && m_selected.IsSet();
     } else {
         controls.accept = controls.cancel = true;
         controls.nameEdit = text.editsName;

@@ -182,7 +182,7 @@ void SetPageValues::Choose(const Cint64& id)
 
 Cint64 SetPageValues::SetIdToWrite() const
 {
-    if (setChanged || !use || shownSetId.GetNumber() == 0 || shownSetId == setId) return setId;
+    if (setChanged || !use || !shownSetId.IsSet() || shownSetId == setId) return setId;
     return shownSetId;
 }
 

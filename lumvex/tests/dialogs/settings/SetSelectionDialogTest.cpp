@@ -5,6 +5,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "shared/places/UserPlaceCollection.h"
 #include "shared/sets/SetCollection.h"
+#include "shared/tests/ids/InstallationNumbers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,10 +17,14 @@ using platform::ui::CListBoxPair;
 
 namespace {
 
-class SetSelectionDialogTest : public ::testing::Test, public uitest::WithApp {
+// Each case runs under an installation number whose top bit is clear and
+// one whose top bit is set (every id negative as a signed number).
+class SetSelectionDialogTest : public ::testing::TestWithParam<std::uint32_t>, public uitest::WithApp {
 protected:
     SetSelectionDialogTest()
     {
+        places.SetHighPart(GetParam());
+        sets.SetHighPart(GetParam());
         for (const char* label : {"Depot", "quarry", "Port", "Bridge"}) {
             CUserPlace place;
             place.SetMapLabelText(label);
@@ -58,7 +63,7 @@ protected:
     Cint64 east;
 };
 
-TEST_F(SetSelectionDialogTest, OpensOnThePreselectedSetWithTheNounInItsLabels)
+TEST_P(SetSelectionDialogTest, OpensOnThePreselectedSetWithTheNounInItsLabels)
 {
     auto dialog = Open();
     const auto& ui = dialog->GetControls();
@@ -75,10 +80,10 @@ TEST_F(SetSelectionDialogTest, OpensOnThePreselectedSetWithTheNounInItsLabels)
     EXPECT_EQ(pair.GetText(CListBoxPair::Left, 2), "quarry") << "sorted without regard to case";
     EXPECT_FALSE(ui.save->isEnabled());
     EXPECT_FALSE(ui.name->isEnabled());
-    uitest::Shot(*dialog, "sets-geofence");
+    uitest::Shot(*dialog, ("sets-geofence-" + idtest::InstallationName(GetParam())).c_str());
 }
 
-TEST_F(SetSelectionDialogTest, WithoutATitleTheDialogShowsNothing)
+TEST_P(SetSelectionDialogTest, WithoutATitleTheDialogShowsNothing)
 {
     CSetSelectionDialog dialog;
     dialog.SetCollections(&places, &sets);
@@ -87,7 +92,7 @@ TEST_F(SetSelectionDialogTest, WithoutATitleTheDialogShowsNothing)
     EXPECT_EQ(dialog.GetControls().sets->GetColumnCount(), 0);
 }
 
-TEST_F(SetSelectionDialogTest, MovesEnableSaveAndUndoAndSaveStoresTheListOrder)
+TEST_P(SetSelectionDialogTest, MovesEnableSaveAndUndoAndSaveStoresTheListOrder)
 {
     auto dialog = Open();
     const auto& ui = dialog->GetControls();
@@ -108,7 +113,7 @@ TEST_F(SetSelectionDialogTest, MovesEnableSaveAndUndoAndSaveStoresTheListOrder)
     EXPECT_TRUE(messages.Take().empty());
 }
 
-TEST_F(SetSelectionDialogTest, CloseAfterMovesAsksAndEscapeDoesNot)
+TEST_P(SetSelectionDialogTest, CloseAfterMovesAsksAndEscapeDoesNot)
 {
     auto dialog = Open();
     dialog->GetPair().MoveItem(CListBoxPair::Left, 1);
@@ -121,7 +126,7 @@ TEST_F(SetSelectionDialogTest, CloseAfterMovesAsksAndEscapeDoesNot)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
-TEST_F(SetSelectionDialogTest, OverTheLimitTheSetIsSavedButTheDialogIsHeld)
+TEST_P(SetSelectionDialogTest, OverTheLimitTheSetIsSavedButTheDialogIsHeld)
 {
     auto dialog = Open(40);  // Depot and Port take 23 + 22 bytes
     const auto& ui = dialog->GetControls();
@@ -141,7 +146,7 @@ TEST_F(SetSelectionDialogTest, OverTheLimitTheSetIsSavedButTheDialogIsHeld)
     EXPECT_TRUE(ui.close->isEnabled());
 }
 
-TEST_F(SetSelectionDialogTest, NewSetThroughTheButtonsAndARefusedName)
+TEST_P(SetSelectionDialogTest, NewSetThroughTheButtonsAndARefusedName)
 {
     auto dialog = Open();
     const auto& ui = dialog->GetControls();
@@ -162,5 +167,8 @@ TEST_F(SetSelectionDialogTest, NewSetThroughTheButtonsAndARefusedName)
     EXPECT_EQ(ui.sets->GetItemText(ui.sets->GetSelectedItem(), 0), "West");
     EXPECT_EQ(dialog->GetPair().GetCount(CListBoxPair::Left), 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Installations, SetSelectionDialogTest, ::testing::ValuesIn(idtest::kInstallations),
+                         [](const auto& info) { return idtest::InstallationName(info.param); });
 
 }  // namespace

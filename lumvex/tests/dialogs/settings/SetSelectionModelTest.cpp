@@ -3,6 +3,7 @@
 #include "shared/phonebook/MasterPhonebook.h"
 #include "shared/places/UserPlaceCollection.h"
 #include "shared/sets/SetCollection.h"
+#include "shared/tests/ids/InstallationNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -56,10 +57,14 @@ void FillPlaces(CUserPlaceCollection& places, const std::vector<int>& labelLengt
     }
 }
 
-class SetSelectionModelTest : public ::testing::Test {
+// Each case runs under an installation number whose top bit is clear and
+// one whose top bit is set (every id negative as a signed number).
+class SetSelectionModelTest : public ::testing::TestWithParam<std::uint32_t> {
 protected:
     SetSelectionModelTest()
     {
+        phonebook.SetHighPart(GetParam());
+        sets.SetHighPart(GetParam());
         FillPhonebook(phonebook, {6, 7, 8, 9});
         model.SetCollections(&phonebook, &sets);
         model.SetDialogTitle("Phonebook");
@@ -81,7 +86,7 @@ protected:
     Model model;
 };
 
-TEST_F(SetSelectionModelTest, TextsCarryTheTitleWordAndTheItemNoun)
+TEST_P(SetSelectionModelTest, TextsCarryTheTitleWordAndTheItemNoun)
 {
     EXPECT_EQ(model.WindowTitle(), "Phonebook Set Selection");
     EXPECT_EQ(model.NameColumnTitle(), "Phonebook Set Name");
@@ -89,7 +94,7 @@ TEST_F(SetSelectionModelTest, TextsCarryTheTitleWordAndTheItemNoun)
     EXPECT_EQ(model.InSetLabel(), "Phone Numbers In Set:");
 }
 
-TEST_F(SetSelectionModelTest, EmptyCollectionOffersOnlyNewThenTheNewSetHoldsNothing)
+TEST_P(SetSelectionModelTest, EmptyCollectionOffersOnlyNewThenTheNewSetHoldsNothing)
 {
     Model::Controls controls = model.GetControls();
     EXPECT_TRUE(controls.newSet);
@@ -115,7 +120,7 @@ TEST_F(SetSelectionModelTest, EmptyCollectionOffersOnlyNewThenTheNewSetHoldsNoth
     EXPECT_TRUE(model.GetControls().renameSet);
 }
 
-TEST_F(SetSelectionModelTest, NamesMustDifferExactlyFromEverySetIncludingItsOwn)
+TEST_P(SetSelectionModelTest, NamesMustDifferExactlyFromEverySetIncludingItsOwn)
 {
     const Cint64 drivers = NewSet("Drivers");
     struct Case {
@@ -145,7 +150,7 @@ TEST_F(SetSelectionModelTest, NamesMustDifferExactlyFromEverySetIncludingItsOwn)
     }
 }
 
-TEST_F(SetSelectionModelTest, RenameCopyAndDeleteActOnTheSelectedSet)
+TEST_P(SetSelectionModelTest, RenameCopyAndDeleteActOnTheSelectedSet)
 {
     const Cint64 drivers = NewSet("Drivers");
     const auto items = AllItems(phonebook);
@@ -182,7 +187,7 @@ TEST_F(SetSelectionModelTest, RenameCopyAndDeleteActOnTheSelectedSet)
     EXPECT_EQ(Model::RowToSelect(model.Rows(), Cint64()), -1);
 }
 
-TEST_F(SetSelectionModelTest, LoadingDropsStaleIdsEvenSideBySide)
+TEST_P(SetSelectionModelTest, LoadingDropsStaleIdsEvenSideBySide)
 {
     const Cint64 drivers = NewSet("Drivers");
     const auto items = AllItems(phonebook);
@@ -198,7 +203,7 @@ TEST_F(SetSelectionModelTest, LoadingDropsStaleIdsEvenSideBySide)
     EXPECT_FALSE(model.LoadSet(drivers).staleRemoved);
 }
 
-TEST_F(SetSelectionModelTest, MovesEnableSaveAndUndoAndCloseAsksUntilSaved)
+TEST_P(SetSelectionModelTest, MovesEnableSaveAndUndoAndCloseAsksUntilSaved)
 {
     const Cint64 drivers = NewSet("Drivers");
     EXPECT_EQ(model.OnClose(), Model::ECloseAnswer::Close);
@@ -213,6 +218,32 @@ TEST_F(SetSelectionModelTest, MovesEnableSaveAndUndoAndCloseAsksUntilSaved)
     EXPECT_FALSE(model.GetControls().save);
     EXPECT_EQ(model.OnClose(), Model::ECloseAnswer::Close);
 }
+
+TEST_P(SetSelectionModelTest, EveryItemOutsideTheSetIsAvailableAndNewSelectsTheNewSet)
+{
+    const Cint64 drivers = NewSet("Drivers");
+    EXPECT_EQ(drivers.GetHighPart(), GetParam());
+    const auto items = AllItems(phonebook);
+    model.Save({items[1]});
+    const Model::Loaded loaded = model.LoadSet(drivers);
+    EXPECT_EQ(Names(loaded.inSet), std::vector<std::string> {items[1]->GetItemName()});
+    EXPECT_EQ(Names(loaded.available),
+              (std::vector<std::string> {items[0]->GetItemName(), items[2]->GetItemName(), items[3]->GetItemName()}));
+    EXPECT_EQ(model.GetSelectedSet(), drivers);
+    model.ItemMoved();
+    EXPECT_TRUE(model.GetControls().save);
+
+    model.StartAction(Model::eNew);
+    const Model::Outcome outcome = model.Accept("Fitters");
+    const std::vector<Model::Row> rows = model.Rows();
+    const int row = Model::RowToSelect(rows, outcome.select);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(rows[static_cast<size_t>(row)].name, "Fitters") << "the new set is selected, not the old one";
+    EXPECT_EQ(model.LoadSet(outcome.select).available.size(), items.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, SetSelectionModelTest, ::testing::ValuesIn(idtest::kInstallations),
+                         [](const auto& info) { return idtest::InstallationName(info.param); });
 
 struct LimitCase {
     const char* config;

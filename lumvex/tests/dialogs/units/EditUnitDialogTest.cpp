@@ -12,6 +12,7 @@
 #include "shared/phonebook/MasterPhonebook.h"
 #include "shared/places/UserPlaceCollection.h"
 #include "shared/sets/SetCollection.h"
+#include "shared/tests/ids/InstallationNumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -430,16 +431,23 @@ TEST_F(EditUnitDialogTest, NoSetsNoChoice)
 {
     CPhonebookSetCollection none;
     fleet.phonebookSets = none;
-    CVehicle unit = Trovex();
-    unit.SetEnablePhonebookUpload(true);
-    unit.SetPhonebookSetId(Cint64(77), false);
-    auto dialog = Open(unit);
-    auto& page = Show<CEditUnitPhonebookSubDialog>(*dialog, ePhonebookPage);
-    EXPECT_EQ(page.SetList()->count(), 0);
-    page.OnEditSelectedSet();
-    EXPECT_EQ(editedSets, (std::vector<Cint64>{Cint64(77)})) << "the unit's own set, though not listed";
-    dialog->accept();
-    EXPECT_EQ(unit.GetPhonebookSetId(), Cint64(77));
+    // The unit's own set, though not listed, under either installation number.
+    for (const std::uint32_t installation : idtest::kInstallations) {
+        SCOPED_TRACE(idtest::InstallationName(installation));
+        const Cint64 own(installation, 77);
+        editedSets.clear();
+        CVehicle unit = Trovex();
+        unit.SetEnablePhonebookUpload(true);
+        unit.SetPhonebookSetId(own, false);
+        auto dialog = Open(unit);
+        auto& page = Show<CEditUnitPhonebookSubDialog>(*dialog, ePhonebookPage);
+        EXPECT_EQ(page.SetList()->count(), 0);
+        page.OnEditSelectedSet();
+        EXPECT_EQ(editedSets, (std::vector<Cint64>{own}));
+        EXPECT_TRUE(messages.Take().empty());
+        dialog->accept();
+        EXPECT_EQ(unit.GetPhonebookSetId(), own);
+    }
 
     CVehicle without = Trovex();
     auto second = Open(without);

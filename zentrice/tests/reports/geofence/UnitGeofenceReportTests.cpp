@@ -7,6 +7,7 @@
 #include "GeofenceRecords.h"
 #include "comms/fleet/Vehicle.h"
 #include "shared/places/UserPlaceCollection.h"
+#include "shared/tests/ids/InstallationNumbers.h"
 #include "shared/util/HashKey.h"
 #include "zentrice/reports/unitgeofence/UnitGeofenceReport.h"
 
@@ -95,6 +96,21 @@ TEST_F(UnitGeofenceTest, ListsEachKindOfCrossingWithItsCodeNameAndInterval)
     }
     EXPECT_EQ(events.At(0).GetStringItem(4), "Addr 52.00,-1.00 PC 52.00");
     EXPECT_EQ(events.At(1).GetStringItem(4), "Addr 52.50,-1.50 PC 52.50");
+}
+
+// An office whose installation number has its top bit set makes ids that
+// read negative as signed numbers: still ids, named by the place.
+TEST_F(UnitGeofenceTest, APlaceIdWithTheTopBitSetIsNamedByItsPlace)
+{
+    const Cint64 quarry(idtest::kTopBitSet, 3u);
+    AddPlace(m_places, quarry, "Quarry");
+    m_vehicle.GetGeofenceCrossReference().AddFullGeofenceId(quarry, 200);  // short id 3
+    auto data = Data(Records(EventsRecord(At(10), {kEnter | 3})));
+    EXPECT_EQ(data->CreateData(), 1);
+    const CTableRows& events = data->Rows(CUnitGeofenceData::eEvents);
+    ASSERT_EQ(events.Size(), 1u);
+    EXPECT_EQ(events.At(0).GetStringItem(5), "Quarry");
+    EXPECT_EQ(events.At(0).GetStringItem(6), quarry.GetFormattedString());
 }
 
 TEST_F(UnitGeofenceTest, GroupsCountPerKeyAndMetricsSumThem)

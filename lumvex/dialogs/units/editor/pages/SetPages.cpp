@@ -101,7 +101,7 @@ void CEditUnitSetSubDialog::FillSets()
     int selected = -1;
     sets->GotoStart();
     while (CSet* set = sets->GetNext()) {
-        if (set->GetSetId() == values.setId && values.setId.GetNumber() != 0) selected = m_sets->count();
+        if (set->GetSetId() == values.setId && values.setId.IsSet()) selected = m_sets->count();
         m_sets->addItem(ToQt(set->GetSetName()), QVariant::fromValue<void*>(set));
         set->ConnectSignal(m_setSlot);
     }
@@ -167,8 +167,8 @@ bool CEditUnitSetSubDialog::OnSetChanged(const Cint64, const char)
 void CEditUnitSetSubDialog::OnEditSelectedSet()
 {
     const uniteditor::SetPageValues& values = PageValues();
-    const Cint64 id = values.shownSetId.GetNumber() != 0 ? values.shownSetId : values.setId;
-    if (id.GetNumber() <= 0) {
+    const Cint64 id = values.shownSetId.IsSet() ? values.shownSetId : values.setId;
+    if (!id.IsSet()) {
         Inform("No Set Selected");
         return;
     }
