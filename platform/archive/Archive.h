@@ -82,9 +82,6 @@ public:
 
     // The bytes written so far (storing) or being read (loading).
     const std::vector<uint8_t>& GetBytes() const { return m_bytes; }
-    // Loading: the offset of the next byte to read (a failed read reads
-    // nothing, so after a failure it is where the failing read began).
-    size_t GetReadPosition() const { return m_readPosition; }
 
     // Raw bytes. Read throws endOfFile, reading nothing, when fewer remain;
     // it returns size.

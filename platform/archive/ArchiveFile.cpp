@@ -55,7 +55,6 @@ ArchiveFileResult LoadArchiveFromFile(const std::filesystem::path& path,
     CArchive archive(std::vector<uint8_t>(content->begin(), content->end()));
     ArchiveFileResult result = RunGuarded(read, archive);
     if (!result) {
-        result.offset = archive.GetReadPosition();
         result.fileSize = content->size();
     }
     return result;
@@ -76,8 +75,7 @@ std::string DescribeLoadFailure(const ArchiveFileResult& result)
     case ArchiveFileResult::Status::otherError:
         break;
     }
-    return "It is damaged at byte offset " + std::to_string(result.offset) + " of " +
-           std::to_string(result.fileSize) + " (" + result.message + ").";
+    return "It is damaged: " + result.message + " (the file holds " + std::to_string(result.fileSize) + " bytes).";
 }
 
 }  // namespace platform

@@ -32,7 +32,6 @@ struct ArchiveFileResult {
     CArchiveException::Cause cause = CArchiveException::none;  // of an archiveError
     std::string message;                                       // empty when ok
     int systemError = 0;        // errno of a fileError
-    std::uint64_t offset = 0;   // loading: the byte at which reading failed
     std::uint64_t fileSize = 0; // loading: the bytes the file holds
 
     bool ok() const { return status == Status::ok; }
@@ -46,7 +45,7 @@ ArchiveFileResult LoadArchiveFromFile(const std::filesystem::path& path,
                                       const std::function<void(CArchive&)>& read);
 
 // Why a load failed, in a sentence for the user: the file cannot be read
-// (and why), it is truncated, or it is damaged at a byte offset.
+// (and why), it is truncated, or it is damaged (and how).
 std::string DescribeLoadFailure(const ArchiveFileResult& result);
 
 }  // namespace platform

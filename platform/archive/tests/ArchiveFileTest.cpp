@@ -139,14 +139,14 @@ TEST_F(ArchiveFile, ALoadFailureIsDescribedForTheUser)
              ar >> value;
              delete ar.ReadObject(nullptr);
          },
-         "It is damaged at byte offset 6 of 8 (invalid object or class index in archive)."},
+         "It is damaged: invalid object or class index in archive (the file holds 8 bytes)."},
         {"refused by the reader", path,
          [](CArchive& ar) {
              uint32_t value = 0;
              ar >> value;
              throw std::runtime_error("no such unit kind");
          },
-         "It is damaged at byte offset 4 of 8 (no such unit kind)."},
+         "It is damaged: no such unit kind (the file holds 8 bytes)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
