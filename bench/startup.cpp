@@ -121,6 +121,7 @@ public:
     void NotifyStartUp() override { m_steps.NotifyStartUp(); }
     void SetAppTitle() override { m_steps.SetAppTitle(); }
     void ShowDamagedFiles() override { m_steps.ShowDamagedFiles(); }
+    void ShowStartUpProblems() override { m_steps.ShowStartUpProblems(); }
     bool AnyModemActive() override { return m_steps.AnyModemActive(); }
     void ShowModemStatusWindow() override { m_steps.ShowModemStatusWindow(); }
     void ShowMainWindow() override { m_steps.ShowMainWindow(); }

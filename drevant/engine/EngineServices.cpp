@@ -12,17 +12,18 @@ namespace drevant {
 IEventManager::~IEventManager() = default;
 
 namespace {
-void LogSmsSendFailed(const std::string& number, const std::string& callerId, const std::string& text)
+// The log names the unit only: a recipient's number and the message are
+// the customer's, and the log is read by support.
+void LogSmsSendFailed(const std::string& callerId)
 {
-    CLog::AddToLog(CLog::Error, "SMS to %s (%s) given up after failed sends: '%s'", number.c_str(),
-                   callerId.c_str(), text.c_str());
+    CLog::AddToLog(CLog::Error, "An SMS for unit %s was given up after failed sends", callerId.c_str());
 }
 }  // namespace
 
-void IEventManager::NotifySmsSendFailed(const std::string& number, const std::string& callerId,
-                                        const std::string& text, const COleDateTime&)
+void IEventManager::NotifySmsSendFailed(const std::string&, const std::string& callerId, const std::string&,
+                                        const COleDateTime&)
 {
-    LogSmsSendFailed(number, callerId, text);
+    LogSmsSendFailed(callerId);
 }
 IDiagnostics::~IDiagnostics() = default;
 
@@ -104,7 +105,7 @@ void NotifySmsSendFailed(const std::string& number, const std::string& callerId,
     if (IEventManager* events = Services().events)
         events->NotifySmsSendFailed(number, callerId, text, utc);
     else
-        LogSmsSendFailed(number, callerId, text);
+        LogSmsSendFailed(callerId);
 }
 
 }  // namespace drevant

@@ -1,6 +1,8 @@
 #include "drevant/facade/DataFiles.h"
 
+#include "platform/files/WholeFile.h"
 #include "platform/paths/DataPaths.h"
+#include "shared/log/Log.h"
 
 #include <algorithm>
 #include <cctype>
@@ -88,6 +90,12 @@ bool CDataFiles::ValidateDatabaseLocation(std::string& path)
     }
     std::error_code error;
     if (!std::filesystem::is_directory(path, error)) {
+        return false;
+    }
+    // Logs are written there: a folder this user cannot write to is no
+    // database folder.
+    if (const auto why = platform::WhyFolderIsNotWritable(path)) {
+        CLog::AddToLog(CLog::Warning, "The database folder %s cannot be used: %s", path.c_str(), why->c_str());
         return false;
     }
     if (path.back() != '/') {

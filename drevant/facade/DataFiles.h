@@ -60,9 +60,9 @@ public:
     std::string GetMainMapGeoSetFilename() const { return s_strMainMapGeoSetFilename; }
     std::string GetCompanySplashFilename() const { return AddApplicationDirectory(s_strCompanySplashFilename); }
 
-    // A legal absolute path naming an existing folder is accepted, with "/"
-    // appended when missing; a relative path, a Windows drive or UNC path,
-    // and a path with control characters are refused and left unchanged.
+    // An absolute path naming an existing folder this user can write to is
+    // accepted, "/" appended; relative, drive, UNC, control-character paths
+    // and folders that cannot be written (logged) are refused, unchanged.
     static bool ValidateDatabaseLocation(std::string& path);
 
 private:

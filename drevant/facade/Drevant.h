@@ -221,8 +221,8 @@ public:
                                                                platform::WindowRef window);
     // 0 done, -1 no position known, -2 the position is invalid.
     long GotoUnitOnMap(const std::string& id, bool flag);
-    // Answers a received SMS that asks for a reply, when it comes from a
-    // unit of the document; true when a reply was queued.
+    // Answers a where-request from a unit of the document (strangers and other
+    // SMS get none; a reply the full queue refuses is logged); always true.
     bool ReplyToThatSMS(const CSmsDeliverPDU& received);
 
     // ---- reports and exports (drevant/extraction) ----

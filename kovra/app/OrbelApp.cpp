@@ -11,6 +11,7 @@
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "kovra/app/AboutBox.h"
 #include "kovra/app/MonitorParts.h"
+#include "kovra/app/StartUpProblems.h"
 #include "kovra/frame/FrameCommands.h"
 #include "lumvex/dialogs/about/OrbelAboutDialog.h"
 #include "lumvex/views/AnimateCtrlEx.h"
@@ -34,6 +35,7 @@
 
 #include <clocale>
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 
 #include <unistd.h>
@@ -270,7 +272,10 @@ void COrbelApp::CreateFrameAndEmptyDocument()
     hooks.mapToolText = [this] { return m_viewParts->MapToolText(); };
     hooks.mapCursor = [this] { return m_viewParts->MapCursor(); };
     hooks.closed = [] { QCoreApplication::exit(0); };
-    hooks.enableUnusedFileMenuItems = OrbelPrefs.DevOnlyEnableUnusedFileMenuItems.load() == 1;
+    // The program has no File New or Open (the fleet is the one document it
+    // opens at start-up): the items are left out of the menu rather than
+    // shown disabled, whatever the development switch says.
+    hooks.enableUnusedFileMenuItems = false;
     m_tote = std::make_unique<CToteParts>(
         Facade(), *m_document,
         [this]() -> platform::IDispatcher* { return m_frame ? &m_frame->Messages() : nullptr; },
@@ -308,6 +313,8 @@ void COrbelApp::CreateFrameAndEmptyDocument()
     m_facadeParts->BindMessagingCommands(*m_frame);
     m_facadeParts->BindListCommands(*m_frame);
     m_frame->SetCommandHandler(command::kFileSave, [this] { m_document->DoSave(m_document->GetPathName()); });
+    // Asks for the name (proposing the current one) and carries on under it.
+    m_frame->SetCommandHandler(command::kFileSaveAs, [this] { m_document->DoSave({}); });
     m_frame->SetCommandHandler(command::kAbout, [this] { ShowAboutBox(); });
     m_frame->hide();
 }
@@ -407,6 +414,24 @@ void COrbelApp::ShowDamagedFiles()
                        "replaced by their defaults:\n";
     for (const auto& file : damaged) {
         text += "\n" + file.string();
+    }
+    platform::UserServices().MessageBox(Facade().GetApplicationName(), text, platform::MessageIcon::Warning,
+                                        platform::MessageButtons::Ok);
+}
+
+void COrbelApp::ShowStartUpProblems()
+{
+    const std::string text =
+        DescribeStartUpProblems(FindStartUpProblems(ApplicationDirectory(), NOrbelDatabase::GetPersistentDirectory()));
+    if (text.empty()) {
+        return;
+    }
+    // One log line per line of the box: a log line ends at its first line feed.
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) {
+            CLog::AddToLog(CLog::Warning, "COrbelApp::InitInstance() %s", line.c_str());
+        }
     }
     platform::UserServices().MessageBox(Facade().GetApplicationName(), text, platform::MessageIcon::Warning,
                                         platform::MessageButtons::Ok);

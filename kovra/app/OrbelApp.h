@@ -98,6 +98,7 @@ public:
     void NotifyStartUp() override;
     void SetAppTitle() override;
     void ShowDamagedFiles() override;
+    void ShowStartUpProblems() override;
     bool AnyModemActive() override;
     void ShowModemStatusWindow() override;
     void ShowMainWindow() override;

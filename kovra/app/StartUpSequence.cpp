@@ -64,6 +64,7 @@ std::optional<int> COrbelStartUp::Run(IStartUpSteps& steps)
     steps.RemoveSplash();
     steps.SetAppTitle();
     steps.ShowDamagedFiles();
+    steps.ShowStartUpProblems();
     if (!steps.AnyModemActive()) {
         steps.ShowMessage(kNoModemText);
         steps.ShowModemStatusWindow();

@@ -8,7 +8,8 @@
 // and an empty document; the document path; the engine; the monitor
 // windows; the report library's queue flushing; the map's start tools; the
 // saved placement; the document opened; the start-up event; the splash
-// removed, the title set; files set aside as damaged listed; the modem
+// removed, the title set; files set aside as damaged listed; what else
+// start-up found wrong (unwritable folders, ...) said in one box; the modem
 // message when no modem is active; the window shown.
 //
 // Invariants:
@@ -66,6 +67,9 @@ public:
     virtual void NotifyStartUp() = 0;
     virtual void SetAppTitle() = 0;
     virtual void ShowDamagedFiles() = 0;
+    // Folders that cannot be written, user files set aside as damaged and
+    // settings not written, in one box with what to do (none: no box).
+    virtual void ShowStartUpProblems() = 0;
     virtual bool AnyModemActive() = 0;
     virtual void ShowModemStatusWindow() = 0;
     virtual void ShowMainWindow() = 0;

@@ -127,7 +127,7 @@ void CToteParts::BindCommands(CMainFrame& frame)
         if (CToteCommands::Handles(command)) {
             frame.SetViewCommandHandler(
                 view::kTote, command, [this, command] { m_commands->Run(command); },
-                [this, command] { return CMainFrame::CommandState {m_commands->IsEnabled(command), false}; });
+                [this, command] { return CMainFrame::CommandState {m_commands->IsEnabled(command), false, false}; });
         }
     }
 }

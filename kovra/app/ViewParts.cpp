@@ -269,6 +269,7 @@ void CViewParts::BindMapCommand(unsigned command, CMainFrame& frame)
             CMainFrame::CommandState state;
             state.enabled = m_map->View().IsCommandEnabled(command) || !m_map->View().HandlesCommand(command);
             state.checked = state.enabled && m_map->View().IsCommandChecked(command);
+            state.checkable = m_map->View().IsCommandCheckable(command);
             return state;
         });
 }

@@ -6,6 +6,7 @@
 #include "kovra/frame/MainFrame.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
+#include "shared/log/Log.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -147,7 +148,7 @@ void CFrameCommandBindings::BindTools()
 {
     m_frame.SetCommandHandler(
         kTestAlarms, [this] { m_dispatch.Alarm().TestAlarms(); },
-        [this] { return CMainFrame::CommandState {!m_dispatch.Alarm().IsTesting(), false}; });
+        [this] { return CMainFrame::CommandState {!m_dispatch.Alarm().IsTesting(), false, false}; });
     m_frame.SetCommandHandler(command::kSaveCurrentMap, [this] { m_dispatch.SaveCurrentMapAsPreset(); });
     m_frame.SetCommandHandler(kDeleteAllMessages, [this] {
         if (m_services.relay != nullptr) {
@@ -158,7 +159,7 @@ void CFrameCommandBindings::BindTools()
         m_frame.SetCommandHandler(kUserGuide, [this] { OpenFile(m_services.userGuideFile); });
     }
     if (m_services.driversFile) {
-        m_frame.SetCommandHandler(kDrivers, [this] { OpenFile(m_services.driversFile); });
+        m_frame.SetCommandHandler(kDrivers, [this] { OpenDriversList(); });
     }
     if (m_services.phoneTool) {
         for (unsigned id : {kPhoneConfiguration, kBenefonConfiguration}) {
@@ -169,6 +170,17 @@ void CFrameCommandBindings::BindTools()
         for (unsigned id = kFirstOverviewCommand; id <= kLastOverviewCommand; ++id) {
             m_frame.SetCommandHandler(id, [this, id] { m_services.overviewCommand(id); });
         }
+    }
+}
+
+void CFrameCommandBindings::OpenDriversList()
+{
+    // The list is the user's own text file and is missing until one is made:
+    // nothing to report then, only a line for support.
+    const std::string path = m_services.driversFile();
+    if (!m_services.openFile(path)) {
+        CLog::AddToLog(CLog::Info, "The drivers list %s could not be opened (it may not have been made yet)",
+                       path.c_str());
     }
 }
 

@@ -37,6 +37,8 @@ private:
     void BindFacade();
     void BindTools();
     void OpenFile(const std::function<std::string()>& file);
+    // Command 42004: opens the drivers list; a failure is not reported.
+    void OpenDriversList();
 
     CMainFrame& m_frame;
     CFrameDispatch& m_dispatch;

@@ -1,5 +1,7 @@
 #include "kovra/frame/FrameLayout.h"
 
+#include <algorithm>
+
 namespace kovra {
 
 namespace {
@@ -14,7 +16,7 @@ FrameLayout ComputeFrameLayout(const FrameLayoutInput& input)
     if (input.columnWanted && input.leftPaneIsMapLike) {
         const int bx = input.baseUnitX;
         const int by = input.baseUnitY;
-        layout.columnWidth = (bx * 135) / 4 + (bx - 8) * 9;
+        layout.columnWidth = std::max((bx * 135) / 4 + (bx - 8) * 9, input.columnNeeded);
         layout.trackHeight = (by * 200) / 8 - (by - 16) * 5;
     }
     layout.leftWidth = input.clientWidth - layout.columnWidth;

@@ -8,6 +8,10 @@
 // W = (bx * 135) / 4 + (bx - 8) * 9 and H = (by * 200) / 8 - (by - 16) * 5,
 // 270 x 400 at the classic 8 x 16.
 //
+// Fonts measure differently here than the base units the formula was made
+// for: the column is never narrower than its views need (columnNeeded), so
+// no control of the track view hides behind a scroll bar.
+//
 // Invariants: integer arithmetic truncating towards zero; a frame narrower
 // than the column gives the left pane 100 pixels, one shorter than the
 // track row gives the overview row 0.
@@ -22,6 +26,7 @@ struct FrameLayoutInput {
     bool leftPaneIsMapLike = true;
     int clientWidth = 0;
     int clientHeight = 0;
+    int columnNeeded = 0;  // the width the column's views need, at least
 };
 
 struct FrameLayout {

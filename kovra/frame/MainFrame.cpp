@@ -18,6 +18,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -26,6 +28,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <ctime>
 
 namespace kovra {
@@ -246,8 +249,8 @@ void CMainFrame::UpdateCommandStates()
         }
         const CommandState state = command->update ? command->update() : CommandState {};
         action->setEnabled(state.enabled);
-        if (state.checked) {
-            action->setCheckable(true);  // a view's command shows its mark once it has one
+        if (command->update) {
+            action->setCheckable(state.checkable);
         }
         if (action->isCheckable()) {
             action->setChecked(state.checked);
@@ -534,10 +537,32 @@ void CMainFrame::ApplyLayout()
     input.leftPaneIsMapLike = m_leftPaneViewId == view::kMainMap;
     input.clientWidth = m_mainSplitter->width();
     input.clientHeight = m_mainSplitter->height();
+    input.columnNeeded = ColumnNeededWidth();
     const FrameLayout layout = ComputeFrameLayout(input);
     m_sideSplitter->setVisible(layout.columnWidth > 0);
     m_mainSplitter->setSizes({layout.leftWidth, layout.columnWidth});
     m_sideSplitter->setSizes({layout.overviewHeight, layout.trackHeight});
+}
+
+int CMainFrame::ColumnNeededWidth() const
+{
+    int needed = 0;
+    for (int id : {view::kOverview, view::kTrack}) {
+        const auto found = m_viewWidgets.find(id);
+        QWidget* widget = found != m_viewWidgets.end() ? found->second : nullptr;
+        if (widget == nullptr) {
+            continue;
+        }
+        // A view that scrolls needs its contents' width and room for the
+        // vertical scroll bar beside them.
+        auto* scroll = qobject_cast<QScrollArea*>(widget);
+        const int width = scroll != nullptr && scroll->widget() != nullptr
+                              ? scroll->widget()->minimumSizeHint().width() +
+                                    scroll->verticalScrollBar()->sizeHint().width() + 2 * scroll->frameWidth()
+                              : widget->minimumSizeHint().width();
+        needed = std::max(needed, width);
+    }
+    return needed;
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event)

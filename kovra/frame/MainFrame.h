@@ -72,6 +72,9 @@ public:
     struct CommandState {
         bool enabled = true;
         bool checked = false;
+        // False for a command whose state is only enabled or not: its menu
+        // item carries no check box.
+        bool checkable = true;
     };
     using CommandHandler = std::function<void()>;
     using UpdateHandler = std::function<CommandState()>;
@@ -164,6 +167,8 @@ private:
     void ReleaseFrameKeys();
     void FillPresetMenu(QMenu& menu);
     void ApplyLayout();
+    // The width the overview and track views need to show every control.
+    int ColumnNeededWidth() const;
     void SplashText(const std::string& text) const;
     intptr_t OnAppMessage(const platform::AppMessage& message);
     bool RunShutDown(CShutDownSequence::Asking asking);

@@ -152,7 +152,7 @@ TEST_F(FrameCommandBindingsTest, TheFacadesDialogsAndPresetsAreReachedThroughIt)
     EXPECT_EQ(m_facade.calls[1].units, std::vector<std::string> {});
 }
 
-TEST_F(FrameCommandBindingsTest, TheUserGuideAndTheDriversFileOpenOrSayWhyNot)
+TEST_F(FrameCommandBindingsTest, TheUserGuideOpensOrSaysWhyNotAndTheDriversListOpensQuietly)
 {
     Build();
     m_frame->RunCommand(42009);
@@ -161,12 +161,12 @@ TEST_F(FrameCommandBindingsTest, TheUserGuideAndTheDriversFileOpenOrSayWhyNot)
     EXPECT_TRUE(m_user.Calls().empty());
     m_openSucceeds = false;
     m_frame->RunCommand(42009);
-    m_frame->RunCommand(42004);
+    m_frame->RunCommand(42004);  // a list not made yet: nothing to say
     const auto calls = m_user.Calls();
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].texts, (std::vector<std::string> {"KOVRA", "Error 2 opening /data/Kovra User Guide.pdf"}));
-    EXPECT_EQ(calls[1].texts, (std::vector<std::string> {"KOVRA", "Error 2 opening /data/Drivers.csv"}));
-    EXPECT_EQ(calls[1].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(calls[0].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(m_log.back(), "open /data/Drivers.csv");
 }
 
 // Help > User Guide with the program's own lookup: from the build tree it

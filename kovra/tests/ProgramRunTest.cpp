@@ -132,4 +132,23 @@ TEST_F(ProgramRun, OneCopyStartsOnADefaultDocumentAndSigtermClosesInOrder)
     EXPECT_EQ(WaitForExit(again), 0);
 }
 
+TEST_F(ProgramRun, ADamagedPhonebookIsSaidAtStartUpWithWhatToDo)
+{
+    const pid_t first = Start();
+    ASSERT_TRUE(WaitFor([&] { return LogHas("MRU was Empty"); })) << Log();
+    ASSERT_EQ(::kill(first, SIGTERM), 0);
+    ASSERT_EQ(WaitForExit(first), 0);
+    EXPECT_FALSE(LogHas("needs your attention")) << "a sound start says nothing";
+
+    const fs::path phonebook = m_root / "home" / "MasterPhonebook.vcf";
+    std::ofstream(phonebook) << "BEGIN:VCARD\nthis is no phonebook\n";
+    const pid_t again = Start();
+    ASSERT_TRUE(WaitFor([&] { return LogHas("needs your attention"); })) << Log();
+    EXPECT_TRUE(LogHas("These files were damaged and have been set aside")) << Log();
+    EXPECT_TRUE(LogHas("    " + phonebook.string() + "  (kept as MasterPhonebook.vcf.damaged-")) << Log();
+    EXPECT_TRUE(LogHas("put a good copy (from a backup) in each file's place")) << Log();
+    ::kill(again, SIGTERM);
+    EXPECT_EQ(WaitForExit(again), 0);
+}
+
 }  // namespace

@@ -14,6 +14,13 @@
 #include "shared/util/RegistryFuncs.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 
 #include <cstdlib>
@@ -82,6 +89,14 @@ TEST(ProgramWindowTest, FrameShowsTheDocumentAndTheFleetViews)
     EXPECT_FALSE(frame.PaneText(4).isEmpty());
     EXPECT_EQ(frame.LeftPaneViewId(), 2);
     EXPECT_EQ(frame.View(2)->objectName().startsWith("placeholder"), false);
+    // The overview and track column shows every control of the track view
+    // side by side: nothing hides behind a horizontal scroll bar.
+    QApplication::processEvents();
+    auto* track = qobject_cast<QScrollArea*>(frame.View(view::kTrack));
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(track->widget(), nullptr);
+    EXPECT_GE(track->viewport()->width(), track->widget()->minimumSizeHint().width());
+    EXPECT_FALSE(track->horizontalScrollBar()->isVisible());
     uitest::Shot(frame, "program-frame");
     EXPECT_TRUE(frame.RunCommand(command::kToteScreen));
     EXPECT_EQ(frame.View(3)->objectName().startsWith("placeholder"), false);
@@ -218,6 +233,62 @@ TEST(ProgramWindowTest, DamagedSettingsFilesAreListedInOneBoxAfterTheSplash)
     EXPECT_FALSE(damagedBox.isNull());
     EXPECT_TRUE(program.CloseUnattended());
     program.Exit();
+}
+
+// The File menu as the program builds it: no New or Open, Print without a
+// check box, and Save As writing the fleet under the chosen name, which the
+// document then carries.
+TEST(ProgramWindowTest, SaveAsWritesTheFleetUnderAnotherNameFromTheFileMenu)
+{
+    uitest::App();
+    CTemporaryDataRoot root("kovra-saveas");
+    kovra_test::WriteProgramMaps(root.Folder());
+    platform::RegistryStore::Instance().Reload();
+    COrbelApp program({"kovra"});
+    uitest::WhenModal([](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) box->accept();
+    });
+    ASSERT_EQ(program.Start(), std::nullopt);
+    CMainFrame& frame = *program.Frame();
+
+    QMenu* file = nullptr;
+    for (QAction* top : frame.menuBar()->actions()) {
+        if (top->text() == "&File") file = top->menu();
+    }
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    QStringList texts;
+    for (QAction* item : file->actions()) {
+        texts << item->text();
+        EXPECT_FALSE(item->isCheckable()) << item->text().toStdString();
+    }
+    EXPECT_FALSE(texts.contains("&New"));
+    EXPECT_FALSE(texts.contains("&Open..."));
+    EXPECT_TRUE(texts.contains("&Print\tCtrl+P"));
+    ASSERT_NE(frame.Action(command::kFileSaveAs), nullptr);
+    EXPECT_TRUE(frame.Action(command::kFileSaveAs)->isEnabled());
+
+    const fs::path other = root.Folder() / "Other Fleet.xxx";
+    std::string proposed;
+    uitest::WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        proposed = name->text().toStdString();
+        name->setText(QString::fromStdString(other.string()));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    frame.Action(command::kFileSaveAs)->trigger();
+    EXPECT_EQ(proposed, "Default.xxx");
+    EXPECT_TRUE(fs::is_regular_file(other));
+    EXPECT_TRUE(frame.windowTitle().contains("Other Fleet.xxx")) << frame.windowTitle().toStdString();
+
+    EXPECT_TRUE(program.CloseUnattended());
+    program.Exit();
+    // The close saved the fleet under its new name.
+    EXPECT_GT(fs::file_size(other), 0u);
 }
 
 }  // namespace

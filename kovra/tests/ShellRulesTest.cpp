@@ -85,6 +85,10 @@ TEST(FrameLayoutTest, ColumnAndRowsFollowTheFormula)
         {{8, 16, true, true, 200, 300}, {100, 270, 0, 400}},
         // Exactly the column's width leaves 0, not 100.
         {{8, 16, true, true, 270, 400}, {0, 270, 0, 400}},
+        // A small font gives 184, but the views need 300: the column takes 300.
+        {{6, 13, true, true, 1000, 700, 300}, {700, 300, 360, 340}},
+        // Views that need less than the formula leave it as it is.
+        {{8, 16, true, true, 1000, 700, 200}, {730, 270, 300, 400}},
     };
     for (const auto& c : cases) {
         const auto layout = ComputeFrameLayout(c.input);

@@ -62,6 +62,7 @@ struct Recorder : IStartUpSteps {
     void NotifyStartUp() override { Step("start event"); }
     void SetAppTitle() override { Step("title"); }
     void ShowDamagedFiles() override { Step("damaged"); }
+    void ShowStartUpProblems() override { Step("problems"); }
     bool AnyModemActive() override { return Step("modems?"), modemActive; }
     void ShowModemStatusWindow() override { Step("modem window"); }
     void ShowMainWindow() override { Step("show"); }
@@ -76,7 +77,7 @@ TEST(StartUpSequenceTest, StepsRunInOrderAndTheWindowShowsLast)
                                          "prefs", "splash", "address /data/Kovra/AddressData", "report callbacks",
                                          "modem limits", "frame", "choose", "engine", "monitors", "flushing", "map",
                                          "placement", "open /data/Kovra/Default.xxx", "start event", "splash off",
-                                         "title", "damaged", "modems?", "show"}));
+                                         "title", "damaged", "problems", "modems?", "show"}));
     EXPECT_EQ(recorder.log,
               (std::vector<std::string> {
                   "0 " + std::string(83, '-'),

@@ -314,16 +314,17 @@ void CMptpUnitCollection::Serialize(CArchive& ar)
     }
 }
 
-bool CMptpUnitCollection::Save(const std::filesystem::path& path) const
+platform::FileWrite CMptpUnitCollection::Save(const std::filesystem::path& path) const
 {
     CArchive ar;
     const_cast<CMptpUnitCollection*>(this)->Serialize(ar);
     const std::vector<uint8_t>& bytes = ar.GetBytes();
-    if (platform::WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                      kStoreMode))
-        return true;
-    CLog::AddToLog(CLog::Error, "Phone store: could not write %s", path.string().c_str());
-    return false;
+    platform::FileWrite written = platform::ReplaceFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kStoreMode);
+    if (!written)
+        CLog::AddToLog(CLog::Error, "Phone store: could not write %s; %s", path.string().c_str(),
+                       written.reason.c_str());
+    return written;
 }
 
 CMptpUnitCollection::LoadResult CMptpUnitCollection::Load(const std::filesystem::path& path)

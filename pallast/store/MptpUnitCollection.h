@@ -28,6 +28,7 @@
 #include "pallast/store/MptpUnitDialogSettings.h"
 #include "pallast/tool/MptpBenefonSettings.h"
 #include "platform/archive/Object.h"
+#include "platform/files/WholeFile.h"
 
 #include <array>
 #include <cstdint>
@@ -111,7 +112,8 @@ public:
     bool UpdateFields(const CMptpBenefonUnit& unit);
 
     void Serialize(CArchive& ar) override;
-    bool Save(const std::filesystem::path& path) const;
+    // Replaces the store file; when it cannot, the outcome says why (logged).
+    platform::FileWrite Save(const std::filesystem::path& path) const;
     LoadResult Load(const std::filesystem::path& path);
 
 private:

@@ -214,9 +214,10 @@ void CMptpBenefonDialogModel::SaveOnClose()
 
 bool CMptpBenefonDialogModel::SaveStore()
 {
-    if (m_savedUnits.Save(m_storePath)) return true;
-    CMptpDisplayMessageBox::Show("The unit store '" + m_storePath.string() +
-                                 "' could not be written; the changes since it was last written are not kept.");
+    const platform::FileWrite written = m_savedUnits.Save(m_storePath);
+    if (written) return true;
+    CMptpDisplayMessageBox::Show("The unit store '" + m_storePath.string() + "' could not be written (" +
+                                 written.reason + "); the changes since it was last written are not kept.");
     return false;
 }
 

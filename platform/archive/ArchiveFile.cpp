@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace platform {
 
@@ -11,8 +12,10 @@ namespace {
 
 ArchiveFileResult FileError(const std::string& what, const std::filesystem::path& path, int error)
 {
-    return {ArchiveFileResult::Status::fileError, CArchiveException::none,
-            what + " " + path.string() + ": " + std::strerror(error)};
+    ArchiveFileResult result {ArchiveFileResult::Status::fileError, CArchiveException::none,
+                              what + " " + path.string() + ": " + std::strerror(error)};
+    result.systemError = error;
+    return result;
 }
 
 // Runs the caller's function, turning what it throws into a result.
@@ -50,7 +53,29 @@ ArchiveFileResult LoadArchiveFromFile(const std::filesystem::path& path,
         return FileError("Error reading", path, errno);
 
     CArchive archive(std::vector<uint8_t>(content->begin(), content->end()));
-    return RunGuarded(read, archive);
+    ArchiveFileResult result = RunGuarded(read, archive);
+    if (!result) {
+        result.fileSize = content->size();
+    }
+    return result;
+}
+
+std::string DescribeLoadFailure(const ArchiveFileResult& result)
+{
+    switch (result.status) {
+    case ArchiveFileResult::Status::ok:
+        return {};
+    case ArchiveFileResult::Status::fileError:
+        return "It cannot be read: " + std::generic_category().message(result.systemError) + ".";
+    case ArchiveFileResult::Status::archiveError:
+        if (result.cause == CArchiveException::endOfFile)
+            return "It is truncated: its " + std::to_string(result.fileSize) +
+                   " bytes end before the data it holds does.";
+        break;
+    case ArchiveFileResult::Status::otherError:
+        break;
+    }
+    return "It is damaged: " + result.message + " (the file holds " + std::to_string(result.fileSize) + " bytes).";
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 
 #include "platform/archive/Archive.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,6 +31,8 @@ struct ArchiveFileResult {
     Status status = Status::ok;
     CArchiveException::Cause cause = CArchiveException::none;  // of an archiveError
     std::string message;                                       // empty when ok
+    int systemError = 0;        // errno of a fileError
+    std::uint64_t fileSize = 0; // loading: the bytes the file holds
 
     bool ok() const { return status == Status::ok; }
     explicit operator bool() const { return ok(); }
@@ -40,5 +43,9 @@ ArchiveFileResult SaveArchiveToFile(const std::filesystem::path& path,
 
 ArchiveFileResult LoadArchiveFromFile(const std::filesystem::path& path,
                                       const std::function<void(CArchive&)>& read);
+
+// Why a load failed, in a sentence for the user: the file cannot be read
+// (and why), it is truncated, or it is damaged (and how).
+std::string DescribeLoadFailure(const ArchiveFileResult& result);
 
 }  // namespace platform

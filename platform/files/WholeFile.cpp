@@ -112,6 +112,18 @@ bool KeepMode(const std::filesystem::path& path, int fd)
     return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
+// The step that failed with the system's reason, read from errno at once.
+std::string Failure(const std::string& step)
+{
+    const int error = errno != 0 ? errno : EIO;
+    return step + ": " + std::generic_category().message(error);
+}
+
+std::string FolderOf(const std::filesystem::path& path)
+{
+    return path.parent_path().empty() ? std::string(".") : path.parent_path().string();
+}
+
 bool SyncFolder(const std::filesystem::path& folder)
 {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -124,28 +136,60 @@ bool SyncFolder(const std::filesystem::path& folder)
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::optional<std::filesystem::perms> mode)
+FileWrite ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                std::optional<std::filesystem::perms> mode)
 {
     if (path.filename().empty()) {
-        return false;
+        return {false, "the path names no file"};
     }
     SweepOnFirstUse(path);
     std::filesystem::path temporary;
     int fd = CreateTemporary(path, temporary);
     if (fd < 0) {
-        return false;
+        return {false, Failure("no new file can be made in " + FolderOf(path))};
     }
     // The mode is set before any content is written, so content meant for a
     // narrower mode is never readable by others.
-    const bool modeSet = mode ? ::fchmod(fd, static_cast<mode_t>(*mode) & 07777) == 0 : KeepMode(path, fd);
-    bool written = modeSet && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    written = (::close(fd) == 0) && written;
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
+    std::string reason;
+    if (!(mode ? ::fchmod(fd, static_cast<mode_t>(*mode) & 07777) == 0 : KeepMode(path, fd))) {
+        reason = Failure("its permissions cannot be set");
+    } else if (!WriteAll(fd, bytes)) {
+        reason = Failure("it cannot be written");
+    } else if (::fsync(fd) != 0) {
+        reason = Failure("it cannot be flushed to the disk");
     }
-    return SyncFolder(path.parent_path());
+    if (::close(fd) != 0 && reason.empty()) {
+        reason = Failure("it cannot be closed");
+    }
+    if (reason.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        reason = Failure("it cannot replace the former file");
+    }
+    if (!reason.empty()) {
+        ::unlink(temporary.c_str());
+        return {false, reason};
+    }
+    if (!SyncFolder(path.parent_path())) {
+        return {false, Failure("its folder cannot be flushed to the disk")};
+    }
+    return {true, {}};
+}
+
+std::optional<std::string> WhyFolderIsNotWritable(const std::filesystem::path& folder)
+{
+    const std::filesystem::path probe = TemporaryPathFor(folder / ".write-test");
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (fd < 0) {
+        return Failure("no new file can be made in " + folder.string());
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return std::nullopt;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::optional<std::filesystem::perms> mode)
+{
+    return ReplaceFileAtomically(path, bytes, mode).written;
 }
 
 namespace {

@@ -31,6 +31,24 @@ namespace platform {
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::optional<std::filesystem::perms> mode = std::nullopt);
 
+// The outcome of a write with, when it failed, the step and the system's
+// reason in words a user can act on ("it cannot be written: No space left
+// on device").
+struct FileWrite {
+    bool written = false;
+    std::string reason;
+    explicit operator bool() const { return written; }
+};
+// WriteFileAtomically, saying why it failed.
+FileWrite ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                std::optional<std::filesystem::perms> mode = std::nullopt);
+
+// Why no file can be made in `folder` (the system's reason, as
+// ReplaceFileAtomically words it); nullopt when one can. Tried by making
+// and removing a temporary file, so it answers for this user and this
+// mount as they are now, read-only mounts and full folders included.
+std::optional<std::string> WhyFolderIsNotWritable(const std::filesystem::path& folder);
+
 // The whole content of a file; nullopt when it is missing or unreadable.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 

@@ -57,6 +57,10 @@ struct RegistryStore::State {
     LoadedHive hives[kHiveCount];
     std::vector<std::filesystem::path> damaged;
     DamageReporter reportDamage;
+    // The first failed write not yet taken; once one was taken, later
+    // failures are only answered false (the user was told).
+    std::optional<std::string> writeFailure;
+    bool writeFailureTaken = false;
 
     // The hive as kept in its file under the current config folder.
     HiveData& Data(Hive hive)
@@ -113,11 +117,21 @@ struct RegistryStore::State {
         LoadedHive& loaded = hives[static_cast<std::size_t>(hive)];
         std::error_code error;
         std::filesystem::create_directories(loaded.file.parent_path(), error);
-        if (error || !WriteFileAtomically(loaded.file, registry_file::SerializeHive(changed))) {
+        const FileWrite written =
+            error ? FileWrite {false, "its folder cannot be made: " + error.message()}
+                  : ReplaceFileAtomically(loaded.file, registry_file::SerializeHive(changed));
+        if (!written) {
+            NoteWriteFailure(loaded.file, written.reason);
             return false;
         }
         loaded.data = std::move(changed);
         return true;
+    }
+
+    void NoteWriteFailure(const std::filesystem::path& file, const std::string& reason)
+    {
+        if (!writeFailureTaken && !writeFailure)
+            writeFailure = "The settings file " + file.string() + " could not be written (" + reason + ")";
     }
 
     const NamedValue* FindValue(Hive hive, const std::string& keyPath, const std::string& valueName)
@@ -303,12 +317,22 @@ void RegistryStore::Reload()
     for (State::LoadedHive& loaded : m_state->hives) {
         loaded = State::LoadedHive {};
     }
+    m_state->writeFailure.reset();
+    m_state->writeFailureTaken = false;
 }
 
 void RegistryStore::SetDamageReporter(DamageReporter report)
 {
     std::lock_guard guard(m_state->lock);
     m_state->reportDamage = std::move(report);
+}
+
+std::optional<std::string> RegistryStore::TakeWriteFailure()
+{
+    std::lock_guard guard(m_state->lock);
+    std::optional<std::string> failure = std::exchange(m_state->writeFailure, std::nullopt);
+    m_state->writeFailureTaken = m_state->writeFailureTaken || failure.has_value();
+    return failure;
 }
 
 std::vector<std::filesystem::path> RegistryStore::TakeDamagedFiles()

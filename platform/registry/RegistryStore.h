@@ -110,10 +110,16 @@ public:
     std::vector<std::string> ValueNames(Hive hive, const std::string& keyPath);
     std::vector<std::string> SubKeyNames(Hive hive, const std::string& keyPath);
 
-    // Forgets what was read and reads both hive files again on next use.
+    // Forgets what was read (and any write failure) and reads both hive
+    // files again on next use.
     void Reload();
     // The damaged hive files moved aside since the last call.
     std::vector<std::filesystem::path> TakeDamagedFiles();
+    // The first failed write of a hive file and why ("The settings file ...
+    // could not be written (it cannot be written: No space left on
+    // device)"), for the program to say once: after one was taken, later
+    // failures give nothing here (they still answer false).
+    std::optional<std::string> TakeWriteFailure();
     // Replaces the damage reporter (none at first).
     void SetDamageReporter(DamageReporter report);
 

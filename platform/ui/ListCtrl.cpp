@@ -1,5 +1,6 @@
 #include "platform/ui/ListCtrl.h"
 
+#include "platform/ui/HeaderWidth.h"
 #include "platform/ui/LayoutStore.h"
 
 #include <QHeaderView>
@@ -153,7 +154,7 @@ int CListCtrl::InsertColumn(int column, const std::string& title, int format, in
     headings->setTextAlignment(column, AlignmentOf(format));
     m_formats.insert(m_formats.begin() + column, format);
     if (width >= 0) {
-        header()->resizeSection(column, width);
+        header()->resizeSection(column, WidthShowingTitle(*header(), ToQt(title), width));
     }
     return column;
 }

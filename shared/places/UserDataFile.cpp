@@ -6,9 +6,11 @@
 #include "shared/places/WaitIndicator.h"
 #include "shared/time/Clock.h"
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 bool ReadUserDataFile(const std::filesystem::path& path, std::size_t maxBytes, const char* caller,
                       const std::function<bool(const std::vector<uint8_t>&)>& read)
@@ -32,6 +34,19 @@ platform::ArchiveFileResult SaveUserDataFile(const std::filesystem::path& path,
     return platform::SaveArchiveToFile(path, [&object](CArchive& ar) { ar.WriteObject(&object); });
 }
 
+namespace {
+
+std::mutex s_movedAsideLock;
+std::vector<MovedAsideFile> s_movedAside;
+
+}  // namespace
+
+std::vector<MovedAsideFile> TakeFilesMovedAside()
+{
+    std::lock_guard lock(s_movedAsideLock);
+    return std::exchange(s_movedAside, {});
+}
+
 std::filesystem::path MoveDamagedFileAside(const std::filesystem::path& path, const char* caller)
 {
     const std::filesystem::path aside =
@@ -42,5 +57,7 @@ std::filesystem::path MoveDamagedFileAside(const std::filesystem::path& path, co
     }
     CLog::AddToLog(CLog::Error, "%s Damaged file %s moved aside as %s", caller, path.string().c_str(),
                    aside.string().c_str());
+    std::lock_guard lock(s_movedAsideLock);
+    s_movedAside.push_back({path, aside});
     return aside;
 }

@@ -35,5 +35,13 @@ platform::ArchiveFileResult SaveUserDataFile(const std::filesystem::path& path,
                                              const CObject& object);
 
 // The new name, or an empty path when the file could not be renamed. Each
-// outcome is logged with the caller's name.
+// outcome is logged with the caller's name, and a file moved aside is kept
+// in a list for the program to tell the user.
 std::filesystem::path MoveDamagedFileAside(const std::filesystem::path& path, const char* caller);
+
+struct MovedAsideFile {
+    std::filesystem::path file;   // where it was
+    std::filesystem::path aside;  // its new name
+};
+// The files MoveDamagedFileAside moved since the last call, oldest first.
+std::vector<MovedAsideFile> TakeFilesMovedAside();

@@ -2,6 +2,7 @@
 
 #include "platform/files/WholeFile.h"
 #include "platform/paths/DataPaths.h"
+#include "platform/paths/ShippedResources.h"
 #include "shared/log/Log.h"
 #include "shared/places/UserDataFile.h"
 
@@ -447,22 +448,7 @@ fs::path CPostcodeAddressDatabase::DefaultPath()
 
 fs::path CPostcodeAddressDatabase::SampleTablePath()
 {
-    const char* configured = std::getenv("KOVRA_RESOURCES");
-    if (configured != nullptr && *configured != '\0') {
-        return fs::path(configured) / kSampleName;
-    }
-    std::error_code code;
-    fs::path folder = fs::read_symlink("/proc/self/exe", code).parent_path();
-    for (; !code && !folder.empty(); folder = folder.parent_path()) {
-        const fs::path candidate = folder / "resources" / kSampleName;
-        if (fs::is_regular_file(candidate, code)) {
-            return candidate;
-        }
-        if (folder == folder.root_path()) {
-            break;
-        }
-    }
-    return {};
+    return platform::ShippedResource(kSampleName);
 }
 
 fs::path CPostcodeAddressDatabase::PrepareDefault(std::string& error)

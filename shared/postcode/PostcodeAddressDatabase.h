@@ -80,8 +80,8 @@ public:
 
     // The database of the installation and its shipped sample table.
     static std::filesystem::path DefaultPath();
-    // resources/address/PostcodeAddress.sql, found under $KOVRA_RESOURCES or
-    // the "resources" folder nearest above the running program.
+    // address/PostcodeAddress.sql among the shipped resources (empty when
+    // found nowhere).
     static std::filesystem::path SampleTablePath();
     // Builds the installation's database from the sample when it is missing.
     // An existing one is checked first (a quick check of its pages and the

@@ -54,7 +54,7 @@ void CBaseGSMThread::PowerCycleSiemensModem()
 
 void CBaseGSMThread::InitialiseModem()
 {
-    CLog::AddToLog(CLog::Error, "CBaseGSMThread::InitialiseModem() Initialising %s", PortName().c_str());
+    CLog::AddToLog(CLog::Info, "CBaseGSMThread::InitialiseModem() Initialising %s", PortName().c_str());
     DebugDumpToDiagnostics(PortName() + " ModemInitialise:     ---------------------------", eDiagFailure);
     if (StepDone()) return;
     Port().PowerOnByDTRToggle();

@@ -711,8 +711,8 @@ void CModemThread::TrackBoxDownload()
     if (m_backEnd) m_backEnd->BindIncomingCall(m_strCallerNumber, *m_notification);
     CCallRequest* bound = m_notification->GetRequest();
     if (bound == nullptr || !bound->IsInitialised()) {
-        CLog::AddToLog(CLog::Warning, "Modem on %s: no TrackBox unit has the number %s; the call is not taken",
-                       m_strPortName.c_str(), m_strCallerNumber.c_str());
+        CLog::AddToLog(CLog::Warning, "Modem on %s: no TrackBox unit has the calling number; the call is not taken",
+                       m_strPortName.c_str());
         return Fail(kOriginatorNotRecognised);
     }
     m_radix = static_cast<eSeqNumberRadix>(0);

@@ -30,10 +30,11 @@ platform::ArchiveFileResult CDocumentFile::ReadArchiveFile(const std::string& pa
     return result;
 }
 
-void CDocumentFile::ShowOpenFailure(const std::string& path)
+void CDocumentFile::ShowOpenFailure(const std::string& path, const platform::ArchiveFileResult& result)
 {
-    platform::UserServices().MessageBox("", std::string(kOpenFailedText) + "\n" + path, platform::MessageIcon::Warning,
-                                        platform::MessageButtons::Ok);
+    platform::UserServices().MessageBox(
+        "", std::string(kOpenFailedText) + "\n" + path + "\n\n" + platform::DescribeLoadFailure(result),
+        platform::MessageIcon::Warning, platform::MessageButtons::Ok);
 }
 
 bool CDocumentFile::WriteArchiveFile(const std::string& path)

@@ -48,7 +48,8 @@ protected:
     // Reads the file through Serialize. The result says what went wrong; a
     // failure is logged (ShowOpenFailure tells the user).
     platform::ArchiveFileResult ReadArchiveFile(const std::string& path);
-    static void ShowOpenFailure(const std::string& path);
+    // Says that the file did not open, and why.
+    static void ShowOpenFailure(const std::string& path, const platform::ArchiveFileResult& result);
     // Writes the file through Serialize and a temporary file; false (logged
     // and shown) when it could not be written.
     bool WriteArchiveFile(const std::string& path);

@@ -1,6 +1,7 @@
 #include "drevant/facade/document/EventNames.h"
 
 #include "platform/files/WholeFile.h"
+#include "platform/paths/ShippedResources.h"
 #include "shared/log/Log.h"
 
 #include <sqlite3.h>
@@ -50,16 +51,7 @@ void LogFailure(const fs::path& file, const std::string& what, const std::string
 
 fs::path CEventNamesDatabase::ShippedSqlPath()
 {
-    const char* configured = std::getenv("KOVRA_RESOURCES");
-    if (configured != nullptr && *configured != '\0') return fs::path(configured) / kShippedSql;
-    std::error_code code;
-    for (fs::path folder = fs::read_symlink("/proc/self/exe", code).parent_path(); !code && !folder.empty();
-         folder = folder.parent_path()) {
-        const fs::path candidate = folder / "resources" / kShippedSql;
-        if (fs::is_regular_file(candidate, code)) return candidate;
-        if (folder == folder.root_path()) break;
-    }
-    return {};
+    return platform::ShippedResource(kShippedSql);
 }
 
 bool CEventNamesDatabase::BuildIfMissing(const fs::path& database, const fs::path& sql)

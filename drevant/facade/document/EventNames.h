@@ -3,8 +3,8 @@
 // (table "Names Of Events", columns "Event ID" and "Name").
 //
 // When the file is missing it is built from the SQL text the program ships
-// (resources/events/EventNames.sql, found under $KOVRA_RESOURCES or the
-// "resources" folder nearest above the running program), through a
+// (events/EventNames.sql among the resources the program ships, found
+// as platform/paths/ShippedResources.h says), through a
 // temporary file renamed into place, so a half-built database never stays.
 //
 // Reading is read-only. Every SQLite error is logged with the file's name and

@@ -127,7 +127,7 @@ bool COrbelDoc::OnOpenDocument(const std::string& path)
     const bool ok = result.ok() && !m_unsupportedVersion;
     if (!ok) {
         CLog::AddToLog(CLog::Error, "COrbelDoc::OnOpenDocument Error on opening %s", path.c_str());
-        if (!m_unsupportedVersion) ShowOpenFailure(path);
+        if (!m_unsupportedVersion) ShowOpenFailure(path, result);
         if (m_readStarted) ResetToNewDocument();
         return false;
     }

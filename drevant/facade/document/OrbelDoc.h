@@ -134,6 +134,8 @@ public:
 
 private:
     void StoreArchive(CArchive& ar);
+    // Why a document of that format version does not open, for the user.
+    static std::string UnsupportedReason(std::uint32_t major, std::uint32_t minor);
     void LoadArchive(CArchive& ar);
     void ApplyLogDirectory(const std::string& folder);
     // Back to what OnNewDocument gives, with fresh histories and presets

@@ -138,6 +138,16 @@ void COrbelDoc::ApplyLogDirectory(const std::string& folder)
     m_host.ResumeAllLogging();
 }
 
+std::string COrbelDoc::UnsupportedReason(std::uint32_t major, std::uint32_t minor)
+{
+    const std::string format = std::to_string(major) + "." + std::to_string(minor);
+    const std::string readable = "this program reads formats " + std::to_string(kMajorVersion) + ".0 to " +
+                                 std::to_string(kMajorVersion) + "." + std::to_string(kMinorVersion) + ".";
+    const bool newer = major > kMajorVersion || (major == kMajorVersion && minor > kMinorVersion);
+    return newer ? "The document was written by a newer version of the program (format " + format + "); " + readable
+                 : "The document's format " + format + " is not one this program knows; " + readable;
+}
+
 void COrbelDoc::LoadArchive(CArchive& ar)
 {
     m_host.SetSplashText("Opening Document");
@@ -148,8 +158,9 @@ void COrbelDoc::LoadArchive(CArchive& ar)
     std::uint32_t minor = 0;
     ar >> major >> minor;
     if (major != kMajorVersion || minor > kMinorVersion) {
-        platform::UserServices().MessageBox(kUnsupportedCaption, kUnsupportedText, platform::MessageIcon::Error,
-                                            platform::MessageButtons::Ok);
+        platform::UserServices().MessageBox(kUnsupportedCaption,
+                                            std::string(kUnsupportedText) + "\n\n" + UnsupportedReason(major, minor),
+                                            platform::MessageIcon::Error, platform::MessageButtons::Ok);
         m_unsupportedVersion = true;
         throw UnsupportedVersion();
     }

@@ -151,7 +151,7 @@ long CDrevant::GotoUnitOnMap(const std::string& id, bool flag)
 
 bool CDrevant::ReplyToThatSMS(const CSmsDeliverPDU& received)
 {
-    if (dynamic_cast<const CTolvinWhereRequestSMS*>(&received) == nullptr) return false;
+    if (dynamic_cast<const CTolvinWhereRequestSMS*>(&received) == nullptr) return true;
     const std::string& sender = received.GetOriginatorAddress();
     const std::string& callerId = received.GetCallerId();
     CVehicleCollection* units = m_document != nullptr ? m_document->GetVehicleCollection() : nullptr;
@@ -159,14 +159,15 @@ bool CDrevant::ReplyToThatSMS(const CSmsDeliverPDU& received)
     if (!known) {
         CLog::AddToLog(CLog::Warning, "CDrevant::ReplyToThatSMS() no reply to %s: the sender is not a unit",
                        sender.c_str());
-        return false;
+        return true;
     }
     std::unique_ptr<CSmsSubmitPDU> reply = std::make_unique<CUnclassifiedOutgoingSMS>(sender, callerId,
                                                                                       kNotImplementedReply);
-    if (SendSMS(reply)) return true;
-    CLog::AddToLog(CLog::Warning, "CDrevant::ReplyToThatSMS() the reply to unit %s was not queued: the SMS queue is full",
-                   callerId.c_str());
-    return false;
+    if (!SendSMS(reply))
+        CLog::AddToLog(CLog::Warning,
+                       "CDrevant::ReplyToThatSMS() the reply to unit %s was not queued: the SMS queue is full",
+                       callerId.c_str());
+    return true;
 }
 
 }  // namespace drevant

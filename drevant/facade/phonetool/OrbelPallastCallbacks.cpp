@@ -44,8 +44,8 @@ bool COrbelPallastCallbacks::SendSMS(const std::string& unitName, const std::str
         return false;
     if (m_backEnd->SendSMS(sms))
         return true;
-    CLog::AddToLog(CLog::Error, "The phone configuration SMS to %s (%s) was not queued: the SMS queue is full",
-                   phoneNumber.c_str(), unitName.c_str());
+    CLog::AddToLog(CLog::Error, "The phone configuration SMS to unit %s was not queued: the SMS queue is full",
+                   unitName.c_str());
     return false;
 }
 

@@ -81,7 +81,7 @@ const PrefRow kUserRows[] = {
     {V1, NAMED(WriteDriverTextToLog), SHORT, NUM, 1L, 1L},
     {V1, NAMED(ShowUnclassifiedTraceableSMS), SHORT, NUM, 1L, 1L, W, {&E::showUnclassifiedTraceableSMS}},
     {V1, NAMED(PacketSize), SHORT, NUM, 400L, 200L, W, {&E::packetSize}},
-    {V1, NAMED(UseASCIIProtocol), SHORT, NUM, 0L, 0L, W, {&E::useASCIIProtocol}},
+    {V1, NAMED(UseASCIIProtocol), SHORT, NUM, 0L, 0L, W, {&E::useASCIIProtocol, true}},
     {V1, NAMED(Use9LandLinePrefix), SHORT, NUM, 1L, 1L, W, {&E::useLandlinePrefix, true}},
     {V1, NAMED(UseDiagnostics), SHORT, NUM, 0L, 0L, W, {&E::useDiagnostics}},
     {V1, NAMED(MaxCallBackRetries), SHORT, NUM, 3L, 3L, W, {&E::maxCallBackRetries}},
@@ -152,8 +152,8 @@ const PrefRow kUserRows[] = {
     {V1, NAMED(OverviewGST), TEXT, NUM, "Uk.gst", "Uk.gst"},
     {V1, NAMED(MinimumIdleTimeForIdleReport), SHORT, NUM, 5L, 5L},
     {V1, NAMED(MinimumStandTimeForStandReport), SHORT, NUM, 0L, 0L},
-    {RC, NAMED(AnalysisStartDate), INT, Form::DateSince1970, Moment::Now, Moment::SafeYearStart},
-    {RC, NAMED(AnalysisEndDate), INT, Form::DateSince1970, Moment::Now, Moment::SafeYearStart},
+    {RC, NAMED(AnalysisStartDate), INT, Form::DateSince1970, Moment::Now, Moment::Now},
+    {RC, NAMED(AnalysisEndDate), INT, Form::DateSince1970, Moment::Now, Moment::Now},
     {RC, NAMED(FirstDayStartTime), INT, Form::SecondsOfDay, 0L, 0L},
     {RC, NAMED(FirstDayEndTime), INT, Form::SecondsOfDay, 0L, 0L},
     {RC, NAMED(ShiftStartTime), INT, Form::SecondsOfDay, 0L, kSecondsAt0800},
@@ -179,7 +179,7 @@ const PrefRow kUserRows[] = {
     {V1, NAMED(DevOnlyDisableQuitWarning), INT, NUM, 0L, 0L, RO},
     {V1, NAMED(DevOnlyTimePerFixHackMode), INT, NUM, 0L, 0L, RO},
     {V1, NAMED(DevOnlyEnableExtendedSMSHistory), INT, NUM, 0L, 0L, RO},
-    {V1, NAMED(DefaultToSpotLocationMode), SHORT, NUM, 0L, 0L, RO, {&E::defaultToSpotLocationMode}},
+    {V1, NAMED(DefaultToSpotLocationMode), SHORT, NUM, 0L, 0L, RO, {&E::defaultToSpotLocationMode, true}},
     {V1, NAMED(WriteDiagnosticsToLog), SHORT, NUM, 0L, 0L, RO},
     {V1, NAMED(TimeOnDiagnosticsScreen), INT, NUM, 0L, 0L, RO},
 };
@@ -217,7 +217,6 @@ long ResolveMoment(Moment moment)
     switch (moment) {
     case Moment::Now: return CClock::ConvertCOleDateTime2DWORD(CClock::GetLocalDateTime());
     case Moment::Today: return static_cast<long>(static_cast<DATE>(CClock::GetLocalDateTime()));
-    case Moment::SafeYearStart: return CClock::ConvertCOleDateTime2DWORD(CClock::GetSafeDateInPast());
     case Moment::MapsUnderData:
     case Moment::Untouched: break;
     }

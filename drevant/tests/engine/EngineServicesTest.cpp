@@ -3,7 +3,10 @@
 
 #include "comms/messages/FixRecords.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/files/WholeFile.h"
 #include "platform/registry/RegistryStore.h"
+#include "shared/log/Log.h"
+#include "shared/time/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +98,19 @@ TEST(EngineServices, HelpersReachTheInstalledServicesAndFreeRecordsWithoutAnEven
     EXPECT_EQ(traceable, nullptr);
     EXPECT_EQ(SendWindowsMessage(platform::WM_APP_REQUEST_LOG_UPDATED, 0, 0), 0);
     DebugDumpToDiagnostics("dropped", eDiagFailure);
+}
+
+TEST_F(SettingsTest, AGivenUpSmsIsLoggedByItsUnitWithoutTheNumberOrTheText)
+{
+    const std::string oldLog = CLog::GetLogFileName();
+    const fs::path log = m_dir / "test.log";
+    CLog::SetLogFileName(log.string());
+    NotifySmsSendFailed("07700900111", "VAN1", "Meet at the depot", CClock::GetUTCCurrentDateTime());
+    CLog::SetLogFileName(oldLog);
+    const std::string text = platform::ReadWholeFile(log).value_or("");
+    EXPECT_NE(text.find("An SMS for unit VAN1 was given up after failed sends"), std::string::npos) << text;
+    EXPECT_EQ(text.find("07700900111"), std::string::npos);
+    EXPECT_EQ(text.find("Meet at the depot"), std::string::npos);
 }
 
 TEST(EngineServices, WindowDiagnosticsPostTheLineWithItsLevel)

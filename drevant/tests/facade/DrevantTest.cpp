@@ -8,6 +8,7 @@
 #include "comms/fleet/VehiclePos.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
+#include "platform/files/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,8 @@ TEST(DataFilesTest, ADatabaseFolderIsAcceptedOnlyAsAnExistingAbsoluteFolder)
     const Case cases[] = {
         {folder.string(), true, folder.string() + "/"},
         {folder.string() + "/", true, folder.string() + "/"},
-        {"/", true, "/"},
+        {"/", !platform::WhyFolderIsNotWritable("/"), "/"},
+        {"/sys", false, "/sys"},  // refuses new files, even to root
         {(folder / "missing").string(), false, (folder / "missing").string()},
         {"Logs", false, "Logs"},
         {"./Logs", false, "./Logs"},

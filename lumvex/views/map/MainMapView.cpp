@@ -1,4 +1,5 @@
 #include "lumvex/views/map/MainMapView.h"
+#include "lumvex/views/map/SymbolIcons.h"
 
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehiclePos.h"
@@ -404,7 +405,11 @@ void CMainMapView::GetVehicleLabelPoint(double longitude, double latitude, long 
 {
     const platform::MapView& view = m_map.View();
     platform::ScreenPoint screen = view.ToScreen({longitude, latitude});
-    screen.x += s_dblLabelOffsetX;
+    // Our symbols fill the whole square of their size: the label starts
+    // clear of the symbol's right edge, never under it.
+    const double clearOfSymbol =
+        CSymbolIcons::PixelsFromPoints(m_prefs.vehicleSymbolSize) / 2.0 + s_dblLabelGapPixels;
+    screen.x += std::max(s_dblLabelOffsetX, clearOfSymbol);
     screen.y += s_dblLabelOffsetY;
     if (MapLayer* layer = VehiclesLayer()) {
         layer->SetFeaturePoint(labelId, view.ToMap(screen));

@@ -76,7 +76,8 @@ public:
     // Program layers' key length: enough for the longest unit id, its two
     // quotes and the parked symbol character.
     static constexpr size_t s_nKeyLength = 100 + 3;
-    static constexpr double s_dblLabelOffsetX = 16.5;  // pixels right of the unit
+    static constexpr double s_dblLabelOffsetX = 16.5;  // pixels right of the unit, at least
+    static constexpr double s_dblLabelGapPixels = 2.0;  // between the symbol's edge and its label
     static constexpr double s_dblLabelOffsetY = -5.5;  // pixels (up) from the unit
     static constexpr int s_iLabelTextPosition = 1;
     static constexpr int s_iPlaceLabelOffset = 10;
@@ -167,6 +168,9 @@ public:
     intptr_t OnMapGetViewPort(platform::GeoRect* rect);
     intptr_t OnMapPrefMapUnit(int unit);
     void InitialiseCurrentMapView() { m_tools.InitialiseCurrentMapView(); }
+    // The tools, zoom levels and scale bar show a check mark; the other
+    // commands only act.
+    bool IsCommandCheckable(unsigned command) const;
     bool IsCommandChecked(unsigned command) const;
     int GetCurrentControlTool() const { return m_iControlTool; }
     // The status bar's texts and values.

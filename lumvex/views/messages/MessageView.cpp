@@ -3,6 +3,7 @@
 #include "drevant/facade/histories/drivermessages/OnScreenMessage.h"
 #include "lumvex/dialogs/drivermessages/details/MessageMoreInfoDialogs.h"
 #include "lumvex/views/messages/MessageImages.h"
+#include "platform/ui/HeaderWidth.h"
 #include "platform/ui/LayoutStore.h"
 #include "platform/ui/QtText.h"
 
@@ -43,7 +44,8 @@ CMessageView::CMessageView(IMessageViewHost& host, CVehicleCollection* units, co
     QStringList headers;
     for (const char* header : kHeaders) headers << QString::fromLatin1(header);
     m_grid->setHeaderLabels(headers);
-    for (int column = 0; column < kColumnCount; ++column) m_grid->setColumnWidth(column, kWidths[column]);
+    for (int column = 0; column < kColumnCount; ++column)
+        m_grid->setColumnWidth(column, platform::ui::WidthShowingTitle(*m_grid->header(), headers[column], kWidths[column]));
     m_grid->setRootIsDecorated(true);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setAllColumnsShowFocus(true);

@@ -314,8 +314,12 @@ TEST_F(UnitCollectionTest, AFailedSaveAnswersFalseAndIsLogged)
 {
     CMptpUnitCollection units;
     Added(units, Unit("G", "A", "1"));
-    EXPECT_FALSE(units.Save(m_dir / "missing-folder" / "BenefonStore.dat"));
-    EXPECT_NE(LogText().find("could not write"), std::string::npos);
+    const platform::FileWrite written = units.Save(m_dir / "missing-folder" / "BenefonStore.dat");
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.reason.find("No such file or directory"), std::string::npos) << written.reason;
+    EXPECT_NE(LogText().find("could not write " + (m_dir / "missing-folder" / "BenefonStore.dat").string() + "; " +
+                             written.reason),
+              std::string::npos);
 }
 
 }  // namespace

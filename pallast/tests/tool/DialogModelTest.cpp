@@ -287,7 +287,11 @@ TEST_F(DialogModelTest, StoreProblemsAreShown)
     CMptpBenefonDialogModel unwritable(m_dir / "missing-folder" / "BenefonStore.dat", &m_host);
     unwritable.AddUnit("Units", "A1", "0000", Settings::eDudorOdo, Cint64());
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find("could not be written"), std::string::npos);
+    // The box names the reason, so the user knows what to mend.
+    EXPECT_EQ(Messages()[0], "The unit store '" + (m_dir / "missing-folder" / "BenefonStore.dat").string() +
+                                 "' could not be written (no new file can be made in " +
+                                 (m_dir / "missing-folder").string() +
+                                 ": No such file or directory); the changes since it was last written are not kept.");
 }
 
 TEST_F(DialogModelTest, ClosingWritesTheSavedUnitsOnly)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -113,6 +114,44 @@ TEST_F(ArchiveFile, ADamagedFileIsAnArchiveErrorWithItsCause)
     const ArchiveFileResult result = LoadArchiveFromFile(path, [](CArchive& ar) { delete ar.ReadObject(nullptr); });
     EXPECT_EQ(result.status, ArchiveFileResult::Status::archiveError);
     EXPECT_EQ(result.cause, CArchiveException::endOfFile);
+}
+
+TEST_F(ArchiveFile, ALoadFailureIsDescribedForTheUser)
+{
+    const fs::path path = m_folder / "values.dat";
+    ASSERT_TRUE(SaveArchiveToFile(path, [](CArchive& ar) { ar << uint32_t {7} << uint16_t {5} << uint16_t {0}; }));
+    struct Case {
+        const char* what;
+        fs::path path;
+        std::function<void(CArchive&)> read;
+        std::string described;
+    } cases[] = {
+        {"missing", m_folder / "absent.dat", [](CArchive&) {}, "It cannot be read: No such file or directory."},
+        {"truncated", path,
+         [](CArchive& ar) {
+             uint32_t value = 0;
+             ar >> value >> value >> value;
+         },
+         "It is truncated: its 8 bytes end before the data it holds does."},
+        {"damaged", path,
+         [](CArchive& ar) {
+             uint32_t value = 0;
+             ar >> value;
+             delete ar.ReadObject(nullptr);
+         },
+         "It is damaged: invalid object or class index in archive (the file holds 8 bytes)."},
+        {"refused by the reader", path,
+         [](CArchive& ar) {
+             uint32_t value = 0;
+             ar >> value;
+             throw std::runtime_error("no such unit kind");
+         },
+         "It is damaged: no such unit kind (the file holds 8 bytes)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::DescribeLoadFailure(LoadArchiveFromFile(c.path, c.read)), c.described);
+    }
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ using platform::ExclusiveFile;
 using platform::ReadFileTail;
 using platform::ReadWholeFile;
 using platform::WriteFileAtomically;
+using platform::FileWrite;
+using platform::ReplaceFileAtomically;
 using Access = ExclusiveFile::Access;
 using Disposition = ExclusiveFile::Disposition;
 using OpenResult = ExclusiveFile::OpenResult;
@@ -193,6 +195,36 @@ TEST_F(FilesTest, FailedAtomicWriteLeavesTheOldFile)
         EXPECT_EQ(ReadWholeFile(path), "old");
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), ::geteuid() != 0 ? 2 : 1);
+}
+
+TEST_F(FilesTest, AFailedWriteSaysWhichStepFailedAndWhy)
+{
+    const FileWrite noFolder = ReplaceFileAtomically(m_dir / "missing" / "x.txt", "data");
+    EXPECT_FALSE(noFolder);
+    EXPECT_EQ(noFolder.reason,
+              "no new file can be made in " + (m_dir / "missing").string() + ": No such file or directory");
+
+    fs::create_directory(m_dir / "folder");
+    EXPECT_EQ(ReplaceFileAtomically(m_dir / "folder", "data").reason,
+              "it cannot replace the former file: Is a directory");
+    {
+        FileSizeLimit limit(2);
+        EXPECT_EQ(ReplaceFileAtomically(m_dir / "big.txt", "new content").reason,
+                  "it cannot be written: File too large");
+    }
+    const FileWrite written = ReplaceFileAtomically(m_dir / "fine.txt", "data");
+    EXPECT_TRUE(written);
+    EXPECT_EQ(written.reason, "");
+}
+
+TEST_F(FilesTest, AFolderIsWritableWhenAFileCanBeMadeInIt)
+{
+    EXPECT_EQ(platform::WhyFolderIsNotWritable(m_dir), std::nullopt);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 0) << "the probe is gone";
+    EXPECT_EQ(platform::WhyFolderIsNotWritable(m_dir / "missing"),
+              "no new file can be made in " + (m_dir / "missing").string() + ": No such file or directory");
+    // sysfs refuses new files even to root.
+    EXPECT_EQ(platform::WhyFolderIsNotWritable("/sys"), "no new file can be made in /sys: Permission denied");
 }
 
 TEST_F(FilesTest, ReadWholeFileOfMissingOrFolderIsNothing)

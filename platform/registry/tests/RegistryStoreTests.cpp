@@ -3,11 +3,13 @@
 #include "platform/files/WholeFile.h"
 #include "platform/registry/RegistryFile.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -257,6 +259,32 @@ TEST_F(RegistryTest, FailedWriteLeavesTheStoreUnchanged)
     EXPECT_FALSE(store.DeleteKey(Hive::CurrentUser, "Software"));
     EXPECT_EQ(store.GetDword(Hive::CurrentUser, kProduct, "Port"), 1u);
     EXPECT_FALSE(store.KeyExists(Hive::CurrentUser, "New"));
+}
+
+TEST_F(RegistryTest, TheFirstFailedWriteIsKeptToBeSaidOnce)
+{
+    ASSERT_TRUE(store.SetDword(Hive::CurrentUser, kProduct, "Port", 1));
+    EXPECT_EQ(store.TakeWriteFailure(), std::nullopt);
+    {
+        // A disk with no room left: a file size limit holds even for root.
+        rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = old;
+        full.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &full);
+        EXPECT_FALSE(store.SetDword(Hive::CurrentUser, kProduct, "Port", 2));
+        EXPECT_FALSE(store.SetDword(Hive::LocalMachine, kProduct, "Port", 2));
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ(store.TakeWriteFailure(), "The settings file " + UserFile().string() +
+                                            " could not be written (it cannot be written: File too large)");
+    EXPECT_EQ(store.TakeWriteFailure(), std::nullopt) << "said once";
+    fs::remove_all(m_dir / "config");
+    ASSERT_TRUE(WriteFileAtomically(m_dir / "config", "not a folder"));
+    EXPECT_FALSE(store.SetDword(Hive::CurrentUser, kProduct, "Port", 3));
+    EXPECT_EQ(store.TakeWriteFailure(), std::nullopt) << "not said again";
 }
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing)

@@ -119,6 +119,15 @@ TEST_F(ListCtrlTest, ALayoutOfOtherColumnsIsNotApplied)
     EXPECT_EQ(fewer.header()->sectionSize(0), 70);
 }
 
+TEST_F(ListCtrlTest, AColumnIsNeverNarrowerThanItsTitle)
+{
+    CListCtrl list;
+    list.InsertColumn(0, "No. of Items", LVCFMT_LEFT, 20);
+    list.InsertColumn(1, "Id", LVCFMT_LEFT, 90);
+    EXPECT_GT(list.header()->sectionSize(0), list.header()->fontMetrics().horizontalAdvance("No. of Items"));
+    EXPECT_EQ(list.header()->sectionSize(1), 90) << "a wide enough column keeps its width";
+}
+
 TEST_F(ListCtrlTest, StripesRowAndCellColoursAreDrawnAndRemoved)
 {
     CListCtrl list;

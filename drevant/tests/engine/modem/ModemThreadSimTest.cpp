@@ -4,6 +4,8 @@
 #include "comms/messages/CallControlRecords.h"
 #include "drevant/tests/engine/modem/ModemSimFixture.h"
 
+#include <sstream>
+
 namespace drevant_test {
 namespace {
 
@@ -50,6 +52,15 @@ TEST_F(ModemThreadSimTest, InitialisationTranscriptsMatchEachModemKind)
         StopThread();
         EXPECT_EQ(StopSim(), 0);
     }
+    // A routine step, not a fault: logged as information.
+    std::istringstream log(ApplicationLog());
+    int lines = 0;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("CBaseGSMThread::InitialiseModem() Initialising") == std::string::npos) continue;
+        ++lines;
+        EXPECT_NE(line.find("\tINFO\t"), std::string::npos) << line;
+    }
+    EXPECT_GT(lines, 0);
 }
 
 // ---- idle ----

@@ -6,6 +6,7 @@
 #include "drevant/facade/histories/HistoryPayloads.h"
 
 #include <gmock/gmock.h>
+#include <tuple>
 
 namespace drevant::test {
 namespace {
@@ -233,7 +234,14 @@ TEST_F(OrbelDocTest, EveryOlderDocumentSavedHereOpensEqual)
 
 TEST_F(OrbelDocTest, AnUnsupportedVersionFailsAndLeavesTheFile)
 {
-    for (const auto& [major, minor] : {std::pair {2u, 0u}, std::pair {1u, 17u}, std::pair {0u, 16u}}) {
+    const std::string newer = "The document was written by a newer version of the program (format ";
+    const std::string readable = "; this program reads formats 1.0 to 1.16.";
+    const std::tuple<std::uint32_t, std::uint32_t, std::string> cases[] = {
+        {2u, 0u, newer + "2.0)" + readable},
+        {1u, 17u, newer + "1.17)" + readable},
+        {0u, 16u, "The document's format 0.16 is not one this program knows" + readable},
+    };
+    for (const auto& [major, minor, reason] : cases) {
         SCOPED_TRACE(std::to_string(major) + "." + std::to_string(minor));
         std::vector<std::uint8_t> bytes = FileBytes(FixturePath(FixtureName(16)));
         std::memcpy(bytes.data(), &major, 4);
@@ -245,7 +253,7 @@ TEST_F(OrbelDocTest, AnUnsupportedVersionFailsAndLeavesTheFile)
 
         EXPECT_FALSE(doc.OnOpenDocument(path.string()));
 
-        EXPECT_THAT(folder.MessageBoxTexts(), ElementsAre("File format not supported"));
+        EXPECT_THAT(folder.MessageBoxTexts(), ElementsAre("File format not supported\n\n" + reason));
         EXPECT_EQ(FileBytes(path), bytes);
         EXPECT_EQ(doc.GetPathName(), "");
         EXPECT_EQ(doc.GetTitle(), "Untitled");
@@ -269,6 +277,11 @@ TEST_F(OrbelDocTest, AFileReadHalfwayLeavesANewUntitledDocument)
         EXPECT_EQ(doc.GetEventHistory()->GetCount(), 0);
         EXPECT_EQ(doc.GetResourceCollection()->GetResourceCount(), 0);
         EXPECT_THAT(folder.Log(), HasSubstr("COrbelDoc::OnOpenDocument Error on opening " + path.string()));
+        // The user is told that the file is cut short.
+        ASSERT_FALSE(folder.MessageBoxTexts().empty());
+        EXPECT_THAT(folder.MessageBoxTexts().back(),
+                    HasSubstr("Failed to open document.\n" + path.string() + "\n\nIt is truncated: its " +
+                              std::to_string(size) + " bytes end before"));
     }
     // The side files are not read after a failed archive.
     EXPECT_TRUE(host.Starting("splash Reading UserPlaces").empty());
@@ -278,6 +291,8 @@ TEST_F(OrbelDocTest, AFileThatCannotBeOpenedKeepsTheDocument)
 {
     ASSERT_TRUE(doc.OnOpenDocument(Copy(16).string()));
     EXPECT_FALSE(doc.OnOpenDocument((folder.Data() / "missing.xxx").string()));
+    ASSERT_FALSE(folder.MessageBoxTexts().empty());
+    EXPECT_THAT(folder.MessageBoxTexts().back(), HasSubstr("It cannot be read: No such file or directory."));
     EXPECT_EQ(doc.GetVehicleCollection()->GetVehicleCount(), 2);
     EXPECT_EQ(doc.GetPathName(), Copy(16).string());
 }

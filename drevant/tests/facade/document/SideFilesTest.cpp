@@ -171,6 +171,16 @@ TEST_F(SideFilesTest, WithoutTheShippedTextNoDatabaseIsLeftHalfBuilt)
     EXPECT_THAT(folder.Log(), HasSubstr("cannot be read"));
 }
 
+TEST_F(SideFilesTest, WithoutTheVariableTheShippedTextIsFoundAboveTheProgram)
+{
+    // The test program runs from the build tree, several folders below the
+    // one that holds the shipped resources.
+    unsetenv("KOVRA_RESOURCES");
+    EXPECT_TRUE(doc.ReadInEventInfo());
+    EXPECT_TRUE(fs::exists(host.Files().GetEventInfoFilename()));
+    EXPECT_GT(doc.GetRealTimeEventCollection()->GetNumEvents(), 0);
+}
+
 TEST_F(SideFilesTest, ReadersSeeOneWholeTableWhileAnOpenRefillsIt)
 {
     ASSERT_TRUE(doc.ReadInEventInfo());

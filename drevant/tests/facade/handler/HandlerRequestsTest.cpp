@@ -179,6 +179,28 @@ TEST_F(HandlerRequestsTest, AWhereRequestIsAnsweredOnlyWhenItComesFromAUnit)
     EXPECT_TRUE(Logged("no reply to 12345: the sender is not a unit"));
 }
 
+TEST_F(HandlerRequestsTest, ReplyToThatSmsAnswersTrueWhateverBecomesOfTheSms)
+{
+    StartUp();
+    const CSmsDeliverPDU fromUnit = Received("U1");
+    CTolvinWhereRequestSMS where(&fromUnit);
+    where.SetCallerId("U1");
+    CTolvinWhereRequestSMS stranger(&fromUnit);
+    stranger.SetCallerId("");
+    EXPECT_TRUE(facade.ReplyToThatSMS(fromUnit)) << "no where-request";
+    EXPECT_TRUE(facade.ReplyToThatSMS(stranger)) << "the sender is no unit";
+    EXPECT_TRUE(QueuedSms().empty());
+    EXPECT_TRUE(facade.ReplyToThatSMS(where)) << "answered";
+    EXPECT_EQ(QueuedSms().size(), 1u);
+
+    for (std::unique_ptr<CSmsSubmitPDU> filler; facade.GetSmsQueue()->GetCount() < COutgoingSmsQueue::kCapacity;) {
+        filler = std::make_unique<CSmsSubmitPDU>("0777", "fill");
+        ASSERT_TRUE(facade.SendSMS(filler));
+    }
+    EXPECT_TRUE(facade.ReplyToThatSMS(where)) << "the queue is full";
+    EXPECT_TRUE(Logged("the reply to unit U1 was not queued: the SMS queue is full"));
+}
+
 TEST_F(HandlerRequestsTest, InCabTextsAndFreeTextSmsAreStampedLoggedPerUnitAndSentToEachDialNumber)
 {
     StartUp();

@@ -126,7 +126,13 @@ TEST_F(PrefsTest, FreshObjectHoldsTheInitialValues)
     EXPECT_EQ(prefs->SupportSMSNumber.Get(), "");
     EXPECT_EQ(prefs->CompanyName.Get(), "Unknown");
     EXPECT_EQ(prefs->MapsPath.Get(), (platform::DataRoot() / "Maps").string());
-    EXPECT_EQ(prefs->AnalysisStartDate.Get(), COleDateTime(1999, 1, 1, 0, 0, 0));
+    // The report centre's first period is today, not a date long past.
+    const long now = CClock::ConvertCOleDateTime2DWORD(CClock::GetLocalDateTime());
+    for (const auto* date : {&prefs->AnalysisStartDate, &prefs->AnalysisEndDate}) {
+        const long stored = CClock::ConvertCOleDateTime2DWORD(date->Get());
+        EXPECT_LE(now - stored, 5);
+        EXPECT_GE(now - stored, 0);
+    }
     EXPECT_EQ(prefs->ShiftEndTime.Get(), CClock::MakeTimePartFromSeconds(8 * 3600));
     EXPECT_DOUBLE_EQ(prefs->DRUSKMetres, 1.0);
 }
@@ -276,7 +282,9 @@ TEST_F(PrefsTest, ReportCentreFormsAreConvertedBothWays)
     EXPECT_EQ(store.GetDword(Hive::CurrentUser, kCentre, "DRUSKMetres"), 2u);
     EXPECT_EQ(store.GetDword(Hive::CurrentUser, kCentre, "AnalysisEndDate"), 1751327998u);
     EXPECT_EQ(store.GetDword(Hive::CurrentUser, kCentre, "ShiftEndTime"), 34200u);
-    EXPECT_EQ(store.GetDword(Hive::CurrentUser, kCentre, "AnalysisStartDate"), 915148800u);
+    const long now = CClock::ConvertCOleDateTime2DWORD(CClock::GetLocalDateTime());
+    EXPECT_NEAR(double(store.GetDword(Hive::CurrentUser, kCentre, "AnalysisStartDate").value_or(0)), double(now), 5.0)
+        << "the first period starts now";
     prefs->DRUSKMetres = -2.7;
     ASSERT_TRUE(prefs->SaveOrbelPrefs());
     EXPECT_EQ(store.GetDword(Hive::CurrentUser, kCentre, "DRUSKMetres"), std::uint32_t(-2));
@@ -583,6 +591,26 @@ TEST_F(PrefsTest, EngineSettingsEqualTheirPreferencesEitherWay)
 }
 
 // ---- Accessors ----
+
+TEST_F(PrefsTest, EngineFlagsReadAsOnOnlyAtOne)
+{
+    using E = drevant::EngineSettings;
+    const std::pair<const char*, bool E::*> flags[] = {{"UseASCIIProtocol", &E::useASCIIProtocol},
+                                                       {"DefaultToSpotLocationMode", &E::defaultToSpotLocationMode}};
+    for (std::uint32_t value : {0u, 1u, 2u, 0xFFFFu}) {
+        StoreUserSet();
+        for (const auto& [name, field] : flags)
+            ASSERT_TRUE(store.SetDword(Hive::CurrentUser, kV1, name, value));
+        auto prefs = MakePrefs();
+        prefs->LoadOrbelPrefs();
+        const E fromPrefs = prefs->GetEngineSettings();
+        const E fromStore = drevant::LoadEngineSettings(store);
+        for (const auto& [name, field] : flags) {
+            EXPECT_EQ(fromPrefs.*field, value == 1) << name << " = " << value;
+            EXPECT_EQ(fromStore.*field, value == 1) << name << " = " << value;
+        }
+    }
+}
 
 TEST_F(PrefsTest, FlagsAreTrueOnlyForOneAndMapUnitsFollowTheMetricSwitch)
 {

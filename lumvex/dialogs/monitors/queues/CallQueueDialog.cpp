@@ -103,6 +103,9 @@ void CCallRequestDialog::PreventOutgoingCall()
         cancel.payload = unit;
         frame->Send(std::move(cancel));
     }
+    // The request is gone or already started either way: nothing stays
+    // selected for a second prevent.
+    View().List().clearSelection();
 }
 
 }  // namespace monitors

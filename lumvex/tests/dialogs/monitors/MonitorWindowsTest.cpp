@@ -135,8 +135,11 @@ TEST_F(MonitorWindowsTest, PreventOutgoingCallAsksThenTellsTheMainFrame)
 
     user.QueueMessageAnswer(MessageAnswer::Cancel);
     window.PreventOutgoingCall();
+    EXPECT_TRUE(window.HasContextMenu()) << "cancelled: the unit stays selected";
     user.QueueMessageAnswer(MessageAnswer::Ok);
     window.PreventOutgoingCall();
+    EXPECT_FALSE(window.HasContextMenu()) << "prevented: the selected unit is cleared";
+    window.PreventOutgoingCall();  // asks nothing more
     platform::SetMainWindowDispatcher(nullptr);
 
     EXPECT_EQ(cancelled, Strings {"VAN2"});

@@ -13,6 +13,7 @@
 #include "platform/dispatch/UserServices.h"
 #include "zentrice/logdb/MessageCollection.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using maptest::RecordingHost;
@@ -66,6 +67,13 @@ protected:
 
     CMessageCollection m_track{CMessageCollection::eExtractGPSFix | CMessageCollection::eExtractRTEvents};
 };
+
+// Where the track label starts: clear of the symbol's right edge.
+double ExpectedLabelOffsetX(double symbolPoints = 30.0)
+{
+    return std::max(CMainMapView::s_dblLabelOffsetX,
+                    symbolPoints * 96.0 / 72.0 / 2.0 + CMainMapView::s_dblLabelGapPixels);
+}
 
 TEST_F(MainMapTrailTest, TheTrailIsBuiltZoomedToAndClearedWithTheTrackVehicleMadeAnew)
 {
@@ -133,7 +141,7 @@ TEST_F(MainMapTrailTest, TheTrackVehicleTurnsMirrorsAndFollowsTheReplay)
     }
     EXPECT_DOUBLE_EQ(TrackSymbol().Point().longitude, kLon + 0.001);
     EXPECT_EQ(TrackLabel().Caption().substr(0, 5), "VAN7\n");
-    EXPECT_NEAR(LabelOffset().x, CMainMapView::s_dblLabelOffsetX, 0.01);
+    EXPECT_NEAR(LabelOffset().x, ExpectedLabelOffsetX(), 0.01);
     EXPECT_NEAR(m_map.View().Centre().longitude, kLon, 1e-9) << "on screen: the map stays";
     EXPECT_EQ(TrackLabel().Style().text.background, 0x0000FFu) << "white on red";
 
@@ -148,7 +156,7 @@ TEST_F(MainMapTrailTest, ZoomsKeepTheLabelBesideAndPreferencesRestyleTheTrackVeh
     m_map.View().SetCentre({kLon, kLat});
     MoveTrackVehicle(kLon, kLat, 90);
     m_view->OnCommand(mainmap::kCmdDistrictZoom);  // the label's offset is in pixels
-    EXPECT_NEAR(LabelOffset().x, CMainMapView::s_dblLabelOffsetX, 0.01);
+    EXPECT_NEAR(LabelOffset().x, ExpectedLabelOffsetX(), 0.01);
     EXPECT_NEAR(LabelOffset().y, CMainMapView::s_dblLabelOffsetY, 0.01);
 
     mainmap::MainMapPrefs prefs;

@@ -6,6 +6,7 @@
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -195,7 +196,10 @@ TEST_F(MainMapViewTest, TheLabelSitsAtAPixelOffsetThatFollowsTheZoom)
         m_view->OnMapViewChangedMap();  // the engine touches every unit
         const platform::ScreenPoint unit = Screen(Symbol("L1"));
         const platform::ScreenPoint label = Screen(Label("L1"));
-        EXPECT_NEAR(label.x - unit.x, 16.5, 1e-6) << zoom;
+        // Clear of the symbol's right edge (the symbol fills its square).
+        const double clear = Symbol("L1").Style().symbol.sizePoints * 96.0 / 72.0 / 2.0 + CMainMapView::s_dblLabelGapPixels;
+        EXPECT_NEAR(label.x - unit.x, std::max(CMainMapView::s_dblLabelOffsetX, clear), 1e-6) << zoom;
+        EXPECT_GT(label.x - unit.x, Symbol("L1").Style().symbol.sizePoints * 96.0 / 72.0 / 2.0) << zoom;
         EXPECT_NEAR(label.y - unit.y, -5.5, 1e-6) << zoom;
     }
     const int touches = m_fleet->touches;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kHundredthsMmPerPixel = 26.458333333333332;  // at 96 pixels per inch
 constexpr double kHundredthsMmPerCm = 1000.0;
-constexpr int kCharacterWidth = 60;  // tenths of a mm a label character takes
+constexpr double kLabelBoxWidth = 4000.0;  // tenths of a mm: room for any label
 constexpr int kLabelPoints = 10;
 constexpr int kLabelWeight = 900;
 
@@ -95,10 +95,14 @@ void CScaleBar::Draw(QPainter& painter, const platform::MapView& view, double dp
     font.setItalic(true);
     painter.setFont(font);
     painter.setPen(Qt::black);
+    // A label that ends at its mark ends there whatever the font's widths:
+    // the estimate of a character's width only sizes the box it is set in.
     auto write = [&](const Label& label, const std::string& text) {
-        const int start = label.ending ? label.x - kCharacterWidth * static_cast<int>(text.size()) : label.x;
-        const QPointF top = device(start, label.y);
-        painter.drawText(QRectF(top, QSizeF(4000.0 * sx, 200.0 * sy)), Qt::AlignLeft | Qt::AlignTop,
+        const double boxWidth = kLabelBoxWidth * sx;
+        const QPointF mark = device(label.x, label.y);
+        const QRectF box = label.ending ? QRectF(mark.x() - boxWidth, mark.y(), boxWidth, 200.0 * sy)
+                                        : QRectF(mark, QSizeF(boxWidth, 200.0 * sy));
+        painter.drawText(box, (label.ending ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop,
                          QString::fromStdString(text));
     };
     write(kZero, "0");

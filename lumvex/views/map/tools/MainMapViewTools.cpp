@@ -137,6 +137,13 @@ void CMainMapView::OnViewMapscale()
     Changed();
 }
 
+bool CMainMapView::IsCommandCheckable(unsigned command) const
+{
+    return (command >= CMapTools::kFirstToolCommand && command <= CMapTools::kLastToolCommand) ||
+           (command >= CMapTools::kFirstZoomCommand && command <= CMapTools::kLastZoomCommand) ||
+           command == mainmap::kCmdMapScale;
+}
+
 bool CMainMapView::IsCommandChecked(unsigned command) const
 {
     if (command >= CMapTools::kFirstToolCommand && command <= CMapTools::kLastToolCommand) {

@@ -1,0 +1,41 @@
+// What start-up found that keeps the program from working as the user
+// expects, said in one message box with what to do about each.
+//
+// Checked once the document is open: the data root and the unit database
+// folder can be written to (a folder that exists but cannot be written
+// would otherwise lose every save and download in silence), the user's
+// data files that were damaged and moved aside (the user would only see an
+// empty phonebook or no places), and a settings file that could not be
+// written (a full disk).
+//
+// Invariants: nothing found gives no box; each finding is said once.
+#pragma once
+
+#include "shared/places/UserDataFile.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kovra {
+
+struct StartUpFindings {
+    struct Folder {
+        std::string path;
+        std::string reason;  // why no file can be made in it
+    };
+    std::optional<Folder> dataRoot;
+    std::optional<Folder> unitDatabase;
+    std::vector<MovedAsideFile> setAside;
+    std::optional<std::string> settingsNotWritten;
+
+    bool Empty() const { return !dataRoot && !unitDatabase && setAside.empty() && !settingsNotWritten; }
+};
+
+// Looks at the folders as they are now and takes what the libraries noted.
+StartUpFindings FindStartUpProblems(const std::string& dataRoot, const std::string& unitDatabase);
+
+// The message box's text; empty when nothing was found.
+std::string DescribeStartUpProblems(const StartUpFindings& findings);
+
+}  // namespace kovra
