@@ -86,14 +86,15 @@ function(kovra_tests target)
     KOVRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     KOVRA_SOURCE_ROOT="${KOVRA_ROOT}")
   # Every test case is a ctest test of its own, named "<Suite>.<Case>", so a
-  # red run names the failing case. Listing and running both go through
-  # env(1) with the test environment, so neither needs a display.
+  # red run names the failing case, labelled with its executable's name
+  # (ctest -L picks one program's cases). Listing and running both go
+  # through env(1) with the test environment, so neither needs a display.
   set_target_properties(${target} PROPERTIES
     CROSSCOMPILING_EMULATOR "/usr/bin/env;${KOVRA_TEST_ENVIRONMENT}")
   gtest_discover_tests(${target}
     EXTRA_ARGS --gtest_brief=1
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 900)
+    PROPERTIES TIMEOUT 900 LABELS ${target})
 endfunction()
 
 function(kovra_fuzz_targets)

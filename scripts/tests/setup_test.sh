@@ -45,11 +45,13 @@ STUB
 chmod +x "$work/bin/"*
 
 # run_setup <db lines...>: runs the script against that database.
+# Package names in $SETUP_ARGS are passed to the script.
 run_setup() {
   printf '%s\n' "$@" > "$work/db"
   rm -f "$work/apt.log" "$work/apt.log.sudo"; touch "$work/apt.log"
+  # shellcheck disable=SC2086 # SETUP_ARGS holds several words on purpose
   FAKE_DPKG_DB="$work/db" FAKE_APT_LOG="$work/apt.log" PATH="$work/bin:$PATH" \
-    bash "$setup" > "$work/out" 2> "$work/err"
+    bash "$setup" ${SETUP_ARGS:-} > "$work/out" 2> "$work/err"
 }
 
 # The packages the stand-in installer was asked to install, sorted.
@@ -94,6 +96,11 @@ FAKE_APT_INSTALL_STATUS=100 run_setup; status=$?
 FAKE_UID=1000 run_setup; status=$?
 [ $status -eq 0 ] && grep -q '^sudo apt-get' "$work/apt.log.sudo" 2>/dev/null \
   && check "a user installs through sudo" yes || check "a user installs through sudo" no
+
+# Named packages: only those that are missing are asked for, nothing of the list.
+SETUP_ARGS="fonts-noto-mono fonts-noto-core" run_setup "fonts-noto-mono install ok installed"; status=$?
+[ $status -eq 0 ] && [ "$(asked)" = "fonts-noto-core" ] \
+  && check "named packages are installed in place of the list" yes || check "named packages are installed in place of the list" no
 
 # The report tests read their PDFs back with pdftotext and pdftoppm.
 printf '%s\n' "${all_packages[@]}" | grep -qx poppler-utils \

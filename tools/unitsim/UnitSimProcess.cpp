@@ -20,7 +20,7 @@ extern char** environ;
 namespace unitsim {
 namespace {
 
-constexpr int kReadyTimeoutMs = 10000;
+constexpr int kReadyTimeoutMs = 30000;  // generous: a loaded machine starts it slowly
 constexpr int kStopTimeoutMs = 10000;
 constexpr const char* kReadyLine = "ready\n";
 

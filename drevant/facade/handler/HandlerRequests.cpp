@@ -248,7 +248,7 @@ intptr_t CHandlerRequests::OnChangeVehicleFleet(const platform::TextPair& change
     if (units == nullptr) return 0;
     const auto& [id, path] = change;
     bool moved = false;
-    units->WithVehicle(id, [&](CVehicle& unit) {
+    units->WithVehicle(id, [&, &path = path](CVehicle& unit) {
         const auto& fleets = unit.GetAllFleetNames();
         if (!fleets.empty() && fleets.front() == path) return;
         unit.ClearFleetNames();

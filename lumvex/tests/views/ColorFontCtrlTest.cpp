@@ -92,14 +92,7 @@ TEST_F(ColorFontCtrlTest, LabelAndEditShowTheirColours)
     label.update();
     EXPECT_EQ(Corner(label, "colour-label-yellow"), QColor(255, 255, 0));
     const QImage shot = uitest::Shot(label, "colour-label-text");
-    bool redText = false;
-    for (int x = 0; x < shot.width() && !redText; ++x) {
-        for (int y = 0; y < shot.height() && !redText; ++y) {
-            const QColor c = shot.pixelColor(x, y);
-            redText = c.red() > 200 && c.green() < 80 && c.blue() < 80;
-        }
-    }
-    EXPECT_TRUE(redText);
+    EXPECT_GT(uitest::InkOfHue(shot, shot.rect(), uitest::kRedHue), 0) << "red text on the yellow";
 
     label.m_crText = CLR_UNSET;
     label.m_crBackground = CLR_UNSET;

@@ -690,14 +690,14 @@ TEST_F(SettingsPageTest, PinAndWaypointBoxesTakeOnlyWhatTheyAllow)
 }
 
 // Pictures of each page for a Dudor Odo and for a Zir; with
-// $KOVRA_UI_SHOTS set they are also saved there for a person to look at.
+// $KOVRA_TEST_ARTIFACTS set they are also saved there for a person to look at.
 TEST_F(SettingsPageTest, PicturesShowThePagesGreyedWhereTheTypeSaysSo)
 {
     ShowEveryPage();
     const auto shot = [&](CMptpSettingsPage& page, const std::string& name) {
         m_dialog->ShowPage(&page);
         QImage image = m_dialog->grab().toImage();
-        if (const char* dir = std::getenv("KOVRA_UI_SHOTS")) image.save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+        if (std::getenv("KOVRA_TEST_ARTIFACTS") != nullptr) uitest::KeepPicture(image, name);
         return image;
     };
     for (const auto& page : m_pages->Pages()) {

@@ -1,7 +1,7 @@
 // The phone tool's windows offscreen: the unit settings dialog, the send
 // and load dialogs, and the main dialog over a model (unit tree, pages
 // enabled by the selection, the menu of a host's units). Screenshots are
-// taken of each; with $KOVRA_UI_SHOTS set they are saved for a person.
+// taken of each; with $KOVRA_TEST_ARTIFACTS set they are saved for a person.
 #include "pallast/tool/dialogs/LoadDialog.h"
 #include "pallast/tool/dialogs/MptpAddUnitDlg.h"
 #include "pallast/tool/dialogs/MptpBenefonDialog.h"

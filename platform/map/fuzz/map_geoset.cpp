@@ -1,11 +1,10 @@
 // Fuzz target: a geoset file read into the map model. The reader must
 // refuse what is not a geoset with an error text, leave unreadable tables
 // out, and never reach outside the geoset's folder; whatever it loads must
-// save and load again.
+// save and load again. The files are in memory (the fuzz scratch folder).
+#include "platform/fuzz/ScratchFolder.h"
 #include "platform/map/Geoset.h"
 #include "platform/map/MapModel.h"
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -39,9 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("fuzz-geoset-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path& folder = platform::fuzz::EmptyScratchFolder();
     std::ofstream(folder / "in.gst", std::ios::binary) << text;
     platform::MapModel map;
     std::vector<std::string> errors;
@@ -54,6 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -1,9 +1,9 @@
 // Fuzz target: a map layer file (GeoJSON text) read through GDAL into the
 // map model, then searched. Reading must refuse what it cannot use with an
-// error text, and a layer read must answer searches without a fault.
+// error text, and a layer read must answer searches without a fault. The
+// file is in memory (the fuzz scratch folder).
+#include "platform/fuzz/ScratchFolder.h"
 #include "platform/map/MapModel.h"
-
-#include <unistd.h>
 
 #include <cmath>
 #include <cstddef>
@@ -15,8 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("fuzz-layer-" + std::to_string(::getpid()) + ".geojson");
+    const std::filesystem::path file = platform::fuzz::EmptyScratchFolder() / "layer.geojson";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data),
                                                 static_cast<std::streamsize>(size));
     std::string error;

@@ -121,11 +121,13 @@ TEST(SecretServicePeer, SecretToolFindsWhatWasStored)
     if (const std::optional<std::string> missing = test::MissingKeyringTool())
         GTEST_SKIP() << *missing;
     TempFolder home;
-    const std::string output = test::RunInKeyringSession(
+    const test::KeyringSessionRun run = test::RunInKeyringSession(
         home.path, kChildSwitch,
         "\"$0\" --gtest_filter=SecretServicePeer.ChildStoresThroughTheService >child.log 2>&1 || echo CHILD-FAILED; "
         "printf \"[\"; secret-tool lookup application kovra name FTPPassword; printf \"]\"");
-    EXPECT_EQ(output, std::string("[") + kPeerSecret + "]")
+    if (run.unavailable)
+        GTEST_SKIP() << *run.unavailable;
+    EXPECT_EQ(run.output, std::string("[") + kPeerSecret + "]")
         << ReadWholeFile(home.path / "child.log").value_or("(no child log)");
 }
 

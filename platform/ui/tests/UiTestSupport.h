@@ -1,6 +1,11 @@
 // Helpers of the Qt control tests: one application object for the test
 // program, a registry store in a folder of its own, and pictures of widgets
 // taken offscreen.
+//
+// Every test program that shows a window makes its application here, so
+// every window in the tests is drawn with the same fonts: the fontconfig
+// configuration beside this file (the DejaVu faces that scripts/setup
+// installs, fixed anti-aliasing), whatever other fonts the machine has.
 #pragma once
 
 #include "platform/registry/RegistryStore.h"
@@ -10,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -24,6 +30,8 @@ inline QApplication& App()
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        // Read by fontconfig when Qt first asks it for fonts, which is after this.
+        setenv("FONTCONFIG_FILE", KOVRA_SOURCE_ROOT "/platform/ui/tests/fonts/test-fonts.conf", 1);
         auto* created = new QApplication(argc, argv);
         QApplication::setFont(QFont("DejaVu Sans", 9));
         return created;
@@ -72,14 +80,47 @@ private:
     std::string m_old;
 };
 
-// The widget as drawn offscreen; with $KOVRA_UI_SHOTS set, also saved there
-// as <name>.png for a person to look at.
+// The folder of a test program's pictures for a person to look at:
+// $KOVRA_TEST_ARTIFACTS when set, else a folder of the program's own in the
+// temporary folder, removed when the program ends.
+inline std::filesystem::path ArtifactsDir()
+{
+    if (const char* kept = std::getenv("KOVRA_TEST_ARTIFACTS"); kept != nullptr && *kept != '\0') {
+        return kept;
+    }
+    struct OwnFolder {
+        std::filesystem::path path;
+        OwnFolder()
+        {
+            std::string pattern = (std::filesystem::temp_directory_path() / "kovra-pictures-XXXXXX").string();
+            if (mkdtemp(pattern.data()) != nullptr) {
+                path = pattern;
+            }
+        }
+        ~OwnFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const OwnFolder own;
+    return own.path;
+}
+
+// Saves the picture as <name>.png in the artifacts folder.
+inline void KeepPicture(const QImage& image, const std::string& name)
+{
+    image.save(QString::fromStdString((ArtifactsDir() / (name + ".png")).string()));
+}
+
+// The widget as drawn offscreen; with $KOVRA_TEST_ARTIFACTS set, also saved
+// there as <name>.png for a person to look at.
 inline QImage Shot(QWidget& widget, const char* name)
 {
     widget.ensurePolished();
     QImage image = widget.grab().toImage();
-    if (const char* dir = std::getenv("KOVRA_UI_SHOTS")) {
-        image.save(QString::fromUtf8(dir) + "/" + name + ".png");
+    if (std::getenv("KOVRA_TEST_ARTIFACTS") != nullptr) {
+        KeepPicture(image, name);
     }
     return image;
 }
@@ -111,6 +152,33 @@ inline int InkIn(const QImage& image, const QRect& rect, const QColor& backgroun
         }
     }
     return ink;
+}
+
+// Whether the colour is of the hue (degrees, 0 red, 120 green, 240 blue):
+// coloured enough to be no grey, and within a twelfth of the circle of it.
+// Anti-aliased text of that colour blends with its background along the
+// edges of every glyph; the blends keep the hue, so a count of them does not
+// hang on how many pixels a font fills completely.
+constexpr int kRedHue = 0;
+constexpr int kGreenHue = 120;
+constexpr int kBlueHue = 240;
+
+inline bool IsOfHue(const QColor& colour, int hue)
+{
+    constexpr int kMinSaturation = 80;  // of 255: greys, black and white are below
+    constexpr int kHueTolerance = 30;
+    const int own = colour.hsvHue();
+    if (own < 0 || colour.hsvSaturation() < kMinSaturation || colour.value() < kMinSaturation) {
+        return false;
+    }
+    const int apart = std::abs(own - hue) % 360;
+    return std::min(apart, 360 - apart) <= kHueTolerance;
+}
+
+// How many pixels of the box are of the hue.
+inline int InkOfHue(const QImage& image, const QRect& box, int hue)
+{
+    return CountPixels(image, box, [hue](QRgb pixel) { return IsOfHue(QColor::fromRgb(pixel), hue); });
 }
 
 // Runs the action once the next modal dialog is up (from inside its loop).

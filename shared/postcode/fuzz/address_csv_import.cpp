@@ -1,10 +1,10 @@
 // Fuzz target: a full address table imported from CSV. The import must
 // either build a database whose rows read back, or refuse with an error
-// text and leave no database behind.
+// text and leave no database behind. The files are in memory (the fuzz
+// scratch folder).
 #include "shared/log/ScratchLog.h"
 #include "shared/postcode/PostcodeAddressDatabase.h"
-
-#include <unistd.h>
+#include "platform/fuzz/ScratchFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     SendLogToScratch();
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("fuzz-address-csv-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const fs::path& folder = platform::fuzz::EmptyScratchFolder();
     const fs::path csv = folder / "table.csv";
     const fs::path database = folder / "PostcodeAddress.sqlite";
-    fs::remove(database);
     std::ofstream(csv, std::ios::binary).write(reinterpret_cast<const char*>(data),
                                                static_cast<std::streamsize>(size));
     std::string error;
@@ -34,6 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (error.empty() || fs::exists(database)) {
         std::abort();
     }
-    fs::remove_all(folder);
     return 0;
 }

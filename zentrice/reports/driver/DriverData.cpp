@@ -139,7 +139,7 @@ void CDriverData::CreateDiagnosticsArray()
     CTableRows& rows = m_rows[eDiagnostics];
     int logonNumber = 0;
     for (const auto& [id, driver] : m_logons.GetDrivers()) {
-        ForEachLogon(*driver, [&](const CLogonChunk& logon) {
+        ForEachLogon(*driver, [&, &driver = driver](const CLogonChunk& logon) {
             ++logonNumber;
             CChunk envelope;
             logon.GetEnvelope(envelope);
@@ -217,7 +217,7 @@ void CDriverData::CreateDriverDetailsArray()
 {
     CTableRows& rows = m_rows[eDriverDetails];
     for (const auto& [id, driver] : m_logons.GetDrivers()) {
-        ForEachLogon(*driver, [&](const CLogonChunk& logon) {
+        ForEachLogon(*driver, [&, &driver = driver](const CLogonChunk& logon) {
             if (!logon.IsFlagged()) {
                 return;
             }

@@ -415,11 +415,15 @@ TEST(PrefsKeyringPeer, SecretToolFindsTheSavedPassword)
     std::string pattern = (fs::temp_directory_path() / "kovra-prefs-keyring-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path home = pattern;
-    const std::string output = platform::test::RunInKeyringSession(
+    const platform::test::KeyringSessionRun run = platform::test::RunInKeyringSession(
         home, kKeyringChild,
         "KOVRA_CONFIG_DIR=\"$PWD/config\" \"$0\" --gtest_filter=PrefsKeyringPeer.ChildSaves* >child.log 2>&1 "
         "|| echo CHILD-FAILED; printf \"[\"; secret-tool lookup application kovra name FTPPassword; printf \"]\"");
-    EXPECT_EQ(output, std::string("[") + kPassword + "]")
+    if (run.unavailable) {
+        fs::remove_all(home);
+        GTEST_SKIP() << *run.unavailable;
+    }
+    EXPECT_EQ(run.output, std::string("[") + kPassword + "]")
         << platform::ReadWholeFile(home / "child.log").value_or("(no child log)");
     const std::string user = platform::ReadWholeFile(home / "config" / "user.reg").value_or("");
     EXPECT_NE(user.find("PacketSize"), std::string::npos) << "the settings were saved";

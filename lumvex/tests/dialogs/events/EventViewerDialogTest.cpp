@@ -38,16 +38,7 @@ struct NoWindows final : drevant::histories::IWindowSender {
     std::intptr_t SendWindowsMessage(platform::AppMessage) override { return 0; }
 };
 
-int RedPixels(const QImage& image, QRect area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++count;
-        }
-    return count;
-}
+int RedPixels(const QImage& image, QRect area) { return uitest::InkOfHue(image, area, uitest::kRedHue); }
 
 struct ViewerWindow : ::testing::Test {
     ViewerWindow()
@@ -92,7 +83,7 @@ TEST_F(ViewerWindow, AnSosShowsItsRedImageAndAnInfoWindowWithTheRedCentredHeadin
     EXPECT_TRUE(text.startsWith("Emergency:"));
     EXPECT_TRUE(text.contains("Not Acknowledged!"));
     const QImage shot = window->grab().toImage();
-    shot.save("/tmp/lumvex_sos_info_window.png");
+    uitest::KeepPicture(shot, "sos-info-window");
     // The heading is red and centred: red pixels in the middle third of the
     // top of the text, none at its left edge.
     const QRect textArea = window->findChild<QTextEdit*>()->geometry();

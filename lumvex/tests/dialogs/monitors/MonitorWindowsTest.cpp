@@ -333,11 +333,7 @@ TEST_F(MonitorWindowsTest, PicturesOfTheRequestQueueAndModemStatus)
     auto& rows = modems.List();
     const QRect red = rows.visualItemRect(rows.topLevelItem(2)).translated(rows.viewport()->mapTo(&modems, QPoint()));
     EXPECT_GT(uitest::InkIn(modemShot, red, Qt::white), 0);
-    int redPixels = 0;
-    for (int x = red.left(); x < red.left() + 60; ++x)
-        for (int y = red.top(); y <= red.bottom(); ++y)
-            redPixels += modemShot.pixelColor(x, y).red() > 200 && modemShot.pixelColor(x, y).green() < 80 ? 1 : 0;
-    EXPECT_GT(redPixels, 5);
+    EXPECT_GT(uitest::InkOfHue(modemShot, QRect(red.left(), red.top(), 60, red.height()), uitest::kRedHue), 5);
     EXPECT_TRUE(rows.GetCheck(1));
 }
 

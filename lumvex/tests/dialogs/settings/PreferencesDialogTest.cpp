@@ -100,7 +100,7 @@ TEST(PreferencesDialogTest, EightPagesInOrderUnderTheProgramsTitle)
     EXPECT_GT(uitest::InkIn(shot, treeRect.adjusted(2, 2, -2, -2), tree->palette().base().color()), 200);
     EXPECT_GE(f.dialog.width(), f.pages.general.sizeHint().width());
 
-    // Every page, for a person to look at with $KOVRA_UI_SHOTS.
+    // Every page, for a person to look at with $KOVRA_TEST_ARTIFACTS.
     const char* names[] = {"general", "units", "database", "communications", "auto-extraction", "reports", "internet",
                            "measurements"};
     const std::array<CPrefsPage*, 8> all = f.pages.Pages();

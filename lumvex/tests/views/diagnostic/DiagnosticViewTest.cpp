@@ -14,17 +14,6 @@ using namespace lumvex::diagnostic;
 
 namespace {
 
-int BluePixels(const QImage& image, QRect area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.blue() > 150 && c.red() < 60 && c.green() < 60) ++count;
-        }
-    return count;
-}
-
 TEST(DiagnosticView, OddRowsAreDrawnBlue)
 {
     uitest::App();
@@ -33,13 +22,15 @@ TEST(DiagnosticView, OddRowsAreDrawnBlue)
     view.resize(760, 300);
     view.show();
     const QImage shot = view.viewport()->grab().toImage();
-    shot.save("/tmp/lumvex_diagnostics.png");
+    uitest::KeepPicture(shot, "diagnostic-view");
     // The diagnostic column's text, row 0 (black) and row 1 (blue).
     const int left = view.columnWidth(0);
     const QRect row0 = view.visualItemRect(view.topLevelItem(0)).adjusted(left, 0, 0, 0);
     const QRect row1 = view.visualItemRect(view.topLevelItem(1)).adjusted(left, 0, 0, 0);
-    EXPECT_EQ(BluePixels(shot, row0), 0);
-    EXPECT_GT(BluePixels(shot, row1), 10);
+    const QColor background = shot.pixelColor(row0.right() - 2, row0.center().y());  // past the short text
+    EXPECT_GT(uitest::InkIn(shot, row0, background), 10) << "row 0 has text";
+    EXPECT_EQ(uitest::InkOfHue(shot, row0, uitest::kBlueHue), 0);
+    EXPECT_GT(uitest::InkOfHue(shot, row1, uitest::kBlueHue), 10);
 }
 
 TEST(DiagnosticView, CopiesAlignedTextAndCallUnitNowNeedsACalledUnit)

@@ -156,8 +156,8 @@ TEST_F(MainMapScreenshotTest, AUnitHeadingWestIsDrawnMirrored)
         best = std::min(best, difference);
     }
     EXPECT_LT(best, total / 20) << "the west-heading unit is the east-heading one flipped";
-    if (const char* dump = std::getenv("KOVRA_MAP_SHOT")) {
-        image.save(dump);
+    if (std::getenv("KOVRA_TEST_ARTIFACTS") != nullptr) {
+        uitest::KeepPicture(image, "main-map-west-mirrored");
     }
 }
 

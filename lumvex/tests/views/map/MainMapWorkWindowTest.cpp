@@ -123,8 +123,8 @@ TEST_F(MainMapWorkWindowTest, AShownGeofenceAreaIsHatchedInItsColourAndAHiddenOn
     EXPECT_GT(hatched, area / 10) << "the hatch's lines";
     EXPECT_LT(hatched, area * 3 / 4) << "with the map between them";
     EXPECT_EQ(uitest::CountPixels(image, box(kLon + 0.05), isArea), 0) << "a hidden area is not drawn";
-    if (const char* dump = std::getenv("KOVRA_MAP_SHOT")) {
-        image.save(dump);
+    if (std::getenv("KOVRA_TEST_ARTIFACTS") != nullptr) {
+        uitest::KeepPicture(image, "main-map-geofence-areas");
     }
 }
 

@@ -282,14 +282,7 @@ TEST_F(MessageViewTest, DrawsAReplyUnderItsMessageWithTheUnreadMark)
     const QPoint origin = view.Grid().viewport()->mapTo(&view, QPoint(0, 0));
     const int unreadLeft = view.Grid().header()->sectionViewportPosition(kColUnread);
     const QRect unreadCell(origin + QPoint(unreadLeft, cell.top()), QSize(view.Grid().columnWidth(kColUnread), cell.height()));
-    int red = 0;
-    for (int y = unreadCell.top(); y <= unreadCell.bottom(); ++y) {
-        for (int x = unreadCell.left(); x <= unreadCell.right(); ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            if (c.red() > 180 && c.green() < 80 && c.blue() < 80) ++red;
-        }
-    }
-    EXPECT_GT(red, 5) << "the red unread mark on the reply row";
+    EXPECT_GT(uitest::InkOfHue(shot, unreadCell, uitest::kRedHue), 5) << "the red unread mark on the reply row";
     EXPECT_GT(cell.left(), view.Grid().visualItemRect(view.Grid().topLevelItem(0)).left()) << "indented under it";
 }
 

@@ -5,6 +5,8 @@
 // bytes, and rows of values of any type (null, integer, real, text, blob).
 // The engine then opens it as that kind and builds every page. Whatever the
 // file holds, the engine must give pages or a fault, never crash or hang.
+// The file is written in memory (the fuzz scratch folder) in one
+// transaction with no sync, so that making it costs little beside reading it.
 //
 // Input: kind byte, body-lines byte, then operations, each a byte:
 //   0 table named from the layout, 1 table with a raw name, 2 column named
@@ -12,8 +14,7 @@
 #include "lumvex/dialogs/reports/viewer/ReportKinds.h"
 #include "lumvex/dialogs/reports/viewer/ReportPages.h"
 #include "platform/database/ReportDatabase.h"
-
-#include <unistd.h>
+#include "platform/fuzz/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstring>
@@ -102,6 +103,9 @@ void WriteFile(const std::string& path, const std::vector<STable>& tables)
 {
     CDaoDatabase database;
     database.Create(path);
+    database.Execute("PRAGMA journal_mode = MEMORY");
+    database.Execute("PRAGMA synchronous = OFF");
+    database.Execute("BEGIN");
     for (const STable& table : tables) {
         if (table.columns.empty())
             continue;
@@ -136,6 +140,7 @@ void WriteFile(const std::string& path, const std::vector<STable>& tables)
             // A name the input repeats: the file keeps what was written.
         }
     }
+    database.Execute("COMMIT");
 }
 
 }  // namespace
@@ -165,12 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    char pattern[] = "/tmp/fuzz_report_file_XXXXXX";
-    const int descriptor = mkstemp(pattern);
-    if (descriptor < 0)
-        return 0;
-    close(descriptor);
-    std::filesystem::remove(pattern);
+    const std::string pattern = (platform::fuzz::EmptyScratchFolder() / "report.sqlite").string();
     try {
         WriteFile(pattern, tables);
     } catch (const CDaoException&) {
@@ -183,6 +183,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t p = pages.Count(); p > 0 && pages.Count() - p < 3; --p)
             pages.Page(p - 1);
     }
-    std::filesystem::remove(pattern);
     return 0;
 }
