@@ -2,7 +2,7 @@
 
 #include "platform/files/WholeFile.h"
 #include "platform/paths/DataPaths.h"
-#include "platform/paths/ShippedResources.h"
+#include "platform/paths/ShippedFiles.h"
 #include "shared/log/Log.h"
 #include "shared/places/UserDataFile.h"
 
@@ -448,7 +448,7 @@ fs::path CPostcodeAddressDatabase::DefaultPath()
 
 fs::path CPostcodeAddressDatabase::SampleTablePath()
 {
-    return platform::ShippedResource(kSampleName);
+    return platform::ShippedFile(kSampleName);
 }
 
 fs::path CPostcodeAddressDatabase::PrepareDefault(std::string& error)

@@ -1,7 +1,7 @@
 #include "drevant/facade/document/EventNames.h"
 
 #include "platform/files/WholeFile.h"
-#include "platform/paths/ShippedResources.h"
+#include "platform/paths/ShippedFiles.h"
 #include "shared/log/Log.h"
 
 #include <sqlite3.h>
@@ -51,7 +51,7 @@ void LogFailure(const fs::path& file, const std::string& what, const std::string
 
 fs::path CEventNamesDatabase::ShippedSqlPath()
 {
-    return platform::ShippedResource(kShippedSql);
+    return platform::ShippedFile(kShippedSql);
 }
 
 bool CEventNamesDatabase::BuildIfMissing(const fs::path& database, const fs::path& sql)

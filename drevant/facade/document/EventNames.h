@@ -4,7 +4,7 @@
 //
 // When the file is missing it is built from the SQL text the program ships
 // (events/EventNames.sql among the resources the program ships, found
-// as platform/paths/ShippedResources.h says), through a
+// as platform/paths/ShippedFiles.h says), through a
 // temporary file renamed into place, so a half-built database never stays.
 //
 // Reading is read-only. Every SQLite error is logged with the file's name and

@@ -81,6 +81,28 @@ TEST_F(ShippedFilesTest, TheResourcesVariableNamesTheFolder)
     EXPECT_EQ(ShippedFile("events/EventNames.sql"), fs::path());
 }
 
+// A "resources" folder that lacks the file (a build folder's own, say) never
+// ends the walk: the nearest folder above that holds the file wins.
+TEST_F(ShippedFilesTest, AFolderWithoutTheFileDoesNotEndTheWalk)
+{
+    struct Case {
+        const char* layout;
+        fs::path program;
+        fs::path shipped;
+    } cases[] = {
+        {"build tree below the sources", "src/build/kovra", "src/resources"},
+        {"build tree elsewhere, linked", "elsewhere/build/kovra", "elsewhere/build/resources"},
+        {"installed", "usr/bin", "usr/share/kovra/resources"},
+    };
+    const std::string name = "events/EventNames.sql";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        Folder(c.program / "resources" / "events");
+        const fs::path expected = Touch(c.shipped / name);
+        EXPECT_EQ(ShippedFileFrom(m_root / c.program, name), expected);
+    }
+}
+
 // The test program lies in the build tree, inside the source tree: the
 // project's own guide is found from there, as the program finds it.
 TEST_F(ShippedFilesTest, TheProjectsGuideIsFoundFromTheBuildTree)
