@@ -125,7 +125,7 @@ bool SyncFolder(const std::filesystem::path& folder)
 }  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::optional<std::filesystem::perms> mode)
+                         std::optional<std::filesystem::perms> mode, Flush flush)
 {
     if (path.filename().empty()) {
         return false;
@@ -139,13 +139,14 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     // The mode is set before any content is written, so content meant for a
     // narrower mode is never readable by others.
     const bool modeSet = mode ? ::fchmod(fd, static_cast<mode_t>(*mode) & 07777) == 0 : KeepMode(path, fd);
-    bool written = modeSet && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool toDisk = flush == Flush::ToDisk;
+    bool written = modeSet && WriteAll(fd, bytes) && (!toDisk || ::fsync(fd) == 0);
     written = (::close(fd) == 0) && written;
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
-    return SyncFolder(path.parent_path());
+    return !toDisk || SyncFolder(path.parent_path());
 }
 
 namespace {

@@ -28,8 +28,15 @@
 
 namespace platform {
 
+// How far a replacement is flushed before the call returns: to the disk,
+// file and folder (the rule), or not at all, for a file whose loss in a
+// power cut costs nothing that matters and which is replaced so often that
+// the flushes would cost far more than the writes (the application log). A
+// reader still sees the old or the new file whole either way.
+enum class Flush { ToDisk, None };
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::optional<std::filesystem::perms> mode = std::nullopt);
+                         std::optional<std::filesystem::perms> mode = std::nullopt, Flush flush = Flush::ToDisk);
 
 // The whole content of a file; nullopt when it is missing or unreadable.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);

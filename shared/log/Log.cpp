@@ -149,8 +149,9 @@ bool WriteWhole(int fd, std::string_view bytes)
 // The log file kept open between entries, with what is known of it, so that
 // an entry costs one append rather than a read of the whole file. Whatever
 // happened to the file since the last entry (moved, removed, replaced, or
-// written by someone else) shows as a change of its identity, size or time
-// under its name, and the file is then opened and read afresh.
+// written by someone else) shows as a change of its identity or size under
+// its name, and the file is then opened and read afresh. An entry costs two
+// system calls: a look at the name and the append.
 class OpenLogFile {
 public:
     ~OpenLogFile() { Close(); }
@@ -187,7 +188,8 @@ public:
         }
         ++m_lines;
         m_endsInLineFeed = true;
-        return Remember();
+        m_known.st_size += static_cast<off_t>(text.size());
+        return true;
     }
 
     void Close()
@@ -202,8 +204,7 @@ public:
 private:
     bool Same(const struct stat& now) const
     {
-        return now.st_dev == m_known.st_dev && now.st_ino == m_known.st_ino && now.st_size == m_known.st_size &&
-               now.st_mtim.tv_sec == m_known.st_mtim.tv_sec && now.st_mtim.tv_nsec == m_known.st_mtim.tv_nsec;
+        return now.st_dev == m_known.st_dev && now.st_ino == m_known.st_ino && now.st_size == m_known.st_size;
     }
     bool Remember()
     {
@@ -286,8 +287,9 @@ bool CLog::AddToLog(int level, const char* format, ...)
     }
     content += entry;
     content += "\r\n";
-    // Through a temporary file, so that a crash never leaves a cut log.
-    return platform::WriteFileAtomically(s_strLogFileName, content);
+    // Through a temporary file, so that a crash never leaves a cut log; not
+    // flushed to the disk, which would cost a log line many times its write.
+    return platform::WriteFileAtomically(s_strLogFileName, content, std::nullopt, platform::Flush::None);
 }
 
 bool CLog::ReadFromLog(std::list<std::string>& lines)

@@ -18,8 +18,9 @@
 // - The file stays open between entries and each entry is written through
 //   to it at once (one append): a line costs about a plain append. The file
 //   is opened and read afresh whenever it was moved, removed, replaced or
-//   written by another program since the last entry, so a log rotated
-//   away or deleted is started again under its name.
+//   grown or shrunk by another program since the last entry (its identity
+//   or size under the name changed), so a log rotated away or deleted is
+//   started again under its name.
 // - No failure escapes: a file that cannot be opened gives false.
 // - A log named "/dev/null" keeps nothing and touches no file (fuzz targets).
 #pragma once
