@@ -56,7 +56,8 @@ public:
     static double PixelsFromPoints(double points) { return points * 96.0 / 72.0; }
     // How many glyph images were rendered: each draw the cache could not serve.
     int Renders() const { return m_renders; }
-    static constexpr std::size_t kMaxCachedBytes = 32u << 20;
+    // Room for both faces of 5,000 units at the default size (30 points).
+    static constexpr std::size_t kMaxCachedBytes = 128u << 20;
 
 private:
     using Key = std::pair<std::string, std::uint16_t>;  // upper-case font, code
