@@ -4,6 +4,13 @@
 // flushing it to disk (the same durability); for an open, reading the file.
 // The counter "ratio_to_plain" is the document's time over the plain pass's.
 // Goal: a save within 5 times the plain write.
+//
+// A fleet's open grows with the fleet: documents of 1,000 and 5,000 units
+// (each with a latest position), opened in the same run, each beside a
+// plain read of its file. Goals: the open at 5,000 within 6 times the open
+// at 1,000 (linear) and within 30 times its plain read.
+#include "FleetDocument.h"
+
 #include "comms/fleet/StationEvents.h"
 #include "drevant/facade/document/OrbelDoc.h"
 #include "platform/archive/Archive.h"
@@ -15,6 +22,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <unistd.h>
 
@@ -140,8 +148,57 @@ void BM_PlainRead(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(PlainRead(fleet.path));
 }
 
+// The median of a few passes, in milliseconds.
+template <class Pass>
+double MedianMs(Pass pass, int rounds)
+{
+    std::vector<double> ms;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        pass();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(ms.begin(), ms.begin() + rounds / 2, ms.end());
+    return ms[rounds / 2];
+}
+
+void BM_FleetOpenGrowth(benchmark::State& state)
+{
+    constexpr int kSmall = 1000;
+    constexpr int kLarge = 5000;
+    constexpr int kRounds = 5;
+    std::string pattern = (fs::temp_directory_path() / "kovra-bench-fleet-XXXXXX").string();
+    const fs::path root = mkdtemp(pattern.data());
+    setenv("KOVRA_HOME", root.c_str(), 1);
+    setenv("KOVRA_CONFIG_DIR", (root / "config").c_str(), 1);
+    const std::string small = benchfleet::WriteFleetDocument(root / "small.xxx", kSmall);
+    const std::string large = benchfleet::WriteFleetDocument(root / "large.xxx", kLarge);
+    auto open = [](const std::string& path) {
+        return [&path] {
+            drevant::CDetachedDocumentHost host;
+            drevant::COrbelDoc reader(host, nullptr);
+            benchmark::DoNotOptimize(reader.OnOpenDocument(path));
+        };
+    };
+    auto read = [](const std::string& path) { return [&path] { benchmark::DoNotOptimize(PlainRead(path)); }; };
+    for (auto _ : state) {
+        const double openSmall = MedianMs(open(small), kRounds);
+        const double readSmall = MedianMs(read(small), kRounds * 4);
+        const double openLarge = MedianMs(open(large), kRounds);
+        const double readLarge = MedianMs(read(large), kRounds * 4);
+        state.counters["open_1000_ms"] = openSmall;
+        state.counters["open_5000_ms"] = openLarge;
+        state.counters["plain_read_5000_ms"] = readLarge;
+        state.counters["growth_5000_over_1000"] = openLarge / openSmall;
+        state.counters["ratio_to_plain_1000"] = openSmall / readSmall;
+        state.counters["ratio_to_plain_5000"] = openLarge / readLarge;
+    }
+    fs::remove_all(root);
+}
+
 }  // namespace
 
+BENCHMARK(BM_FleetOpenGrowth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DocumentSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentOpen)->Unit(benchmark::kMillisecond);

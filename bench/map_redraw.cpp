@@ -1,8 +1,16 @@
-// Redrawing the main map: 1,000 labelled units over the sample geoset at
-// 1280 x 800. One unit moves, then the map is drawn again (the target is at
-// most 16 ms on a 2-core machine); a zoom step re-places all 1,000 labels
-// (0x8186 for each unit) and draws again. Each reports its ratio to a bare
-// QPainter loop drawing the same cached background, icons and labels.
+// Redrawing the main map: 1,000 and 5,000 labelled units, each in a colour
+// of its own, over the sample geoset at 1280 x 800. One unit moves, then the
+// map is drawn again (the target is at most 16 ms on a 2-core machine at
+// 1,000 units, and at most 1.5 times the bare loop at 5,000); a zoom step
+// re-places all labels (0x8186 for each unit) and draws again. Each reports
+// its ratio to a bare QPainter loop drawing the same cached background,
+// icons and labels.
+//
+// Loading the map properties again (the geoset, the program layers made
+// anew and every unit placed again) is measured at 1,000 and 5,000 units in
+// one run; the goal is the reload at 5,000 within 6 times the reload at
+// 1,000. It reports how many units are on the map after it, which must be
+// all of them.
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
 #include "comms/fleet/VehiclePos.h"
@@ -26,6 +34,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -34,12 +43,14 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kUnits = 1000;
+constexpr int kSmallFleet = 1000;
+constexpr int kLargeFleet = 5000;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 using mapbench::kLat;
@@ -61,7 +72,7 @@ struct Scene {
     std::unique_ptr<CMainMapView> view;
     std::vector<CResourceCollection::ResourcePtr> units;
 
-    Scene()
+    explicit Scene(int count)
     {
         map.View().SetScreenSize(kWidth, kHeight);
         mainmap::MainMapPrefs prefs;
@@ -73,7 +84,7 @@ struct Scene {
         view->OnMapLoadproperties();
         std::mt19937 random(1);
         std::uniform_real_distribution<double> spread(-1.0, 1.0);
-        for (int i = 0; i < kUnits; ++i) {
+        for (int i = 0; i < count; ++i) {
             auto unit = std::make_unique<CVehicle>("UNIT" + std::to_string(i), std::to_string(7700900000LL + i));
             unit->SetSymbolDetails(static_cast<char>(NOrbelGlobals::GetVehicleSymbols(i % 21)), 0x0000C0 + i);
             vehicles.AddVehicle(unit);
@@ -94,15 +105,35 @@ struct Scene {
     }
 };
 
-Scene& TheScene()
+// The scene of that many units; a scene of another size goes first (each
+// installs the engine's services).
+Scene& TheScene(int units)
 {
     static int argc = 1;
     static char name[] = "bench_map_redraw";
     static char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static QApplication app(argc, argv);
-    static Scene scene;
-    return scene;
+    static std::unique_ptr<Scene> scene;
+    static int sceneUnits = 0;
+    if (!scene || sceneUnits != units) {
+        scene.reset();
+        scene = std::make_unique<Scene>(units);
+        sceneUnits = units;
+    }
+    return *scene;
+}
+
+// Units whose symbol on the map carries their key.
+int UnitsOnMap(const Scene& scene)
+{
+    const platform::MapLayer& vehicles = *scene.map.FindLayer("Vehicles");
+    int units = 0;
+    for (const platform::MapFeature& feature : vehicles.Features()) {
+        const std::string key = vehicles.KeyValue(feature);
+        units += feature.GetKind() == platform::MapFeature::Kind::Symbol && key.rfind("\"UNIT", 0) == 0;
+    }
+    return units;
 }
 
 // The same picture drawn straight with QPainter: the cached background,
@@ -166,7 +197,7 @@ void Report(benchmark::State& state, const Scene& scene, double totalMs, std::in
 
 void BM_RedrawAfterOneUnitMoves(benchmark::State& state)
 {
-    Scene& scene = TheScene();
+    Scene& scene = TheScene(static_cast<int>(state.range(0)));
     CMapPainter painter;
     QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     {
@@ -190,11 +221,11 @@ void BM_RedrawAfterOneUnitMoves(benchmark::State& state)
     }
     Report(state, scene, totalMs, state.iterations());
 }
-BENCHMARK(BM_RedrawAfterOneUnitMoves)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RedrawAfterOneUnitMoves)->Arg(kSmallFleet)->Arg(kLargeFleet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ZoomStepWithAllLabelsMoved(benchmark::State& state)
 {
-    Scene& scene = TheScene();
+    Scene& scene = TheScene(static_cast<int>(state.range(0)));
     CMapPainter painter;
     QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     double totalMs = 0;
@@ -211,6 +242,35 @@ void BM_ZoomStepWithAllLabelsMoved(benchmark::State& state)
     }
     Report(state, scene, totalMs, state.iterations());
 }
-BENCHMARK(BM_ZoomStepWithAllLabelsMoved)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZoomStepWithAllLabelsMoved)->Arg(kSmallFleet)->Arg(kLargeFleet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The median of a few reloads of the scene's map properties, in milliseconds.
+double ReloadMs(Scene& scene)
+{
+    constexpr int kRounds = 3;
+    std::vector<double> ms;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        scene.view->OnMapLoadproperties();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[kRounds / 2];
+}
+
+void BM_MapReloadGrowth(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double small = ReloadMs(TheScene(kSmallFleet));
+        const int smallOnMap = UnitsOnMap(TheScene(kSmallFleet));
+        const double large = ReloadMs(TheScene(kLargeFleet));
+        state.counters["reload_1000_ms"] = small;
+        state.counters["reload_5000_ms"] = large;
+        state.counters["growth_5000_over_1000"] = large / small;
+        state.counters["units_on_map_1000"] = smallOnMap;
+        state.counters["units_on_map_5000"] = UnitsOnMap(TheScene(kLargeFleet));
+    }
+}
+BENCHMARK(BM_MapReloadGrowth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

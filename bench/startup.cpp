@@ -1,18 +1,21 @@
-// The program's start-up: from nothing to the main window over a saved
-// 1,000-unit fleet document and the sample geoset, until the tote shows a
-// row for every unit and the map a symbol and a label for each (the target
-// is 1 s on a 2-core machine). Each stage's share is reported: preferences
-// and splash, the address lookup, the frame with its views, the engine and
-// the monitor windows, opening the document, and what is left to settle
-// after the window shows.
+// The program's start-up: from nothing to the main window over a saved fleet
+// document and the sample geoset, until the tote shows a row for every unit
+// and the map a symbol and a label for each (the target is 1 s on a 2-core
+// machine at 1,000 units, and a start at 5,000 units within 2 times the
+// start at 1,000). Each stage's share is reported: preferences and splash,
+// the address lookup, the frame with its views, the engine and the monitor
+// windows, opening the document, and what is left to settle after the
+// window shows.
 //
-// The reference, measured in the same run, is a bare Qt window of the same
-// size: a main window holding a 1,000-row tree and a 1280 x 800 picture of
-// 1,000 drawn symbols with their labels, shown. "ratio_to_bare_window" is
-// the program's time over it.
-//
-// A start-up runs once per process (the back end starts once), so this
-// benchmark makes one iteration.
+// A start-up runs once per process (the back end starts once), and a
+// reference run in the program's process would run the program's pending
+// work in its event loop: so each start and the reference run in a process
+// of their own (this program again, with --child-start N or --child-bare N),
+// three times each, and the medians are reported. The reference is a bare Qt
+// window of the same size: a main window holding a 1,000-row tree and a
+// 1280 x 800 picture of 1,000 drawn symbols with their labels, shown.
+// "ratio_to_bare_window" is the program's time at 1,000 units over it.
+#include "FleetDocument.h"
 #include "MapBenchScene.h"
 
 #include "comms/fleet/Vehicle.h"
@@ -37,13 +40,26 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
-constexpr int kUnits = 1000;
-constexpr std::chrono::seconds kSettleLimit {30};
+constexpr int kSmallFleet = 1000;
+constexpr int kLargeFleet = 5000;
+constexpr int kRuns = 3;
+constexpr std::chrono::seconds kSettleLimit {60};
+constexpr const char* kChildStart = "--child-start";
+constexpr const char* kChildBare = "--child-bare";
+constexpr const char* kCounterMark = "counter ";
 
 using Clock = std::chrono::steady_clock;
 
@@ -133,36 +149,15 @@ private:
 };
 
 // A data root holding the sample geoset as the main map and a saved
-// document of kUnits units; the path of the document.
-std::string PrepareDataRoot(const mapbench::fs::path& root)
+// document of the units; the path of the document.
+std::string PrepareDataRoot(const mapbench::fs::path& root, int units)
 {
     setenv("KOVRA_HOME", root.c_str(), 1);
     setenv("KOVRA_CONFIG_DIR", (root / "config").c_str(), 1);
     const mapbench::fs::path geoset = mapbench::WriteSampleGeoset(root / "Maps");
     // The overview column shows the same map under its default name.
     mapbench::fs::copy_file(geoset, root / "Maps" / "Uk.gst", mapbench::fs::copy_options::overwrite_existing);
-    drevant::CDetachedDocumentHost host;
-    drevant::COrbelDoc document(host, nullptr);
-    document.OnNewDocument();
-    CVehicleCollection& units = *document.GetVehicleCollection();
-    for (int n = 0; n < kUnits; ++n) {
-        auto unit = std::make_unique<CVehicle>("UNIT" + std::to_string(n), std::to_string(7700900000LL + n));
-        unit->SetSymbolDetails(static_cast<char>(NOrbelGlobals::GetVehicleSymbols(n % 21)), 0x0000C0);
-        units.AddVehicle(unit);
-    }
-    // Each unit has a latest position, kept with its resource in the file.
-    document.GetResourceCollection()->AssignVehicleCollection(&units);
-    const COleDateTime now = CClock::GetUTCCurrentDateTime();
-    int n = 0;
-    for (const auto& resource : document.GetResourceCollection()->GetResources()) {
-        const double step = 0.6 / kUnits * n++;
-        resource->UpdateLatestPosition(CVehiclePos(mapbench::kLon - 0.3 + step, mapbench::kLat - 0.18 + 0.6 * step,
-                                                   10, 90, now));
-    }
-    document.SetSaveMapProperties(false);
-    const std::string path = (root / "fleet.xxx").string();
-    document.OnSaveDocument(path);
-    return path;
+    return benchfleet::WriteFleetDocument(root / "fleet.xxx", units, mapbench::kLon, mapbench::kLat);
 }
 
 int ToteUnitRows(QWidget* tote)
@@ -181,22 +176,22 @@ std::size_t MapFeatures(QWidget* map)
     return layer != nullptr ? layer->FeatureCount() : 0;
 }
 
-// The bare window of the reference: a tree of kUnits rows beside a picture
-// of kUnits symbols and labels, shown.
-double BareWindowMs()
+// The bare window of the reference: a tree of the units' rows beside a
+// picture of their symbols and labels, shown.
+double BareWindowMs(int units)
 {
     const auto start = Clock::now();
     QMainWindow window;
     auto* tree = new QTreeWidget;
     tree->setColumnCount(6);
-    for (int n = 0; n < kUnits; ++n) {
+    for (int n = 0; n < units; ++n) {
         new QTreeWidgetItem(tree, QStringList {QString("UNIT%1").arg(n), "Idle", "", "", "", ""});
     }
     window.setCentralWidget(tree);
     QImage picture(1280, 800, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
     QPainter painter(&picture);
-    for (int n = 0; n < kUnits; ++n) {
+    for (int n = 0; n < units; ++n) {
         const int x = (n * 37) % 1270, y = (n * 53) % 790;
         painter.drawEllipse(x, y, 10, 10);
         painter.drawText(x + 12, y + 10, QString("UNIT%1").arg(n));
@@ -208,55 +203,139 @@ double BareWindowMs()
     return Ms(start, Clock::now());
 }
 
-void BM_ProgramStartup(benchmark::State& state)
+void PrintCounter(const std::string& name, double value)
+{
+    std::printf("%s%s %.6f\n", kCounterMark, name.c_str(), value);
+    std::fflush(stdout);
+}
+
+QApplication& Application(char* program)
 {
     static int argc = 1;
-    static char name[] = "bench_startup";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = {program, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Left to the end of the process: destroying the application after the
     // program's windows and input devices went with it crashes in exit().
     static auto* application = new QApplication(argc, argv);
-    (void)application;
+    return *application;
+}
+
+// One start of the program over a fleet of that many units, in this
+// process; prints its counters. 0 when every unit showed.
+int ChildStart(char* program, int units)
+{
+    Application(program);
     const mapbench::fs::path root =
         mapbench::fs::temp_directory_path() / ("bench-program-" + std::to_string(::getpid()));
-    const std::string document = PrepareDataRoot(root);
-
-    for (auto _ : state) {
-        kovra::COrbelApp program({"kovra", QString::fromStdString(document)});
-        TimedSteps steps(program);
+    const std::string document = PrepareDataRoot(root, units);
+    int result = 0;
+    {
+        kovra::COrbelApp app({"kovra", QString::fromStdString(document)});
+        TimedSteps steps(app);
         const auto start = Clock::now();
         if (kovra::COrbelStartUp::Run(steps)) {
-            state.SkipWithError("the program did not start");
-            break;
+            std::fprintf(stderr, "the program did not start\n");
+            mapbench::fs::remove_all(root);
+            return 1;
         }
-        kovra::CMainFrame& frame = *program.Frame();
+        kovra::CMainFrame& frame = *app.Frame();
         const auto settleLimit = Clock::now() + kSettleLimit;
-        while (ToteUnitRows(frame.View(kovra::view::kTote)) < kUnits ||
-               MapFeatures(frame.View(kovra::view::kMainMap)) < 2u * kUnits) {
+        while (ToteUnitRows(frame.View(kovra::view::kTote)) < units ||
+               MapFeatures(frame.View(kovra::view::kMainMap)) < 2u * static_cast<std::size_t>(units)) {
             if (Clock::now() > settleLimit) {
-                const std::string counts = std::to_string(ToteUnitRows(frame.View(kovra::view::kTote))) + " tote rows, " +
-                                           std::to_string(MapFeatures(frame.View(kovra::view::kMainMap))) +
-                                           " map features";
-                state.SkipWithError(("the tote or the map never showed every unit: " + counts).c_str());
+                std::fprintf(stderr, "the tote or the map never showed every unit: %d tote rows, %zu map features\n",
+                             ToteUnitRows(frame.View(kovra::view::kTote)),
+                             MapFeatures(frame.View(kovra::view::kMainMap)));
+                result = 1;
                 break;
             }
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         steps.EndStage(kShow);
         const double total = Ms(start, Clock::now());
-        state.counters["total_ms"] = total;
+        PrintCounter("total_ms", total);
         for (int stage = 0; stage < kStages; ++stage) {
-            state.counters[kStageNames[stage]] = total > 0 ? steps.StageMs(static_cast<Stage>(stage)) / total : 0;
+            PrintCounter(kStageNames[stage], total > 0 ? steps.StageMs(static_cast<Stage>(stage)) / total : 0);
         }
-        const double bare = BareWindowMs();
-        state.counters["bare_window_ms"] = bare;
-        state.counters["ratio_to_bare_window"] = bare > 0 ? total / bare : 0;
-        program.CloseUnattended();
-        program.Exit();
+        app.CloseUnattended();
+        app.Exit();
     }
     mapbench::fs::remove_all(root);
+    return result;
+}
+
+int ChildBare(char* program, int units)
+{
+    Application(program);
+    PrintCounter("total_ms", BareWindowMs(units));
+    return 0;
+}
+
+// Runs this program again in the mode given; its counters, empty when it failed.
+std::map<std::string, double> RunChild(const char* mode, int units)
+{
+    const std::string self = mapbench::fs::read_symlink("/proc/self/exe").string();
+    const std::string command = "'" + self + "' " + mode + " " + std::to_string(units);
+    std::map<std::string, double> counters;
+    FILE* child = ::popen(command.c_str(), "r");
+    if (child == nullptr) return counters;
+    char line[512];
+    while (std::fgets(line, sizeof line, child) != nullptr) {
+        if (std::strncmp(line, kCounterMark, std::strlen(kCounterMark)) != 0) continue;
+        std::istringstream fields(line + std::strlen(kCounterMark));
+        std::string name;
+        double value = 0;
+        if (fields >> name >> value) counters[name] = value;
+    }
+    if (::pclose(child) != 0) counters.clear();
+    return counters;
+}
+
+// The run of median total time among the runs.
+std::map<std::string, double> Median(std::vector<std::map<std::string, double>> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.at("total_ms") < b.at("total_ms"); });
+    return runs[runs.size() / 2];
+}
+
+void BM_ProgramStartup(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<std::map<std::string, double>> small, large, bare;
+        for (int run = 0; run < kRuns; ++run) {
+            for (auto [runs, mode, units] : {std::tuple {&small, kChildStart, kSmallFleet},
+                                             std::tuple {&large, kChildStart, kLargeFleet},
+                                             std::tuple {&bare, kChildBare, kSmallFleet}}) {
+                auto counters = RunChild(mode, units);
+                if (counters.count("total_ms") == 0) {
+                    state.SkipWithError((std::string("a child failed: ") + mode + " " + std::to_string(units)).c_str());
+                    return;
+                }
+                runs->push_back(std::move(counters));
+            }
+        }
+        const auto atSmall = Median(small), atLarge = Median(large), reference = Median(bare);
+        state.counters["start_1000_ms"] = atSmall.at("total_ms");
+        state.counters["start_5000_ms"] = atLarge.at("total_ms");
+        state.counters["growth_5000_over_1000"] = atLarge.at("total_ms") / atSmall.at("total_ms");
+        state.counters["bare_window_ms"] = reference.at("total_ms");
+        state.counters["ratio_to_bare_window"] = atSmall.at("total_ms") / reference.at("total_ms");
+        for (const char* stage : kStageNames) {
+            state.counters[std::string(stage) + "_5000"] = atLarge.at(stage);
+        }
+    }
 }
 BENCHMARK(BM_ProgramStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
+
+// The benchmark, or one child run of it.
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], kChildStart) == 0) return ChildStart(argv[0], std::atoi(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], kChildBare) == 0) return ChildBare(argv[0], std::atoi(argv[2]));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,10 +1,12 @@
-// Refreshing the tote: 1,000 units in 50 groups shown at 1280 x 800. One
-// refresh gives every unit a call-ended report and a next-call time (the
-// reports of a busy scheduler pass: 2,000 reports touching the hang-up,
-// completion, tries and next-call cells) and repaints the visible rows (the
-// target is at most 16 ms on a 2-core machine). It reports its ratio to the
-// same cell changes in a plain Qt item model and tree view. A full rebuild
-// of the 1,000 rows, address texts included, is measured too.
+// Refreshing the tote: 1,000 and 5,000 units in 50 groups shown at
+// 1280 x 800. One refresh gives every unit a call-ended report and a
+// next-call time (the reports of a busy scheduler pass: two reports a unit
+// touching the hang-up, completion, tries and next-call cells) and repaints
+// the visible rows (the target is at most 16 ms on a 2-core machine at
+// 1,000 units, and at most 1.5 times the plain Qt pass at 5,000). It
+// reports its ratio to the same cell changes in a plain Qt item model and
+// tree view. A full rebuild of the rows, address texts included, is
+// measured too.
 #include "lumvex/dialogs/tote/ToteDialogs.h"
 #include "lumvex/views/tote/ToteWindow.h"
 #include "tools/windowdemo/windows/ToteDemoData.h"
@@ -17,12 +19,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kUnits = 1000;
+constexpr int kSmallFleet = 1000;
+constexpr int kLargeFleet = 5000;
 constexpr int kGroups = 50;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
@@ -40,16 +44,17 @@ double Since(std::chrono::steady_clock::time_point start)
 }
 
 struct Scene {
-    totedemo::Fleet fleet {kUnits, kGroups};
+    const int units;
+    totedemo::Fleet fleet {units, kGroups};
     CToteDialogs dialogs;
     CToteCommands commands {fleet.view, dialogs};
     std::unique_ptr<CToteWindow> window;
     // The reports of one pass, made beforehand as the engine makes them.
     std::vector<platform::AppMessage> reports;
 
-    Scene()
+    explicit Scene(int count) : units(count)
     {
-        for (int n = 0; n < kUnits; ++n) {
+        for (int n = 0; n < units; ++n) {
             fleet.Feed(n, 4);  // a position for every unit, so rebuilds compute addresses
         }
         fleet.Rebuild();
@@ -58,7 +63,7 @@ struct Scene {
         window->show();
         QApplication::processEvents();
         const COleDateTime next = COleDateTime::GetCurrentTime() + COleDateTimeSpan(0, 2, 0, 0);
-        for (int n = 0; n < kUnits; ++n) {
+        for (int n = 0; n < units; ++n) {
             const std::string unit = totedemo::UnitId(n);
             reports.push_back({platform::WM_APP_CALL_PROGRESS, 0, 0, fleet.Ended(unit, n % 4 == 0 ? 2 : 13, false)});
             reports.push_back({platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
@@ -69,7 +74,7 @@ struct Scene {
     void Repaint() { RepaintNow(window->Grid().viewport()); }
 };
 
-Scene& TheScene()
+Scene& TheScene(int units)
 {
     static int argc = 1;
     static char name[] = "bench_tote_refresh";
@@ -79,8 +84,10 @@ Scene& TheScene()
     (void)app;
     // Kept to the end of the process: its widgets must not be destroyed
     // after the application's thread data at exit.
-    static Scene& scene = *new Scene;
-    return scene;
+    static std::map<int, Scene*> scenes;
+    Scene*& scene = scenes[units];
+    if (scene == nullptr) scene = new Scene(units);
+    return *scene;
 }
 
 // The same rows and changes in a plain Qt model and view.
@@ -89,7 +96,7 @@ struct PlainScene {
     QTreeView view;
     std::vector<QStandardItem*> rows;  // column 0 of each unit
 
-    PlainScene()
+    explicit PlainScene(int units)
     {
         model.setColumnCount(8);
         std::vector<QStandardItem*> groups;
@@ -98,7 +105,7 @@ struct PlainScene {
             model.appendRow(group);
             groups.push_back(group);
         }
-        for (int n = 0; n < kUnits; ++n) {
+        for (int n = 0; n < units; ++n) {
             QList<QStandardItem*> row;
             for (int c = 0; c < 8; ++c) {
                 row.append(new QStandardItem(c == 0 ? QString::fromStdString(totedemo::UnitId(n)) : "-"));
@@ -119,7 +126,7 @@ struct PlainScene {
         const QString hangup = COleDateTime::GetCurrentTime().Format("%c").c_str();
         const QString next = QString("17/12/2026 1%1:00:00").arg(pass % 10);
         const auto start = std::chrono::steady_clock::now();
-        for (int n = 0; n < kUnits; ++n) {
+        for (std::size_t n = 0; n < rows.size(); ++n) {
             QStandardItem* parent = rows[n]->parent();
             const int r = rows[n]->row();
             parent->child(r, 4)->setText(hangup);
@@ -136,8 +143,12 @@ struct PlainScene {
 
 void BM_RefreshEveryUnit(benchmark::State& state)
 {
-    Scene& scene = TheScene();
-    static PlainScene& plain = *new PlainScene;  // as the scene: never destroyed
+    const int units = static_cast<int>(state.range(0));
+    Scene& scene = TheScene(units);
+    static std::map<int, PlainScene*> plains;  // as the scenes: never destroyed
+    PlainScene*& plainScene = plains[units];
+    if (plainScene == nullptr) plainScene = new PlainScene(units);
+    PlainScene& plain = *plainScene;
     double totalMs = 0;
     double reportsMs = 0;
     double plainMs = 0;
@@ -158,11 +169,11 @@ void BM_RefreshEveryUnit(benchmark::State& state)
     state.counters["plain_qt_ms"] = plainMs / iterations;
     state.counters["ratio_to_plain_qt"] = plainMs > 0 ? totalMs / plainMs : 0;
 }
-BENCHMARK(BM_RefreshEveryUnit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefreshEveryUnit)->Arg(kSmallFleet)->Arg(kLargeFleet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FullRebuild(benchmark::State& state)
 {
-    Scene& scene = TheScene();
+    Scene& scene = TheScene(static_cast<int>(state.range(0)));
     double totalMs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -172,6 +183,6 @@ void BM_FullRebuild(benchmark::State& state)
     }
     state.counters["rebuild_ms"] = totalMs / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
-BENCHMARK(BM_FullRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullRebuild)->Arg(kSmallFleet)->Arg(kLargeFleet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

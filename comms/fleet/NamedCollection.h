@@ -19,6 +19,8 @@
 // - The single-editor flag has its own lock and guards nothing but itself.
 // - Items are owned: removing, replacing or destroying deletes them; copies
 //   hold clones (T::Clone).
+// - Every removal and wholesale replacement made here is told to the
+//   subclass (ItemRemoved, ItemsReplaced) under the write lock.
 #pragma once
 
 #include "platform/archive/Archive.h"
@@ -51,6 +53,7 @@ public:
         ItemMap copies = other.CloneItems();
         std::unique_lock lock(m_mutex);
         m_items.swap(copies);
+        ItemsReplaced();
         return *this;  // the old items go with copies, outside the lock
     }
     virtual ~TNamedCollection() = default;
@@ -121,6 +124,7 @@ public:
         if (found == m_items.end()) return false;
         removed = std::move(found->second);
         m_items.erase(found);
+        ItemRemoved(name);
         return true;
     }
 
@@ -129,6 +133,7 @@ public:
         ItemMap removed;
         std::unique_lock lock(m_mutex);
         m_items.swap(removed);
+        ItemsReplaced();
     }
 
     bool RequestExclusiveOwnership()
@@ -172,6 +177,11 @@ protected:
             }
         }
     }
+
+    // Told under the write lock, so that a subclass keeps its own indexes
+    // of the items in step with every change made here.
+    virtual void ItemRemoved(const std::string& /*name*/) {}
+    virtual void ItemsReplaced() {}
 
     ItemMap CloneItems() const
     {

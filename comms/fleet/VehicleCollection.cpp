@@ -37,34 +37,9 @@ constexpr const char* kErrorTexts[] = {
 };
 // clang-format on
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 std::string Tail(const std::string& number)
 {
     return number.size() <= kNumberTailLength ? number : number.substr(number.size() - kNumberTailLength);
-}
-
-// The unit's cleaned data and voice numbers, empty ones left out.
-std::vector<std::string> CleanNumbersOf(const CVehicle& unit)
-{
-    std::vector<std::string> numbers;
-    for (const std::string* number : {&unit.GetDataPhoneNumber(), &unit.GetVoicePhoneNumber()}) {
-        std::string clean = NPhoneGlobals::CleanPhoneNumber(*number);
-        if (!clean.empty()) numbers.push_back(std::move(clean));
-    }
-    return numbers;
-}
-
-bool IsNumberOfAnother(const std::string& number, const CVehicle& unit, const CVehicle& other)
-{
-    if (number.empty() || other.GetUniqueId() == unit.GetUniqueId()) return false;
-    const std::vector<std::string> numbers = CleanNumbersOf(other);
-    return std::find(numbers.begin(), numbers.end(), NPhoneGlobals::CleanPhoneNumber(number)) != numbers.end();
 }
 
 bool HasMinimumAboveMaximum(const CVehicle& unit)
@@ -91,9 +66,7 @@ CVehicleCollection::eVehicleError CVehicleCollection::IsVehicleAcceptable(const 
     const std::string& id = unit.GetUniqueId();
     if (checkId) {
         if (id.empty() || !unit.IsValid() || !CVehicle::IsVehicleNameLegal(id)) return eIdEmpty;
-        for (const auto& [otherId, other] : m_items) {
-            if (EqualIgnoringCase(otherId, id)) return eIdInUse;
-        }
+        if (m_index.HasIdIgnoringCase(id)) return eIdInUse;
     }
     const bool ownUnit = unit.IsATrovexUnit();
     if (ownUnit && (unit.GetDataPhoneNumber().size() < kMinimumNumberLength ||
@@ -104,13 +77,8 @@ CVehicleCollection::eVehicleError CVehicleCollection::IsVehicleAcceptable(const 
         return eBenefonVoiceNumberInvalid;
     }
     if (ownUnit || unit.IsABenefonUnit()) {
-        for (const std::string* number : {&unit.GetDataPhoneNumber(), &unit.GetVoicePhoneNumber()}) {
-            for (const auto& entry : m_items) {
-                if (IsNumberOfAnother(*number, unit, *entry.second)) {
-                    return number == &unit.GetDataPhoneNumber() ? eDataNumberInUse : eVoiceNumberInUse;
-                }
-            }
-        }
+        if (IsNumberOfAnother(unit.GetDataPhoneNumber(), id)) return eDataNumberInUse;
+        if (IsNumberOfAnother(unit.GetVoicePhoneNumber(), id)) return eVoiceNumberInUse;
     }
     if (ownUnit && unit.GetTemperatureSensorType() == CVehicle::eFourSensorDevice && HasMinimumAboveMaximum(unit)) {
         return eMinimumAboveMaximum;
@@ -131,6 +99,15 @@ CVehicleCollection::eVehicleError CVehicleCollection::IsVehicleAcceptable(const 
     return eAcceptable;
 }
 
+bool CVehicleCollection::IsNumberOfAnother(const std::string& number, const std::string& id) const
+{
+    if (number.empty()) return false;
+    const std::string clean = NPhoneGlobals::CleanPhoneNumber(number);
+    if (clean.empty()) return false;
+    const std::vector<std::string>& users = m_index.IdsWithNumber(clean);
+    return std::any_of(users.begin(), users.end(), [&id](const std::string& user) { return user != id; });
+}
+
 CVehicleCollection::eVehicleError CVehicleCollection::ValidateVehicle(const CVehicle* unit, bool checkId,
                                                                       std::string& text) const
 {
@@ -145,6 +122,24 @@ CVehicleCollection::eVehicleError CVehicleCollection::ValidateVehicle(const CVeh
 
 // ---- membership ----
 
+CVehicleCollection::CVehicleCollection(const CVehicleCollection& other) : CObject(other), TNamedCollection(other)
+{
+    ItemsReplaced();  // not yet shared: no lock needed
+}
+
+CVehicleCollection& CVehicleCollection::operator=(const CVehicleCollection& other)
+{
+    CObject::operator=(other);
+    TNamedCollection::operator=(other);  // re-indexes through ItemsReplaced
+    return *this;
+}
+
+void CVehicleCollection::ItemsReplaced()
+{
+    m_index.Clear();
+    for (const auto& entry : m_items) m_index.Add(*entry.second);
+}
+
 bool CVehicleCollection::AddVehicle(std::unique_ptr<CVehicle>& unit)
 {
     std::unique_ptr<CVehicle> taken = std::move(unit);
@@ -152,6 +147,7 @@ bool CVehicleCollection::AddVehicle(std::unique_ptr<CVehicle>& unit)
     std::unique_lock lock(m_mutex);
     if (IsVehicleAcceptable(*taken, true) != eAcceptable) return false;
     const std::string id = taken->GetUniqueId();
+    m_index.Add(*taken);
     m_items.emplace(id, std::move(taken));
     return true;
 }
@@ -168,6 +164,7 @@ bool CVehicleCollection::UpdateVehicle(std::unique_ptr<CVehicle>& unit)
         error = IsVehicleAcceptable(*taken, false);
         if (error == eAcceptable) {
             stored->second.swap(taken);  // the old unit goes with taken, after the lock
+            m_index.Add(*stored->second);
             return true;
         }
     }
@@ -183,11 +180,16 @@ const CVehicle* CVehicleCollection::FindByPhoneNumber(const std::string& number)
 {
     const std::string clean = NPhoneGlobals::CleanPhoneNumber(number);
     if (clean.empty()) return nullptr;
+    const std::vector<std::string>& users = m_index.IdsWithNumber(clean);
+    if (!users.empty()) {
+        // The first by id, as a walk of the units would find it.
+        const auto found = m_items.find(*std::min_element(users.begin(), users.end()));
+        if (found != m_items.end()) return found->second.get();
+    }
     const CVehicle* byTail = nullptr;
     int tailMatches = 0;
     for (const auto& entry : m_items) {
-        const std::vector<std::string> numbers = CleanNumbersOf(*entry.second);
-        if (std::find(numbers.begin(), numbers.end(), clean) != numbers.end()) return entry.second.get();
+        const std::vector<std::string> numbers = CVehicleIndex::CleanNumbersOf(*entry.second);
         const bool tailMatch = std::any_of(numbers.begin(), numbers.end(),
                                            [&clean](const std::string& own) { return Tail(own) == Tail(clean); });
         if (tailMatch) {
@@ -217,6 +219,7 @@ bool CVehicleCollection::WithVehicle(const std::string& id, const std::function<
     const auto found = m_items.find(id);
     if (found == m_items.end()) return false;
     change(*found->second);
+    m_index.Add(*found->second);
     return true;
 }
 

@@ -17,6 +17,11 @@
 // - Every unit held passed validation when it was added or replaced; a
 //   refused unit is deleted and the stored one kept.
 // - Lookups by id are exact; the id-in-use check ignores case.
+// - The index (VehicleIndex.h) holds every unit stored, as stored: each
+//   add, replacement, change in place (WithVehicle), removal and assignment
+//   updates it under the lock, so the checks and the look-up by number cost
+//   about constant time however large the fleet. A unit's numbers change
+//   only through UpdateVehicle or WithVehicle.
 //
 // Archive record (class "CVehicleCollection", schema 1): DWORD count, then
 // the units as CVehicle objects. Reading passes each through AddVehicle; a
@@ -25,6 +30,7 @@
 
 #include "comms/fleet/NamedCollection.h"
 #include "comms/fleet/Vehicle.h"
+#include "comms/fleet/VehicleIndex.h"
 #include "platform/archive/Object.h"
 
 #include <cstdint>
@@ -60,8 +66,8 @@ public:
     static constexpr const char* s_szDefaultFleetFolder = "UnitDatabase\\";
 
     CVehicleCollection() = default;
-    CVehicleCollection(const CVehicleCollection& other) = default;
-    CVehicleCollection& operator=(const CVehicleCollection& other) = default;
+    CVehicleCollection(const CVehicleCollection& other);
+    CVehicleCollection& operator=(const CVehicleCollection& other);
     ~CVehicleCollection() override = default;
 
     // ---- membership: the pointer is null afterwards in every case ----
@@ -144,10 +150,17 @@ public:
     bool SaveFleetTreeToFile(const std::filesystem::path& folder) const;
 
 private:
+    void ItemRemoved(const std::string& id) override { m_index.Remove(id); }
+    void ItemsReplaced() override;
     bool Is(const std::string& id, bool (CVehicle::*predicate)() const) const;
+    // Whether the number, cleaned, is a number of a unit other than the one
+    // with this id. The caller holds the lock.
+    bool IsNumberOfAnother(const std::string& number, const std::string& id) const;
     // The caller holds the lock.
     eVehicleError IsVehicleAcceptable(const CVehicle& unit, bool checkId) const;
     const CVehicle* FindByPhoneNumber(const std::string& number) const;
     bool FillRemotesOfPort(const std::string& port, bool tdma, std::vector<std::string>& ids) const;
     int FillIds(const std::function<bool(const CVehicle&)>& match, std::vector<std::string>& ids) const;
+
+    CVehicleIndex m_index;  // guarded by m_mutex
 };

@@ -137,7 +137,7 @@ bool SyncFolder(const std::filesystem::path& folder)
 }  // namespace
 
 FileWrite ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                std::optional<std::filesystem::perms> mode)
+                                std::optional<std::filesystem::perms> mode, Flush flush)
 {
     if (path.filename().empty()) {
         return {false, "the path names no file"};
@@ -155,7 +155,7 @@ FileWrite ReplaceFileAtomically(const std::filesystem::path& path, std::string_v
         reason = Failure("its permissions cannot be set");
     } else if (!WriteAll(fd, bytes)) {
         reason = Failure("it cannot be written");
-    } else if (::fsync(fd) != 0) {
+    } else if (flush == Flush::ToDisk && ::fsync(fd) != 0) {
         reason = Failure("it cannot be flushed to the disk");
     }
     if (::close(fd) != 0 && reason.empty()) {
@@ -168,7 +168,7 @@ FileWrite ReplaceFileAtomically(const std::filesystem::path& path, std::string_v
         ::unlink(temporary.c_str());
         return {false, reason};
     }
-    if (!SyncFolder(path.parent_path())) {
+    if (flush == Flush::ToDisk && !SyncFolder(path.parent_path())) {
         return {false, Failure("its folder cannot be flushed to the disk")};
     }
     return {true, {}};
@@ -187,9 +187,9 @@ std::optional<std::string> WhyFolderIsNotWritable(const std::filesystem::path& f
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::optional<std::filesystem::perms> mode)
+                         std::optional<std::filesystem::perms> mode, Flush flush)
 {
-    return ReplaceFileAtomically(path, bytes, mode).written;
+    return ReplaceFileAtomically(path, bytes, mode, flush).written;
 }
 
 namespace {

@@ -28,8 +28,15 @@
 
 namespace platform {
 
+// How far a replacement is flushed before the call returns: to the disk,
+// file and folder (the rule), or not at all, for a file whose loss in a
+// power cut costs nothing that matters and which is replaced so often that
+// the flushes would cost far more than the writes (the application log). A
+// reader still sees the old or the new file whole either way.
+enum class Flush { ToDisk, None };
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::optional<std::filesystem::perms> mode = std::nullopt);
+                         std::optional<std::filesystem::perms> mode = std::nullopt, Flush flush = Flush::ToDisk);
 
 // The outcome of a write with, when it failed, the step and the system's
 // reason in words a user can act on ("it cannot be written: No space left
@@ -41,7 +48,8 @@ struct FileWrite {
 };
 // WriteFileAtomically, saying why it failed.
 FileWrite ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                std::optional<std::filesystem::perms> mode = std::nullopt);
+                                std::optional<std::filesystem::perms> mode = std::nullopt,
+                                Flush flush = Flush::ToDisk);
 
 // Why no file can be made in `folder` (the system's reason, as
 // ReplaceFileAtomically words it); nullopt when one can. Tried by making

@@ -513,6 +513,7 @@ std::vector<FoundFeature> MapLayer::SearchWithinDistance(const GeoPoint& point, 
     const double dLat = LocalFrame::LatitudeSpan(metres);
     const GeoRect reach{point.longitude - dLon, point.latitude - dLat, point.longitude + dLon,
                         point.latitude + dLat};
+    Sweep();
     for (size_t index : Candidates(reach)) {
         const MapFeature& feature = m_features[index];
         if (!Overlaps(feature.m_bounds, reach) && dLon < 180.0) {
@@ -538,6 +539,7 @@ bool MapModel::LoadLayerFile(const std::filesystem::path& file, std::string& err
     FileLayersChanged();
     for (auto& existing : m_layers) {
         if (EqualsIgnoringCase(existing->Name(), layer->Name())) {
+            Retire(*existing);
             existing = std::move(layer);
             return true;
         }
@@ -574,8 +576,18 @@ size_t MapModel::LoadFolder(const std::filesystem::path& folder, std::vector<std
     return read;
 }
 
+void MapModel::Retire(const MapLayer& layer)
+{
+    if (layer.IsProgramLayer()) {
+        m_nextIds[LowerCase(layer.Name())] = layer.m_nextId;
+    }
+}
+
 void MapModel::Clear()
 {
+    for (const auto& layer : m_layers) {
+        Retire(*layer);
+    }
     m_layers.clear();
     m_geosetName.clear();
     m_geosetKeys.clear();
@@ -587,8 +599,11 @@ MapLayer& MapModel::AddProgramLayer(const std::string& name, size_t position, si
 {
     RemoveLayer(name);
     const size_t index = std::min(position > 0 ? position - 1 : 0, m_layers.size());
-    auto inserted = m_layers.insert(m_layers.begin() + static_cast<std::ptrdiff_t>(index),
-                                    MapLayer::CreateProgramLayer(name, keyLength));
+    std::unique_ptr<MapLayer> layer = MapLayer::CreateProgramLayer(name, keyLength);
+    if (const auto before = m_nextIds.find(LowerCase(name)); before != m_nextIds.end()) {
+        layer->m_nextId = before->second;
+    }
+    auto inserted = m_layers.insert(m_layers.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
     return **inserted;
 }
 
@@ -599,6 +614,7 @@ bool MapModel::RemoveLayer(const std::string& name)
             if (!(*it)->IsProgramLayer()) {
                 FileLayersChanged();
             }
+            Retire(**it);
             m_layers.erase(it);
             return true;
         }
@@ -766,14 +782,31 @@ bool MapLayer::DeleteFeature(long id)
     if (!m_program || found == m_byId.end()) {
         return false;
     }
-    m_features.erase(m_features.begin() + static_cast<std::ptrdiff_t>(found->second));
-    m_byId.clear();
-    for (size_t i = 0; i < m_features.size(); ++i) {
-        m_byId[m_features[i].m_id] = i;
-    }
+    const size_t index = found->second;
+    m_byId.erase(found);
+    MapFeature& slot = m_features[index];
+    slot = MapFeature();  // its memory goes now; the slot at the next sweep
+    slot.m_deleted = true;
+    m_firstDeleted = m_deletedCount == 0 ? index : std::min(m_firstDeleted, index);
+    ++m_deletedCount;
     m_selection.erase(std::remove(m_selection.begin(), m_selection.end(), id), m_selection.end());
     Changed();
     return true;
+}
+
+void MapLayer::Sweep() const
+{
+    if (m_deletedCount == 0) {
+        return;
+    }
+    const auto first = m_features.begin() + static_cast<std::ptrdiff_t>(m_firstDeleted);
+    m_features.erase(std::remove_if(first, m_features.end(), [](const MapFeature& f) { return f.m_deleted; }),
+                     m_features.end());
+    for (size_t i = m_firstDeleted; i < m_features.size(); ++i) {
+        m_byId[m_features[i].m_id] = i;
+    }
+    m_deletedCount = 0;
+    m_firstDeleted = 0;
 }
 
 const MapFeature* MapLayer::FindFeature(long id) const

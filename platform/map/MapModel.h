@@ -20,6 +20,14 @@
 // - Layers are kept in drawing order from the top: index 0 is drawn last.
 // - Feature identifiers of a program layer start at 1, grow and are never
 //   reused while the layer lives; its keys are cut to the layer's key length.
+//   A program layer that takes the place of one of the same name (replaced,
+//   removed and added again, or the map cleared for a geoset) goes on from
+//   the old layer's next identifier, so an identifier a caller kept from
+//   before never names another caller's new feature.
+// - Deleting a feature costs about constant time: the feature leaves the
+//   identifier index at once and its slot is swept out of the list on the
+//   next walk of the whole list (Features, searches), in one pass, keeping
+//   the order of the others.
 // - Distances are metres on a sphere of the earth's mean radius, measured
 //   in a flat frame centred on the search point (exact enough for the few
 //   kilometres a search covers). A point inside a polygon is at distance 0.
@@ -111,6 +119,7 @@ private:
     std::string m_caption;  // texts
     int m_textPosition = 0;
     MapStyle m_style;
+    bool m_deleted = false;  // a slot waiting for the layer's next sweep
 };
 
 // What a layer shows and how: kept in geosets for file layers.
@@ -152,7 +161,12 @@ public:
     long AddFeature(MapFeature feature);
     bool DeleteFeature(long id);
     const MapFeature* FindFeature(long id) const;
-    const std::vector<MapFeature>& Features() const { return m_features; }
+    // In the order added (file order for a file layer); deleted ones left out.
+    const std::vector<MapFeature>& Features() const
+    {
+        Sweep();
+        return m_features;
+    }
     bool SetFeaturePoint(long id, const GeoPoint& point);
     bool SetFeatureCaption(long id, const std::string& caption);
     // Cut to the key length.
@@ -173,7 +187,7 @@ public:
     const std::filesystem::path& File() const { return m_file; }
     // The extent of the layer's features; all zero for an empty layer.
     GeoRect Bounds() const { return m_bounds; }
-    size_t FeatureCount() const { return m_features.size(); }
+    size_t FeatureCount() const { return m_features.size() - m_deletedCount; }
     const std::vector<std::string>& FieldNames() const { return m_fieldNames; }
 
     // Selects the column that KeyValue reads; false (key unchanged) when the
@@ -196,6 +210,9 @@ private:
     // Indexes (ascending) of the features whose bounds may meet the area.
     std::vector<size_t> Candidates(const GeoRect& area) const;
 
+    // Drops the slots of deleted features, re-indexing those after the first.
+    void Sweep() const;
+
     friend class MapModel;
     MapFeature* MutableFeature(long id);
     void Changed() { ++m_revision; }
@@ -206,13 +223,17 @@ private:
     size_t m_keyLength = 0;
     long m_nextId = 1;
     LayerProperties m_properties;
-    std::unordered_map<long, size_t> m_byId;  // program layers
+    // Program layers. Deleting leaves a slot in m_features until Sweep;
+    // these are mutable so that a walk of a const layer can sweep.
+    mutable std::unordered_map<long, size_t> m_byId;
+    mutable size_t m_deletedCount = 0;
+    mutable size_t m_firstDeleted = 0;
     std::vector<long> m_selection;
     std::uint64_t m_revision = 0;
     std::vector<std::pair<std::string, std::string>> m_geosetExtras;
     std::string m_geosetFile;  // the file as the loaded geoset named it
     std::vector<std::string> m_fieldNames;
-    std::vector<MapFeature> m_features;
+    mutable std::vector<MapFeature> m_features;
     GeoRect m_bounds;
     std::string m_keyField;
     int m_keyIndex = -1;
@@ -273,7 +294,13 @@ public:
     void ClearSelection();
 
 private:
+    // Keeps a program layer's next feature identifier as it leaves the map.
+    void Retire(const MapLayer& layer);
+
     std::vector<std::unique_ptr<MapLayer>> m_layers;
+    // Next feature identifier of each program layer that left, by its name
+    // in lower case.
+    std::unordered_map<std::string, long> m_nextIds;
     MapView m_view;
     std::string m_geosetName;
     std::vector<std::pair<std::string, std::string>> m_geosetKeys;  // loaded, not used by the model

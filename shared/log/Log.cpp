@@ -10,8 +10,11 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <cerrno>
+#include <fcntl.h>
 #include <pwd.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,7 +42,7 @@ const char* LevelText(int level)
     }
 }
 
-std::string UserName()
+std::string LookUpUserName()
 {
     struct passwd entry {};
     struct passwd* result = nullptr;
@@ -52,13 +55,21 @@ std::string UserName()
     return name.substr(0, kMaxUserName);
 }
 
-std::string LocalNow(const char* format)
+// The process's user does not change while it runs: looked up once.
+const std::string& UserName()
+{
+    static const std::string name = LookUpUserName();
+    return name;
+}
+
+// "date<TAB>time" of the entry, local.
+std::string LocalStamp()
 {
     std::time_t now = std::time(nullptr);
     std::tm local {};
     localtime_r(&now, &local);
     char text[32];
-    std::strftime(text, sizeof text, format, &local);
+    std::strftime(text, sizeof text, "%d-%m-%y\t%H:%M", &local);
     return text;
 }
 
@@ -120,6 +131,104 @@ std::optional<LogContent> ReadLog(const std::string& name)
     return log;
 }
 
+bool WriteWhole(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The log file kept open between entries, with what is known of it, so that
+// an entry costs one append rather than a read of the whole file. Whatever
+// happened to the file since the last entry (moved, removed, replaced, or
+// written by someone else) shows as a change of its identity or size under
+// its name, and the file is then opened and read afresh. An entry costs two
+// system calls: a look at the name and the append.
+class OpenLogFile {
+public:
+    ~OpenLogFile() { Close(); }
+
+    // The file under the name, open and counted; false when it cannot be opened.
+    bool Ready(const std::string& name)
+    {
+        struct stat now {};
+        if (m_fd >= 0 && name == m_name && ::stat(name.c_str(), &now) == 0 && Same(now)) {
+            return true;
+        }
+        Close();
+        std::optional<LogContent> log = ReadLog(name);
+        m_fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd < 0) {
+            return false;
+        }
+        m_name = name;
+        m_lines = log ? log->lines.size() : 0;
+        m_beyondTheCap = log && log->beyondTheCap;
+        m_endsInLineFeed = !log || log->endsInLineFeed;
+        return Remember();
+    }
+
+    bool HasRoom() const { return !m_beyondTheCap && m_lines < CLog::s_nMaxLines; }
+
+    // Appends the entry and its CR LF (after a CR LF when the last line was cut short).
+    bool Append(const std::string& entry)
+    {
+        const std::string text = (m_endsInLineFeed ? "" : "\r\n") + entry + "\r\n";
+        if (!WriteWhole(m_fd, text)) {
+            Close();
+            return false;
+        }
+        ++m_lines;
+        m_endsInLineFeed = true;
+        m_known.st_size += static_cast<off_t>(text.size());
+        return true;
+    }
+
+    void Close()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_fd = -1;
+        m_name.clear();
+    }
+
+private:
+    bool Same(const struct stat& now) const
+    {
+        return now.st_dev == m_known.st_dev && now.st_ino == m_known.st_ino && now.st_size == m_known.st_size;
+    }
+    bool Remember()
+    {
+        if (::fstat(m_fd, &m_known) != 0) {
+            Close();
+            return false;
+        }
+        return true;
+    }
+
+    int m_fd = -1;
+    std::string m_name;
+    struct stat m_known {};
+    std::size_t m_lines = 0;
+    bool m_beyondTheCap = false;
+    bool m_endsInLineFeed = true;
+};
+
+OpenLogFile& TheOpenLog()
+{
+    static OpenLogFile file;
+    return file;
+}
+
 }  // namespace
 
 IMPLEMENT_SERIAL(CLog, CObject, 1)
@@ -151,26 +260,25 @@ bool CLog::AddToLog(int level, const char* format, ...)
         return true;
     }
     // Stamped under the lock, so that the file's lines stay in time order.
-    const std::string entry = LocalNow("%d-%m-%y") + "\t" + LocalNow("%H:%M") + "\t" + LevelText(level) + "\t"
-        + UserName() + "\t" + CleanMessage(formatted);
+    const std::string entry =
+        LocalStamp() + "\t" + LevelText(level) + "\t" + UserName() + "\t" + CleanMessage(formatted);
     if (s_strLogFileName.empty()) {
         s_strLogFileName = kDefaultLogFileName;
     }
-    std::optional<LogContent> log = ReadLog(s_strLogFileName);
-    if (!log) {
-        log.emplace();  // missing or unreadable: the append below creates it or fails
+    OpenLogFile& file = TheOpenLog();
+    if (!file.Ready(s_strLogFileName)) {
+        return false;
     }
-    if (!log->beyondTheCap && log->lines.size() < s_nMaxLines) {
-        std::ofstream out(s_strLogFileName, std::ios::binary | std::ios::app);
-        if (!out) {
-            return false;
-        }
-        // A last line cut short by another program keeps its own line.
-        out << (log->endsInLineFeed ? "" : "\r\n") << entry << "\r\n";
-        return static_cast<bool>(out.flush());
+    if (file.HasRoom()) {
+        return file.Append(entry);
     }
     // Full, or far over the cap (a log of an older program): one rewrite
     // keeps the newest lines that leave room for the next 50 entries.
+    file.Close();  // the rewrite replaces the file: the next entry opens the new one
+    std::optional<LogContent> log = ReadLog(s_strLogFileName);
+    if (!log) {
+        return false;
+    }
     const std::size_t kept = std::min(log->lines.size(), s_nMaxLines - s_nLinesDroppedWhenFull);
     std::string content;
     for (auto line = log->lines.end() - static_cast<std::ptrdiff_t>(kept); line != log->lines.end(); ++line) {
@@ -179,8 +287,9 @@ bool CLog::AddToLog(int level, const char* format, ...)
     }
     content += entry;
     content += "\r\n";
-    // Through a temporary file, so that a crash never leaves a cut log.
-    return platform::WriteFileAtomically(s_strLogFileName, content);
+    // Through a temporary file, so that a crash never leaves a cut log; not
+    // flushed to the disk, which would cost a log line many times its write.
+    return platform::WriteFileAtomically(s_strLogFileName, content, std::nullopt, platform::Flush::None);
 }
 
 bool CLog::ReadFromLog(std::list<std::string>& lines)

@@ -13,8 +13,14 @@
 //   read, so memory and time stay bounded whatever the file's size.
 // - Empty lines (another program's) are skipped when reading; they end
 //   nothing, and a rewrite leaves them out.
-// - Every call holds one process-wide lock from open to close, so entries of
-//   concurrent threads neither interleave nor get lost in a rewrite.
+// - Every call holds one process-wide lock, so entries of concurrent threads
+//   neither interleave nor get lost in a rewrite.
+// - The file stays open between entries and each entry is written through
+//   to it at once (one append): a line costs about a plain append. The file
+//   is opened and read afresh whenever it was moved, removed, replaced or
+//   grown or shrunk by another program since the last entry (its identity
+//   or size under the name changed), so a log rotated away or deleted is
+//   started again under its name.
 // - No failure escapes: a file that cannot be opened gives false.
 // - A log named "/dev/null" keeps nothing and touches no file (fuzz targets).
 #pragma once

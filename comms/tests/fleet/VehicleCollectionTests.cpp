@@ -179,6 +179,79 @@ TEST(VehicleCollectionTest, LookupsByNumberAndPort)
     EXPECT_EQ(units.GetScheduleForVehicle("Nobody"), "");
 }
 
+// The id and number checks answer from indexes kept beside the units; every
+// way a unit enters, changes or leaves must leave them telling the truth.
+TEST(VehicleCollectionTest, TheChecksFollowEveryAddChangeAndRemoval)
+{
+    messages_test::UsePrivateLog();
+    auto start = [] {
+        CVehicleCollection units;
+        Add(units, Own("Van A", "07700900001"));
+        Add(units, Own("Van B", "07700900002"));
+        return units;
+    };
+    auto renumber = [](const std::string& number) { return [number](CVehicle& unit) { unit.SetDataPhoneNumber(number); }; };
+    const struct {
+        const char* path;
+        std::function<void(CVehicleCollection&)> change;
+        std::vector<const char*> idsHeld;       // ids in use, any case
+        std::vector<const char*> numbersHeld;   // numbers in use, as Van Z's would be refused
+        std::vector<const char*> numbersFree;
+    } cases[] = {
+        {"added", [](CVehicleCollection& u) { Add(u, Own("Van C", "07700900003")); },
+         {"van c", "VAN A"}, {"07700900003", "+447700900001"}, {"07700900004"}},
+        {"replaced", [](CVehicleCollection& u) { auto unit = Own("Van A", "07700900011"); u.UpdateVehicle(unit); },
+         {"VAN A"}, {"07700900011", "07700900002"}, {"07700900001"}},
+        {"changed in place", [&](CVehicleCollection& u) { u.WithVehicle("Van B", renumber("07700900022")); },
+         {"van b"}, {"07700900022"}, {"07700900002"}},
+        {"removed", [](CVehicleCollection& u) { u.RemoveVehicle("Van A"); },
+         {"Van B"}, {"07700900002"}, {"07700900001"}},
+        {"all removed", [](CVehicleCollection& u) { u.RemoveAllVehicles(); },
+         {}, {}, {"07700900001", "07700900002"}},
+        {"assigned", [](CVehicleCollection& u) {
+             CVehicleCollection other;
+             Add(other, Own("Van X", "07700900009"));
+             u = other;
+         },
+         {"VAN X"}, {"07700900009"}, {"07700900001", "07700900002"}},
+        {"copied", [](CVehicleCollection& u) {
+             const CVehicleCollection copy(u);
+             u.RemoveAllVehicles();
+             u = CVehicleCollection(copy);
+         },
+         {"van a", "van b"}, {"07700900001", "07700900002"}, {"07700900003"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CVehicleCollection units = start();
+        c.change(units);
+        for (const char* id : c.idsHeld) {
+            const auto twin = Own(id, "07700900077");
+            std::string text;
+            EXPECT_EQ(units.ValidateVehicle(twin.get(), true, text), CVehicleCollection::eIdInUse) << id;
+        }
+        for (const char* number : c.numbersHeld) {
+            const auto newcomer = Own("Van Z", number);
+            std::string text;
+            EXPECT_EQ(units.ValidateVehicle(newcomer.get(), true, text), CVehicleCollection::eDataNumberInUse)
+                << number;
+            EXPECT_NE(units.GetVehicleIdWithPhoneNumber(number), "") << number;
+        }
+        for (const char* number : c.numbersFree) {
+            auto newcomer = Own("Van Z", number);
+            EXPECT_EQ(units.GetVehicleIdWithPhoneNumber(number), "") << number;
+            EXPECT_TRUE(units.AddVehicle(newcomer)) << number;
+            EXPECT_TRUE(units.RemoveVehicle("Van Z"));
+        }
+        // A unit may keep its own number when it is replaced or checked again.
+        CVehicle* first = units.GetVehicleWithId(units.GetVehicleCount() > 0 ? "Van A" : "");
+        if (first != nullptr) {
+            std::string text;
+            EXPECT_EQ(units.ValidateVehicle(first, false, text), CVehicleCollection::eAcceptable);
+        }
+    }
+}
+
 TEST(VehicleCollectionTest, ListsAndFleetSummaries)
 {
     CVehicleCollection units;

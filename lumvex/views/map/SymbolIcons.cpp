@@ -23,7 +23,7 @@ namespace {
 constexpr double kBox = 100.0;           // glyph box of the table
 constexpr double kHaloBoxWidth = 10.0;   // halo stroke in box units
 constexpr int kMaxImagePixels = 512;     // larger symbols are drawn uncached
-constexpr std::size_t kMaxCachedImages = 4096;
+constexpr double kUnrotated = 1e-9;  // degrees
 constexpr double kMaxCoordinate = 1000.0;  // path numbers beyond the box stay near it
 
 std::string Upper(std::string text)
@@ -242,10 +242,10 @@ QImage CSymbolIcons::Render(const platform::SymbolStyle& style, int sizePixels) 
     const int side = sizePixels + 2 * margin;
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    ++m_renders;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(side / 2.0, side / 2.0);
-    painter.rotate(style.rotation);  // clockwise on screen
     const QPointF origin(-sizePixels / 2.0, -sizePixels / 2.0);
 
     QPainterPath glyph;
@@ -287,26 +287,43 @@ QImage CSymbolIcons::Render(const platform::SymbolStyle& style, int sizePixels) 
     return image;
 }
 
+const QImage& CSymbolIcons::Cached(const platform::SymbolStyle& style, int sizePixels) const
+{
+    const ImageKey key{Upper(style.font), style.character, style.colour, style.background, style.halo, sizePixels};
+    const auto found = m_images.find(key);
+    if (found != m_images.end()) {
+        m_recent.splice(m_recent.begin(), m_recent, found->second);
+        return found->second->image;
+    }
+    m_recent.push_front({key, Render(style, sizePixels)});
+    m_images.emplace(key, m_recent.begin());
+    m_cachedBytes += static_cast<std::size_t>(m_recent.front().image.sizeInBytes());
+    while (m_cachedBytes > kMaxCachedBytes && m_recent.size() > 1) {
+        const CachedImage& oldest = m_recent.back();
+        m_cachedBytes -= static_cast<std::size_t>(oldest.image.sizeInBytes());
+        m_images.erase(oldest.key);
+        m_recent.pop_back();
+    }
+    return m_recent.front().image;
+}
+
 void CSymbolIcons::Draw(QPainter& painter, const QPointF& centre, const platform::SymbolStyle& style) const
 {
     if (!style.Draws()) {
         return;
     }
     const int size = std::max(1, static_cast<int>(std::lround(PixelsFromPoints(style.sizePoints))));
-    if (size > kMaxImagePixels) {
-        const QImage image = Render(style, size);
-        painter.drawImage(centre - QPointF(image.width() / 2.0, image.height() / 2.0), image);
+    const QImage uncached = size > kMaxImagePixels ? Render(style, size) : QImage();
+    const QImage& image = size > kMaxImagePixels ? uncached : Cached(style, size);
+    const QPointF half(image.width() / 2.0, image.height() / 2.0);
+    if (std::abs(style.rotation) < kUnrotated) {
+        painter.drawImage(centre - half, image);
         return;
     }
-    const ImageKey key{Upper(style.font), style.character, style.colour, style.background, style.halo, size,
-                       static_cast<int>(std::lround(style.rotation))};
-    auto found = m_images.find(key);
-    if (found == m_images.end()) {
-        if (m_images.size() >= kMaxCachedImages) {
-            m_images.clear();
-        }
-        found = m_images.emplace(key, Render(style, size)).first;
-    }
-    const QImage& image = found->second;
-    painter.drawImage(centre - QPointF(image.width() / 2.0, image.height() / 2.0), image);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(centre);
+    painter.rotate(style.rotation);  // clockwise on screen
+    painter.drawImage(-half, image);
+    painter.restore();
 }

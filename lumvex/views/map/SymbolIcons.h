@@ -11,8 +11,12 @@
 // - A code of a symbol font that the table lacks draws a visible
 //   placeholder (a crossed box), logged once per font and code.
 // - Code 32 or 0, or a size of 0.0001 point or less, draws nothing.
-// - Drawn glyphs are cached as images per font, code, colours, halo, size
-//   and rotation, so a redraw of many units costs one image copy each.
+// - Drawn glyphs are cached as images per font, code, colours, halo and
+//   size; a rotation turns the cached image as it is drawn, so a trail of
+//   crumbs at every angle shares one image. The cache holds at most
+//   kMaxCachedBytes of images and lets the least recently drawn go first,
+//   so a fleet of units in their own colours keeps its images however many
+//   there are, and a redraw of many units costs one image copy each.
 // - Used on the user-interface thread only.
 #pragma once
 
@@ -23,8 +27,10 @@
 #include <QPointF>
 #include <QString>
 
-#include <map>
+#include <cstddef>
 #include <cstdint>
+#include <list>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -48,18 +54,32 @@ public:
     // Draws the symbol centred on the point; sizes in points at 96 dots per inch.
     void Draw(QPainter& painter, const QPointF& centre, const platform::SymbolStyle& style) const;
     static double PixelsFromPoints(double points) { return points * 96.0 / 72.0; }
+    // How many glyph images were rendered: each draw the cache could not serve.
+    int Renders() const { return m_renders; }
+    // Room for both faces of 5,000 units at the default size (30 points).
+    static constexpr std::size_t kMaxCachedBytes = 128u << 20;
 
 private:
     using Key = std::pair<std::string, std::uint16_t>;  // upper-case font, code
-    using ImageKey = std::tuple<std::string, std::uint16_t, platform::Colour, platform::Colour, bool, int, int>;
+    using ImageKey = std::tuple<std::string, std::uint16_t, platform::Colour, platform::Colour, bool, int>;
+    struct CachedImage {
+        ImageKey key;
+        QImage image;
+    };
 
+    // Unrotated.
     QImage Render(const platform::SymbolStyle& style, int sizePixels) const;
+    // The cached image of the style at the size, rendered on a miss.
+    const QImage& Cached(const platform::SymbolStyle& style, int sizePixels) const;
     void Placeholder(QPainterPath& path) const;
 
     std::map<Key, QPainterPath> m_glyphs;
     std::set<std::string> m_symbolFonts;
     int m_skipped = 0;
-    mutable std::map<ImageKey, QImage> m_images;
+    mutable std::list<CachedImage> m_recent;  // most recently drawn first
+    mutable std::map<ImageKey, std::list<CachedImage>::iterator> m_images;
+    mutable std::size_t m_cachedBytes = 0;
+    mutable int m_renders = 0;
     mutable std::set<Key> m_reportedMissing;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,75 @@ TEST(ProgramLayers, SelectionFollowsDeletion)
     EXPECT_EQ(layer.Selection(), (std::vector<long>{b}));
     map.ClearSelection();
     EXPECT_TRUE(layer.Selection().empty());
+}
+
+// A caller keeps the identifiers of its features across a geoset load (the
+// layer is made again): an old identifier must never name someone else's
+// new feature, or deleting by it takes that feature away.
+TEST(ProgramLayers, IdentifiersGoOnWhenALayerOfTheSameNameIsMadeAgain)
+{
+    MapModel map;
+    MapLayer* layer = &map.AddProgramLayer("Vehicles", 1, 32);
+    std::vector<long> before;
+    for (int i = 0; i < 3; ++i) {
+        before.push_back(layer->AddFeature(MapFeature::Symbol({0, 1}, {})));
+    }
+    const std::vector<std::function<void()>> remakes = {
+        [&] { layer = &map.AddProgramLayer("Vehicles", 1, 32); },  // replaced by name
+        [&] {
+            map.RemoveLayer("Vehicles");
+            layer = &map.AddProgramLayer("vehicles", 1, 32);  // names without case
+        },
+        [&] {
+            map.Clear();  // as a geoset load does
+            layer = &map.AddProgramLayer("Vehicles", 1, 32);
+        },
+    };
+    for (const auto& remake : remakes) {
+        remake();
+        const long added = layer->AddFeature(MapFeature::Symbol({0, 1}, {}));
+        for (long old : before) {
+            EXPECT_GT(added, old);
+            EXPECT_FALSE(layer->DeleteFeature(old));
+        }
+        EXPECT_EQ(layer->FeatureCount(), 1u);
+        before.push_back(added);
+    }
+    EXPECT_EQ(map.AddProgramLayer("Radii", 1, 32).AddFeature(MapFeature::Symbol({0, 1}, {})), 1);
+}
+
+TEST(ProgramLayers, DeletingKeepsTheOthersInOrderAndFoundByIdentifier)
+{
+    MapModel map;
+    MapLayer& layer = map.AddProgramLayer("Vehicles", 1, 32);
+    std::vector<long> ids;
+    for (int i = 0; i < 1000; ++i) {
+        ids.push_back(layer.AddFeature(MapFeature::Text({0, 1}, std::to_string(i), 1, {})));
+    }
+    std::vector<long> kept;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i % 3 == 1) {
+            EXPECT_TRUE(layer.DeleteFeature(ids[i]));
+            EXPECT_FALSE(layer.DeleteFeature(ids[i]));
+        } else {
+            kept.push_back(ids[i]);
+        }
+    }
+    EXPECT_EQ(layer.FeatureCount(), kept.size());
+    kept.push_back(layer.AddFeature(MapFeature::Text({0, 1}, "new", 1, {})));  // added before the sweep
+    EXPECT_TRUE(layer.DeleteFeature(kept.front()));
+    kept.erase(kept.begin());
+    std::vector<long> walked;
+    for (const MapFeature& feature : layer.Features()) {
+        walked.push_back(feature.Id());
+    }
+    EXPECT_EQ(walked, kept);
+    for (long id : kept) {
+        ASSERT_NE(layer.FindFeature(id), nullptr);
+        EXPECT_EQ(layer.FindFeature(id)->Id(), id);
+    }
+    EXPECT_EQ(layer.FindFeature(kept.back())->Caption(), "new");
+    EXPECT_EQ(layer.SearchWithinDistance({0, 1}, 1.0).size(), kept.size());
 }
 
 TEST(MapViewConversions, ScreenToMapAndBackWithinHalfAPixel)

@@ -181,6 +181,43 @@ TEST_F(LogTest, LogFarOverTheCapIsCutBackInOneEntry)
     EXPECT_EQ(Lines().size(), CLog::s_nMaxLines - CLog::s_nLinesDroppedWhenFull + 2);
 }
 
+// The log stays open between entries; whatever happens to the file in
+// between (moved away, removed, or added to by another program),
+// the next entry lands in the file under the log's name and the cap counts
+// that file's lines.
+TEST_F(LogTest, TheNextEntryFollowsTheFileWhateverHappenedToIt)
+{
+    ASSERT_TRUE(CLog::AddToLog(0, "first"));
+    const std::string moved = (dir_ / "Application.old").string();
+    std::filesystem::rename(path_, moved);
+    ASSERT_TRUE(CLog::AddToLog(0, "after a move"));
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Field(Lines()[0], 4), "after a move");
+    {
+        std::ifstream old(moved, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(old)), {});
+        EXPECT_EQ(text.find("after a move"), std::string::npos);
+    }
+
+    std::filesystem::remove(path_);
+    ASSERT_TRUE(CLog::AddToLog(0, "after a removal"));
+    ASSERT_EQ(Lines().size(), 1u);
+
+    // Another program fills the file to the cap, in place: the next entry
+    // drops the 50 oldest as it would from its own lines.
+    {
+        std::ofstream out(path_, std::ios::binary | std::ios::app);
+        for (std::size_t i = 1; i < CLog::s_nMaxLines; ++i) out << "other " << i << "\r\n";
+    }
+    ASSERT_TRUE(CLog::AddToLog(0, "over the cap"));
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), CLog::s_nMaxLines - CLog::s_nLinesDroppedWhenFull + 1);
+    EXPECT_EQ(Field(lines.back(), 4), "over the cap");
+    ASSERT_TRUE(CLog::AddToLog(0, "then appended"));
+    EXPECT_EQ(Field(Lines().back(), 4), "then appended");
+    EXPECT_EQ(Lines().size(), CLog::s_nMaxLines - CLog::s_nLinesDroppedWhenFull + 2);
+}
+
 TEST_F(LogTest, OverlongMessageIsCut)
 {
     std::string longText(5000, 'x');

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
 
 using maptest::RecordingHost;
 using maptest::TestFleet;
@@ -68,6 +70,63 @@ TEST_F(MainMapViewTest, SavingWritesTheGeosetAsMainMapWithoutTheProgramLayers)
     ASSERT_EQ(reloaded.LayerCount(), 2u);
     EXPECT_EQ(reloaded.LayerAt(0).Name(), "roads");
     EXPECT_TRUE(m_user.Calls().empty());
+}
+
+// Loading the map properties again makes the program layers anew and every
+// unit leaves and joins the map by the feature ids it holds: each unit must
+// come back with one symbol and one label of its own, however often the map
+// is reloaded or saved over a geoset without a name (which reloads it).
+TEST_F(MainMapViewTest, EveryUnitKeepsItsOwnSymbolAndLabelThroughReloadsAndSaves)
+{
+    constexpr int kUnits = 100;
+    for (int n = 0; n < kUnits; ++n) {
+        const std::string id = "U" + std::to_string(n);
+        m_fleet->AddUnit(id, 'B', 0x0000FF);
+        m_fleet->Move(id, kLon + n * 1e-4, kLat, 90, maptest::UtcNow());
+    }
+    auto expectEveryUnitOnce = [&](const std::string& after) {
+        SCOPED_TRACE(after);
+        std::map<std::string, int> symbols, labels;
+        for (const MapFeature& feature : m_map.FindLayer("Vehicles")->Features()) {
+            const std::string key = m_map.FindLayer("Vehicles")->KeyValue(feature);
+            if (feature.GetKind() == MapFeature::Kind::Symbol && !key.empty()) ++symbols[key];
+            if (feature.GetKind() == MapFeature::Kind::Text && feature.Caption().size() > 1) {
+                ++labels[feature.Caption().substr(0, feature.Caption().find('\n'))];
+            }
+        }
+        EXPECT_EQ(symbols.size(), static_cast<size_t>(kUnits));
+        EXPECT_EQ(labels.size(), static_cast<size_t>(kUnits));
+        for (int n = 0; n < kUnits; ++n) {
+            const std::string id = "U" + std::to_string(n);
+            EXPECT_EQ(symbols["\"" + id + "\""], 1) << id;
+            EXPECT_EQ(labels[id], 1) << id;
+            EXPECT_EQ(Key(id), "\"" + id + "\"");
+            EXPECT_EQ(Label(id).Caption().substr(0, id.size() + 1), id + "\n");
+            EXPECT_DOUBLE_EQ(Symbol(id).Point().longitude, kLon + n * 1e-4);
+        }
+    };
+    expectEveryUnitOnce("before any reload");
+    for (int round = 0; round < 2; ++round) {
+        m_view->OnMessage({mainmap::kLoadProperties, 0, 0, {}});
+        expectEveryUnitOnce("reload " + std::to_string(round + 1));
+    }
+    // A geoset without a name: saving it reloads the map.
+    std::string text;
+    {
+        std::ifstream in(m_geoset);
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("\\GEOSET\\NAME") == std::string::npos) text += line + "\n";
+        }
+    }
+    std::ofstream(m_geoset) << text;
+    m_view->OnMessage({mainmap::kLoadProperties, 0, 0, {}});
+    ASSERT_TRUE(m_map.GeosetName().empty());
+    m_view->OnMessage({mainmap::kSaveProperties, 0, 0, {}});
+    expectEveryUnitOnce("a save over a geoset without a name");
+    const size_t features = m_map.FindLayer("Vehicles")->FeatureCount();
+    m_fleet->Remove("U7");  // a unit that leaves takes only its own features
+    EXPECT_EQ(m_map.FindLayer("Vehicles")->FeatureCount(), features - 2);
+    EXPECT_EQ(Key("U8"), "\"U8\"");
 }
 
 TEST_F(MainMapViewTest, AMissingGeosetIsReportedAndLeavesTheProgramLayersAlone)

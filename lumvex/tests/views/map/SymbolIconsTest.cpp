@@ -6,10 +6,13 @@
 #include "comms/messages/OrbelGlobals.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -102,6 +105,73 @@ TEST(SymbolIcons, TablesWithFaultsKeepTheirGoodLines)
     EXPECT_TRUE(icons.Glyph("FONT", 2, path));
     EXPECT_FALSE(icons.Glyph("Font", 3, path));
     EXPECT_EQ(icons.SkippedLines(), 5);
+}
+
+
+// The drawn pixels of an icon set's symbol in an 80 x 80 picture.
+QImage Picture(const CSymbolIcons& icons, const platform::SymbolStyle& style)
+{
+    uitest::App();
+    QImage image(80, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    icons.Draw(painter, QPointF(40, 40), style);
+    painter.end();
+    return image;
+}
+
+// The centre of the drawn (non-white) pixels.
+QPointF InkCentre(const QImage& image)
+{
+    double x = 0, y = 0;
+    int n = 0;
+    for (int j = 0; j < image.height(); ++j) {
+        for (int i = 0; i < image.width(); ++i) {
+            if (qGray(image.pixel(i, j)) < 128) {
+                x += i;
+                y += j;
+                ++n;
+            }
+        }
+    }
+    return n > 0 ? QPointF(x / n, y / n) : QPointF(-1, -1);
+}
+
+// Units in their own colours, more of them than any fixed count of images,
+// and crumbs at every angle: each image is rendered once, and a rotation
+// turns the glyph clockwise about its centre.
+TEST(SymbolIcons, EveryColourOfALargeFleetAndEveryAngleDrawFromTheCache)
+{
+    QFile table(":/symbols/icons.txt");
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const CSymbolIcons icons(table.readAll().toStdString());  // a cache of its own
+    platform::SymbolStyle style;
+    style.font = "Monotype Sorts";
+    style.character = 228;  // the trail's arrow
+    style.sizePoints = 12;
+    constexpr int kColours = 6000;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int colour = 0; colour < kColours; ++colour) {
+            style.colour = static_cast<platform::Colour>(colour);
+            Picture(icons, style);
+        }
+        EXPECT_EQ(icons.Renders(), kColours) << "pass " << pass;
+    }
+    style.colour = 0;
+    style.sizePoints = 40;
+    const QPointF upright = InkCentre(Picture(icons, style)) - QPointF(40, 40);
+    const int renders = icons.Renders();
+    for (double angle = 0; angle < 360; angle += 15) {
+        style.rotation = angle;
+        const QPointF turned = InkCentre(Picture(icons, style)) - QPointF(40, 40);
+        const double radians = angle * 3.14159265358979 / 180.0;  // clockwise on screen: y grows down
+        const QPointF expected(upright.x() * std::cos(radians) - upright.y() * std::sin(radians),
+                               upright.x() * std::sin(radians) + upright.y() * std::cos(radians));
+        // Within a pixel and a half: an upright image lands on whole pixels.
+        EXPECT_NEAR(turned.x(), expected.x(), 1.5) << angle;
+        EXPECT_NEAR(turned.y(), expected.y(), 1.5) << angle;
+    }
+    EXPECT_EQ(icons.Renders(), renders);  // every angle drew the upright image
 }
 
 }  // namespace

@@ -117,10 +117,14 @@ TEST(TrackTrail, BuildsKeyedCrumbsWithAlarmAndRestore)
     EXPECT_EQ(layer->FindFeature(4)->Style().symbol.sizePoints, kCrumbPoints);
     EXPECT_FALSE(layer->FindFeature(4)->Style().symbol.shadow);
 
-    // Without events every crumb is magenta.
+    // Without events every crumb is magenta (the layer made again numbers
+    // its crumbs on from the old one's).
     BuildTrail(map, track.collection, false, services);
     layer = map.FindLayer(kTrackLayerName);
-    for (long k = 1; k <= 4; ++k) EXPECT_EQ(CrumbColour(*layer, k), kMagenta) << k;
+    ASSERT_EQ(layer->FeatureCount(), 4u);
+    for (const platform::MapFeature& crumb : layer->Features()) {
+        EXPECT_EQ(crumb.Style().symbol.colour, kMagenta) << layer->KeyValue(crumb);
+    }
 }
 
 TEST(TrackTrail, CancelAfterTheFirstHundredLeavesTheRestUnstyled)
