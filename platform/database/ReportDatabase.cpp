@@ -1,5 +1,7 @@
 #include "platform/database/ReportDatabase.h"
 
+#include "platform/text/Cp1252.h"
+
 #include <sqlite3.h>
 
 namespace {
@@ -40,7 +42,8 @@ void CDaoDatabase::CStatement::BindDouble(int position, double value)
 
 void CDaoDatabase::CStatement::BindText(int position, const std::string& value)
 {
-    Check(sqlite3_bind_text(m_statement, position, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT),
+    const std::string text = platform::Cp1252ToUtf8(value);
+    Check(sqlite3_bind_text(m_statement, position, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT),
           "bind");
 }
 

@@ -12,6 +12,8 @@
 // - Names are always quoted with QuoteName, so a table or column name can
 //   hold any character without changing what a statement does.
 // - A transaction left open when the database closes is rolled back.
+// - Text is stored as UTF-8, as SQLite's TEXT holds it for every other
+//   reader; the model's Windows-1252 text is converted when it is bound.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +54,7 @@ public:
         void BindNull(int position);
         void BindInteger(int position, std::int64_t value);
         void BindDouble(int position, double value);
+        // Windows-1252 text, stored as UTF-8.
         void BindText(int position, const std::string& value);
         // Runs the statement to its end, then makes it ready to run again
         // with new bindings.

@@ -1,5 +1,7 @@
 #include "platform/database/ReportReader.h"
 
+#include "platform/text/Cp1252.h"
+
 #include <sqlite3.h>
 
 #include <limits>
@@ -49,6 +51,15 @@ bool Step(sqlite3* db, sqlite3_stmt* statement)
     return false;
 }
 
+// Stored text in the model's Windows-1252: UTF-8 as written now, or the
+// Windows-1252 bytes that report files written earlier hold (they are never
+// well-formed UTF-8 once they hold a byte above 0x7F, but for rare runs
+// that happen to be).
+std::string ModelText(std::string stored)
+{
+    return platform::IsWellFormedUtf8(stored) ? platform::Utf8ToCp1252(stored) : stored;
+}
+
 SDaoValue ReadValue(sqlite3_stmt* statement, int column)
 {
     SDaoValue value;
@@ -68,6 +79,8 @@ SDaoValue ReadValue(sqlite3_stmt* statement, int column)
         const int size = sqlite3_column_bytes(statement, column);
         if (bytes != nullptr && size > 0)
             value.text.assign(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
+        if (value.type == SDaoValue::eText)
+            value.text = ModelText(std::move(value.text));
         break;
     }
     default:

@@ -11,6 +11,9 @@
 //   is thrown as CDaoException with SQLite's message.
 // - Table and column names are always quoted; values (row ids, limits) are
 //   always bound, never spliced into SQL.
+// - Text comes back as the model holds it, Windows-1252: converted from the
+//   UTF-8 that report files hold, or taken as it is from files written with
+//   Windows-1252 bytes (text that is not well-formed UTF-8).
 #pragma once
 
 #include "platform/database/ReportDatabase.h"

@@ -7,7 +7,10 @@ namespace platform::registry_file {
 namespace {
 
 constexpr char kSeparator = '\\';
-constexpr std::string_view kHeader = "; Kovra registry store\n";
+constexpr std::string_view kHeader = "; Kovra registry store\n; version 2: the line \"; end\" closes the file\n";
+constexpr std::string_view kEndLine = "; end\n";
+constexpr std::string_view kBodyEnd = "\n; end\n";
+constexpr std::string_view kKeyLineStart = "\n[";
 constexpr std::string_view kDwordPrefix = "dword:";
 constexpr std::string_view kHexPrefix = "hex:";
 constexpr std::size_t kDwordDigits = 8;
@@ -249,6 +252,27 @@ bool ParseValueLine(std::string_view line, Key& key)
     return true;
 }
 
+// The lines between the header and the end of a whole hive file; nullopt
+// for a file that does not begin and end as a hive file does (a file cut
+// short at a line or at a token loses its closing line).
+std::optional<std::string_view> HiveBody(std::string_view text)
+{
+    if (text.starts_with(kHeader)) {
+        text.remove_prefix(kHeader.size());
+        if (text != kEndLine && !text.ends_with(kBodyEnd)) {
+            return std::nullopt;
+        }
+        return text.substr(0, text.size() - kEndLine.size());
+    }
+    // Written by hand, or before hives had their closing line: taken when it
+    // ends a line and holds a key, as every such file that keeps a setting
+    // does.
+    if (!text.ends_with('\n') || (!text.starts_with('[') && text.find(kKeyLineStart) == std::string_view::npos)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string Fold(std::string_view name)
@@ -341,11 +365,16 @@ std::string SerializeHive(const HiveData& hive)
             out += Quote(named.name) + '=' + FormatData(named.value) + '\n';
         }
     }
-    return out;
+    return out + std::string(kEndLine);
 }
 
 std::optional<HiveData> ParseHive(std::string_view text)
 {
+    const std::optional<std::string_view> body = HiveBody(text);
+    if (!body) {
+        return std::nullopt;
+    }
+    text = *body;
     HiveData hive;
     Key* key = nullptr;
     while (!text.empty()) {

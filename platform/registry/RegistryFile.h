@@ -4,10 +4,18 @@
 // The file is one block per key, like a Windows .reg export:
 //
 //   ; Kovra registry store
+//   ; version 2: the line "; end" closes the file
+//
 //   [Software\Maker\Product]
 //   "Port"=dword:00000003
 //   "Title"="Fleet \"North\"\x0a"
 //   "Layout"=hex:01,ff,00
+//   ; end
+//
+// The closing line tells a whole file from one cut short at a line or a
+// token, which would otherwise read as a hive with fewer settings. A file
+// without the header (written by hand, or before the closing line existed)
+// is read when it ends a line and holds a key.
 //
 // A key line holds the key path between brackets, with control bytes, 8-bit
 // bytes, '%', '[' and ']' written as %HH. Value names and strings are quoted,
@@ -20,8 +28,8 @@
 //   ends in its zero (RegistryStore enforces them; ParseHive produces only
 //   such values).
 // - ParseHive(SerializeHive(h)) == h for every hive.
-// - ParseHive accepts only well-formed text and never crashes on any input:
-//   anything else gives nullopt.
+// - ParseHive accepts only well-formed, whole text and never crashes on any
+//   input: anything else (a missing header or closing line) gives nullopt.
 #pragma once
 
 #include "platform/registry/RegistryStore.h"

@@ -119,6 +119,18 @@ std::string Utf8ToCp1252(const std::string& text, char replacement)
     return out;
 }
 
+bool IsWellFormedUtf8(const std::string& text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const Decoded decoded = DecodeUtf8(text, at);
+        if (!decoded.ok) {
+            return false;
+        }
+        at += decoded.length;
+    }
+    return true;
+}
+
 std::string Utf16ToCp1252(std::u16string_view text, char replacement)
 {
     auto isHigh = [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };

@@ -20,6 +20,9 @@ namespace platform {
 
 std::string Cp1252ToUtf8(const std::string& text);
 std::string Utf8ToCp1252(const std::string& text, char replacement = '?');
+// True when the text holds only well-formed UTF-8 sequences (by the same
+// rules as Utf8ToCp1252); plain ASCII is.
+bool IsWellFormedUtf8(const std::string& text);
 // UTF-16 text (as archives of Unicode builds hold it): one byte per code
 // point; a surrogate pair or lone surrogate gives one replacement.
 std::string Utf16ToCp1252(std::u16string_view text, char replacement = '?');

@@ -254,10 +254,21 @@ std::string CClock::GetTimeZoneString(int local)
 
 std::string CClock::GetShortTimeZoneString(int local)
 {
+    return GetShortTimeZoneStringAt(local, COleDateTime());
+}
+
+std::string CClock::GetTimeZoneStringAt(int local, const COleDateTime& utc)
+{
+    return local == 0 ? "UTC (Universal Time)" : GetShortTimeZoneStringAt(local, utc);
+}
+
+std::string CClock::GetShortTimeZoneStringAt(int local, const COleDateTime& utc)
+{
     if (local == 0) {
         return "UTC";
     }
-    const std::tm f = LocalFields(std::time(nullptr));
+    const std::uint32_t seconds = ConvertCOleDateTime2DWORD(utc);
+    const std::tm f = LocalFields(seconds != 0 ? static_cast<std::time_t>(seconds) : std::time(nullptr));
     char name[64];
     return std::strftime(name, sizeof name, "%Z", &f) > 0 ? name : "";
 }

@@ -84,6 +84,11 @@ public:
     static long GetUTCToLocalMappingInMinutes();
     static std::string GetTimeZoneString(int local);
     static std::string GetShortTimeZoneString(int local);
+    // The same names for the zone in force at a UTC time, so that data of
+    // the other daylight-saving season is labelled as it was then; an
+    // invalid or unconvertible time gives the names in force now.
+    static std::string GetTimeZoneStringAt(int local, const COleDateTime& utc);
+    static std::string GetShortTimeZoneStringAt(int local, const COleDateTime& utc);
 
     // ---- Conversions ----
     // By today's offset, whatever the date.

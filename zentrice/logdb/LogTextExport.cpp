@@ -114,10 +114,10 @@ bool DoesNeedToBeDitched(const CGsmInCabMessage* current, const CGsmInCabMessage
     return CClock::GetDifferenceInSeconds(previous->GetTimeStamp(), current->GetTimeStamp()) < kRepeatedLoadSeconds;
 }
 
-bool WriteExportVehicleHeader(ExclusiveFile& file, const std::string& unitId, int local) {
+bool WriteExportVehicleHeader(ExclusiveFile& file, const std::string& unitId, int local, const COleDateTime& dataStart) {
     const COleDateTime now = CClock::GetLocalDateTime();
     const std::string exported = now.Format("%x at %X ") + CClock::GetShortTimeZoneString(1);
-    const std::string zone = local != 0 ? CClock::GetShortTimeZoneString(1) : kUTCZoneText;
+    const std::string zone = local != 0 ? CClock::GetShortTimeZoneStringAt(1, dataStart) : kUTCZoneText;
     return file.Write("/OneVehicleData/\n/" + unitId + "/\tExported on " + exported + ". TimezoneForData=" + zone +
                       "\n");
 }
@@ -162,7 +162,7 @@ bool ExtractUTCLogToTextFile(const std::string& unitId, COleDateTime day, const 
         return false;
     }
     ExclusiveFile text;
-    if (!OpenText(text, path, newFile) || (newFile && !WriteExportVehicleHeader(text, unitId, local))) {
+    if (!OpenText(text, path, newFile) || (newFile && !WriteExportVehicleHeader(text, unitId, local, windowStart))) {
         if (status != nullptr) {
             status->textFileFailed = true;
         }
@@ -317,7 +317,7 @@ COleDateTime ExtractLogToTextFile(const std::string& unitId, COleDateTime start,
     }
     std::list<CLogExtractInfo> shares;
     CreateListOfFilesToExtractFrom(unitId, start, end, shares);
-    WriteExportVehicleHeader(text, unitId, local ? 1 : 0);
+    WriteExportVehicleHeader(text, unitId, local ? 1 : 0, start);
     COleDateTime last = Invalid();
     for (const CLogExtractInfo& share : shares) {
         const COleDateTime shareLast = ExtractLogToTextFile(share, local, inCab, text, status);

@@ -56,7 +56,11 @@ bool ExtractLocalPeriodLogToTextFile(const std::string& unitId, const COleDateTi
                                      const COleDateTime& localEnd, bool inCab, const std::string& path,
                                      ExportStatus* status = nullptr);
 
-bool WriteExportVehicleHeader(platform::ExclusiveFile& file, const std::string& unitId, int local);
+// The data's zone is the one in force at `dataStart` (UTC), the first time
+// the file holds, so data of the other daylight-saving season is labelled
+// as it was.
+bool WriteExportVehicleHeader(platform::ExclusiveFile& file, const std::string& unitId, int local,
+                              const COleDateTime& dataStart);
 bool WriteExportVehicleFooter(platform::ExclusiveFile& file);
 bool WriteExportVehicleFooter(const std::string& path);
 

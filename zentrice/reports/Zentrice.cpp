@@ -2,11 +2,15 @@
 
 #include "shared/time/Clock.h"
 
+#include <cmath>
+
 namespace {
 
 // Days from 30 December 1899 (the window's own day 0) to 21 March 1988, the
 // shift reference day; the window is built on 31 December 1899 (day 1).
 constexpr double kDaysToShiftReferenceDay = 32222;
+constexpr double kWindowDay = 1;
+constexpr double kHalfSecondInDays = 0.5 / 86400;
 
 // The first measurement units of a report-centre request.
 constexpr auto kCentreDistanceUnits = static_cast<NOrbelMetrics::E_DistanceUnits>(51);
@@ -29,17 +33,26 @@ CChunk DailyWindow(const COleDateTime& startTime, const COleDateTime& endTime)
     return CChunk(AddDays(s, 1), AddDays(e, 1));
 }
 
-// Local times of day to UTC by the rules in force on the reference date:
-// both ends move by the one offset of the window's start on that date, so a
-// window keeps its length (a whole day stays 24 hours) even when its end
-// falls on the next day across a clock change. The window lies one day
-// past day 0, so one that moves back across midnight stays positive.
+// Local times of day to UTC by the rules in force on the reference date,
+// the local first day of the period: each end moves by the offset in force
+// at that end on that day (the end on the next day when the window passes
+// midnight), so a shift on the day of a clock change keeps its local times.
+// A whole day keeps 24 hours, moved by the offset at its start, since the
+// one window serves every day of the period: shortened to 23 hours it would
+// leave an hour of each later day out. The window lies one day past day 0,
+// so one that moves back across midnight stays positive.
 void ShiftWindowToUTC(CChunk& window, const COleDateTime& referenceDate)
 {
-    const double day = CClock::GetDateOnly(referenceDate).m_dt;
-    const double localStart = day + window.GetStart().m_dt;
-    const double offset = CClock::ConvertSmartlyFromLocalToUTC(COleDateTime(localStart)).m_dt - localStart;
-    window.SetStartAndEnd(COleDateTime(window.GetStart().m_dt + offset), COleDateTime(window.GetEnd().m_dt + offset));
+    const double dayZero = CClock::GetDateOnly(referenceDate).m_dt - kWindowDay;
+    const auto offsetAt = [dayZero](const COleDateTime& timeInWindow) {
+        const double local = dayZero + timeInWindow.m_dt;
+        return CClock::ConvertSmartlyFromLocalToUTC(COleDateTime(local)).m_dt - local;
+    };
+    const double startOffset = offsetAt(window.GetStart());
+    const bool wholeDay = std::fabs(window.GetEnd().m_dt - window.GetStart().m_dt - 1.0) < kHalfSecondInDays;
+    const double endOffset = wholeDay ? startOffset : offsetAt(window.GetEnd());
+    window.SetStartAndEnd(COleDateTime(window.GetStart().m_dt + startOffset),
+                          COleDateTime(window.GetEnd().m_dt + endOffset));
 }
 
 // Onto the shift reference day, whole seconds.
@@ -81,7 +94,7 @@ CZentrice CZentrice::UserDialogFormat(const std::string& subject, const CChunk& 
     CChunk analysis;
     ConvertAnalysisPeriodFromUser2Internal(period.GetStart(), period.GetEnd(), useLocalTime, analysis);
     CChunk window;
-    ConvertShiftPeriodFromUser2Internal(shift.GetStart(), shift.GetEnd(), analysis.GetStart(), useLocalTime, window);
+    ConvertShiftPeriodFromUser2Internal(shift.GetStart(), shift.GetEnd(), period.GetStart(), useLocalTime, window);
     CZentrice request(subject, analysis, window);
     request.m_UserAnalysisPeriod = period;
     if (period.DoesSpanOverFullDays()) {
@@ -121,11 +134,11 @@ CZentrice CZentrice::ReportCentreFormat(const std::string& subject, const COleDa
     }
     CChunk window = DailyWindow(s, e);
     if (useLocalTime) {
-        // By the rules of the analysis dates, like the user dialog's form,
-        // so a report over the other daylight-saving season is not an hour
-        // off; a 24-hour window is converted too, so days still begin at
-        // local midnight.
-        ShiftWindowToUTC(window, analysis.GetStart());
+        // By the rules of the period's first local day, like the user
+        // dialog's form, so a report over the other daylight-saving season
+        // is not an hour off; a 24-hour window is converted too, so days
+        // still begin at local midnight.
+        ShiftWindowToUTC(window, start);
     }
     MoveToShiftReferenceDay(window);
 
@@ -162,7 +175,7 @@ bool CZentrice::ConvertShiftPeriodFromUser2Internal(const COleDateTime& start, c
     const COleDateTime s = CClock::GetTimeOnly(CClock::Equalize(start));
     const COleDateTime e = CClock::GetTimeOnly(CClock::Equalize(end));
     CChunk window = DailyWindow(s, e);
-    if (useLocalTime && s != e) {  // a 24-hour window is left as it is
+    if (useLocalTime) {  // a 24-hour window too, so days begin at local midnight
         ShiftWindowToUTC(window, referenceDate);
     }
     MoveToShiftReferenceDay(window);

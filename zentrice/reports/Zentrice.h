@@ -90,6 +90,9 @@ public:
     }
     static bool ConvertAnalysisPeriodFromUser2Internal(const COleDateTime& start, const COleDateTime& end,
                                                        bool useLocalTime, CChunk& out);
+    // The daily window of the shift's times of day; in local time each end
+    // is converted by the rules in force at it on the reference date (the
+    // period's first day as entered), a whole day by those at its start.
     static bool ConvertShiftPeriodFromUser2Internal(const COleDateTime& start, const COleDateTime& end,
                                                     const COleDateTime& referenceDate, bool useLocalTime,
                                                     CChunk& out);

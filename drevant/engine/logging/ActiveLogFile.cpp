@@ -6,9 +6,12 @@
 #include "shared/time/Clock.h"
 #include "zentrice/logdb/LogConversion.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
+#include "zentrice/logdb/RecordResync.h"
 #include "zentrice/logdb/StoreFiles.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace drevant {
@@ -75,26 +78,85 @@ CGsmBadMessageMap RebuildMap(logdb::RecordScanner& scanner)
     return map;
 }
 
-// Rewrites the map of a file a crash left and cuts off a record that was
-// being written when it stopped. False when the file cannot be opened or
-// written.
-bool RepairActiveFile(const std::string& path)
+// The records of an active file sorted out: the stored bytes of every
+// record that reads, the damaged spans between them, and where a record
+// that a crash cut short begins (if one does).
+struct ActiveRecords {
+    std::string intact;
+    std::size_t damagedSpans = 0;
+    std::uint64_t damagedBytes = 0;
+    std::uint64_t firstDamageAt = 0;
+    std::optional<std::uint64_t> unfinishedAt;
+};
+
+ActiveRecords SortOutRecords(std::string_view bytes)
 {
+    using Kind = logdb::RecordResync::Piece::Kind;
+    ActiveRecords found;
+    logdb::RecordResync walker(bytes, kRecordsOffset);
+    while (std::optional<logdb::RecordResync::Piece> piece = walker.Next()) {
+        const std::uint64_t at = piece->offset - kRecordsOffset;
+        if (piece->kind == Kind::Record) {
+            found.intact.append(bytes.substr(at, piece->size));
+        } else if (piece->kind == Kind::Unfinished) {
+            found.unfinishedAt = piece->offset;
+        } else {
+            if (found.damagedSpans++ == 0)
+                found.firstDamageAt = piece->offset;
+            found.damagedBytes += piece->size;
+        }
+    }
+    return found;
+}
+
+// Keeps a copy of the file as it was, under a damaged name, logs what was
+// unreadable and raises the damaged-log event once; the caller then keeps
+// only the records that read.
+void KeepDamagedCopy(const std::string& path, const std::string& unitId, const ActiveRecords& found)
+{
+    char why[160];
+    std::snprintf(why, sizeof why, "Active file holds %llu unreadable bytes in %zu places from offset %llu",
+                  static_cast<unsigned long long>(found.damagedBytes), found.damagedSpans,
+                  static_cast<unsigned long long>(found.firstDamageAt));
+    const std::string kept = logdb::CopyFileAside(path, why);
+    if (IEventManager* events = Services().events)
+        events->NotifyDamagedLogFile(unitId, kept, COleDateTime::GetCurrentTime());
+}
+
+// Rewrites the map of a file a crash left, cuts off a record that was being
+// written when it stopped, and steps over damaged records: every record that
+// reads is kept, and a file with damaged bytes is first copied aside whole.
+// False when the file cannot be opened or written, or holds nothing but
+// damaged bytes (the caller sets it aside).
+bool RepairActiveFile(const LogFileNames& names)
+{
+    const std::string& path = names.active;
     platform::ExclusiveFile file;
     if (!OpenForUpdate(file, path))
         return false;
     const std::optional<std::string> bytes = logdb::ReadFrom(file, kRecordsOffset);
     if (!bytes)
         return false;
-    logdb::RecordScanner scanner(*bytes, kRecordsOffset);
-    CGsmBadMessageMap map = RebuildMap(scanner);
-    if (scanner.GetStop() == logdb::RecordScanner::Stop::Unreadable) {
+    const ActiveRecords found = SortOutRecords(*bytes);
+    if (found.unfinishedAt)
         CLog::AddToLog(CLog::Warning, "Active file %s ends in an unfinished record at %llu; cut there", path.c_str(),
-                       static_cast<unsigned long long>(scanner.Offset()));
-        if (!logdb::TruncateTo(file, scanner.Offset()))
+                       static_cast<unsigned long long>(*found.unfinishedAt));
+    logdb::RecordScanner scanner(found.intact, kRecordsOffset);
+    CGsmBadMessageMap map = RebuildMap(scanner);
+    if (found.damagedSpans == 0) {
+        if (found.unfinishedAt && !logdb::TruncateTo(file, *found.unfinishedAt))
             return false;
+        return WriteMapAtStart(file, map) && logdb::SyncFile(file) && file.Close();
     }
-    return WriteMapAtStart(file, map) && logdb::SyncFile(file) && file.Close();
+    if (found.intact.empty()) {
+        CLog::AddToLog(CLog::Error, "Active file %s holds no record that can be read", path.c_str());
+        return false;
+    }
+    KeepDamagedCopy(path, names.unitId, found);
+    map.UpdateCheckSum();
+    const std::string repaired = logdb::StoredBytes(map) + found.intact;
+    file.Close();
+    return logdb::ReplaceFile(path, repaired);
 }
 
 // Finishes a conversion or merge of these names that a crash interrupted.
@@ -182,7 +244,7 @@ bool RecoverHoldingArea(const LogFileNames& names, bool backup)
     if (size <= kStoredMapSize)
         return logdb::RemoveFile(names.active);
     CLog::AddToLog(CLog::Warning, "Recovering active file %s left by an earlier run", names.active.c_str());
-    if (!RepairActiveFile(names.active)) {
+    if (!RepairActiveFile(names)) {
         SetDamagedLogFileAside(names.active, names.unitId, "Active file left by an earlier run cannot be repaired");
         return true;
     }

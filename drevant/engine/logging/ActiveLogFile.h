@@ -12,6 +12,11 @@
 //   crash test can stop the process before any of them.
 // - A file whose map cannot be read is moved aside as damaged and reported
 //   to the event manager; nothing ends the program.
+// - Recovery keeps every record that reads: it steps over damaged bytes to
+//   the next sound record, copies the file as it was aside as damaged and
+//   reports it once, then keeps only the records. A file without one
+//   readable record is moved aside whole. Only a record cut short at the
+//   end (a write the crash stopped) is cut off without a copy.
 #pragma once
 
 #include "comms/messages/BadMessageMap.h"

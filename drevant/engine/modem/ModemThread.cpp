@@ -43,6 +43,7 @@ constexpr eSeqNumberRadix kUnknownRadix = static_cast<eSeqNumberRadix>(255);
 constexpr std::uint16_t kRealTimeFixClass = 420;
 constexpr std::uint16_t kSmsOverflowEvent = 0x2002;
 constexpr const char* kEndDownloadAck = "!!!!!!!!!!";
+constexpr const char* kNoCallRequestText = "ERROR - bad Call Request object";
 constexpr int kMinimumValidYear = 1997;
 // A scaled wait for an answer never drops below this: a peer on a busy
 // machine still answers within it.
@@ -173,11 +174,22 @@ void CModemThread::Pause(DWORD milliseconds) const
 
 std::string CModemThread::GetCallRequestTarget() const
 {
-    return m_request ? m_request->GetDataPhoneNumber() : "ERROR - bad Call Request object";
+    std::lock_guard lock(m_requestLabelLock);
+    return m_requestLabel ? m_requestLabel->target : kNoCallRequestText;
 }
 std::string CModemThread::GetCallRequestVehicle() const
 {
-    return m_request ? m_request->GetId() : "ERROR - bad Call Request object";
+    std::lock_guard lock(m_requestLabelLock);
+    return m_requestLabel ? m_requestLabel->vehicle : kNoCallRequestText;
+}
+void CModemThread::SetRequest(std::unique_ptr<CCallRequest> request)
+{
+    std::optional<CallRequestLabel> label;
+    if (request)
+        label = CallRequestLabel{request->GetDataPhoneNumber(), request->GetId()};
+    m_request = std::move(request);
+    std::lock_guard lock(m_requestLabelLock);
+    m_requestLabel = std::move(label);
 }
 CBaseModemInfo CModemThread::GetModemInfo() const
 {
@@ -432,7 +444,7 @@ void CModemThread::TakeCallRequest(std::unique_ptr<CCallRequest> request)
     m_configurationChanges = m_resources ? m_resources->GetPendingConfigurationChanges(request->GetId()) : 0;
     const auto method = request->GetDataCommsMethod();
     m_nCallPurpose = method == CVehicle::eBenefonPhone || method == CVehicle::eTrackBox ? eServedBySms : eOutgoing;
-    m_request = std::move(request);
+    SetRequest(std::move(request));
     m_notification = std::make_unique<CCallNotification>(std::make_unique<CCallRequest>(*m_request), m_strPortName);
     m_logThread->ResetMissingFixes();
     m_bCallAttempts = 0;
@@ -442,7 +454,7 @@ void CModemThread::TakeCallRequest(std::unique_ptr<CCallRequest> request)
         return;
     }
     SetCompletion(kInvalidPhoneNumber);
-    m_request.reset();
+    SetRequest(nullptr);
     QueueNotification();
     SetState(eWaitForCallRequest);
 }
@@ -691,7 +703,7 @@ void CModemThread::CallerHangUp()
     const std::string id = m_request ? m_request->GetId() : std::string{};
     HangupModem();
     Response(kHangupDiscardFirstMs, kDiscardNextMs);
-    m_request.reset();
+    SetRequest(nullptr);
     if (m_notification) {
         m_notification->SetHangupTime(CClock::GetLocalDateTime());
         SendWindowsMessage(kMsgCallProgress, 0, 0, std::make_shared<const CCallNotification>(*m_notification));
@@ -717,7 +729,7 @@ void CModemThread::TrackBoxDownload()
     }
     m_radix = static_cast<eSeqNumberRadix>(0);
     bound->CallIsIncomingNonEmergency();
-    m_request = std::make_unique<CCallRequest>(*bound);
+    SetRequest(std::make_unique<CCallRequest>(*bound));
     SendWindowsMessage(kMsgCallProgress, 0, 1, std::make_shared<const CCallRequest>(*m_request));
     RunUnitLogDownload(EUnitLogDownloadKind::TrackBox, m_request->GetId());
     SetState(eCallerTerminateDataConnection);
@@ -935,7 +947,7 @@ void CModemThread::ReceiveCallBackInit()
     if (bound == nullptr || !bound->IsInitialised()) return Fail(kOriginatorNotRecognised);
     if (m_nCallPurpose == eIncoming) bound->CallIsIncomingNonEmergency();
     if (m_nCallPurpose == eIncomingEmergency) bound->CallIsIncomingEmergency();
-    m_request = std::make_unique<CCallRequest>(*bound);
+    SetRequest(std::make_unique<CCallRequest>(*bound));
     CheckCallerNumber(claimed);
     SendWindowsMessage(kMsgCallProgress, 0, 1, std::make_shared<const CCallRequest>(*m_request));
     m_radix = static_cast<eSeqNumberRadix>(0);

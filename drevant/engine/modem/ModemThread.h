@@ -57,6 +57,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,8 @@ public:
     // Multiplies every wait of the machine (1 in the program).
     static void SetWaitScale(double scale);
 
+    // The data number and unit of the request taken, copied: safe from any
+    // thread.
     std::string GetCallRequestTarget() const;
     std::string GetCallRequestVehicle() const;
     CBaseModemInfo GetModemInfo() const;
@@ -305,7 +308,19 @@ protected:
     bool m_bLandLine = false;
     bool m_bSupportsCli = false;
 
-    std::unique_ptr<CCallRequest> m_request;            // outgoing: the request taken
+    // Replaces the request taken (or drops it) and the copy the windows read.
+    void SetRequest(std::unique_ptr<CCallRequest> request);
+
+    std::unique_ptr<CCallRequest> m_request;            // outgoing: the request taken; this thread's only
+    // What the windows show of m_request, copied under its own lock whenever
+    // it changes: they read it from their thread while this one replaces or
+    // drops the request, so they never see the request itself.
+    struct CallRequestLabel {
+        std::string target;
+        std::string vehicle;
+    };
+    mutable std::mutex m_requestLabelLock;
+    std::optional<CallRequestLabel> m_requestLabel;
     std::unique_ptr<CCallNotification> m_notification;  // owned until queued
     int m_nCallPurpose = eInvalid;
     std::string m_strCallerNumber;

@@ -80,7 +80,18 @@ std::unique_ptr<CMessageCollection> InShift(CMessageCollection& fixes, const SSh
     return kept;
 }
 
-// The unit's rows; the sheet gets the times of the first and last fix read.
+// The names of the zones in force over the times from first to last (UTC):
+// one name, or the first and the last joined ("GMT/BST") when the times
+// cross a clock change.
+std::string ZoneOfTimes(bool local, const COleDateTime& firstUtc, const COleDateTime& lastUtc)
+{
+    const std::string first = CClock::GetTimeZoneStringAt(local ? 1 : 0, firstUtc);
+    const std::string last = CClock::GetTimeZoneStringAt(local ? 1 : 0, lastUtc);
+    return first == last ? first : first + "/" + last;
+}
+
+// The unit's rows; the sheet gets the times of the first and last fix read
+// and the zone in force at them.
 std::vector<SFixRow> UnitRows(SUnitSheet& sheet, bool local, const COleDateTime& firstDay,
                               const COleDateTime& lastDay, const SShift& shift, bool metric,
                               const SExcelEnvironment& environment)
@@ -95,6 +106,12 @@ std::vector<SFixRow> UnitRows(SUnitSheet& sheet, bool local, const COleDateTime&
         fixes->TruncateCollectionSize(kMaxFixRows);
     }
     fixes->UpdateTimeSpanFromMessages();
+    COleDateTime firstUtc = local ? CClock::ConvertSmartlyFromLocalToUTC(firstDay) : firstDay;
+    COleDateTime lastUtc = firstUtc;
+    if (fixes->GetMessageCount() > 0) {
+        fixes->GetUTCTimeSpan(firstUtc, lastUtc);
+    }
+    sheet.zone = ZoneOfTimes(local, firstUtc, lastUtc);
     if (local) {
         fixes->GetLocalTimeSpan(sheet.firstTime, sheet.lastTime);
     } else {
@@ -156,11 +173,10 @@ bool ExtractToExcel(const std::string& /*title*/, bool local, const COleDateTime
         return Fail(path, "the file cannot be made");
     }
     const SSheetFormats formats = MakeSheetFormats(workbook);
-    const std::string zone = CClock::GetTimeZoneString(local ? 1 : 0);
     CSheetNames names;
     for (const std::string& unit : units) {
         bool renamed = false;
-        SUnitSheet sheet {unit, names.Take(unit, renamed), zone, metric, {}, {}};
+        SUnitSheet sheet {unit, names.Take(unit, renamed), {}, metric, {}, {}};
         if (renamed) {
             CLog::AddToLog(CLog::Warning, kLogRenamed, unit.c_str(), sheet.sheetName.c_str());
         }

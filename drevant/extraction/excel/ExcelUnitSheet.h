@@ -54,7 +54,7 @@ SSheetFormats MakeSheetFormats(lxw_workbook* workbook);
 struct SUnitSheet {
     std::string unitId;
     std::string sheetName;
-    std::string zone;  // CClock::GetTimeZoneString(local)
+    std::string zone;  // in force over the sheet's times (CClock::GetTimeZoneStringAt)
     bool metric = false;
     // The times of the first and last message read, local or UTC as the
     // sheet; the title's dates.

@@ -57,12 +57,14 @@ void AddFixRows(CReportTableWriter& positions, const CGPSFix& fix, bool local, i
 }  // namespace
 
 void WriteUnitTables(CDaoDatabase& database, const std::string& unitId, const CMessageCollection& messages,
-                     bool local, const std::string& zone)
+                     bool local, const COleDateTime& dayStart)
 {
     unsigned firstIndex = 0;
     const CGPSFix* first = FirstFix(messages, firstIndex);
-    const COleDateTime firstTime = first ? Shown(first->GetVehiclePos().GetUTCDateTimeStamp(), local) : COleDateTime();
+    const COleDateTime firstUtc = first ? first->GetVehiclePos().GetUTCDateTimeStamp() : dayStart;
+    const COleDateTime firstTime = first ? Shown(firstUtc, local) : COleDateTime();
     const std::string startMinute = first ? MinuteText(firstTime) : kNoFixStartMinute;
+    const std::string zone = CClock::GetShortTimeZoneStringAt(local ? 1 : 0, firstUtc);
 
     CReportTableWriter positions(database, unitId + "_" + startMinute + "_" + zone,
                                  {SColumn {"Longitude", NExtractionDb::eDouble}, SColumn {"Latitude", NExtractionDb::eDouble}});

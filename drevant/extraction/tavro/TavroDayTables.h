@@ -14,6 +14,8 @@
 // hold any character.
 #pragma once
 
+#include "platform/datetime/COleDateTime.h"
+
 #include <string>
 
 class CDaoDatabase;
@@ -24,8 +26,10 @@ namespace drevant::tavro {
 inline constexpr double kNoFixFiller = 65535.0;
 inline constexpr const char* kNoFixStartMinute = "9999";
 
-// The zone text is CClock::GetShortTimeZoneString(local).
+// The tables are named with the zone in force at the first fix (for a unit
+// without one, at `dayStart`, UTC), so a day of the other daylight-saving
+// season is labelled as it was.
 void WriteUnitTables(CDaoDatabase& database, const std::string& unitId, const CMessageCollection& messages,
-                     bool local, const std::string& zone);
+                     bool local, const COleDateTime& dayStart);
 
 }  // namespace drevant::tavro

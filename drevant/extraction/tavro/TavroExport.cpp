@@ -83,13 +83,13 @@ bool MakeDayArchive(const COleDateTime& day, const SDayFiles& files, bool local,
     const auto archive = folder / files.zip;
     std::error_code ignored;
     std::filesystem::remove(archive, ignored);
-    const std::string zone = CClock::GetShortTimeZoneString(local ? 1 : 0);
+    const COleDateTime dayStart = local ? CClock::ConvertSmartlyFromLocalToUTC(day) : day;
     CMessageCollection messages(CMessageCollection::eExtractTrailerTag | CMessageCollection::eExtractGPSFix);
     messages.SetTimeBetweenFixes(0);
     NExtractionDb::WriteReportFile(database.string(), [&](CDaoDatabase& db) {
         for (const std::string& unit : units) {
             ReadUnitDay(unit, day, local, messages);
-            WriteUnitTables(db, unit, messages, local, zone);
+            WriteUnitTables(db, unit, messages, local, dayStart);
         }
     });
     if (const auto error = PackIntoZip(database, archive)) {

@@ -198,6 +198,40 @@ TEST_F(RegistryTest, DamagedFilesAreMovedAsideAndTheHiveStartsEmpty)
     EXPECT_EQ(store.TakeDamagedFiles().size(), 1u);
 }
 
+// A hive file cut short anywhere (at a line, at a token, inside one) would
+// read as a hive with fewer settings: it is set aside and reported like any
+// damaged file, and never read as defaults nor rewritten over.
+TEST_F(RegistryTest, HiveCutShortAnywhereIsSetAside)
+{
+    ASSERT_TRUE(store.SetString(Hive::CurrentUser, kReports, "Title", "Fleet"));
+    ASSERT_TRUE(store.SetDword(Hive::CurrentUser, kProduct, "Pref", 0x63));
+    ASSERT_TRUE(store.SetBinary(Hive::CurrentUser, kProduct, "Layout", {1, 2, 0x63}));
+    const std::string whole = *ReadWholeFile(UserFile());
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+        const std::string part = whole.substr(0, cut);
+        ASSERT_TRUE(WriteFileAtomically(UserFile(), part));
+        store.Reload();
+        EXPECT_FALSE(store.GetDword(Hive::CurrentUser, kProduct, "Pref")) << part;
+        const std::vector<fs::path> moved = store.TakeDamagedFiles();
+        ASSERT_EQ(moved.size(), 1u) << part;
+        EXPECT_EQ(ReadWholeFile(moved[0]), part);
+        EXPECT_EQ(m_reported.size(), 1u) << part;
+        m_reported.clear();
+        fs::remove(moved[0]);
+    }
+    ASSERT_TRUE(WriteFileAtomically(UserFile(), whole));
+    store.Reload();
+    EXPECT_EQ(store.GetDword(Hive::CurrentUser, kProduct, "Pref"), 0x63u);
+    EXPECT_TRUE(store.TakeDamagedFiles().empty());
+
+    // A file written before hives had their closing line still reads.
+    const std::string earlier = "; Kovra registry store\n\n[Software\\Maker]\n\"Pref\"=dword:00000063\n";
+    ASSERT_TRUE(WriteFileAtomically(UserFile(), earlier));
+    store.Reload();
+    EXPECT_EQ(store.GetDword(Hive::CurrentUser, "Software\\Maker", "Pref"), 0x63u);
+    EXPECT_TRUE(store.TakeDamagedFiles().empty());
+}
+
 // A settings file larger than any real one is not read into memory: it is set
 // aside like a damaged one, before a save could replace it.
 TEST_F(RegistryTest, OversizedFileIsSetAsideUnread)

@@ -74,6 +74,34 @@ TEST(TextExport, LocalPeriodFollowsTheZoneRulesOfItsDates) {
     EXPECT_EQ(text.find(Line(records[0], 1)), std::string::npos) << text;
 }
 
+// The data's zone is the one in force at the data, not on the day of the
+// export: a July day exported in December is BST, a January day exported in
+// July GMT.
+TEST(TextExport, DataIsLabelledWithTheZoneInForceAtIt) {
+    kovra_test::ScopedZone zone(kovra_test::kLondonRule);
+    struct Case {
+        std::time_t now;
+        COleDateTime day;
+        const char* label;
+    };
+    const Case cases[] = {
+        {1165924800, At(2006, 7, 10, 12), "TimezoneForData=BST\n"},  // exported 12 December 2006
+        {1152532800, At(2006, 1, 10, 12), "TimezoneForData=GMT\n"},  // exported 10 July 2006
+    };
+    for (const Case& c : cases) {
+        ScopedStore store;
+        CClock::SetPCTimeSource([now = c.now] { return now; });
+        std::vector<MessagePtr> records;
+        records.push_back(Fix(1, c.day));
+        ASSERT_TRUE(Download("U1", records));
+        const std::string path = store.Root() + "export.txt";
+        EXPECT_TRUE(db::ExtractLocalPeriodLogToTextFile("U1", c.day, c.day + COleDateTimeSpan(0, 1, 0, 0), false,
+                                                        path));
+        CClock::SetPCTimeSource({});
+        EXPECT_NE(ReadBytes(path).find(c.label), std::string::npos) << ReadBytes(path);
+    }
+}
+
 TEST(TextExport, RepeatedFuelCardLoadsAreLeftOutWithin300Seconds) {
     const struct {
         const char* name;

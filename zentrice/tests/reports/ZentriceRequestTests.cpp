@@ -45,7 +45,7 @@ TEST(ZentriceRequest, UserDialogShiftWindowsLieOnTheReferenceDay)
         {kLondon, Dt(2005, 7, 1), 22, 0, 6, 0, true, Ref(21, 21), Ref(22, 5)},
         {kLondon, Dt(2005, 7, 1), 0, 30, 8, 0, true, Ref(20, 23, 30), Ref(21, 7)},
         {kLondon, Dt(2005, 1, 10), 22, 0, 6, 0, true, Ref(21, 22), Ref(22, 6)},
-        {kLondon, Dt(2005, 7, 1), 8, 0, 8, 0, true, Ref(21, 8), Ref(22, 8)},  // 24 hours: not converted
+        {kLondon, Dt(2005, 7, 1), 8, 0, 8, 0, true, Ref(21, 7), Ref(22, 7)},  // 24 hours: converted too
     };
     for (const SShiftCase& c : cases) {
         kovra_test::ScopedZone zone(c.zone);

@@ -326,6 +326,72 @@ TEST_F(ModemLogTest, AnUnreadableDormantMapIsSetAsideWithAnEvent)
     EXPECT_TRUE(fs::exists(m_services.events.damagedFiles[0]));
 }
 
+// The files of a holding area whose names mark them as set aside damaged.
+std::vector<fs::path> DamagedFilesIn(const std::string& folder)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+            found.push_back(entry.path());
+    return found;
+}
+
+// A crash left an active file with damage in it: recovery at start keeps
+// every record that reads, keeps the file as it was under a damaged name
+// and reports it once; a file of nothing but noise is set aside, never lost.
+TEST(LogFiles, RecoveryStepsOverADamagedRecordAndSetsTheFileAside)
+{
+    constexpr std::uint16_t kFixes = 30;
+    constexpr std::uint16_t kDamagedFix = 10;
+    std::string records = logdb::StoredBytes(*Header(0, At(6, 8)));
+    std::size_t damagedAt = 0;
+    for (std::uint16_t n = 1; n <= kFixes; ++n) {
+        if (n == kDamagedFix)
+            damagedAt = kStoredMapSize + records.size();
+        records += logdb::StoredBytes(*Fix(n, At(6, 8, n)));
+    }
+    std::string noise(9000, '\0');
+    std::uint32_t state = 78;
+    for (char& c : noise)
+        c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::uint16_t> weeklyFixes;
+    };
+    std::string damaged = std::string(kStoredMapSize, '\0') + records;
+    damaged[damagedAt] = '\xEE';  // the class number of fix 10 overwritten
+    damaged[damagedAt + 1] = '\xBE';
+    std::vector<std::uint16_t> allButTen;
+    for (std::uint16_t n = 1; n <= kFixes; ++n)
+        if (n != kDamagedFix)
+            allButTen.push_back(n);
+    const Case cases[] = {{"one damaged record", damaged, allButTen}, {"random bytes", noise, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedLogStore store;
+        EngineServicesRecorder services;
+        const LogFileNames names = MakeLogFileNames(kUnit, false);
+        const std::string folder = db::GetHoldingAreaFilePath(kUnit);
+        fs::create_directories(folder);
+        std::ofstream(names.active, std::ios::binary) << c.bytes;
+
+        RecoverAllHoldingAreas();
+
+        EXPECT_EQ(WeeklyFixes(store.Root(), kUnit), c.weeklyFixes);
+        EXPECT_FALSE(fs::exists(names.active));
+        const std::vector<fs::path> aside = DamagedFilesIn(folder);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadFileBytes(aside[0].string()), c.bytes) << "kept as it was";
+        const auto events = services.events.Events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].what, "DamagedLogFile");
+        ASSERT_EQ(services.events.damagedFiles.size(), 1u);
+        EXPECT_EQ(services.events.damagedFiles[0], aside[0]);
+    }
+}
+
 TEST(LogFiles, RecoveryAtEngineStartCoversBothNameSets)
 {
     ScopedLogStore store;

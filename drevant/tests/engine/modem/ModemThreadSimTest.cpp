@@ -4,6 +4,9 @@
 #include "comms/messages/CallControlRecords.h"
 #include "drevant/tests/engine/modem/ModemSimFixture.h"
 
+#include <atomic>
+#include <set>
+#include <thread>
 #include <sstream>
 
 namespace drevant_test {
@@ -118,6 +121,34 @@ TEST_F(ModemThreadSimTest, UnansweredDialEndsWithRemoteNotResponding)
     auto notification = Notification();
     ASSERT_NE(notification, nullptr);
     EXPECT_EQ(notification->GetCompletionState(), 1);
+}
+
+// The windows read the request's number and unit from their own thread
+// while the modem thread takes requests and hangs up: they get copies, never
+// the request the hang-up drops (the thread sanitizer build checks it).
+TEST_F(ModemThreadSimTest, CallRequestIsReadSafelyWhileTheThreadHangsUp)
+{
+    CModemThread::SetMaxNumOfImmediateRedials(0);
+    StartThread("unit " + std::string(kUnitNumber) + " dial=busy\n");
+    ASSERT_TRUE(WaitIdle());
+    std::atomic<bool> stop{false};
+    std::set<std::string> units;
+    std::set<std::string> numbers;
+    std::thread window([&] {
+        while (!stop) {
+            units.insert(m_thread->GetCallRequestVehicle());
+            numbers.insert(m_thread->GetCallRequestTarget());
+        }
+    });
+    for (int call = 0; call < 3; ++call) {
+        Request(kUnitNumber);
+        EXPECT_NE(Notification(), nullptr);
+    }
+    stop = true;
+    window.join();
+    const std::string none = "ERROR - bad Call Request object";
+    for (const std::string& unit : units) EXPECT_TRUE(unit == none || unit == kUnitId) << unit;
+    for (const std::string& number : numbers) EXPECT_TRUE(number == none || number == kUnitNumber) << number;
 }
 
 TEST_F(ModemThreadSimTest, ShortNumbersAreCompletedWithoutDialling)

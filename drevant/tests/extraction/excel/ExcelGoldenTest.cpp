@@ -2,7 +2,8 @@
 // days 25 to 27 March 2006 in Europe/London, miles, home at 51.5 N 0.12 W.
 // LibreOffice (headless) converts the workbook to CSV, one file per sheet,
 // as a spreadsheet user sees the cells; each is compared with its golden
-// file. The local zone's name is shown there as <local zone>.
+// file. Each sheet names the zones in force over its times (GMT/BST across
+// the change), whatever the day the test runs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,15 +75,11 @@ TEST(ExcelGoldenTest, SheetsAsCsv4018)
                                 (work.Path() / "profile").string() + " --headless --convert-to '" + kCsvFilter +
                                 "' --outdir '" + out.string() + "' '" + workbook.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::string zoneName = CClock::GetTimeZoneString(1);
     for (const char* unit : {report_fleet::kTruck, report_fleet::kVan}) {
         SCOPED_TRACE(unit);
         const auto csv = out / ("Excel Graphic-" + std::string(unit) + ".csv");
         ASSERT_TRUE(std::filesystem::exists(csv));
-        std::string text = ReadText(csv);
-        for (auto at = text.find(zoneName); at != std::string::npos; at = text.find(zoneName, at)) {
-            text.replace(at, zoneName.size(), "<local zone>");
-        }
+        const std::string text = ReadText(csv);
         EXPECT_EQ(CompareText(text, kGolden + "4018-excel-" + unit + ".csv"), "");
     }
 }

@@ -21,6 +21,8 @@
 #include "shared/log/Log.h"
 #include "zentrice/logdb/MessageCollection.h"
 #include "zentrice/testsupport/ReportDump.h"
+#include "zentrice/testsupport/ReportFleet.h"
+#include "zentrice/testsupport/ReportZone.h"
 #include "zentrice/tests/logdb/LogDbTestSupport.h"
 
 namespace {
@@ -69,7 +71,7 @@ TEST(TavroDayFilesTest, NamesAndUserNames)
 class TavroDayTablesTest : public ::testing::Test {
 protected:
     // The unit's tables written from the records, read back.
-    report_test::SReportFile Write(const std::string& unit, std::vector<MessagePtr> records)
+    report_test::SReportFile Write(const std::string& unit, std::vector<MessagePtr> records, bool local = false)
     {
         CMessageCollection messages(CMessageCollection::eExtractTrailerTag | CMessageCollection::eExtractGPSFix);
         for (auto& record : records) {
@@ -77,7 +79,7 @@ protected:
         }
         const std::string path = (m_folder.Path() / "day.sqlite").string();
         NExtractionDb::WriteReportFile(path, [&](CDaoDatabase& db) {
-            tavro::WriteUnitTables(db, unit, messages, false, "UTC");
+            tavro::WriteUnitTables(db, unit, messages, local, COleDateTime(2006, 3, 5, 0, 0, 0));
         });
         return ReadReportFile(path);
     }
@@ -113,6 +115,22 @@ TEST_F(TavroDayTablesTest, MinuteRowsFromTheFirstFixAndEveryTag)
               (std::vector<std::string> {"2006-03-05 07:00:00", "2006-03-05 08:14:00"}));
     EXPECT_EQ(tags.Column("TagId"), (std::vector<std::string> {"291", "-1"}));
     EXPECT_EQ(tags.Column("TagBattery"), (std::vector<std::string> {"1", "0"}));
+}
+
+// In local time the tables name the zone in force at the day's first fix,
+// whatever the day of the export: BST in July, GMT in January.
+TEST_F(TavroDayTablesTest, TablesNameTheZoneInForceAtTheFirstFix)
+{
+    report_test::ScopedReportZone zone(report_fleet::kLondon);
+    const struct {
+        COleDateTime fix;
+        const char* table;
+    } cases[] = {{At(2006, 7, 5, 8, 12, 0), "U_0912_BST"}, {At(2006, 1, 5, 8, 12, 0), "U_0812_GMT"}};
+    for (const auto& c : cases) {
+        std::vector<MessagePtr> records;
+        records.push_back(logdb_test::Fix(1, c.fix, 51.5, -0.1));
+        EXPECT_EQ(Write("U", std::move(records), true).TableNames().at(0), c.table);
+    }
 }
 
 TEST_F(TavroDayTablesTest, AUnitWithoutFixesKeepsItsTags)

@@ -1,8 +1,8 @@
 // Golden tables of the TAVRO export (4021) over the seeded fleet: the local
 // days 25 to 27 March 2006 in Europe/London, sent to the loopback FTP
 // server; each day's database as the server received it, unzipped and
-// dumped. The zone in the table names is today's short zone name, shown in
-// the golden files as <zone>.
+// dumped. The zone in the table names is the one in force at the unit's
+// first fix of the day, whatever the day the test runs.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -75,15 +75,11 @@ TEST(TavroGoldenTest, DayDatabases4021)
                                       {report_fleet::kTruck, report_fleet::kVan}, environment));
     platform::SetUserServices(nullptr);
 
-    const std::string zoneName = "_" + CClock::GetShortTimeZoneString(1) + "\"";
     for (const char* day : {"25032006", "26032006", "27032006"}) {
         SCOPED_TRACE(day);
         const auto database = tavro_test::Unzip(peer.Home() / ("fleetco_" + std::string(day) + ".gz"), work.Path());
         ASSERT_FALSE(database.empty());
-        std::string dump = report_test::DumpReportFile(database.string());
-        for (auto at = dump.find(zoneName); at != std::string::npos; at = dump.find(zoneName, at)) {
-            dump.replace(at, zoneName.size(), "_<zone>\"");
-        }
+        const std::string dump = report_test::DumpReportFile(database.string());
         EXPECT_EQ(CompareText(dump, kGolden + "4021-tavro-" + day + ".txt"), "");
     }
 }
