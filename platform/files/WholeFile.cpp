@@ -1,4 +1,5 @@
 #include "platform/files/WholeFile.h"
+#include "platform/files/WriteAll.h"
 
 #include <algorithm>
 #include <atomic>
@@ -87,21 +88,6 @@ int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& te
     return -1;
 }
 
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // Gives the temporary file the permissions of the file it replaces.
 bool KeepMode(const std::filesystem::path& path, int fd)
 {
@@ -135,6 +121,21 @@ bool SyncFolder(const std::filesystem::path& folder)
 }
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
 
 FileWrite ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                 std::optional<std::filesystem::perms> mode, Flush flush)

@@ -1,6 +1,7 @@
 #include "shared/log/Log.h"
 
 #include "platform/files/WholeFile.h"
+#include "platform/files/WriteAll.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -131,21 +132,6 @@ std::optional<LogContent> ReadLog(const std::string& name)
     return log;
 }
 
-bool WriteWhole(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // The log file kept open between entries, with what is known of it, so that
 // an entry costs one append rather than a read of the whole file. Whatever
 // happened to the file since the last entry (moved, removed, replaced, or
@@ -182,7 +168,7 @@ public:
     bool Append(const std::string& entry)
     {
         const std::string text = (m_endsInLineFeed ? "" : "\r\n") + entry + "\r\n";
-        if (!WriteWhole(m_fd, text)) {
+        if (!platform::WriteAll(m_fd, text)) {
             Close();
             return false;
         }
