@@ -249,8 +249,11 @@ void CMainFrame::UpdateCommandStates()
         }
         const CommandState state = command->update ? command->update() : CommandState {};
         action->setEnabled(state.enabled);
+        // A command that says it is only enabled or not carries no check
+        // box; any other shows its box once it was registered checkable or
+        // its server first marks it (a view's command has no box until then).
         if (command->update) {
-            action->setCheckable(state.checkable);
+            action->setCheckable(state.checkable && (state.checked || action->isCheckable()));
         }
         if (action->isCheckable()) {
             action->setChecked(state.checked);
