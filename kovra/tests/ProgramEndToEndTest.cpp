@@ -153,13 +153,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_program) {
-            EXPECT_TRUE(m_program->CloseUnattended());
-            m_program->Exit();
-        }
-        if (m_sim) {
-            EXPECT_EQ(m_sim->Stop(), 0) << m_sim->Output();
-        }
+        EndRun(m_program, m_sim);
     }
 
     // Saves the office's document as the program's default one: the units

@@ -12,6 +12,8 @@
 #include "platform/ui/SplashWnd.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -145,5 +147,19 @@ private:
     drevant::CDataFiles m_files;
     bool m_lowPriority;
 };
+
+// The end of a run: the program closed as an unattended close does and
+// ended, then the simulator stopped cleanly; either may not have started.
+template <class Program, class Simulator>
+void EndRun(Program& program, Simulator& simulator)
+{
+    if (program) {
+        EXPECT_TRUE(program->CloseUnattended());
+        program->Exit();
+    }
+    if (simulator) {
+        EXPECT_EQ(simulator->Stop(), 0) << simulator->Output();
+    }
+}
 
 }  // namespace kovra::programtest
