@@ -110,12 +110,24 @@ private:
     std::vector<Box> m_boxes;
 };
 
+// The telephone number of the office's modem on a port: each port's its own.
+inline std::string ModemNumberOf(unsigned port)
+{
+    const std::string number = kModemNumber;
+    const std::string digits = std::to_string(100 + port % 100).substr(1);
+    return number.substr(0, number.size() - digits.size()) + digits;
+}
+
 // What a saved document asks of the back end while it is written: the
-// modem on COM7 active, with its settings; nothing else.
+// modems on the given ports (COM7 unless told) active, with their
+// settings; nothing else. The first modem alone takes low-priority calls
+// back when asked.
 class SavingHost final : public drevant::IDocumentHost {
 public:
     // `lowPriority`: the modem takes low-priority calls back (units may be sent messages).
-    explicit SavingHost(const std::filesystem::path& root, bool lowPriority = false) : m_lowPriority(lowPriority)
+    explicit SavingHost(const std::filesystem::path& root, bool lowPriority = false,
+                        std::vector<unsigned> ports = {kPortNumber})
+        : m_lowPriority(lowPriority), m_ports(std::move(ports))
     {
         m_files.SetApplicationDirectory(root.string());
     }
@@ -132,13 +144,18 @@ public:
     void InitialiseScheduler(CVehicleCollection*, CLogScheduleCollection*) override {}
     bool HasModemCollection() const override { return false; }
     void ActivateModem(const std::string&, const drevant::CBaseModemInfo&) override {}
-    std::vector<unsigned> GetActiveModems() const override { return {kPortNumber}; }
+    std::vector<unsigned> GetActiveModems() const override { return m_ports; }
     void PersistModems(CArchive& ar) override
     {
-        drevant::CBaseModemInfo modem("Office", kModemNumber, kPortNumber, 0, true, m_lowPriority, false);
-        modem.SetModemActive(1);
-        ar << std::uint32_t {1};
-        ar.WriteObject(&modem);
+        ar << static_cast<std::uint32_t>(m_ports.size());
+        for (std::size_t row = 0; row < m_ports.size(); ++row) {
+            const unsigned port = m_ports[row];
+            const std::string name = row == 0 ? "Office" : "Office " + std::to_string(port);
+            drevant::CBaseModemInfo modem(name, ModemNumberOf(port), static_cast<int>(port), static_cast<int>(row),
+                                          true, m_lowPriority && row == 0, false);
+            modem.SetModemActive(1);
+            ar.WriteObject(&modem);
+        }
     }
     void HaltAllLogging() override {}
     void ResumeAllLogging() override {}
@@ -146,6 +163,7 @@ public:
 private:
     drevant::CDataFiles m_files;
     bool m_lowPriority;
+    std::vector<unsigned> m_ports;
 };
 
 // The end of a run: the program closed as an unattended close does and
