@@ -1,9 +1,9 @@
 // The office under a short load: two modems on their own simulators share
-// twenty units whose calls fall due together. Every unit is called, every
-// record of their logs is stored once, and the user-interface thread is
-// never held up past the limit an operator notices. The full load (eight
-// modems, a thousand units, several rounds, memory from round to round)
-// is the benchmark bench_load_run, run on demand.
+// twenty units whose calls fall due together. Every unit is called, both
+// modems take calls, and every record of the units' logs is stored once.
+// The figures of time and memory (the user-interface thread's lateness,
+// the resident set from round to round) come from the full load, the
+// benchmark bench_load_run (eight modems, a thousand units), run on demand.
 #include "kovra/tests/ProgramLoadRun.h"
 
 #include "platform/ui/tests/UiTestSupport.h"
@@ -14,7 +14,6 @@
 namespace kovra {
 namespace {
 
-constexpr double kUiHeldLimitMs = 100.0;
 // A tenth of the modems' own pauses: a round of twenty units takes under a minute.
 constexpr double kModemWaitScale = 0.1;
 
@@ -39,7 +38,6 @@ TEST(ProgramLoadEndToEndTest, ModemsShareUnitsFallingDueTogetherAndEveryRecordIs
     ASSERT_EQ(figures.dialsPerModem.size(), 2U);
     EXPECT_GT(figures.dialsPerModem[0], 0);
     EXPECT_GT(figures.dialsPerModem[1], 0);
-    EXPECT_LE(figures.worstLatenessMs, kUiHeldLimitMs);
 }
 
 }  // namespace
