@@ -23,13 +23,14 @@ public:
     }
     ~QtReceiverTarget() override { m_receiver->Close(); }
 
-    // Qt's queue orders the sender's work (the queued call's own captures
-    // included) before the delivery, and a blocking delivery before the
-    // sender's wake-up; both are marked for the sanitizer on one token, read
-    // before anything the call was given.
+    // Qt's queue orders the sender's work before the delivery, and a
+    // blocking delivery before the sender's wake-up; both are marked for the
+    // sanitizer on one token, which the call reads before anything it was
+    // given. A post is marked once Qt has built and queued the call, so that
+    // the call's own copy of its captures is covered too (the call may run
+    // a moment before the mark: the sanitizer may then report that copy).
     void Post(AppMessage message) override
     {
-        HandOverRelease(&g_queueToken);
         QMetaObject::invokeMethod(
             &m_thread,
             [receiver = m_receiver, message = std::move(message)] {
@@ -37,8 +38,11 @@ public:
                 receiver->Deliver(message);
             },
             Qt::QueuedConnection);
+        HandOverRelease(&g_queueToken);
     }
 
+    // A blocking send can only be marked before Qt builds the call: the
+    // sanitizer may report the call's copy of its captures.
     intptr_t Send(AppMessage message) override
     {
         if (m_thread.IsCurrentThread()) {
