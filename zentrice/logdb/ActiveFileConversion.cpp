@@ -4,15 +4,17 @@
 // damaged), then element 0 (normally the download header, kept whatever its
 // time), then every record. A placeholder of a record that never arrived
 // becomes an unknown-record marker at the last good time; a record without a
-// valid time, or dated before 1999, is dropped. A record that cannot be read
-// ends the reading: the records before it are committed and the file is
-// copied aside, with its unread rest, as damaged.
+// valid time, or dated before 1999, is dropped. Bytes that do not read as a
+// record (a damaged record, a record cut short) are stepped over: every
+// record that reads, before and after them, is committed, and the file is
+// copied aside as it was, with one report however many places are damaged.
 //
 // Ordering: a stable insertion by message key that costs one comparison for
 // a record in order. When nothing was replaced, dropped, moved or damaged,
 // the active file already is the committed file and is renamed.
 
 #include <filesystem>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "zentrice/logdb/LogConversion.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
 #include "zentrice/logdb/RecordFields.h"
+#include "zentrice/logdb/RecordResync.h"
 #include "zentrice/logdb/StoreFiles.h"
 
 namespace NOrbelDatabase {
@@ -77,6 +80,31 @@ std::string UnitIdOfHoldingArea(const std::string& committedPath) {
     return IsUnitIdSafeForPath(unitId) ? unitId : std::string();
 }
 
+// The records after the map, read past damaged bytes.
+struct ReadableRecords {
+    std::vector<MessagePtr> records;
+    logdb::DamageTally damage;
+};
+
+ReadableRecords ReadPastDamage(std::string_view bytes, std::size_t from) {
+    ReadableRecords found;
+    logdb::RecordResync walker(bytes.substr(from), from);
+    while (std::optional<logdb::RecordResync::Piece> piece = walker.Next()) {
+        if (piece->kind == logdb::RecordResync::Piece::Kind::Record) {
+            found.records.push_back(std::move(piece->record));
+        } else {
+            found.damage.Add(*piece);
+        }
+    }
+    return found;
+}
+
+void GiveName(std::string* out, std::string name) {
+    if (out != nullptr) {
+        *out = std::move(name);
+    }
+}
+
 bool WriteCommittedFile(const std::string& path, const std::string& bytes) {
     platform::ExclusiveFile file;
     if (!NOrbelGlobals::OpenExclusiveWithWait(file, path, platform::ExclusiveFile::Access::ReadWrite,
@@ -126,7 +154,8 @@ bool CompleteHoldingArea(const std::string& unitId) {
     return CompleteCommittedFile(GetActiveLogFileName(unitId), committed, unitId);
 }
 
-bool ConvertActiveFileToCommittedFile(const std::string& activePath, const std::string& committedPath) {
+bool ConvertActiveFileToCommittedFile(const std::string& activePath, const std::string& committedPath,
+                                      std::string* setAside) {
     if (!CompleteCommittedFile(activePath, committedPath, UnitIdOfHoldingArea(committedPath))) {
         // The active file stays untouched behind the waiting committed file.
         return true;
@@ -137,32 +166,36 @@ bool ConvertActiveFileToCommittedFile(const std::string& activePath, const std::
         return false;
     }
     const std::optional<std::string> bytes = logdb::ReadFrom(file, 0);
-    logdb::RecordScanner scanner(bytes ? std::string_view(*bytes) : std::string_view(), 0);
+    const std::string_view stored = bytes ? std::string_view(*bytes) : std::string_view();
+    logdb::RecordScanner scanner(stored, 0);
 
     MessagePtr mapRecord = scanner.Next();
     auto* map = dynamic_cast<CGsmBadMessageMap*>(mapRecord.get());
     if (map == nullptr) {
         file.Close();
-        logdb::MoveFileAside(activePath, "Failed to read CGsmBadMessageMap from active file, whilst Converting "
-                                         "Active File To Committed File");
+        GiveName(setAside, logdb::MoveFileAside(activePath, "Failed to read CGsmBadMessageMap from active file, "
+                                                            "whilst Converting Active File To Committed File"));
         return false;
     }
 
     ConversionFlags flags;
-    MessagePtr first = scanner.Next();
-    if (!first) {
+    ReadableRecords readable = ReadPastDamage(stored, static_cast<std::size_t>(scanner.Offset()));
+    flags.damaged = readable.damage.Any();
+    if (flags.damaged) {
+        GiveName(setAside, logdb::CopyFileAside(activePath, readable.damage.Describe("Active file").c_str()));
+    }
+    if (readable.records.empty()) {
         file.Close();
-        if (scanner.GetStop() == logdb::RecordScanner::Stop::Unreadable) {
-            logdb::CopyFileAside(activePath, "Unreadable record in active file");
-        }
         return false;
     }
+    MessagePtr& first = readable.records.front();
     const bool firstIsHeader = first->GetThisMessageType() == logdb::kDownloadHeaderClassId;
     COleDateTime lastGood = firstIsHeader ? first->GetTimeStamp() : COleDateTime(0.0);
 
     std::vector<KeyedRecord> kept;
     kept.push_back({first->GetKey(), std::move(first)});
-    while (MessagePtr record = scanner.Next()) {
+    for (std::size_t i = 1; i < readable.records.size(); ++i) {
+        MessagePtr record = std::move(readable.records[i]);
         if (record->GetThisMessageType() == logdb::kDownloadBadClassId) {
             record = logdb::MakeUnknownMarker(record->GetSequenceNumber(), lastGood);
             flags.replaced = true;
@@ -178,10 +211,6 @@ bool ConvertActiveFileToCommittedFile(const std::string& activePath, const std::
         }
         lastGood = key.m_TimeStamp;
         kept.push_back({key, std::move(record)});
-    }
-    flags.damaged = scanner.GetStop() == logdb::RecordScanner::Stop::Unreadable;
-    if (flags.damaged) {
-        logdb::CopyFileAside(activePath, "Unreadable record in active file");
     }
 
     if (kept.size() == 1 && firstIsHeader) {

@@ -42,8 +42,11 @@ inline constexpr long kMergeBufferSize = 0x20000;
 // True when a committed file now exists (the active file is then renamed or
 // removed); false when there was nothing to commit or the active file had no
 // bad-message map (it is then moved aside as damaged). The active file is
-// left for the caller to delete only when it held nothing to commit.
-bool ConvertActiveFileToCommittedFile(const std::string& activePath, const std::string& committedPath);
+// left for the caller to delete only when it held nothing to commit. When
+// the file was damaged, `setAside` (if given) receives the name it or its
+// copy was kept under, for the caller to report.
+bool ConvertActiveFileToCommittedFile(const std::string& activePath, const std::string& committedPath,
+                                      std::string* setAside = nullptr);
 
 // Distributes the committed file over the unit's weekly files and removes
 // it. True when every record is in its weekly file; false when something was

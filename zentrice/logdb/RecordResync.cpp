@@ -3,6 +3,8 @@
 #include "comms/messages/MessageClassTable.h"
 #include "comms/messages/RecordWords.h"
 
+#include <cstdio>
+
 namespace logdb {
 
 namespace {
@@ -80,6 +82,22 @@ std::optional<RecordResync::Piece> RecordResync::Next()
     }
     m_position = m_bytes.size();
     return Span(IsCutShortRecordAt(at) ? Piece::Kind::Unfinished : Piece::Kind::Damaged, at, m_bytes.size());
+}
+
+void DamageTally::Add(const RecordResync::Piece& piece)
+{
+    if (m_spans++ == 0) {
+        m_firstAt = piece.offset;
+    }
+    m_bytes += piece.size;
+}
+
+std::string DamageTally::Describe(const char* what) const
+{
+    char text[200];
+    std::snprintf(text, sizeof text, "%s holds %llu unreadable bytes in %zu places from offset %llu", what,
+                  static_cast<unsigned long long>(m_bytes), m_spans, static_cast<unsigned long long>(m_firstAt));
+    return text;
 }
 
 }  // namespace logdb

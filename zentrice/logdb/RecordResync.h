@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "comms/messages/Message.h"
@@ -63,6 +64,21 @@ private:
     std::string_view m_bytes;
     std::uint64_t m_base;
     std::size_t m_position = 0;
+};
+
+// The pieces a walk could not read, summed up for the one report a damaged
+// file gets, however many places it is damaged in.
+class DamageTally {
+public:
+    void Add(const RecordResync::Piece& piece);
+    bool Any() const { return m_spans > 0; }
+    // "<what> holds N unreadable bytes in K places from offset X".
+    std::string Describe(const char* what) const;
+
+private:
+    std::size_t m_spans = 0;
+    std::uint64_t m_bytes = 0;
+    std::uint64_t m_firstAt = 0;
 };
 
 }  // namespace logdb

@@ -9,7 +9,6 @@
 #include "zentrice/logdb/RecordResync.h"
 #include "zentrice/logdb/StoreFiles.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -33,6 +32,13 @@ std::string WithUnderscore(const std::string& path)
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return path + "_";
     return path.substr(0, dot) + "_" + path.substr(dot);
+}
+
+// Raises the damaged-log event for a log file kept aside under `keptAs`.
+void ReportDamagedLogFile(const std::string& unitId, const std::string& keptAs)
+{
+    if (IEventManager* events = Services().events)
+        events->NotifyDamagedLogFile(unitId, keptAs, COleDateTime::GetCurrentTime());
 }
 
 bool OpenForUpdate(platform::ExclusiveFile& file, const std::string& path)
@@ -83,9 +89,7 @@ CGsmBadMessageMap RebuildMap(logdb::RecordScanner& scanner)
 // that a crash cut short begins (if one does).
 struct ActiveRecords {
     std::string intact;
-    std::size_t damagedSpans = 0;
-    std::uint64_t damagedBytes = 0;
-    std::uint64_t firstDamageAt = 0;
+    logdb::DamageTally damage;
     std::optional<std::uint64_t> unfinishedAt;
 };
 
@@ -95,16 +99,12 @@ ActiveRecords SortOutRecords(std::string_view bytes)
     ActiveRecords found;
     logdb::RecordResync walker(bytes, kRecordsOffset);
     while (std::optional<logdb::RecordResync::Piece> piece = walker.Next()) {
-        const std::uint64_t at = piece->offset - kRecordsOffset;
-        if (piece->kind == Kind::Record) {
-            found.intact.append(bytes.substr(at, piece->size));
-        } else if (piece->kind == Kind::Unfinished) {
+        if (piece->kind == Kind::Record)
+            found.intact.append(bytes.substr(piece->offset - kRecordsOffset, piece->size));
+        else if (piece->kind == Kind::Unfinished)
             found.unfinishedAt = piece->offset;
-        } else {
-            if (found.damagedSpans++ == 0)
-                found.firstDamageAt = piece->offset;
-            found.damagedBytes += piece->size;
-        }
+        else
+            found.damage.Add(*piece);
     }
     return found;
 }
@@ -114,13 +114,7 @@ ActiveRecords SortOutRecords(std::string_view bytes)
 // only the records that read.
 void KeepDamagedCopy(const std::string& path, const std::string& unitId, const ActiveRecords& found)
 {
-    char why[160];
-    std::snprintf(why, sizeof why, "Active file holds %llu unreadable bytes in %zu places from offset %llu",
-                  static_cast<unsigned long long>(found.damagedBytes), found.damagedSpans,
-                  static_cast<unsigned long long>(found.firstDamageAt));
-    const std::string kept = logdb::CopyFileAside(path, why);
-    if (IEventManager* events = Services().events)
-        events->NotifyDamagedLogFile(unitId, kept, COleDateTime::GetCurrentTime());
+    ReportDamagedLogFile(unitId, logdb::CopyFileAside(path, found.damage.Describe("Active file").c_str()));
 }
 
 // Rewrites the map of a file a crash left, cuts off a record that was being
@@ -143,7 +137,7 @@ bool RepairActiveFile(const LogFileNames& names)
                        static_cast<unsigned long long>(*found.unfinishedAt));
     logdb::RecordScanner scanner(found.intact, kRecordsOffset);
     CGsmBadMessageMap map = RebuildMap(scanner);
-    if (found.damagedSpans == 0) {
+    if (!found.damage.Any()) {
         if (found.unfinishedAt && !logdb::TruncateTo(file, *found.unfinishedAt))
             return false;
         return WriteMapAtStart(file, map) && logdb::SyncFile(file) && file.Close();
@@ -214,14 +208,17 @@ std::optional<CGsmBadMessageMap> ReadMapAtStart(platform::ExclusiveFile& file)
 std::string SetDamagedLogFileAside(const std::string& path, const std::string& unitId, const std::string& why)
 {
     const std::string movedTo = logdb::MoveFileAside(path, why.c_str());
-    if (IEventManager* events = Services().events)
-        events->NotifyDamagedLogFile(unitId, movedTo, COleDateTime::GetCurrentTime());
+    ReportDamagedLogFile(unitId, movedTo);
     return movedTo;
 }
 
 bool CommitAndMerge(const LogFileNames& names, bool backup)
 {
-    if (!db::ConvertActiveFileToCommittedFile(names.active, names.committed)) {
+    std::string setAside;
+    const bool committed = db::ConvertActiveFileToCommittedFile(names.active, names.committed, &setAside);
+    if (!setAside.empty())
+        ReportDamagedLogFile(names.unitId, setAside);
+    if (!committed) {
         // Nothing to commit (or moved aside as damaged): the period is over.
         logdb::RemoveFile(names.active);
         return true;

@@ -52,8 +52,10 @@ std::optional<CGsmBadMessageMap> ReadMapAtStart(platform::ExclusiveFile& file);
 std::string SetDamagedLogFileAside(const std::string& path, const std::string& unitId, const std::string& why);
 
 // Converts the closed active file into the committed file and merges that
-// into the weekly files; a file that held nothing to commit is removed.
-// True when the records are in the weekly files (or there were none).
+// into the weekly files; a file that held nothing to commit is removed. A
+// damaged file is kept aside and reported with the damaged-log event, every
+// record that reads committed. True when the records are in the weekly files
+// (or there were none).
 bool CommitAndMerge(const LogFileNames& names, bool backup);
 
 // Finishes what a crash left for these names: a conversion or merge under

@@ -234,15 +234,21 @@ TEST(ActiveFileConversion, DamagedFilesAreKeptAsideAndTheReadableRecordsCommitte
     EXPECT_FALSE(fs::exists(db::GetActiveLogFileName("U1")));
     EXPECT_TRUE(HasDamagedCopy(db::GetActiveLogFileName("U1")));
 
-    // An unreadable record: what precedes it is committed, the whole file kept.
+    // Unreadable bytes between records: the records on both sides are
+    // committed, the whole file kept and its damaged name given.
     std::vector<MessagePtr> records;
     records.push_back(Fix(1, At(2006, 6, 15, 9)));
     WriteActive("U2", records);
+    MessagePtr after = Fix(2, At(2006, 6, 15, 10));
+    after->UpdateCheckSum();  // what tells a record boundary found again from noise
     WriteBytes(db::GetActiveLogFileName("U2"), ReadBytes(db::GetActiveLogFileName("U2")) + std::string("\x07\x07junk", 6) +
-                                                   Stored({fix.get()}));
-    EXPECT_TRUE(db::ConvertActiveFileToCommittedFile(db::GetActiveLogFileName("U2"), db::GetCommittedLogFileName("U2")));
-    EXPECT_EQ(ReadHolding(db::GetCommittedLogFileName("U2")).size(), 1u);
+                                                   Stored({after.get()}));
+    std::string setAside;
+    EXPECT_TRUE(db::ConvertActiveFileToCommittedFile(db::GetActiveLogFileName("U2"), db::GetCommittedLogFileName("U2"),
+                                                     &setAside));
+    EXPECT_EQ(ReadHolding(db::GetCommittedLogFileName("U2")).size(), 2u);
     EXPECT_TRUE(HasDamagedCopy(db::GetActiveLogFileName("U2")));
+    EXPECT_TRUE(fs::exists(setAside)) << setAside;
 }
 
 TEST(ActiveFileConversion, ACommittedFileLeftBehindIsMergedFirst) {

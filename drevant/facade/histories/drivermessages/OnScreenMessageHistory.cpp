@@ -284,7 +284,7 @@ void COnScreenMessageHistory::ClearHistory(bool)
 
 void COnScreenMessageHistory::InitialiseUI()
 {
-    Lock lock(m_lock);
+    // Sent with m_lock released: the windows take it to read the list.
     drevant::histories::SendPayloadMessage<platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED>(m_sender, this);
 }
 
@@ -303,13 +303,20 @@ void COnScreenMessageHistory::ForEachMessage(const std::function<void(COnScreenM
 
 void COnScreenMessageHistory::Serialize(CArchive& ar)
 {
-    Lock lock(m_lock);
     if (ar.IsStoring()) {
+        Lock lock(m_lock);
         ar << static_cast<std::uint32_t>(m_messages.size());
         for (const auto& message : m_messages)
             ar << message.get();
         return;
     }
+    Load(ar);
+    InitialiseUI();
+}
+
+void COnScreenMessageHistory::Load(CArchive& ar)
+{
+    Lock lock(m_lock);
     m_messages.clear();
     std::uint32_t count = 0;
     ar >> count;
@@ -321,5 +328,4 @@ void COnScreenMessageHistory::Serialize(CArchive& ar)
         else
             CLog::AddToLog(CLog::Warning, "COnScreenMessageHistory::Serialize() skipped a null entry");
     }
-    InitialiseUI();
 }

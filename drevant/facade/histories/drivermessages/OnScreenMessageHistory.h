@@ -98,6 +98,9 @@ public:
 private:
     using List = std::list<std::unique_ptr<COnScreenMessage>>;
 
+    // Replaces the list with the archive's, under the lock.
+    void Load(CArchive& ar);
+
     List::iterator Find(const COnScreenMessage* message);
     List::const_iterator Find(const COnScreenMessage* message) const;
     void FileIncoming(std::unique_ptr<COnScreenMessage> message);

@@ -14,11 +14,15 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 void COrbelEventHistory::SetMaxHistorySize(long size)
 {
-    Lock lock(m_lock);
     if (size <= 0)
         return;
-    m_nMaxHistorySize = size;
-    if (TrimHistory() > 0)
+    bool trimmed = false;
+    {
+        Lock lock(m_lock);
+        m_nMaxHistorySize = size;
+        trimmed = TrimHistory() > 0;
+    }
+    if (trimmed)
         UpdateHistoryUI();
 }
 
@@ -94,18 +98,19 @@ void COrbelEventHistory::UpdateHistoryUI()
 
 void COrbelEventHistory::Serialize(CArchive& ar)
 {
-    Lock lock(m_lock);
-    if (ar.IsStoring()) {
-        m_events.Save(ar);
-        return;
+    {
+        Lock lock(m_lock);
+        if (ar.IsStoring()) {
+            m_events.Save(ar);
+            return;
+        }
+        m_events.Load(ar, "COrbelEventHistory", [this](COrbelEvent& event) { event.Actualise(m_callbacks); });
     }
-    m_events.Load(ar, "COrbelEventHistory", [this](COrbelEvent& event) { event.Actualise(m_callbacks); });
     UpdateHistoryUI();
 }
 
 void COrbelEventHistory::InitialiseUI()
 {
-    Lock lock(m_lock);
     UpdateHistoryUI();
 }
 

@@ -88,6 +88,8 @@ private:
     // The index of the event the update completed, or -1.
     int GivePositionUpdateFix(const COrbelEvent& update);
     long TrimHistory();
+    // Tells the windows to read the list again; called with m_lock released,
+    // as no window message is sent while a lock is held.
     void UpdateHistoryUI();
 
     mutable std::recursive_mutex m_lock;

@@ -336,20 +336,55 @@ std::vector<fs::path> DamagedFilesIn(const std::string& folder)
     return found;
 }
 
+// The records of an active file of a header and 30 fixes in which fix 10
+// has its class number overwritten, and the fixes that still read.
+struct FixTenDamaged {
+    std::string records;
+    std::vector<std::uint16_t> readableFixes;
+};
+
+FixTenDamaged RecordsWithFixTenDamaged()
+{
+    constexpr std::uint16_t kFixes = 30;
+    constexpr std::uint16_t kDamagedFix = 10;
+    FixTenDamaged file {logdb::StoredBytes(*Header(0, At(6, 8))), {}};
+    for (std::uint16_t n = 1; n <= kFixes; ++n) {
+        if (n == kDamagedFix) {
+            std::string fix = logdb::StoredBytes(*Fix(n, At(6, 8, n)));
+            fix[0] = '\xEE';
+            fix[1] = '\xBE';
+            file.records += fix;
+            continue;
+        }
+        file.records += logdb::StoredBytes(*Fix(n, At(6, 8, n)));
+        file.readableFixes.push_back(n);
+    }
+    return file;
+}
+
+// Checks that the active file is gone, kept whole under one damaged name,
+// and reported once with that name.
+void ExpectSetAsideOnceAsItWas(const std::string& folder, const LogFileNames& names, const std::string& bytes,
+                               const EngineServicesRecorder& services)
+{
+    EXPECT_FALSE(fs::exists(names.active));
+    const std::vector<fs::path> aside = DamagedFilesIn(folder);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(aside[0].string()), bytes) << "kept as it was";
+    const auto events = services.events.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].what, "DamagedLogFile");
+    EXPECT_EQ(events[0].subject, kUnit);
+    ASSERT_EQ(services.events.damagedFiles.size(), 1u);
+    EXPECT_EQ(services.events.damagedFiles[0], aside[0]);
+}
+
 // A crash left an active file with damage in it: recovery at start keeps
 // every record that reads, keeps the file as it was under a damaged name
 // and reports it once; a file of nothing but noise is set aside, never lost.
 TEST(LogFiles, RecoveryStepsOverADamagedRecordAndSetsTheFileAside)
 {
-    constexpr std::uint16_t kFixes = 30;
-    constexpr std::uint16_t kDamagedFix = 10;
-    std::string records = logdb::StoredBytes(*Header(0, At(6, 8)));
-    std::size_t damagedAt = 0;
-    for (std::uint16_t n = 1; n <= kFixes; ++n) {
-        if (n == kDamagedFix)
-            damagedAt = kStoredMapSize + records.size();
-        records += logdb::StoredBytes(*Fix(n, At(6, 8, n)));
-    }
+    const FixTenDamaged fixTen = RecordsWithFixTenDamaged();
     std::string noise(9000, '\0');
     std::uint32_t state = 78;
     for (char& c : noise)
@@ -360,14 +395,9 @@ TEST(LogFiles, RecoveryStepsOverADamagedRecordAndSetsTheFileAside)
         std::string bytes;
         std::vector<std::uint16_t> weeklyFixes;
     };
-    std::string damaged = std::string(kStoredMapSize, '\0') + records;
-    damaged[damagedAt] = '\xEE';  // the class number of fix 10 overwritten
-    damaged[damagedAt + 1] = '\xBE';
-    std::vector<std::uint16_t> allButTen;
-    for (std::uint16_t n = 1; n <= kFixes; ++n)
-        if (n != kDamagedFix)
-            allButTen.push_back(n);
-    const Case cases[] = {{"one damaged record", damaged, allButTen}, {"random bytes", noise, {}}};
+    const Case cases[] = {{"one damaged record", std::string(kStoredMapSize, '\0') + fixTen.records,
+                           fixTen.readableFixes},
+                          {"random bytes", noise, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedLogStore store;
@@ -380,16 +410,29 @@ TEST(LogFiles, RecoveryStepsOverADamagedRecordAndSetsTheFileAside)
         RecoverAllHoldingAreas();
 
         EXPECT_EQ(WeeklyFixes(store.Root(), kUnit), c.weeklyFixes);
-        EXPECT_FALSE(fs::exists(names.active));
-        const std::vector<fs::path> aside = DamagedFilesIn(folder);
-        ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(ReadFileBytes(aside[0].string()), c.bytes) << "kept as it was";
-        const auto events = services.events.Events();
-        ASSERT_EQ(events.size(), 1u);
-        EXPECT_EQ(events[0].what, "DamagedLogFile");
-        ASSERT_EQ(services.events.damagedFiles.size(), 1u);
-        EXPECT_EQ(services.events.damagedFiles[0], aside[0]);
+        ExpectSetAsideOnceAsItWas(folder, names, c.bytes, services);
     }
+}
+
+// The same damage in an active file committed while running (its map
+// sound): every record after the damaged one reaches the weekly files too.
+TEST(LogFiles, ACommitWhileRunningStepsOverADamagedRecordAndSetsTheFileAside)
+{
+    ScopedLogStore store;
+    EngineServicesRecorder services;
+    const LogFileNames names = MakeLogFileNames(kUnit, false);
+    const std::string folder = db::GetHoldingAreaFilePath(kUnit);
+    fs::create_directories(folder);
+    CGsmBadMessageMap map;
+    map.UpdateCheckSum();
+    const FixTenDamaged fixTen = RecordsWithFixTenDamaged();
+    const std::string bytes = logdb::StoredBytes(map) + fixTen.records;
+    std::ofstream(names.active, std::ios::binary) << bytes;
+
+    EXPECT_TRUE(CommitAndMerge(names, false));
+
+    EXPECT_EQ(WeeklyFixes(store.Root(), kUnit), fixTen.readableFixes);
+    ExpectSetAsideOnceAsItWas(folder, names, bytes, services);
 }
 
 TEST(LogFiles, RecoveryAtEngineStartCoversBothNameSets)
