@@ -171,7 +171,8 @@ TEST(RelayTest, TheHandlerWindowResendsQueueReportsAndNeverGetsTheTrackViewsNumb
     EXPECT_EQ(queueWindow.Ids(),
               (std::vector<std::uint32_t>{platform::WM_APP_CALL_REQUEST_QUEUED, platform::WM_APP_CALL_REQUEST_DEQUEUED}));
     EXPECT_EQ(historyWindow.Ids(), (std::vector<std::uint32_t>{platform::WM_APP_CALL_REQUEST_QUEUED}));
-    const auto* relayed = platform::PayloadIn<platform::WM_APP_CALL_REQUEST_QUEUED>(historyWindow.Messages()[0]);
+    const auto history = historyWindow.Messages();
+    const auto* relayed = platform::PayloadIn<platform::WM_APP_CALL_REQUEST_QUEUED>(history[0]);
     ASSERT_NE(relayed, nullptr);
     EXPECT_EQ(relayed->get(), report.get());
     EXPECT_EQ(trackView.Ids(), (std::vector<std::uint32_t>{platform::WM_APP_UNIT_FLEET_CHANGED}));
