@@ -65,9 +65,9 @@ struct Scene {
         const COleDateTime next = COleDateTime::GetCurrentTime() + COleDateTimeSpan(0, 2, 0, 0);
         for (int n = 0; n < units; ++n) {
             const std::string unit = totedemo::UnitId(n);
-            reports.push_back({platform::WM_APP_CALL_PROGRESS, 0, 0, fleet.Ended(unit, n % 4 == 0 ? 2 : 13, false)});
-            reports.push_back({platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
-                               drevant::ResourceScheduleView {unit, true, next, "Daily"}});
+            reports.push_back(drevant::CallEndedMessage(fleet.Ended(unit, n % 4 == 0 ? 2 : 13, false)));
+            reports.push_back(platform::MakeMessage<platform::WM_APP_RESOURCE_SCHEDULE_CHANGED>(
+                drevant::ResourceScheduleView {unit, true, next, "Daily"}));
         }
     }
 

@@ -39,7 +39,7 @@ void DebugDumpToDiagnostics(const std::string& text, int level)
         return;
     }
     if (platform::IDispatcher* window = platform::MainWindowDispatcher()) {
-        window->Post(platform::AppMessage{kDiagnosticsMessage, level, 0, text});
+        window->Post(platform::MakeMessage<platform::WM_APP_DIAGNOSTICS_TEXT>(DiagnosticLine {text, level}));
     }
 }
 

@@ -31,7 +31,7 @@ void WindowDiagnostics::DebugDumpToDiagnostics(const std::string& text, int leve
 {
     if (m_window == nullptr)
         return;
-    m_window->Post({platform::WM_APP_DIAGNOSTICS_TEXT, 0, level, DiagnosticLine {text, level}});
+    m_window->Post(platform::MakeMessage<platform::WM_APP_DIAGNOSTICS_TEXT>(DiagnosticLine {text, level}));
 }
 
 namespace {

@@ -34,21 +34,6 @@ class RegistryStore;
 
 namespace drevant {
 
-// What a diagnostics line is about, from the most to the least important.
-enum EDiagnosticLevel : int {
-    eDiagFailure = 0,           // failures
-    eDiagRecordsSent = 1,       // records sent to a unit
-    eDiagRecordsReceived = 2,   // records received
-    eDiagCommands = 3,          // commands, synchronisation, SMS sent
-    eDiagResponses = 4,         // responses, received SMS
-};
-
-// The payload of the diagnostics message (WM_APP_DIAGNOSTICS_TEXT).
-struct DiagnosticLine {
-    std::string text;
-    int level = eDiagFailure;
-};
-
 // The event manager's operations the engine calls. Ownership of a record
 // passes with the pointer, which is cleared.
 class IEventManager {
@@ -79,8 +64,8 @@ public:
     virtual void DebugDumpToDiagnostics(const std::string& text, int level) = 0;
 };
 
-// Posts each line to a window as WM_APP_DIAGNOSTICS_TEXT with a
-// DiagnosticLine payload (the receiver keeps its own copy).
+// Posts each line to a window as WM_APP_DIAGNOSTICS_TEXT (the receiver
+// keeps its own copy).
 class WindowDiagnostics final : public IDiagnostics {
 public:
     explicit WindowDiagnostics(platform::IDispatcher* window) : m_window(window) {}

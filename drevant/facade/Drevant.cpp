@@ -72,7 +72,7 @@ void CDrevant::StartUp(IMainWindow* mainWindow, IOrbelDoc* document, const IFaca
     if (ui != nullptr) {
         m_handlerWindow = std::make_unique<CHandlerWindow>(*ui, *m_relay);
         ServeAddressLookups();
-        ServeUserQuestions();
+        ServeUserQuestions(mainWindow->Requests());
         m_requests = std::make_unique<CHandlerRequests>(*this);
         m_requests->Register(*m_handlerWindow);
         m_questions = std::make_unique<CBoundedUserQuestions>(m_handlerWindow->Target(), mainWindow->Requests(), *ui,
@@ -146,17 +146,11 @@ void CDrevant::ServeAddressLookups()
     });
 }
 
-void CDrevant::ServeUserQuestions()
+void CDrevant::ServeUserQuestions(platform::IDispatcher& mainFrame)
 {
-    // The modem threads' questions to the user arrive as jobs that send the
-    // question to the main frame from here, the user-interface thread.
-    for (const std::uint32_t id :
-         {platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST, platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST}) {
-        m_handlerWindow->SetHandler(id, [](const platform::AppMessage& message) {
-            CBoundedUserQuestions::RunJob(message);
-            return intptr_t {0};
-        });
-    }
+    // The modem threads' questions to the user arrive here, on the
+    // user-interface thread, and are sent on to the main frame.
+    CBoundedUserQuestions::ServeQuestions(*m_handlerWindow, mainFrame);
 }
 
 void CDrevant::SetAppTitle()

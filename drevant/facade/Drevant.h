@@ -335,7 +335,7 @@ protected:
 
 private:
     void ServeAddressLookups();
-    void ServeUserQuestions();
+    void ServeUserQuestions(platform::IDispatcher& mainFrame);
 
     IMainWindow* m_mainWindow = nullptr;
     IOrbelDoc* m_document = nullptr;

@@ -1,6 +1,7 @@
 #include "drevant/facade/Engine.h"
 
 #include "drevant/engine/logging/ActiveLogFile.h"
+#include "drevant/engine/scheduling/CallPayloads.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/log/Log.h"
@@ -62,13 +63,11 @@ void CEngine::StartUp(const EngineStartUp& startUp)
     Create("SMS queue", [&] { m_sms = std::make_unique<COutgoingSmsQueue>(); });
     Create("call request queue", [&] {
         m_requests = std::make_unique<RequestQueue>(descending, kCallRequestWaitMs, kCallRequestCapacity);
-        m_requests->ReportState(&m_handlerWindow, platform::WM_APP_CALL_REQUEST_QUEUED,
-                                platform::WM_APP_CALL_REQUEST_DEQUEUED, platform::WM_APP_CALL_REQUEST_REMOVED);
+        m_requests->ReportState(RequestQueueReports(&m_handlerWindow));
     });
     Create("call notification queue", [&] {
         m_notifications = std::make_unique<NotificationQueue>(kNotificationWaitMs, kNotificationCapacity);
-        m_notifications->ReportState(&m_handlerWindow, platform::WM_APP_CALL_NOTIFICATION_QUEUED,
-                                     platform::WM_APP_CALL_NOTIFICATION_DEQUEUED);
+        m_notifications->ReportState(NotificationQueueReports(&m_handlerWindow));
     });
     // The document's resources when it has them (it reads them from its
     // file); else a collection of the engine's own.

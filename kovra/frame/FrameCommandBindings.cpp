@@ -5,6 +5,7 @@
 #include "kovra/frame/FrameViews.h"
 #include "kovra/frame/MainFrame.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/log/Log.h"
 
@@ -152,7 +153,7 @@ void CFrameCommandBindings::BindTools()
     m_frame.SetCommandHandler(command::kSaveCurrentMap, [this] { m_dispatch.SaveCurrentMapAsPreset(); });
     m_frame.SetCommandHandler(kDeleteAllMessages, [this] {
         if (m_services.relay != nullptr) {
-            m_services.relay->Send({platform::WM_APP_CLEAR_DRIVER_MESSAGES, kDeleteCompleted, 0, {}});
+            m_services.relay->Send(platform::MakeMessage<platform::WM_APP_CLEAR_DRIVER_MESSAGES>(kDeleteCompleted));
         }
     });
     if (m_services.userGuideFile) {

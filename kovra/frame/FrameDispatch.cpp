@@ -4,6 +4,7 @@
 #include "kovra/frame/MainFrame.h"
 #include "lumvex/views/AnimateCtrlEx.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 #include "zentrice/reports/Zentrice.h"
 
@@ -22,12 +23,15 @@ constexpr int kCaptionFlashMs = 500;
 constexpr int kPresetIndexBase = 0;
 
 // Sent on the relay before the document changes: the histories and the
-// tote empty themselves, in this order.
-constexpr uint32_t kNewDocumentClears[] = {
-    platform::WM_APP_EVENT_HISTORY_CLEARED,        platform::WM_APP_SMS_HISTORY_CLEARED,
-    platform::WM_APP_NOTIFICATION_LOG_CLEARED,     platform::WM_APP_REQUEST_LOG_CLEARED,
-    platform::WM_APP_CLEAR_ALL_FLEETS,
+// tote empty themselves, in this order. None carries a payload.
+template <uint32_t... Ids>
+struct MessageList {
+    static std::vector<AppMessage> Make() { return {platform::MakeMessage<Ids>()...}; }
 };
+using NewDocumentClears =
+    MessageList<platform::WM_APP_EVENT_HISTORY_CLEARED, platform::WM_APP_SMS_HISTORY_CLEARED,
+                platform::WM_APP_NOTIFICATION_LOG_CLEARED, platform::WM_APP_REQUEST_LOG_CLEARED,
+                platform::WM_APP_CLEAR_ALL_FLEETS>;
 
 // The numbers the facade serves, each with its operation.
 using FacadeOperation = intptr_t (lumvex::IFacadeOperations::*)(const AppMessage&);
@@ -224,8 +228,8 @@ intptr_t CFrameDispatch::RelaySend(AppMessage message)
 intptr_t CFrameDispatch::OnNewDocument(const AppMessage& message)
 {
     // The scheduler's resources are rebuilt whether or not a map shows them.
-    for (uint32_t id : kNewDocumentClears) {
-        RelaySend({id, 0, 0, {}});
+    for (AppMessage& clear : NewDocumentClears::Make()) {
+        RelaySend(std::move(clear));
     }
     if (m_services.notifyVehicleCollectionChanged) {
         m_services.notifyVehicleCollectionChanged(false);

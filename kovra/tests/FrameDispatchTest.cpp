@@ -6,6 +6,8 @@
 #include "comms/fleet/Vehicle.h"
 #include "comms/sms/DriverPresets.h"
 #include "comms/sms/SmsPayloads.h"
+#include "drevant/engine/logging/RealTimePayloads.h"
+#include "drevant/engine/modem/ModemPayloads.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "kovra/frame/FrameDispatch.h"
 #include "kovra/frame/MainFrame.h"
@@ -52,7 +54,7 @@ TEST_F(FrameDispatchTest, ADriverMessagesCopyReachesTheFacadeAndIsReleasedOnce)
     slot.Connect(relay);
     auto record = std::make_shared<const std::string>("driver record");
     relay.Post({platform::WM_APP_MESSAGE_VIEW_MESSAGE, 0, 0, record});
-    relay.Post({platform::WM_APP_MODEM_MESSAGE_COUNT, 0, 0, record});  // not the frame's
+    relay.Post(platform::MakeMessage<platform::WM_APP_MODEM_MESSAGE_COUNT>());  // not the frame's
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_facade.calls.empty(); }, 5000));
     QCoreApplication::processEvents();
     ASSERT_EQ(m_facade.calls.size(), 1u);
@@ -157,14 +159,17 @@ TEST_F(FrameDispatchTest, ThePhoneFollowsTheCallsAndTheMailboxTheUnreadMessages)
     };
     for (const Step& step : {Step {3, 1}, Step {5, 2}, Step {7, 2}, Step {39, 1}, Step {45, 1}, Step {39, 0},
                              Step {39, 0}}) {
-        m_frame->Messages().Send({platform::WM_APP_MODEM_STATE, 0, step.state | (2 << 16), {}});
+        m_frame->Messages().Send(
+            platform::MakeMessage<platform::WM_APP_MODEM_STATE>(drevant::ModemStateContext {}, 0, step.state | (2 << 16)));
         EXPECT_EQ(m_frame->CellPhone()->GetActiveCalls(), step.calls) << step.state;
         EXPECT_EQ(m_frame->CellPhone()->IsPlaying(), step.calls > 0) << step.state;
     }
     for (bool unread : {true, false, true}) {
         m_unread = unread;
-        for (uint32_t id : {0x81B6u, 0x81BBu}) {
-            m_frame->Messages().Send({id, 0, 0, {}});
+        for (platform::AppMessage message :
+             {platform::MakeMessage<platform::WM_APP_VEHICLE_COLLECTION_CHANGED>(),
+              platform::MakeMessage<platform::WM_APP_DRIVER_MESSAGE_READ_STATE>(std::string("VAN1"), 0, 1)}) {
+            m_frame->Messages().Send(std::move(message));
             EXPECT_EQ(m_frame->MailBox()->IsPlaying(), unread);
         }
     }
@@ -182,7 +187,8 @@ TEST_F(FrameDispatchTest, AnIncomingDriverMessageSoundsAndShowsTheFrameAsThePref
         m_show = c.show;
         m_unread = true;
         m_frame->showMinimized();
-        m_frame->Messages().Send({platform::WM_APP_STATUS_BOARD_MESSAGE, 0, 0, {}});
+        m_frame->Messages().Send(
+            platform::MakeMessage<platform::WM_APP_STATUS_BOARD_MESSAGE>(std::shared_ptr<const CTraceableMessage>()));
         EXPECT_TRUE(m_frame->MailBox()->IsPlaying());
         const std::vector<std::string> sounds = {"play incoming once", "beep 300/75 400/150"};
         EXPECT_EQ(m_sounds.log, c.beep ? sounds : std::vector<std::string> {});

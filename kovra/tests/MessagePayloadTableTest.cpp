@@ -5,13 +5,19 @@
 // a payload and the handlers the back end registers for them.
 #include "comms/fleet/ResourceConfigChange.h"
 #include "comms/fleet/Vehicle.h"
+#include "comms/fleet/VehiclePayloads.h"
 #include "comms/sms/DriverPresets.h"
 #include "comms/sms/SmsPayloads.h"
 #include "comms/sms/SmsTextMessage.h"
+#include "drevant/engine/Diagnostics.h"
+#include "drevant/engine/logging/RealTimePayloads.h"
+#include "drevant/engine/modem/ModemPayloads.h"
+#include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/engine/scheduling/Resource.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/engine/scheduling/SchedulingPayloads.h"
 #include "drevant/facade/Drevant.h"
+#include "drevant/facade/events/RaisedEvent.h"
 #include "drevant/facade/handler/HandlerPayloads.h"
 #include "drevant/facade/handler/HandlerRequests.h"
 #include "drevant/facade/histories/HistoryMessages.h"
@@ -19,6 +25,7 @@
 #include "drevant/facade/histories/drivermessages/OnScreenMessageHistory.h"
 #include "drevant/facade/histories/events/OrbelEventHistory.h"
 #include "drevant/facade/histories/sms/SmsHistory.h"
+#include "drevant/facade/modem/UserQuestions.h"
 #include "drevant/facade/relay/HandlerWindow.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "platform/dispatch/MessagePayload.h"
@@ -41,14 +48,38 @@ std::pair<uint32_t, std::type_index> Row()
 }
 
 using SmsCopy = std::shared_ptr<const CSmsTextMessage>;
+using RecordCopy = std::shared_ptr<const CTraceableMessage>;
 
 const std::map<uint32_t, std::type_index> kPayloadTable = {
+    Row<platform::WM_APP_MODEM_STATE, drevant::ModemStateContext>(),
+    Row<platform::WM_APP_DIAGNOSTICS_TEXT, drevant::DiagnosticLine>(),
+    Row<platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST, std::shared_ptr<drevant::FuelMeterQuestion>>(),
+    Row<platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST, std::shared_ptr<drevant::RegistrationQuestion>>(),
     Row<platform::WM_APP_REMOTE_SMS_OVERFLOW, std::string>(),
+    Row<platform::WM_APP_MODEM_SETTINGS_CHANGED, drevant::CBaseModemInfo>(),
+    Row<platform::WM_APP_MODEM_NOT_RESPONDING, std::string>(),
+    Row<platform::WM_APP_CALL_REQUEST_QUEUED, drevant::RequestQueueReport>(),
+    Row<platform::WM_APP_CALL_REQUEST_DEQUEUED, drevant::RequestQueueReport>(),
+    Row<platform::WM_APP_CALL_REQUEST_REMOVED, drevant::RequestQueueReport>(),
+    Row<platform::WM_APP_CALL_NOTIFICATION_QUEUED, drevant::NotificationQueueReport>(),
+    Row<platform::WM_APP_CALL_NOTIFICATION_DEQUEUED, drevant::NotificationQueueReport>(),
+    Row<platform::WM_APP_CANCEL_QUEUED_CALL, std::string>(),
+    Row<platform::WM_APP_REQUEST_LOG_UPDATED, drevant::RequestLogCopy>(),
+    Row<platform::WM_APP_NOTIFICATION_LOG_UPDATED, drevant::NotificationLogCopy>(),
     Row<platform::WM_APP_EVENT_HISTORY_INITIALISED, COrbelEventHistory*>(),
+    Row<platform::WM_APP_EVENT_RAISED, drevant::events::RaisedEventPayload>(),
     Row<platform::WM_APP_SMS_HISTORY_INITIALISED, const CSmsHistory*>(),
     Row<platform::WM_APP_NEW_SMS, SmsCopy>(),
+    Row<platform::WM_APP_REALTIME_POSITION, RecordCopy>(),
+    Row<platform::WM_APP_STATUS_BOARD_MESSAGE, RecordCopy>(),
+    Row<platform::WM_APP_CALL_REQUEST_DISPATCHED, std::shared_ptr<const CCallRequest>>(),
+    Row<platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, drevant::ResourceScheduleView>(),
+    Row<platform::WM_APP_SELECT_UNIT_IN_TOTE, std::string>(),
+    Row<platform::WM_APP_CALL_PROGRESS, drevant::CallProgress>(),
     Row<platform::WM_APP_SMS_RECEIVED, SmsCopy>(),
+    Row<platform::WM_APP_DRIVER_MESSAGE_READ_STATE, std::string>(),
     Row<platform::WM_APP_RESOURCE_PENDING_UPLOADS, drevant::PendingUploadState>(),
+    Row<platform::WM_APP_UNIT_UPDATED, std::shared_ptr<const CVehicle>>(),
     Row<platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED, COnScreenMessageHistory*>(),
     Row<platform::WM_APP_DRIVER_MESSAGE_LOGGED, drevant::histories::SDriverMessageFiled>(),
     Row<platform::WM_APP_CALL_UNIT_NOW, drevant::CallUnitsNow>(),
@@ -81,13 +112,14 @@ TEST(MessagePayloadTable, ListsEveryNumberThatCarriesAPayloadOnce)
 
 TEST(MessagePayloadTable, EveryHandlerRegisteredForANumberTakesItsType)
 {
-    // The back end's handler window with its requests, as the program
-    // registers them.
+    // The back end's handler window with its requests and the modem
+    // threads' questions, as the program registers them.
     platform::LoopDispatcher ui;
     drevant::CWindowMessageRelay relay;
     drevant::CHandlerWindow window(ui, relay);
     drevant::CHandlerRequests requests(drevant::CDrevant::GetInstance());
     requests.Register(window);
+    drevant::CBoundedUserQuestions::ServeQuestions(window, ui);
 
     const auto bindings = platform::HandlerBindings();
     for (const uint32_t id : platform::kPayloadMessages) {

@@ -2,7 +2,8 @@
 // data and settings folders, driven through its menus, toolbar, keys and
 // windows: the first start with every box in sight, a modem attached from
 // the modem status window, a unit called from the toolbar with the tote's
-// selection, the monitor windows owned by the frame, and each accelerator
+// selection, a queued call prevented from the call request window, the
+// monitor windows owned by the frame, and each accelerator
 // running its one command. Where a modem is needed it is the unit
 // simulator on a pseudo-terminal mapped as COM7.
 //
@@ -21,9 +22,13 @@
 #include "kovra/frame/FrameViews.h"
 #include "kovra/tests/ProgramMaps.h"
 #include "kovra/tests/ProgramTestSupport.h"
+#include "lumvex/dialogs/monitors/histories/CallHistoryDialog.h"
 #include "lumvex/dialogs/monitors/modems/ModemStatusDialog.h"
+#include "lumvex/dialogs/monitors/queues/CallQueueDialog.h"
+#include "lumvex/facade/handlers/MessageHandlers.h"
 #include "lumvex/dialogs/settings/ports/PortPropertiesDialog.h"
 #include "lumvex/views/tote/ToteTypes.h"
+#include "lumvex/views/tote/ToteView.h"
 #include "platform/ui/SuperGridCtrl.h"
 #include "shared/serial/PortMap.h"
 #include "shared/tests/postcode/PostcodeTestSupport.h"
@@ -342,6 +347,58 @@ TEST_F(ProgramUserFlowsTest, TheToolbarsCallCallsTheUnitSelectedInTheTote)
     ASSERT_TRUE(resources.GetLatestCallInfo(kUnit, hangup, completion, tries));
     EXPECT_EQ(completion, CSuperToteView::s_nCallOk);
     uitest::Shot(Frame(), "tote-after-call");
+}
+
+// A call asked for from the tote waits in the call request queue while no
+// modem runs; Prevent Outgoing Call in the queue's window asks, takes it out
+// of the queue and ends it as cancelled by the user: the queue window
+// empties, the tote shows the cancelled call and the notification history
+// lists it.
+TEST_F(ProgramUserFlowsTest, AQueuedCallIsPreventedFromTheCallRequestWindow)
+{
+    WriteMaps();
+    SaveDocumentWithTheUnit();
+    StartProgram();
+    if (HasFatalFailure()) return;
+    QAction* allCallWindows = OpenMenuItem("View", kAllCallWindows);
+    ASSERT_NE(allCallWindows, nullptr);
+    allCallWindows->trigger();
+    auto* queue = dynamic_cast<monitors::CCallRequestDialog*>(Frame().MonitorWindow(monitor::kCallRequest));
+    auto* notifications = dynamic_cast<monitors::CCallNotificationHistoryDialog*>(
+        Frame().MonitorWindow(monitor::kCallNotificationHistory));
+    ASSERT_NE(queue, nullptr);
+    ASSERT_NE(notifications, nullptr);
+
+    QTest::mouseClick(ToolButton(command::kToteScreen), Qt::LeftButton);
+    auto* grid = Frame().View(view::kTote)->findChild<platform::ui::CSuperGridCtrl*>();
+    ASSERT_NE(grid, nullptr);
+    const QModelIndexList found = grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole, kUnit, 1,
+                                                       Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(found.front().siblingAtColumn(1)).center());
+    QToolButton* call = ToolButton(tote::kCmdCallUnitNow);
+    WaitFor([&] { return call->isEnabled(); }, "the toolbar's Call following the selection");
+    QTest::mouseClick(call, Qt::LeftButton);
+
+    platform::ui::CListCtrl& queued = queue->View().List();
+    WaitFor([&] { return queued.GetItemCount() == 1 && queued.GetItemText(0, 1) == kUnit; }, "the queued call shown");
+    uitest::Shot(*queue, "call-request-queue-with-the-call");
+    queued.SelectItem(0);
+    const std::size_t boxesBefore = m_boxes->Texts().size();
+    queue->PreventOutgoingCall();
+    ASSERT_EQ(m_boxes->Texts().size(), boxesBefore + 1);
+    EXPECT_EQ(m_boxes->Texts().back(), "Are you sure you wish to prevent the queued call to unit: VAN1 ?");
+
+    const QModelIndex completion = found.front().siblingAtColumn(tote::s_iLastCallCompletionColumn);
+    const QString cancelled = QString::fromStdString(CSuperToteView::CompletionText(lumvex::kUserCancelledQueuedCall));
+    WaitFor(
+        [&] {
+            return queued.GetItemCount() == 0 && notifications->View().List().GetItemCount() == 1 &&
+                   grid->model()->data(completion).toString() == cancelled;
+        },
+        "the call taken out of the queue and ended as cancelled");
+    EXPECT_EQ(notifications->View().List().GetItemText(0, 1), kUnit);
+    uitest::Shot(Frame(), "tote-after-the-call-was-prevented");
 }
 
 // The modem status window of the start-up and the call windows of View >

@@ -25,13 +25,20 @@ namespace platform {
 inline constexpr uint32_t kCommandMessage = 0x0111;
 
 enum AppMessageId : uint32_t {
-    // Modem threads: wParam the thread, lParam its state | row << 16. Posted.
+    // Modem threads: payload a drevant::ModemStateContext (the thread as the
+    // state text describes it, copied when it reported); lParam its state |
+    // row << 16. Posted.
     WM_APP_MODEM_STATE = 0x8101,
     // wParam the modem's row, lParam the good records so far. Posted.
     WM_APP_MODEM_MESSAGE_COUNT = 0x8102,
     // payload: a drevant::DiagnosticLine (text and level 0 to 4). Posted.
     WM_APP_DIAGNOSTICS_TEXT = 0x8104,
+    // payload: a std::shared_ptr<drevant::FuelMeterQuestion> whose answer the
+    // main frame fills (also the result). Posted to the handler window, sent
+    // on to the main frame.
     WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST = 0x8105,
+    // payload: a std::shared_ptr<drevant::RegistrationQuestion> (the caption,
+    // and the answer the main frame fills). Travels as 0x8105.
     WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST = 0x8106,
     WM_APP_VIEW_LAST_UNREAD_MESSAGE = 0x810C,
     // payload: the unit id (std::string) whose SMS watchdog reached its
@@ -44,24 +51,32 @@ enum AppMessageId : uint32_t {
     // payload: the COM port name (std::string) of a modem that did not
     // answer the call it was given. Sent. Returns 0.
     WM_APP_MODEM_NOT_RESPONDING = 0x8111,
-    // Queue reports: lParam the queue's identity, payload a
-    // drevant::TQueueReport (the item and the queue's contents). Posted.
+    // Queue reports: payload a std::shared_ptr<const drevant::TQueueReport<T>>
+    // (the item, the queue's contents and the queue's identity), T the
+    // CCallRequest for 0x8120-0x8124, the CCallNotification for 0x8125 and
+    // 0x8126. Posted.
     WM_APP_CALL_REQUEST_QUEUED = 0x8120,
     WM_APP_CALL_REQUEST_DEQUEUED = 0x8123,
     WM_APP_CALL_REQUEST_REMOVED = 0x8124,
     WM_APP_CALL_NOTIFICATION_QUEUED = 0x8125,
     WM_APP_CALL_NOTIFICATION_DEQUEUED = 0x8126,
+    // payload: the unit id (std::string) whose queued call is withdrawn. Sent.
     WM_APP_CANCEL_QUEUED_CALL = 0x8130,
-    // wParam 0, lParam the call history: its request log changed; payload
-    // the log as it was (std::vector<std::shared_ptr<const CCallRequest>>). Sent.
+    // The call history's request log changed; payload the log as it was
+    // (std::vector<std::shared_ptr<const CCallRequest>>). Sent.
     WM_APP_REQUEST_LOG_UPDATED = 0x8140,
+    // Carries nothing. Sent.
     WM_APP_REQUEST_LOG_CLEARED = 0x8141,
-    // wParam 0, lParam the call history: its notification log changed;
-    // payload the log (std::vector<std::shared_ptr<const CCallNotification>>). Sent.
+    // The call history's notification log changed; payload the log
+    // (std::vector<std::shared_ptr<const CCallNotification>>). Sent.
     WM_APP_NOTIFICATION_LOG_UPDATED = 0x8150,
+    // Carries nothing. Sent.
     WM_APP_NOTIFICATION_LOG_CLEARED = 0x8151,
     WM_APP_EVENT_HISTORY_INITIALISED = 0x8160,
+    // Carries nothing. Sent.
     WM_APP_EVENT_HISTORY_CLEARED = 0x8161,
+    // payload: a drevant::events::RaisedEventPayload (a shared constant copy
+    // of the event, marked kept by the event history's keeper). Posted.
     WM_APP_EVENT_RAISED = 0x8162,
     WM_APP_SMS_HISTORY_INITIALISED = 0x8170,
     WM_APP_SMS_HISTORY_CLEARED = 0x8171,
@@ -106,7 +121,7 @@ enum AppMessageId : uint32_t {
     WM_APP_HIDE_ALL_GEOFENCE_AREAS = 0x81A3,
     WM_APP_HIDE_GAZETTEER_ADDRESS = 0x81A4,
     // payload: a std::shared_ptr<const CTraceableMessage>, a copy of a
-    // positioned record the receiver may keep; wParam its address, lParam 0.
+    // positioned record the receiver may keep. Posted.
     WM_APP_REALTIME_POSITION = 0x81B0,
     // As 0x81B0: a record for the status board.
     WM_APP_STATUS_BOARD_MESSAGE = 0x81B1,
@@ -116,24 +131,34 @@ enum AppMessageId : uint32_t {
     // Engine: payload: a copy of a resource's scheduling state
     // (drevant::ResourceScheduleView). Returns 0.
     WM_APP_RESOURCE_SCHEDULE_CHANGED = 0x81B3,
+    // payload: the unit id (std::string) to select. Sent.
     WM_APP_SELECT_UNIT_IN_TOTE = 0x81B5,
-    // Engine: the unit list changed; both parameters 0. Returns 0.
+    // The unit list changed; carries nothing. wParam 1 from the document
+    // (a new unit collection), 0 from the engine. Returns 0.
     WM_APP_VEHICLE_COLLECTION_CHANGED = 0x81B6,
-    // lParam 1: a call starts, payload std::shared_ptr<const CCallRequest>;
-    // lParam 0: it ended, payload std::shared_ptr<const CCallNotification>. Sent.
+    // payload: a drevant::CallProgress, `started` (a copy of the request) when
+    // a call starts, lParam 1; `ended` (a copy of the notification) when it
+    // ended, lParam 0. Sent.
     WM_APP_CALL_PROGRESS = 0x81B7,
+    // Both carry nothing. Sent.
     WM_APP_CLEAR_ALL_FLEETS = 0x81B8,
     WM_APP_REFRESH_ALL_ADDRESSES = 0x81B9,
     // payload: std::shared_ptr<const CSmsTextMessage>, a copy of a received SMS. Posted.
     WM_APP_SMS_RECEIVED = 0x81BA,
+    // payload: the unit id (std::string) of a driver message marked read
+    // (lParam 1) or unread (lParam 0). Sent.
     WM_APP_DRIVER_MESSAGE_READ_STATE = 0x81BB,
     // Engine: payload: drevant::PendingUploadState (unit id, 1 when the
     // unit now has pending uploads, 0 when it has none left). Returns 0.
     WM_APP_RESOURCE_PENDING_UPLOADS = 0x81BC,
+    // payload: a std::shared_ptr<const CVehicle>, a copy of the edited unit. Sent.
     WM_APP_UNIT_UPDATED = 0x81C0,
+    // The document's unit list changed; carries nothing (the receivers read
+    // the document's list). Sent.
     WM_APP_UNIT_COLLECTION_CHANGED = 0x81C1,
     WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED = 0x81D0,
     WM_APP_DRIVER_MESSAGE_LOGGED = 0x81D1,
+    // Carries nothing; wParam 1 asks before deleting the completed messages. Sent.
     WM_APP_CLEAR_DRIVER_MESSAGES = 0x81D2,
     WM_APP_EDIT_SELECTED_SCHEDULE = 0x81E3,
     WM_APP_EDIT_SELECTED_UNIT = 0x81E4,

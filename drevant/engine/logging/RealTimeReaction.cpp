@@ -3,7 +3,8 @@
 #include "comms/messages/PositionedMessage.h"
 #include "comms/sms/DisplayMessage.h"
 #include "drevant/engine/EngineServices.h"
-#include "platform/dispatch/AppMessages.h"
+#include "drevant/engine/TypedMessages.h"
+#include "drevant/engine/logging/RealTimePayloads.h"
 
 #include <memory>
 
@@ -24,9 +25,16 @@ bool IsStatusBoardRecord(std::uint16_t classId)
     return false;
 }
 
+// The message view's record, with its address in wParam.
 void PostCopy(std::uint32_t id, const std::shared_ptr<const CTraceableMessage>& copy)
 {
     PostWindowsMessage(id, reinterpret_cast<intptr_t>(copy.get()), 0, copy);
+}
+
+template <std::uint32_t Id>
+void Post(const std::shared_ptr<const CTraceableMessage>& copy)
+{
+    PostWindowsMessage(platform::MakeMessage<Id>(copy));
 }
 
 }  // namespace
@@ -59,14 +67,14 @@ void CRTReactionThread::React(std::unique_ptr<CTraceableMessage> wrapped)
     const std::uint16_t classId = record->GetThisMessageType();
     const std::shared_ptr<const CTraceableMessage> copy(wrapped->Clone());
     if (dynamic_cast<const CGPSFix*>(record) != nullptr) {
-        PostCopy(platform::WM_APP_REALTIME_POSITION, copy);
+        Post<platform::WM_APP_REALTIME_POSITION>(copy);
     } else if (dynamic_cast<const CDisplayMessage*>(record) != nullptr) {
         if (IsStatusBoardRecord(classId))
-            PostCopy(platform::WM_APP_STATUS_BOARD_MESSAGE, copy);
+            Post<platform::WM_APP_STATUS_BOARD_MESSAGE>(copy);
         PostCopy(platform::WM_APP_MESSAGE_VIEW_MESSAGE, copy);
     }
     if (classId == kBenefonStatusFixClass) {
-        PostCopy(platform::WM_APP_STATUS_BOARD_MESSAGE, copy);
+        Post<platform::WM_APP_STATUS_BOARD_MESSAGE>(copy);
         PostCopy(platform::WM_APP_MESSAGE_VIEW_MESSAGE, copy);
     }
     if (dynamic_cast<const IOrbelEventable*>(record) != nullptr) {

@@ -2,6 +2,7 @@
 
 #include "drevant/engine/modem/BaseGSMThread.h"
 #include "drevant/engine/EngineServices.h"
+#include "drevant/engine/TypedMessages.h"
 #include "drevant/engine/ports/SerialPort.h"
 #include "drevant/engine/modem/SpecialModemThread.h"
 
@@ -289,7 +290,7 @@ void CModemCollection::DeactivateAllModems()
         for (auto& thread : m_threads)
             if (thread) thread->PreventAnyFurtherActivity();
     }
-    SendWindowsMessage(kMsgModemsDeactivated, 0, 0);
+    SendWindowsMessage(platform::MakeMessage<kMsgModemsDeactivated>());
 }
 
 void CModemCollection::DeactivateAndResurrectAllModems()
@@ -403,7 +404,7 @@ bool CModemCollection::OnPortOpenedOrClosed(const int port, const bool opened)
         stored->inUse = opened;
         changed = *stored;
     }
-    SendWindowsMessage(kMsgModemPortInUse, 0, 0, changed);
+    SendWindowsMessage(platform::MakeMessage<kMsgModemPortInUse>(changed));
     return false;  // other listeners hear of it too
 }
 

@@ -15,6 +15,7 @@
 #include "drevant/engine/Diagnostics.h"
 #include "drevant/engine/EngineServices.h"
 #include "drevant/engine/TypedMessages.h"
+#include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "shared/log/Log.h"
 #include "shared/time/Clock.h"
@@ -191,6 +192,16 @@ void CModemThread::SetRequest(std::unique_ptr<CCallRequest> request)
     std::lock_guard lock(m_requestLabelLock);
     m_requestLabel = std::move(label);
 }
+ModemStateContext CModemThread::GetStateContext() const
+{
+    const CBaseModemInfo settings = GetModemInfo();
+    ModemStateContext context;
+    context.makesOutgoingCalls = settings.makesOutgoingCalls;
+    context.takesIncomingCalls = settings.emergencyCallBack || settings.lowPriorityCallBack;
+    context.callTarget = GetCallRequestTarget();
+    context.callUnit = GetCallRequestVehicle();
+    return context;
+}
 CBaseModemInfo CModemThread::GetModemInfo() const
 {
     std::lock_guard lock(m_infoLock);
@@ -319,11 +330,13 @@ void CModemThread::RunState(EState state)
     }
 }
 
-void CModemThread::SendStateInfo()
+void CModemThread::SendStateInfo() { PostState(GetStateNumber()); }
+
+void CModemThread::PostState(int state)
 {
     const int row = GetModemInfo().row;
-    PostWindowsMessage(kMsgModemState, reinterpret_cast<intptr_t>(this),
-                       static_cast<intptr_t>(GetStateNumber() | (row << 16)));
+    const auto packed = static_cast<intptr_t>(state | (row << 16));
+    PostWindowsMessage(platform::MakeMessage<kMsgModemState>(GetStateContext(), 0, packed));
 }
 
 std::string CModemThread::Command(const std::string& command, DWORD firstMs, DWORD nextMs)
@@ -352,7 +365,7 @@ void CModemThread::ShutdownModemThread(const char* reason)
     CLog::AddToLog(CLog::Error, "CModemThread::ShutdownModemThread() Modem on %s resetting because of error",
                    m_strPortName.c_str());
     m_nShutDownReason = kShutDownBySelf;
-    PostWindowsMessage(kMsgModemReset, 0, 1, m_strPortName);
+    PostWindowsMessage(platform::MakeMessage<kMsgModemReset>(m_strPortName, 0, 1));
     m_bStopAllActivity = true;
     SendStateInfo();
 }
@@ -532,7 +545,7 @@ void CModemThread::CallerFindModem()
     }
     m_request->SetServicingComPort(m_strPortName);
     m_notification->GetRequest()->SetServicingComPort(m_strPortName);
-    SendWindowsMessage(kMsgCallProgress, 0, 1, std::make_shared<const CCallRequest>(*m_request));
+    SendWindowsMessage(CallStartedMessage(std::make_shared<const CCallRequest>(*m_request)));
     m_port->FlushCommPortRx();
     bool ok = false;
     for (int i = 0; i < kFindModemTries && !ok; ++i) {
@@ -556,8 +569,7 @@ void CModemThread::SendPositionRequestSMS()
         const std::string name = m_backEnd->LookupVehicleFromDataNumber(m_request->GetDataPhoneNumber());
         auto sms = m_backEnd->BuildRequestSms(kind, *m_request, name, GetModemInfo().ownNumber);
         if (!sms) return false;
-        PostWindowsMessage(kMsgModemState, reinterpret_cast<intptr_t>(this),
-                           static_cast<intptr_t>(kSendingSms | (GetModemInfo().row << 16)));
+        PostState(kSendingSms);
         const std::string answer = m_port->SendPrepackagedSMS(*sms);
         DebugDumpToDiagnostics(m_strPortName + " SendingSMSMessage:   Send SMS response - " + answer, eDiagCommands);
         return Contains(answer, "OK");
@@ -706,7 +718,7 @@ void CModemThread::CallerHangUp()
     SetRequest(nullptr);
     if (m_notification) {
         m_notification->SetHangupTime(CClock::GetLocalDateTime());
-        SendWindowsMessage(kMsgCallProgress, 0, 0, std::make_shared<const CCallNotification>(*m_notification));
+        SendWindowsMessage(CallEndedMessage(std::make_shared<const CCallNotification>(*m_notification)));
         QueueNotification();
     }
     if (m_watchdog.GetVerdict() == CSimpleWatchDog::eLimitReached && !id.empty()) {
@@ -730,7 +742,7 @@ void CModemThread::TrackBoxDownload()
     m_radix = static_cast<eSeqNumberRadix>(0);
     bound->CallIsIncomingNonEmergency();
     SetRequest(std::make_unique<CCallRequest>(*bound));
-    SendWindowsMessage(kMsgCallProgress, 0, 1, std::make_shared<const CCallRequest>(*m_request));
+    SendWindowsMessage(CallStartedMessage(std::make_shared<const CCallRequest>(*m_request)));
     RunUnitLogDownload(EUnitLogDownloadKind::TrackBox, m_request->GetId());
     SetState(eCallerTerminateDataConnection);
 }
@@ -949,7 +961,7 @@ void CModemThread::ReceiveCallBackInit()
     if (m_nCallPurpose == eIncomingEmergency) bound->CallIsIncomingEmergency();
     SetRequest(std::make_unique<CCallRequest>(*bound));
     CheckCallerNumber(claimed);
-    SendWindowsMessage(kMsgCallProgress, 0, 1, std::make_shared<const CCallRequest>(*m_request));
+    SendWindowsMessage(CallStartedMessage(std::make_shared<const CCallRequest>(*m_request)));
     m_radix = static_cast<eSeqNumberRadix>(0);
     ProcessInRealTime(*init);
     SetState(eSendUploadInit);

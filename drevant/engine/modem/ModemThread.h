@@ -41,6 +41,7 @@
 #include "drevant/engine/modem/ModemBackEnd.h"
 #include "drevant/engine/logging/ModemLogThread.h"
 #include "drevant/engine/ports/ModemPort.h"
+#include "drevant/engine/modem/ModemPayloads.h"
 #include "drevant/engine/modem/ModemSettings.h"
 #include "drevant/engine/modem/OutgoingSms.h"
 #include "platform/dispatch/AppMessages.h"
@@ -79,11 +80,11 @@ struct ModemQueues {
 
 // Window messages of the modem threads (numbers from the application table).
 enum EModemMessage : std::uint32_t {
-    kMsgModemState = platform::WM_APP_MODEM_STATE,               // lParam: state number | row << 16
+    kMsgModemState = platform::WM_APP_MODEM_STATE,               // payload: the thread's state context; lParam: state | row << 16
     kMsgModemCounts = platform::WM_APP_MODEM_MESSAGE_COUNT,      // wParam: row, lParam: good records
     kMsgWatchdogLimit = platform::WM_APP_REMOTE_SMS_OVERFLOW,    // payload: unit id; count, limit
     kMsgModemReset = platform::WM_APP_MODEM_NOT_RESPONDING,      // payload: port name
-    kMsgCallProgress = platform::WM_APP_CALL_PROGRESS,           // lParam 1: call starts, 0: ended
+    kMsgCallProgress = platform::WM_APP_CALL_PROGRESS,           // payload: the call started or ended
     kMsgShowReceivedSms = platform::WM_APP_SMS_RECEIVED,         // payload: a copy of the received SMS
     kMsgLogSms = platform::WM_APP_LOG_SMS,                       // payload: a copy for the SMS history
 };
@@ -166,6 +167,8 @@ public:
     // thread.
     std::string GetCallRequestTarget() const;
     std::string GetCallRequestVehicle() const;
+    // This thread as the modem window's state text describes it.
+    ModemStateContext GetStateContext() const;
     CBaseModemInfo GetModemInfo() const;
     void SetModemInfo(const CBaseModemInfo& info);
     bool IsModemWaitingForCallRequest() const { return m_state.load() == eWaitForCallRequest; }
@@ -239,6 +242,9 @@ protected:
     std::string Command(const std::string& command, DWORD firstMs = kCommandFirstMs, DWORD nextMs = kCommandNextMs);
     std::string Response(DWORD firstMs, DWORD nextMs);
     void SendStateInfo();
+    // Posts `state` (a state number, or one of the codes past them) with a
+    // copy of what the state text needs of this thread.
+    void PostState(int state);
     void ShutdownModemThread(const char* reason);
     void EnterModemCommandMode();
     void HangupModem();

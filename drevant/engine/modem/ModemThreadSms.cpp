@@ -177,8 +177,7 @@ std::string CModemThread::LookupVehicleFromDataNumber(const std::string& number)
 std::string CModemThread::SubmitSms(CSmsSubmitPDU& sms, const std::string& firstLine)
 {
     DebugDumpToDiagnostics(firstLine, eDiagCommands);
-    PostWindowsMessage(kMsgModemState, reinterpret_cast<intptr_t>(this),
-                       static_cast<intptr_t>(kSendingSms | (GetModemInfo().row << 16)));
+    PostState(kSendingSms);
     const std::string answer = m_port->SendPrepackagedSMS(sms);
     DebugDumpToDiagnostics(m_strPortName + " SendingSMSMessage:   Send SMS response - " + answer, eDiagCommands);
     return answer;

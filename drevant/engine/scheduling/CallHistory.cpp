@@ -1,8 +1,9 @@
 #include "drevant/engine/scheduling/CallHistory.h"
 
 #include "drevant/engine/EngineServices.h"
+#include "drevant/engine/TypedMessages.h"
+#include "drevant/engine/scheduling/CallPayloads.h"
 #include "platform/archive/Archive.h"
-#include "platform/dispatch/AppMessages.h"
 
 IMPLEMENT_SERIAL(CCallHistory, CObject, CCallHistory::s_wSchema)
 
@@ -25,8 +26,19 @@ bool CCallHistory::Append(Log<T>& log, std::shared_ptr<const T> entry)
     return log.Trim() > 0;
 }
 
-template <class T>
-void CCallHistory::SetLimit(Log<T>& log, std::int32_t limit, std::uint32_t message)
+namespace {
+
+// Tells the history's window the log as it now is.
+template <std::uint32_t Id>
+void SendUpdate(platform::PayloadOf<Id> snapshot)
+{
+    drevant::SendWindowsMessage(platform::MakeMessage<Id>(std::move(snapshot)));
+}
+
+}  // namespace
+
+template <std::uint32_t Id, class T>
+void CCallHistory::SetLimit(Log<T>& log, std::int32_t limit)
 {
     if (limit <= 0)
         return;
@@ -38,13 +50,7 @@ void CCallHistory::SetLimit(Log<T>& log, std::int32_t limit, std::uint32_t messa
             return;
         snapshot = log.Snapshot();
     }
-    SendUpdate(message, std::move(snapshot));
-}
-
-template <class T>
-void CCallHistory::SendUpdate(std::uint32_t message, std::vector<std::shared_ptr<const T>> snapshot) const
-{
-    drevant::SendWindowsMessage(message, 0, reinterpret_cast<intptr_t>(this), std::move(snapshot));
+    SendUpdate<Id>(std::move(snapshot));
 }
 
 bool CCallHistory::LogCallRequest(const CCallRequest& request)
@@ -71,12 +77,12 @@ CCallHistory::NotificationLog CCallHistory::GetNotificationLog() const
 
 void CCallHistory::SetMaxRequestLogSize(std::int32_t limit)
 {
-    SetLimit(m_requests, limit, platform::WM_APP_REQUEST_LOG_UPDATED);
+    SetLimit<platform::WM_APP_REQUEST_LOG_UPDATED>(m_requests, limit);
 }
 
 void CCallHistory::SetMaxNotificationLogSize(std::int32_t limit)
 {
-    SetLimit(m_notifications, limit, platform::WM_APP_NOTIFICATION_LOG_UPDATED);
+    SetLimit<platform::WM_APP_NOTIFICATION_LOG_UPDATED>(m_notifications, limit);
 }
 
 std::int32_t CCallHistory::GetMaxRequestLogSize() const
@@ -112,8 +118,8 @@ void CCallHistory::ClearHistory()
 
 void CCallHistory::InitialiseUI()
 {
-    SendUpdate(platform::WM_APP_REQUEST_LOG_UPDATED, GetRequestLog());
-    SendUpdate(platform::WM_APP_NOTIFICATION_LOG_UPDATED, GetNotificationLog());
+    SendUpdate<platform::WM_APP_REQUEST_LOG_UPDATED>(GetRequestLog());
+    SendUpdate<platform::WM_APP_NOTIFICATION_LOG_UPDATED>(GetNotificationLog());
 }
 
 namespace {

@@ -76,10 +76,9 @@ private:
 
     template <class T>
     bool Append(Log<T>& log, std::shared_ptr<const T> entry);
-    template <class T>
-    void SetLimit(Log<T>& log, std::int32_t limit, std::uint32_t message);
-    template <class T>
-    void SendUpdate(std::uint32_t message, std::vector<std::shared_ptr<const T>> snapshot) const;
+    // Sets the log's limit; a log trimmed by it is announced as message `Id`.
+    template <std::uint32_t Id, class T>
+    void SetLimit(Log<T>& log, std::int32_t limit);
 
     mutable std::mutex m_lock;
     Log<CCallRequest> m_requests;

@@ -6,6 +6,9 @@
 #include "comms/fleet/VehicleCollection.h"
 #include "drevant/engine/scheduling/CompletionActions.h"
 #include "drevant/engine/EngineServices.h"
+#include "drevant/engine/TypedMessages.h"
+#include "drevant/engine/scheduling/CallPayloads.h"
+#include "drevant/engine/scheduling/SchedulingPayloads.h"
 #include "drevant/engine/threads/HybridSort.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
@@ -59,9 +62,10 @@ public:
     }
 
     void Afterwards(std::function<void()> action) { m_afterwards.push_back(std::move(action)); }
-    void Send(std::uint32_t message, std::any payload)
+    template <std::uint32_t Id>
+    void Send(platform::PayloadOf<Id> payload)
     {
-        Afterwards([message, payload = std::move(payload)] { SendWindowsMessage(message, 0, 0, payload); });
+        Afterwards([payload = std::move(payload)] { SendWindowsMessage(platform::MakeMessage<Id>(payload)); });
     }
     void Unlock() { m_lock.unlock(); }
     void Relock() { m_lock.lock(); }
@@ -180,7 +184,7 @@ void CCallSchedulerThread::DispatchCallRequests(std::vector<DueResource>& due, b
         auto shown = std::make_shared<const CCallRequest>(*request);
         CCallRequest* queued = request.release();
         if (m_requestQueue.Queue(queued)) {
-            section.Send(platform::WM_APP_CALL_REQUEST_DISPATCHED, shown);
+            section.Send<platform::WM_APP_CALL_REQUEST_DISPATCHED>(shown);
             continue;
         }
         // Refused (the queue is full): back to the resource, offered at the next pass.
@@ -255,7 +259,7 @@ void CCallSchedulerThread::ProcessCallNotification(std::unique_ptr<CCallNotifica
         ApplyCompletion(*resource, *request, *notification, *schedule, section);
     else
         request->ResetAttemptCountAndPriority();
-    section.Send(platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, resource->GetScheduleView(schedule.get()));
+    section.Send<platform::WM_APP_RESOURCE_SCHEDULE_CHANGED>(resource->GetScheduleView(schedule.get()));
     std::unique_ptr<CCallRequest> back = notification->ReleaseRequest();
     if (!resource->ReplaceTransitCallRequestObject(back)) {
         // The resource adopted new settings meanwhile: its own request stands.
@@ -285,7 +289,7 @@ void CCallSchedulerThread::ApplyCompletion(CResource& resource, CCallRequest& re
     case ECompletionAction::eReportModem: {
         const std::string port = notification.GetUsedCommPortString();
         section.Afterwards([port] {
-            SendWindowsMessage(platform::WM_APP_MODEM_NOT_RESPONDING, reinterpret_cast<intptr_t>(&port), 0, port);
+            SendWindowsMessage(platform::MakeMessage<platform::WM_APP_MODEM_NOT_RESPONDING>(port));
         });
         break;
     }
@@ -382,7 +386,7 @@ void CCallSchedulerThread::SetResourceLiveness(const std::string& unitId, bool l
 void CCallSchedulerThread::NotifyVehicleCollectionChanged(CVehicleCollection* vehicles)
 {
     m_resources.NotifyVehicleCollectionChanged(vehicles);
-    SendWindowsMessage(platform::WM_APP_VEHICLE_COLLECTION_CHANGED, 0, 0);
+    SendWindowsMessage(platform::MakeMessage<platform::WM_APP_VEHICLE_COLLECTION_CHANGED>());
 }
 
 CResourceCollection::EditOutcome CCallSchedulerThread::NotifySingleVehicleUpdated(std::unique_ptr<CVehicle>& vehicle)
@@ -408,7 +412,8 @@ CResourceCollection::EditOutcome CCallSchedulerThread::NotifySingleVehicleUpdate
     const std::unique_ptr<CLogSchedule> schedule = schedules ? schedules->GetScheduleCopy(newSchedule) : nullptr;
     if (resource) {
         resource->ResetNextCallTime(schedule.get());
-        SendWindowsMessage(platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0, resource->GetScheduleView(schedule.get()));
+        SendWindowsMessage(
+            platform::MakeMessage<platform::WM_APP_RESOURCE_SCHEDULE_CHANGED>(resource->GetScheduleView(schedule.get())));
     }
     return outcome;
 }

@@ -217,7 +217,7 @@ void CResource::SetResourceLiveness(bool live, const CLogSchedule* schedule)
     }
     if (live && schedule != nullptr)
         ResetNextCallTime(schedule);
-    drevant::SendWindowsMessage(platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0, GetScheduleView(schedule));
+    drevant::SendWindowsMessage(platform::MakeMessage<platform::WM_APP_RESOURCE_SCHEDULE_CHANGED>(GetScheduleView(schedule)));
 }
 
 void CResource::NotifyScheduleDeleted()

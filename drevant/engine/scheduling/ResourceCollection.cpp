@@ -239,8 +239,8 @@ void CResourceCollection::NotifyScheduleDeleted(const std::string& scheduleName)
     for (int i = 0; i < count; ++i)
         if (auto resource = Find(ids[i])) {
             resource->NotifyScheduleDeleted();
-            drevant::SendWindowsMessage(platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
-                                      resource->GetScheduleView(nullptr));
+            drevant::SendWindowsMessage(
+                platform::MakeMessage<platform::WM_APP_RESOURCE_SCHEDULE_CHANGED>(resource->GetScheduleView(nullptr)));
         }
 }
 
@@ -253,8 +253,8 @@ void CResourceCollection::NotifyScheduleChanged(const CLogSchedule& schedule)
     for (int i = 0; i < count; ++i)
         if (auto resource = Find(ids[i])) {
             resource->ResetNextCallTime(&schedule);
-            drevant::SendWindowsMessage(platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
-                                      resource->GetScheduleView(&schedule));
+            drevant::SendWindowsMessage(
+                platform::MakeMessage<platform::WM_APP_RESOURCE_SCHEDULE_CHANGED>(resource->GetScheduleView(&schedule)));
         }
 }
 

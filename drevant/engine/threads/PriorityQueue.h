@@ -54,6 +54,7 @@ public:
         if (item == nullptr)
             return false;
         std::optional<TQueueReport<T>> report;
+        typename TQueueReportTarget<T>::Poster post;
         {
             std::lock_guard lock(m_lock);
             if (m_count == m_capacity)
@@ -64,11 +65,13 @@ public:
             item = nullptr;
             SiftUp(m_count);
             m_notEmpty.Set();
-            if (Reporting(m_target.queueMessage))
+            if (m_target.queued) {
+                post = m_target.queued;
                 report = MakeReport(*queued);
+            }
         }
-        if (report)
-            PostQueueReport(m_target.window, m_target.queueMessage, std::move(*report));
+        if (post)
+            post(std::move(*report));
         return true;
     }
 
@@ -78,17 +81,20 @@ public:
         if (m_notEmpty.Wait(std::chrono::milliseconds(m_waitTime)) != platform::WaitResult::Signalled)
             return nullptr;
         std::optional<TQueueReport<T>> report;
+        typename TQueueReportTarget<T>::Poster post;
         std::unique_ptr<T> taken;
         {
             std::lock_guard lock(m_lock);
             taken = TakeAt(1);
             if (!taken)
                 return nullptr;
-            if (Reporting(m_target.dequeueMessage))
+            if (m_target.dequeued) {
+                post = m_target.dequeued;
                 report = MakeReport(*taken);
+            }
         }
-        if (report)
-            PostQueueReport(m_target.window, m_target.dequeueMessage, std::move(*report));
+        if (post)
+            post(std::move(*report));
         return taken;
     }
 
@@ -97,6 +103,7 @@ public:
     std::unique_ptr<T> RemoveQueuedItem(const T& key)
     {
         std::optional<TQueueReport<T>> report;
+        typename TQueueReportTarget<T>::Poster post;
         std::unique_ptr<T> taken;
         {
             std::lock_guard lock(m_lock);
@@ -106,11 +113,13 @@ public:
                     taken = TakeAt(i);
             if (!taken)
                 return nullptr;
-            if (Reporting(m_target.removeMessage))
+            if (m_target.removed) {
+                post = m_target.removed;
                 report = MakeReport(*taken);
+            }
         }
-        if (report)
-            PostQueueReport(m_target.window, m_target.removeMessage, std::move(*report));
+        if (post)
+            post(std::move(*report));
         return taken;
     }
 
@@ -122,11 +131,10 @@ public:
         return Contents();
     }
 
-    void ReportState(platform::IDispatcher* window, std::uint32_t queueMessage, std::uint32_t dequeueMessage,
-                     std::uint32_t removeMessage)
+    void ReportState(TQueueReportTarget<T> target)
     {
         std::lock_guard lock(m_lock);
-        m_target = {window, queueMessage, dequeueMessage, removeMessage};
+        m_target = std::move(target);
     }
 
     void ClearQueue()
@@ -211,8 +219,6 @@ private:
         return items;
     }
 
-    bool Reporting(std::uint32_t message) const { return m_target.window != nullptr && message != 0; }
-
     TQueueReport<T> MakeReport(const T& item)
     {
         return {this, ++m_reportSequence, CopyQueueItem(item), Contents()};
@@ -225,7 +231,7 @@ private:
     std::uint32_t m_count = 0;
     const std::uint32_t m_waitTime;
     platform::Event m_notEmpty {true, false};
-    QueueReportTarget m_target;
+    TQueueReportTarget<T> m_target;
     std::uint64_t m_reportSequence = 0;
 };
 

@@ -8,8 +8,10 @@
 #pragma once
 
 #include "platform/dispatch/Dispatcher.h"
+#include "platform/dispatch/MessagePayload.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -38,24 +40,26 @@ struct TQueueReport {
     std::vector<std::shared_ptr<const T>> contents;  // the queue after the change, display order
 };
 
-// Where a queue sends its reports; a message number of 0 sends nothing.
-struct QueueReportTarget {
-    platform::IDispatcher* window = nullptr;
-    std::uint32_t queueMessage = 0;
-    std::uint32_t dequeueMessage = 0;
-    std::uint32_t removeMessage = 0;
+// Where a queue sends its reports: one poster for each kind of report; an
+// empty poster sends nothing. Posters run after the queue's lock is released.
+template <class T>
+struct TQueueReportTarget {
+    using Poster = std::function<void(TQueueReport<T>)>;
+    Poster queued;
+    Poster dequeued;
+    Poster removed;
 };
 
-template <class T>
-void PostQueueReport(platform::IDispatcher* window, std::uint32_t message, TQueueReport<T> report)
+// A poster of reports as message `Id` (bound to a shared constant report)
+// to `window`; empty without a window.
+template <std::uint32_t Id, class T>
+std::function<void(TQueueReport<T>)> QueueReportPoster(platform::IDispatcher* window)
 {
-    if (window == nullptr || message == 0)
-        return;
-    platform::AppMessage out;
-    out.id = message;
-    out.lParam = reinterpret_cast<intptr_t>(report.queue);
-    out.payload = std::make_shared<const TQueueReport<T>>(std::move(report));
-    window->Post(std::move(out));
+    if (window == nullptr)
+        return {};
+    return [window](TQueueReport<T> report) {
+        window->Post(platform::MakeMessage<Id>(std::make_shared<const TQueueReport<T>>(std::move(report))));
+    };
 }
 
 }  // namespace drevant

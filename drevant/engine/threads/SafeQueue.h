@@ -60,6 +60,7 @@ public:
         if (item == nullptr)
             return eQueueFull;  // nothing to own; the caller keeps its null
         std::optional<TQueueReport<T>> report;
+        typename TQueueReportTarget<T>::Poster post;
         eQueueResult result;
         {
             std::lock_guard lock(m_lock);
@@ -73,11 +74,13 @@ public:
             const T* queued = item;
             item = nullptr;
             result = FillCount() >= kNearlyFullShare * Capacity() ? eQueuedNearlyFull : eQueued;
-            if (Reporting(m_target.queueMessage))
+            if (m_target.queued) {
+                post = m_target.queued;
                 report = MakeReport(*queued);
+            }
         }
-        if (report)
-            PostQueueReport(m_target.window, m_target.queueMessage, std::move(*report));
+        if (post)
+            post(std::move(*report));
         return result;
     }
 
@@ -87,6 +90,7 @@ public:
         if (m_notEmpty.Wait(std::chrono::milliseconds(m_waitTime)) != platform::WaitResult::Signalled)
             return nullptr;
         std::optional<TQueueReport<T>> report;
+        typename TQueueReportTarget<T>::Poster post;
         std::unique_ptr<T> taken;
         {
             std::lock_guard lock(m_lock);
@@ -102,18 +106,21 @@ public:
             m_read = Next(m_read);
             if (!m_slots[m_read])
                 m_notEmpty.Reset();
-            if (Reporting(m_target.dequeueMessage))
+            if (m_target.dequeued) {
+                post = m_target.dequeued;
                 report = MakeReport(*taken);
+            }
         }
-        if (report)
-            PostQueueReport(m_target.window, m_target.dequeueMessage, std::move(*report));
+        if (post)
+            post(std::move(*report));
         return taken;
     }
 
-    void ReportState(platform::IDispatcher* window, std::uint32_t queueMessage, std::uint32_t dequeueMessage)
+    // Reports queued and dequeued items (a safe queue removes none).
+    void ReportState(TQueueReportTarget<T> target)
     {
         std::lock_guard lock(m_lock);
-        m_target = {window, queueMessage, dequeueMessage, 0};
+        m_target = std::move(target);
     }
 
     bool IsEmpty() const
@@ -177,8 +184,6 @@ private:
         return items;
     }
 
-    bool Reporting(std::uint32_t message) const { return m_target.window != nullptr && message != 0; }
-
     TQueueReport<T> MakeReport(const T& item)
     {
         return {this, ++m_reportSequence, CopyQueueItem(item), Contents()};
@@ -187,7 +192,7 @@ private:
     mutable std::mutex m_lock;
     platform::Event m_notEmpty {true, false};
     platform::Event m_diedDown {true, true};
-    QueueReportTarget m_target;
+    TQueueReportTarget<T> m_target;
     std::uint64_t m_reportSequence = 0;
     std::vector<std::unique_ptr<T>> m_slots;
     std::size_t m_write = 0;

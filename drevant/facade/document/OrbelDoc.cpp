@@ -2,6 +2,7 @@
 
 #include "drevant/facade/histories/events/OrbelEventCallbacks.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/address/PostCode.h"
 #include "shared/log/Log.h"
@@ -61,7 +62,7 @@ void COrbelDoc::SetDefaultHomeLocation()
 
 void COrbelDoc::AlertToteNewVehicleCollection()
 {
-    m_host.SendWindowsMessage(Message(platform::WM_APP_VEHICLE_COLLECTION_CHANGED, 1, 0));
+    m_host.SendWindowsMessage(platform::MakeMessage<platform::WM_APP_VEHICLE_COLLECTION_CHANGED>(1, 0));
 }
 
 void COrbelDoc::PrepareForDocumentChange()

@@ -59,9 +59,7 @@ void CEventKeeper::RemoveListener(IEventLogListener* listener)
 
 intptr_t CEventKeeper::WindowProc(const platform::AppMessage& message)
 {
-    if (message.id != platform::WM_APP_EVENT_RAISED)
-        return 0;
-    const auto* parcel = std::any_cast<RaisedEventPayload>(&message.payload);
+    const auto* parcel = platform::PayloadIn<platform::WM_APP_EVENT_RAISED>(message);
     if (parcel == nullptr || *parcel == nullptr)
         return 0;
     if (Keep((*parcel)->Event()))

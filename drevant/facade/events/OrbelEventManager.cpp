@@ -21,10 +21,8 @@ namespace {
 
 platform::AppMessage RaisedEventMessage(const COrbelEvent& event)
 {
-    platform::AppMessage message;
-    message.id = platform::WM_APP_EVENT_RAISED;
-    message.payload = drevant::events::RaisedEventPayload(std::make_shared<drevant::events::CRaisedEvent>(event));
-    return message;
+    return platform::MakeMessage<platform::WM_APP_EVENT_RAISED>(
+        drevant::events::RaisedEventPayload(std::make_shared<drevant::events::CRaisedEvent>(event)));
 }
 
 // Marks the event to show its further information at once, then raises it.

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "comms/fleet/OrbelEvent.h"
+#include "platform/dispatch/MessagePayload.h"
 
 #include <atomic>
 #include <memory>
@@ -42,3 +43,5 @@ private:
 using RaisedEventPayload = std::shared_ptr<const CRaisedEvent>;
 
 }  // namespace drevant::events
+
+KOVRA_MESSAGE_PAYLOAD(WM_APP_EVENT_RAISED, drevant::events::RaisedEventPayload);

@@ -1,6 +1,6 @@
 #include "drevant/facade/modem/UserQuestions.h"
 
-#include "platform/dispatch/AppMessages.h"
+#include "drevant/facade/relay/HandlerWindow.h"
 #include "shared/log/Log.h"
 
 #include <condition_variable>
@@ -34,6 +34,51 @@ private:
     bool m_done = false;
 };
 
+void CAnswerSignal::Set()
+{
+    std::lock_guard lock(m_lock);
+    m_answered = true;
+    m_set.notify_all();
+}
+
+bool CAnswerSignal::WaitFor(std::chrono::milliseconds bound)
+{
+    std::unique_lock lock(m_lock);
+    return m_set.wait_for(lock, bound, [this] { return m_answered; });
+}
+
+namespace {
+
+void LogUnanswered(std::uint32_t id, std::chrono::milliseconds bound)
+{
+    CLog::AddToLog(CLog::Warning, "The user-interface thread did not answer request 0x%X within %lld ms", id,
+                   static_cast<long long>(bound.count()));
+}
+
+// The handler window's handler of question `Id`: the main frame answers,
+// then the asking thread is told.
+template <std::uint32_t Id>
+CHandlerWindow::Handler ForwardQuestion(platform::IDispatcher& mainFrame)
+{
+    return platform::TypedHandler<Id>(
+        [&mainFrame](const platform::PayloadOf<Id>& question, const platform::AppMessage&) -> intptr_t {
+            if (question == nullptr) return 0;
+            mainFrame.Send(platform::MakeMessage<Id>(question));
+            question->answered.Set();
+            return 0;
+        });
+}
+
+}  // namespace
+
+void CBoundedUserQuestions::ServeQuestions(CHandlerWindow& window, platform::IDispatcher& mainFrame)
+{
+    window.SetHandler(platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST,
+                      ForwardQuestion<platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST>(mainFrame));
+    window.SetHandler(platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST,
+                      ForwardQuestion<platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST>(mainFrame));
+}
+
 CBoundedUserQuestions::CBoundedUserQuestions(platform::IDispatcher& handlerWindow, platform::IDispatcher& mainFrame,
                                              platform::IUserInterfaceThread& ui, QuestionBounds bounds)
     : m_handlerWindow(handlerWindow), m_mainFrame(mainFrame), m_ui(ui), m_bounds(bounds)
@@ -57,36 +102,36 @@ bool CBoundedUserQuestions::Run(std::uint32_t id, std::function<void()> work, st
     }
     m_handlerWindow.Post(platform::AppMessage {id, 0, 0, job});
     if (job->WaitFor(bound)) return true;
-    CLog::AddToLog(CLog::Warning, "The user-interface thread did not answer request 0x%X within %lld ms", id,
-                   static_cast<long long>(bound.count()));
+    LogUnanswered(id, bound);
+    return false;
+}
+
+template <std::uint32_t Id>
+bool CBoundedUserQuestions::Ask(const platform::PayloadOf<Id>& question)
+{
+    if (m_ui.IsCurrentThread()) {
+        m_mainFrame.Send(platform::MakeMessage<Id>(question));
+        return true;
+    }
+    m_handlerWindow.Post(platform::MakeMessage<Id>(question));
+    if (question->answered.WaitFor(m_bounds.question)) return true;
+    LogUnanswered(Id, m_bounds.question);
     return false;
 }
 
 int CBoundedUserQuestions::AskFuelFlowMeterType()
 {
-    // Shared with the job: a late answer is written where nobody reads.
-    auto answer = std::make_shared<int>(CDocumentModemBackEnd::kFuelMeterCancelled);
-    platform::IDispatcher& mainFrame = m_mainFrame;
-    const bool answered = Run(
-        platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST,
-        [answer, &mainFrame] {
-            *answer = static_cast<int>(mainFrame.Send({platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST}));
-        },
-        m_bounds.question);
-    return answered ? *answer : CDocumentModemBackEnd::kFuelMeterCancelled;
+    // Shared with the handler window: a late answer is written where nobody reads.
+    auto question = std::make_shared<FuelMeterQuestion>();
+    const bool answered = Ask<platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST>(question);
+    return answered ? question->answer : CDocumentModemBackEnd::kFuelMeterCancelled;
 }
 
 RegistrationAnswer CBoundedUserQuestions::AskRegistration(const std::string& caption)
 {
     auto question = std::make_shared<RegistrationQuestion>();
     question->caption = caption;
-    platform::IDispatcher& mainFrame = m_mainFrame;
-    const bool answered = Run(
-        platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST,
-        [question, &mainFrame] {
-            mainFrame.Send({platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST, 0, 0, question});
-        },
-        m_bounds.question);
+    const bool answered = Ask<platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST>(question);
     return answered ? question->answer : RegistrationAnswer {};
 }
 

@@ -11,6 +11,7 @@
 #include "drevant/facade/Drevant.h"
 
 #include "comms/fleet/Vehicle.h"
+#include "comms/fleet/VehiclePayloads.h"
 #include "comms/fleet/VehicleCollection.h"
 #include "comms/messages/TraceableMessage.h"
 #include "comms/sms/DisplayMessage.h"
@@ -112,7 +113,7 @@ void CDrevant::NotifyVehicleCollectionChanged(bool leaveSchedulerOut)
     if (!leaveSchedulerOut) {
         if (CCallSchedulerThread* scheduler = GetCallSchedulerThread()) scheduler->NotifyVehicleCollectionChanged(units);
     }
-    SendWindowsMessage({platform::WM_APP_UNIT_COLLECTION_CHANGED, reinterpret_cast<intptr_t>(units), 0});
+    SendWindowsMessage(platform::MakeMessage<platform::WM_APP_UNIT_COLLECTION_CHANGED>());
 }
 
 CResourceCollection::EditOutcome CDrevant::NotifySingleVehicleDeleted(const std::string& id,
@@ -135,7 +136,7 @@ CResourceCollection::EditOutcome CDrevant::NotifySingleVehicleUpdated(std::uniqu
     platform::IUserServices& ui = platform::UserServices();
     ui.EnableWindow(window, false);
     std::shared_ptr<const CVehicle> copy = std::make_shared<CVehicle>(*unit);
-    SendWindowsMessage({platform::WM_APP_UNIT_UPDATED, 0, 0, copy});
+    SendWindowsMessage(platform::MakeMessage<platform::WM_APP_UNIT_UPDATED>(copy));
     CCallSchedulerThread* scheduler = GetCallSchedulerThread();
     const auto outcome = scheduler != nullptr ? scheduler->NotifySingleVehicleUpdated(unit)
                                               : CResourceCollection::EditOutcome::UnknownUnit;

@@ -10,6 +10,7 @@
 // modem resends only what no call confirmed, as one real unit would.
 #pragma once
 
+#include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/engine/scheduling/CallSchedulerThread.h"
 #include "drevant/facade/Drevant.h"
 #include "drevant/engine/logging/LogArbitrator.h"
@@ -270,8 +271,8 @@ protected:
     {
         std::vector<std::string> ids;
         for (const auto& message : services.window.Messages())
-            if (message.id == platform::WM_APP_CALL_REQUEST_DISPATCHED)
-                ids.push_back(std::any_cast<std::shared_ptr<const CCallRequest>>(message.payload)->GetResourceName());
+            if (const auto* request = platform::PayloadIn<platform::WM_APP_CALL_REQUEST_DISPATCHED>(message))
+                ids.push_back((*request)->GetResourceName());
         return ids;
     }
 

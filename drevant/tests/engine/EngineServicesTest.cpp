@@ -3,6 +3,7 @@
 
 #include "comms/messages/FixRecords.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/files/WholeFile.h"
 #include "platform/registry/RegistryStore.h"
 #include "shared/log/Log.h"
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 namespace drevant {
 namespace {
@@ -79,15 +81,15 @@ TEST(EngineServices, HelpersReachTheInstalledServicesAndFreeRecordsWithoutAnEven
     {
         test::EngineServicesRecorder recorder;
         DebugDumpToDiagnostics("COM1 ModemCommand:        AT", eDiagCommands);
-        PostWindowsMessage(platform::WM_APP_STATUS_BOARD_MESSAGE, 1, 2);
-        SendWindowsMessage(platform::WM_APP_REQUEST_LOG_UPDATED, 0, 3);
+        PostWindowsMessage(platform::WM_APP_MODEM_MESSAGE_COUNT, 1, 2);
+        SendWindowsMessage(platform::WM_APP_ALL_MODEMS_DEACTIVATED, 0, 3);
         auto* traceable = new CTraceableMessage(&fix, "unit7");
         NotifyEventableMessage(traceable);
         EXPECT_EQ(traceable, nullptr);
 
         ASSERT_EQ(recorder.diagnostics.Lines().size(), 1u);
         EXPECT_EQ(recorder.diagnostics.Lines()[0].level, eDiagCommands);
-        EXPECT_EQ(recorder.window.Ids(), (std::vector<std::uint32_t> {0x81B1, 0x8140}));
+        EXPECT_EQ(recorder.window.Ids(), (std::vector<std::uint32_t> {0x8102, 0x8110}));
         ASSERT_EQ(recorder.events.Events().size(), 1u);
         EXPECT_EQ(recorder.events.Events()[0].subject, "unit7");
         EXPECT_EQ(recorder.events.Events()[0].recordClass, 411);
@@ -96,7 +98,7 @@ TEST(EngineServices, HelpersReachTheInstalledServicesAndFreeRecordsWithoutAnEven
     auto* traceable = new CTraceableMessage(&fix, "unit7");
     NotifyEventableMessage(traceable);
     EXPECT_EQ(traceable, nullptr);
-    EXPECT_EQ(SendWindowsMessage(platform::WM_APP_REQUEST_LOG_UPDATED, 0, 0), 0);
+    EXPECT_EQ(SendWindowsMessage(platform::WM_APP_ALL_MODEMS_DEACTIVATED, 0, 0), 0);
     DebugDumpToDiagnostics("dropped", eDiagFailure);
 }
 
@@ -113,17 +115,29 @@ TEST_F(SettingsTest, AGivenUpSmsIsLoggedByItsUnitWithoutTheNumberOrTheText)
     EXPECT_EQ(text.find("Meet at the depot"), std::string::npos);
 }
 
-TEST(EngineServices, WindowDiagnosticsPostTheLineWithItsLevel)
+// Both roads of a diagnostics line, the services' window and (without a sink
+// or services) the main window, carry the same record: text and level.
+TEST(EngineServices, DiagnosticsLinesReachTheWindowWithTheirLevelOnEitherRoad)
 {
-    test::WindowRecorder window;
-    WindowDiagnostics diagnostics(&window.dispatcher);
+    test::WindowRecorder servicesWindow;
+    WindowDiagnostics diagnostics(&servicesWindow.dispatcher);
     diagnostics.DebugDumpToDiagnostics("text", eDiagResponses);
-    const auto messages = window.Messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].id, 0x8104u);
-    const auto line = std::any_cast<DiagnosticLine>(messages[0].payload);
-    EXPECT_EQ(line.text, "text");
-    EXPECT_EQ(line.level, 4);
+
+    test::WindowRecorder mainWindow;
+    platform::IDispatcher* const before = platform::MainWindowDispatcher();
+    platform::SetMainWindowDispatcher(&mainWindow.dispatcher);
+    DebugDumpToDiagnostics("COM1 ModemCommand:        AT", eDiagCommands);
+    platform::SetMainWindowDispatcher(before);
+
+    for (auto [window, text, level] : {std::tuple {&servicesWindow, "text", 4},
+                                       std::tuple {&mainWindow, "COM1 ModemCommand:        AT", 3}}) {
+        const auto messages = window->Messages();
+        ASSERT_EQ(messages.size(), 1u) << text;
+        const auto* line = platform::PayloadIn<platform::WM_APP_DIAGNOSTICS_TEXT>(messages[0]);
+        ASSERT_NE(line, nullptr) << text;
+        EXPECT_EQ(line->text, text);
+        EXPECT_EQ(line->level, level);
+    }
 }
 
 }  // namespace

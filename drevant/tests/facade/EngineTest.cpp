@@ -6,6 +6,7 @@
 
 #include "comms/messages/MessageRegistry.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/log/Log.h"
 
@@ -324,7 +325,9 @@ TEST_F(EngineTest, WithAThreadThatNeverEndsTheProcessStillExitsCleanly)
 TEST_F(EngineTest, ShutDownKeepsAnsweringAWorkerThatSendsToAWindow)
 {
     tote.Connect(relay);
-    events.whileHandling = [this] { relay.Send({platform::WM_APP_SELECT_UNIT_IN_TOTE}); };
+    events.whileHandling = [this] {
+        relay.Send(platform::MakeMessage<platform::WM_APP_SELECT_UNIT_IN_TOTE>(std::string("VAN1")));
+    };
     Start({}, EngineWaits {5s, 10ms});
     QueueEventableRecord();
     events.entered.get_future().wait();

@@ -1,3 +1,5 @@
+#include "drevant/engine/Diagnostics.h"
+#include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/facade/handler/HandlerPayloads.h"
 #include "drevant/facade/relay/HandlerWindow.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
@@ -133,9 +135,9 @@ TEST(RelayTest, AnEmissionWhileAnotherThreadIsInsideASlotReachesEverySlot)
     CWindowRelaySlot second(AppWindow::DiagnosticView, secondUi);
     first.Connect(relay);
     second.Connect(relay);
-    std::thread sender([&] { relay.Send({platform::WM_APP_DIAGNOSTICS_TEXT}); });
+    std::thread sender([&] { relay.Send(platform::MakeMessage<platform::WM_APP_DIAGNOSTICS_TEXT>(DiagnosticLine {})); });
     inside.get_future().wait();
-    std::thread other([&] { relay.Post({platform::WM_APP_DIAGNOSTICS_TEXT}); });
+    std::thread other([&] { relay.Post(platform::MakeMessage<platform::WM_APP_DIAGNOSTICS_TEXT>(DiagnosticLine {})); });
     other.join();  // did not wait for the busy slot
     release.set_value();
     sender.join();
@@ -160,16 +162,19 @@ TEST(RelayTest, TheHandlerWindowResendsQueueReportsAndNeverGetsTheTrackViewsNumb
     historyWindow.Connect(relay);
     trackView.Connect(relay);
 
-    handler.Target().Post({platform::WM_APP_CALL_REQUEST_QUEUED, 0, 5, std::string("report")});
-    handler.Target().Post({platform::WM_APP_CALL_REQUEST_DEQUEUED, 0, 5});
+    const RequestQueueReport report = std::make_shared<const TQueueReport<CCallRequest>>();
+    handler.Target().Post(platform::MakeMessage<platform::WM_APP_CALL_REQUEST_QUEUED>(report));
+    handler.Target().Post(platform::MakeMessage<platform::WM_APP_CALL_REQUEST_DEQUEUED>(report));
     relay.Send({platform::WM_APP_UNIT_FLEET_CHANGED});  // for the track view only
     EXPECT_EQ(relay.Send({platform::WM_APP_CHANGE_UNIT_FLEET}), 1);
     ui.Send({});
     EXPECT_EQ(queueWindow.Ids(),
               (std::vector<std::uint32_t>{platform::WM_APP_CALL_REQUEST_QUEUED, platform::WM_APP_CALL_REQUEST_DEQUEUED}));
     EXPECT_EQ(historyWindow.Ids(), (std::vector<std::uint32_t>{platform::WM_APP_CALL_REQUEST_QUEUED}));
-    EXPECT_EQ(std::any_cast<std::string>(historyWindow.Messages()[0].payload), "report");
-    EXPECT_EQ(historyWindow.Messages()[0].lParam, 5);
+    const auto history = historyWindow.Messages();
+    const auto* relayed = platform::PayloadIn<platform::WM_APP_CALL_REQUEST_QUEUED>(history[0]);
+    ASSERT_NE(relayed, nullptr);
+    EXPECT_EQ(relayed->get(), report.get());
     EXPECT_EQ(trackView.Ids(), (std::vector<std::uint32_t>{platform::WM_APP_UNIT_FLEET_CHANGED}));
     EXPECT_EQ(served.load(), 1);  // only the change request reached the handler window
 }

@@ -1,7 +1,7 @@
 #include "lumvex/dialogs/events/EventViewerModel.h"
 
 #include "drevant/facade/histories/events/OrbelEventHistory.h"
-#include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 
 #include <algorithm>
 #include <cctype>
@@ -326,7 +326,8 @@ bool CEventViewerModel::ClearHistoryAllowed() const
 
 void CEventViewerModel::RequestClearHistory()
 {
-    if (ClearHistoryAllowed()) SendRelay(platform::WM_APP_EVENT_HISTORY_CLEARED);
+    if (ClearHistoryAllowed())
+        m_output.SendThroughRelay(platform::MakeMessage<platform::WM_APP_EVENT_HISTORY_CLEARED>());
 }
 
 std::vector<std::vector<std::string>> CEventViewerModel::ExportRows() const

@@ -9,6 +9,7 @@
 #include "comms/messages/TraceableMessage.h"
 #include "comms/sms/SmsLogRecords.h"
 #include "drevant/engine/scheduling/CallNotification.h"
+#include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/engine/scheduling/CallRequest.h"
 #include "drevant/facade/histories/drivermessages/OnScreenMessageHistory.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
@@ -150,7 +151,8 @@ intptr_t OnCompose(FacadeContext& context, const platform::AppMessage& message, 
 
 intptr_t OnCancelQueuedCall(FacadeContext& context, const platform::AppMessage& message, bool tellUser)
 {
-    const std::string name = TextPayload(message);
+    const std::string* unit = platform::PayloadIn<platform::WM_APP_CANCEL_QUEUED_CALL>(message);
+    const std::string name = unit != nullptr ? *unit : std::string();
     std::unique_ptr<CCallRequest> request = context.backEnd.RemoveQueuedCall(name);
     if (!request) {
         if (tellUser)
@@ -162,7 +164,7 @@ intptr_t OnCancelQueuedCall(FacadeContext& context, const platform::AppMessage& 
     notification->SetCompletionState(
         static_cast<NPhoneGlobals::E_OutboundCallCompletionType>(kUserCancelledQueuedCall));
     context.backEnd.SendWindowsMessage(
-        {platform::WM_APP_CALL_PROGRESS, 0, 0, std::make_shared<const CCallNotification>(*notification)});
+        drevant::CallEndedMessage(std::make_shared<const CCallNotification>(*notification)));
     if (context.backEnd.QueueCallNotification(notification))
         return 0;
     // The scheduler would never see the call again: give the request back
@@ -191,21 +193,23 @@ intptr_t OnNotifyNewDriverMessage(FacadeContext& context, const platform::AppMes
 
 intptr_t OnSpecialModemFuelMeterTypeRequest(FacadeContext& context, const platform::AppMessage& message)
 {
-    const int type = context.dialogs.AskFuelMeterType();
-    if (int* answer = SharedPayload<int>(message))
-        *answer = type;
-    return type;
+    const auto* question = platform::PayloadIn<platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST>(message);
+    if (question == nullptr || *question == nullptr)
+        return 0;
+    (*question)->answer = context.dialogs.AskFuelMeterType();
+    return (*question)->answer;
 }
 
 intptr_t OnSpecialModemVehicleRegRequest(FacadeContext& context, const platform::AppMessage& message)
 {
-    RegistrationQuestion* question = SharedPayload<RegistrationQuestion>(message);
-    if (question == nullptr)
+    const auto* payload = platform::PayloadIn<platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST>(message);
+    if (payload == nullptr || *payload == nullptr)
         return 0;
-    question->answer = context.dialogs.AskRegistration(question->caption);
-    if (question->answer.registration.size() > kRegistrationLength)
-        question->answer.registration.resize(kRegistrationLength);
-    return question->answer.flags;
+    drevant::RegistrationQuestion& question = **payload;
+    question.answer = context.dialogs.AskRegistration(question.caption);
+    if (question.answer.registration.size() > kRegistrationLength)
+        question.answer.registration.resize(kRegistrationLength);
+    return question.answer.flags;
 }
 
 }  // namespace lumvex

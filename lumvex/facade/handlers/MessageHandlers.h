@@ -30,28 +30,11 @@ intptr_t OnCompose(FacadeContext& context, const platform::AppMessage& message, 
 intptr_t OnCancelQueuedCall(FacadeContext& context, const platform::AppMessage& message, bool tellUser);
 intptr_t OnNotifyNewDriverMessage(FacadeContext& context, const platform::AppMessage& message);
 
-// 0x8105: the answer goes into a shared int of the payload when there is
-// one, and is the message's result. 0x8106: into the shared
-// RegistrationQuestion of the payload.
+// 0x8105 and 0x8106: the answer goes into the question of the payload, and
+// is the message's result.
 intptr_t OnSpecialModemFuelMeterTypeRequest(FacadeContext& context, const platform::AppMessage& message);
 intptr_t OnSpecialModemVehicleRegRequest(FacadeContext& context, const platform::AppMessage& message);
 
 }  // namespace lumvex
 
-// The payload of 0x8106 (a std::shared_ptr to it): the text describing the
-// unit being called, and the reply. The back end's bounded questions define
-// it where they send it; until they are built in, the same record is
-// defined here.
-#if __has_include("drevant/facade/modem/UserQuestions.h")
 #include "drevant/facade/modem/UserQuestions.h"
-namespace lumvex {
-using RegistrationQuestion = drevant::RegistrationQuestion;
-}  // namespace lumvex
-#else
-namespace lumvex {
-struct RegistrationQuestion {
-    std::string caption;
-    drevant::RegistrationAnswer answer;  // flags 255 until the user confirmed
-};
-}  // namespace lumvex
-#endif

@@ -8,6 +8,7 @@
 #include "drevant/facade/histories/sms/SmsHistory.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "shared/log/Log.h"
 #include "shared/phonebook/MasterPhonebook.h"
 #include "shared/places/UserPlaceCollection.h"
@@ -213,7 +214,7 @@ void OnFleetPreferences(FacadeContext& context)
 
     context.backEnd.ApplyAddressLookupPrefs();
     if (radiusChanged)
-        Send(context, platform::WM_APP_REFRESH_ALL_ADDRESSES);
+        context.backEnd.SendWindowsMessage(platform::MakeMessage<platform::WM_APP_REFRESH_ALL_ADDRESSES>());
     if (folderChanged)
         context.backEnd.MoveLogDirectories(prefs.DatabasePath.Get());
     context.backEnd.TouchAllResourceLocations();

@@ -26,7 +26,7 @@ class MessageHandlersTest : public FacadeTest {};
 TEST_F(MessageHandlersTest, CancellingAQueuedCallNotifiesOnceWithState19)
 {
     backEnd.queuedCalls.push_back(std::make_unique<CCallRequest>("van 01"));
-    Facade().OnCancelQueuedCall(Message(platform::WM_APP_CANCEL_QUEUED_CALL, std::string("van 01")));
+    Facade().OnCancelQueuedCall(platform::MakeMessage<platform::WM_APP_CANCEL_QUEUED_CALL>(std::string("van 01")));
 
     ASSERT_EQ(backEnd.notifications.size(), 1u);
     EXPECT_EQ(backEnd.notifications[0]->GetCompletionState(), kUserCancelledQueuedCall);
@@ -37,7 +37,7 @@ TEST_F(MessageHandlersTest, CancellingAQueuedCallNotifiesOnceWithState19)
 
 TEST_F(MessageHandlersTest, ACallAlreadyTakenByAModemIsToldAndNothingQueued)
 {
-    Facade().OnCancelQueuedCall(Message(platform::WM_APP_CANCEL_QUEUED_CALL, std::string("Truck 02")));
+    Facade().OnCancelQueuedCall(platform::MakeMessage<platform::WM_APP_CANCEL_QUEUED_CALL>(std::string("Truck 02")));
     EXPECT_THAT(BoxTexts(), ElementsAre("Call to vehicle: Truck 02, has already started."));
     EXPECT_TRUE(backEnd.notifications.empty());
     EXPECT_TRUE(backEnd.sent.empty());
@@ -47,7 +47,7 @@ TEST_F(MessageHandlersTest, AFullNotificationQueueGivesTheRequestBackToItsResour
 {
     backEnd.notificationQueueFull = true;
     backEnd.queuedCalls.push_back(std::make_unique<CCallRequest>("van 01"));
-    Facade().OnCancelQueuedCall(Message(platform::WM_APP_CANCEL_QUEUED_CALL, std::string("van 01")));
+    Facade().OnCancelQueuedCall(platform::MakeMessage<platform::WM_APP_CANCEL_QUEUED_CALL>(std::string("van 01")));
     ASSERT_EQ(backEnd.handedBack.size(), 1u);
     EXPECT_EQ(backEnd.handedBack[0]->GetResourceName(), "van 01");
 }
@@ -142,24 +142,25 @@ TEST_F(MessageHandlersTest, DriverMessagesGoToTheHistoryAndToTheTextLogOnlyWhenI
 
 TEST_F(MessageHandlersTest, TheSpecialActionsQuestionsAnswerTheDialogOrTheCancelValues)
 {
-    auto type = std::make_shared<int>(-1);
-    EXPECT_EQ(Facade().OnSpecialModemFuelMeterTypeRequest(
-                  Message(platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST, type)),
-              15);
-    EXPECT_EQ(*type, 15);
+    auto type = std::make_shared<drevant::FuelMeterQuestion>();
+    type->answer = -1;
+    const auto meterQuestion = platform::MakeMessage<platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST>(type);
+    EXPECT_EQ(Facade().OnSpecialModemFuelMeterTypeRequest(meterQuestion), 15);
+    EXPECT_EQ(type->answer, 15);
     dialogs.fuelMeterType = [] { return 4; };
-    Facade().OnSpecialModemFuelMeterTypeRequest(Message(platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST, type));
-    EXPECT_EQ(*type, 4);
+    Facade().OnSpecialModemFuelMeterTypeRequest(meterQuestion);
+    EXPECT_EQ(type->answer, 4);
 
-    auto question = std::make_shared<RegistrationQuestion>();
+    auto question = std::make_shared<drevant::RegistrationQuestion>();
     question->caption = "Calling van 01";
-    Facade().OnSpecialModemVehicleRegRequest(Message(platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST, question));
+    const auto registration = platform::MakeMessage<platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST>(question);
+    Facade().OnSpecialModemVehicleRegRequest(registration);
     EXPECT_EQ(question->answer.flags, 255);
     EXPECT_EQ(question->answer.registration, "");
     dialogs.registration = [](const std::string&) {
         return drevant::RegistrationAnswer {3, "AB12 CDE and much more text"};
     };
-    Facade().OnSpecialModemVehicleRegRequest(Message(platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST, question));
+    Facade().OnSpecialModemVehicleRegRequest(registration);
     EXPECT_EQ(question->answer.flags, 3);
     EXPECT_EQ(question->answer.registration, "AB12 CDE and mu");
     EXPECT_EQ(dialogs.Calls().back().text, "Calling van 01");

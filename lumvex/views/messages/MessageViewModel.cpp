@@ -7,6 +7,7 @@
 #include "drevant/facade/histories/HistoryPayloads.h"
 #include "drevant/facade/histories/drivermessages/OnScreenMessageHistory.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ bool CMessageViewModel::SetRead(COnScreenMessage& message, bool read)
     } else {
         message.NotifyUnRead();
     }
-    m_host.SendToBackEnd({platform::WM_APP_DRIVER_MESSAGE_READ_STATE, 0, read ? 1 : 0, FirstUnit(message)});
+    m_host.SendToBackEnd(platform::MakeMessage<platform::WM_APP_DRIVER_MESSAGE_READ_STATE>(FirstUnit(message), 0, read ? 1 : 0));
     return true;
 }
 
@@ -232,7 +233,7 @@ bool CMessageViewModel::Run(unsigned command, COnScreenMessage* selected)
         return true;
     case kCmdGotoUnitOnTote:
         m_host.SendCommandToMainWindow(kCmdToteScreen);
-        m_host.SendToBackEnd({platform::WM_APP_SELECT_UNIT_IN_TOTE, 0, 0, unit});
+        m_host.SendToBackEnd(platform::MakeMessage<platform::WM_APP_SELECT_UNIT_IN_TOTE>(unit));
         return true;
     default: return false;
     }

@@ -12,8 +12,9 @@
 #include "comms/sms/SmsLogRecords.h"
 #include "comms/sms/SmsPayloads.h"
 #include "comms/sms/SmsTextMessage.h"
-#include "drevant/engine/scheduling/CallNotification.h"
-#include "drevant/engine/scheduling/CallRequest.h"
+#include "comms/fleet/VehiclePayloads.h"
+#include "drevant/engine/logging/RealTimePayloads.h"
+#include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/engine/scheduling/SchedulingPayloads.h"
 #include "platform/dispatch/AppMessages.h"
@@ -57,25 +58,12 @@ constexpr HighlightRange kHighlights[] = {
 };
 
 
-// A text parameter: the payload's copy, or (during a send) the sender's text.
-std::string TextParam(const platform::AppMessage& message)
+// The shared record of a message of `Id`; null when there is none.
+template <std::uint32_t Id>
+const auto* SharedIn(const platform::AppMessage& message)
 {
-    if (const auto* text = std::any_cast<std::string>(&message.payload)) {
-        return *text;
-    }
-    return message.wParam != 0 ? *reinterpret_cast<const std::string*>(message.wParam) : std::string();
-}
-
-template <typename T>
-const T* SharedPayload(const platform::AppMessage& message)
-{
-    if (const auto* shared = std::any_cast<std::shared_ptr<const T>>(&message.payload)) {
-        return shared->get();
-    }
-    if (const auto* shared = std::any_cast<std::shared_ptr<T>>(&message.payload)) {
-        return shared->get();
-    }
-    return nullptr;
+    const auto* shared = platform::PayloadIn<Id>(message);
+    return shared != nullptr ? shared->get() : nullptr;
 }
 
 }  // namespace
@@ -98,38 +86,36 @@ intptr_t CSuperToteView::OnMessage(const platform::AppMessage& message)
     using namespace platform;
     switch (message.id) {
     case WM_APP_REALTIME_POSITION:
-        if (const auto* wrapped = SharedPayload<CTraceableMessage>(message)) {
+        if (const auto* wrapped = SharedIn<WM_APP_REALTIME_POSITION>(message)) {
             OnRealTimeFix(*wrapped);
         }
         break;
     case WM_APP_STATUS_BOARD_MESSAGE:
-        if (const auto* wrapped = SharedPayload<CTraceableMessage>(message)) {
+        if (const auto* wrapped = SharedIn<WM_APP_STATUS_BOARD_MESSAGE>(message)) {
             OnRealTimeInCab(*wrapped);
         }
         break;
     case WM_APP_CALL_REQUEST_DISPATCHED:
-        if (const auto* request = SharedPayload<CCallRequest>(message)) {
+        if (const auto* request = SharedIn<WM_APP_CALL_REQUEST_DISPATCHED>(message)) {
             OnToteCallQueuedNotify(*request);
         }
         break;
     case WM_APP_RESOURCE_SCHEDULE_CHANGED:
-        if (const auto* view = std::any_cast<drevant::ResourceScheduleView>(&message.payload)) {
+        if (const auto* view = PayloadIn<WM_APP_RESOURCE_SCHEDULE_CHANGED>(message)) {
             OnToteCallRescheduledNotify(*view);
         }
         break;
     case WM_APP_SELECT_UNIT_IN_TOTE:
-        OnToteSelectVehicle(TextParam(message));
+        if (const auto* unit = PayloadIn<WM_APP_SELECT_UNIT_IN_TOTE>(message)) {
+            OnToteSelectVehicle(*unit);
+        }
         break;
     case WM_APP_VEHICLE_COLLECTION_CHANGED:
         OnToteNotifyResourcesUpdate(message.wParam != 0);
         break;
     case WM_APP_CALL_PROGRESS:
-        if (message.lParam > 0) {
-            if (const auto* request = SharedPayload<CCallRequest>(message)) {
-                OnToteCallStarted(*request);
-            }
-        } else if (const auto* notification = SharedPayload<CCallNotification>(message)) {
-            OnToteCallEnded(*notification);
+        if (const auto* progress = PayloadIn<WM_APP_CALL_PROGRESS>(message)) {
+            OnCallProgress(*progress);
         }
         break;
     case WM_APP_CLEAR_ALL_FLEETS:
@@ -144,7 +130,9 @@ intptr_t CSuperToteView::OnMessage(const platform::AppMessage& message)
         }
         break;
     case WM_APP_DRIVER_MESSAGE_READ_STATE:
-        OnToteNotifyInCabMsgRead(TextParam(message), message.lParam != 0);
+        if (const auto* unit = PayloadIn<WM_APP_DRIVER_MESSAGE_READ_STATE>(message)) {
+            OnToteNotifyInCabMsgRead(*unit, message.lParam != 0);
+        }
         break;
     case WM_APP_RESOURCE_PENDING_UPLOADS:
         if (const auto* state = platform::PayloadIn<WM_APP_RESOURCE_PENDING_UPLOADS>(message)) {
@@ -152,16 +140,23 @@ intptr_t CSuperToteView::OnMessage(const platform::AppMessage& message)
         }
         break;
     case WM_APP_UNIT_UPDATED:
-        if (const auto* vehicle = SharedPayload<CVehicle>(message)) {
+        if (const auto* vehicle = SharedIn<WM_APP_UNIT_UPDATED>(message)) {
             OnToteNotifySingleVehicleUpdate(*vehicle);
-        } else if (message.wParam != 0) {
-            OnToteNotifySingleVehicleUpdate(*reinterpret_cast<const CVehicle*>(message.wParam));
         }
         break;
     default:
         break;
     }
     return 0;
+}
+
+void CSuperToteView::OnCallProgress(const drevant::CallProgress& progress)
+{
+    if (progress.started) {
+        OnToteCallStarted(*progress.started);
+    } else if (progress.ended) {
+        OnToteCallEnded(*progress.ended);
+    }
 }
 
 void CSuperToteView::OnRealTimeFix(const CTraceableMessage& wrapped)

@@ -33,6 +33,9 @@ class CSmsTextMessage;
 class CTraceableMessage;
 class CVehicle;
 class CVehiclePos;
+namespace drevant {
+struct CallProgress;
+}
 
 class CSuperToteView {
 public:
@@ -69,6 +72,7 @@ public:
     void OnToteCallRescheduledNotify(const drevant::ResourceScheduleView& view);
     void OnToteSelectVehicle(const std::string& unitId);
     void OnToteNotifyResourcesUpdate(bool rebuild);
+    void OnCallProgress(const drevant::CallProgress& progress);
     void OnToteCallStarted(const CCallRequest& request);
     void OnToteCallEnded(const CCallNotification& notification);
     void OnToteClearAllFleets();

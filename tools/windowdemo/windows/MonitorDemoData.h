@@ -4,9 +4,7 @@
 // so the windows move while they are shown.
 #pragma once
 
-#include "drevant/engine/scheduling/CallNotification.h"
-#include "drevant/engine/scheduling/CallRequest.h"
-#include "drevant/engine/threads/QueueReport.h"
+#include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "lumvex/dialogs/monitors/modems/ModemTable.h"
 #include "platform/dispatch/AppMessages.h"
@@ -56,19 +54,16 @@ inline std::shared_ptr<const CCallNotification> DemoNotification(int i)
     return notification;
 }
 
-// A queue of its own that reports to the relay, as the engine's queues do.
+// A queue of its own that reports as the engine's queues do (to the relay).
 template <class T>
 class DemoQueue {
 public:
-    DemoQueue(drevant::CWindowMessageRelay& relay, std::uint32_t queued, std::uint32_t dequeued)
-        : m_relay(relay), m_queued(queued), m_dequeued(dequeued)
-    {
-    }
+    explicit DemoQueue(drevant::TQueueReportTarget<T> target) : m_target(std::move(target)) {}
 
     void Queue(std::shared_ptr<const T> item)
     {
         m_items.push_back(item);
-        Report(m_queued, item);
+        Report(m_target.queued, item);
     }
 
     void HandOut()
@@ -77,28 +72,24 @@ public:
             return;
         auto item = m_items.front();
         m_items.pop_front();
-        Report(m_dequeued, item);
+        Report(m_target.dequeued, item);
     }
 
     std::size_t Size() const { return m_items.size(); }
 
 private:
-    void Report(std::uint32_t id, std::shared_ptr<const T> item)
+    void Report(const typename drevant::TQueueReportTarget<T>::Poster& post, std::shared_ptr<const T> item)
     {
         drevant::TQueueReport<T> report;
         report.queue = this;
         report.sequence = ++m_sequence;
         report.item = std::move(item);
         report.contents = {m_items.begin(), m_items.end()};
-        platform::AppMessage message;
-        message.id = id;
-        message.payload = std::make_shared<const drevant::TQueueReport<T>>(std::move(report));
-        m_relay.Send(std::move(message));
+        if (post)
+            post(std::move(report));
     }
 
-    drevant::CWindowMessageRelay& m_relay;
-    std::uint32_t m_queued;
-    std::uint32_t m_dequeued;
+    drevant::TQueueReportTarget<T> m_target;
     std::deque<std::shared_ptr<const T>> m_items;
     std::uint64_t m_sequence = 0;
 };
@@ -138,10 +129,12 @@ public:
     }
     bool CheckForGoodProperties(const std::string&, const drevant::CBaseModemInfo&) const override { return true; }
     void ApplyProperties(const std::string&, const drevant::CBaseModemInfo&) override {}
-    monitors::ModemStateContext StateContext(int row, const void*) const override
-    {
-        return {true, row == 1, "07700900" + std::to_string(400 + row), UnitName(row)};
-    }
 };
+
+// What the modem thread of a row reports with its state.
+inline drevant::ModemStateContext DemoStateContext(int row)
+{
+    return {true, row == 1, "07700900" + std::to_string(400 + row), UnitName(row)};
+}
 
 }  // namespace monitordemo

@@ -12,10 +12,8 @@ struct ModemBackdrop : monitordemo::Backdrop {
 
 void PostState(drevant::CWindowMessageRelay& relay, int row, int state)
 {
-    platform::AppMessage message;
-    message.id = platform::WM_APP_MODEM_STATE;
-    message.lParam = (row << 16) | state;
-    relay.Send(std::move(message));
+    relay.Send(platform::MakeMessage<platform::WM_APP_MODEM_STATE>(monitordemo::DemoStateContext(row), 0,
+                                                                   (row << 16) | state));
 }
 
 }  // namespace
@@ -42,11 +40,7 @@ QWidget* MakeModems(const windowdemo::DemoOptions&)
         const int state = kCall[*step % std::size(kCall)];
         PostState(backdrop->relay, 1, state);
         if (state == 9) {
-            platform::AppMessage count;
-            count.id = platform::WM_APP_MODEM_MESSAGE_COUNT;
-            count.wParam = 1;
-            count.lParam = 20 * (*step % 10);
-            backdrop->relay.Send(std::move(count));
+            backdrop->relay.Send(platform::MakeMessage<platform::WM_APP_MODEM_MESSAGE_COUNT>(1, 20 * (*step % 10)));
         }
         ++*step;
     });

@@ -8,8 +8,7 @@ namespace {
 struct HistoryBackdrop : monitordemo::Backdrop {
     CCallHistory history;
     monitors::CCallHistoryRecorder recorder {ui, relay, &history};
-    monitordemo::DemoQueue<CCallNotification> queue {relay, platform::WM_APP_CALL_NOTIFICATION_QUEUED,
-                                                     platform::WM_APP_CALL_NOTIFICATION_DEQUEUED};
+    monitordemo::DemoQueue<CCallNotification> queue {drevant::NotificationQueueReports(&relay)};
 };
 
 }  // namespace

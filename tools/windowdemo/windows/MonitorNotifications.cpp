@@ -12,7 +12,7 @@ QWidget* MakeNotifications(const windowdemo::DemoOptions&)
     auto* window = new monitors::CCallNotificationDialog(backdrop->ui, backdrop->relay);
     backdrop->setParent(window);
     auto queue = std::make_shared<monitordemo::DemoQueue<CCallNotification>>(
-        backdrop->relay, platform::WM_APP_CALL_NOTIFICATION_QUEUED, platform::WM_APP_CALL_NOTIFICATION_DEQUEUED);
+        drevant::NotificationQueueReports(&backdrop->relay));
     for (int i = 0; i < 5; ++i)
         queue->Queue(monitordemo::DemoNotification(i));
     auto next = std::make_shared<int>(5);

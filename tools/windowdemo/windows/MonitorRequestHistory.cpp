@@ -8,8 +8,7 @@ namespace {
 struct HistoryBackdrop : monitordemo::Backdrop {
     CCallHistory history;
     monitors::CCallHistoryRecorder recorder {ui, relay, &history};
-    monitordemo::DemoQueue<CCallRequest> queue {relay, platform::WM_APP_CALL_REQUEST_QUEUED,
-                                                platform::WM_APP_CALL_REQUEST_DEQUEUED};
+    monitordemo::DemoQueue<CCallRequest> queue {drevant::RequestQueueReports(&relay)};
 };
 
 }  // namespace

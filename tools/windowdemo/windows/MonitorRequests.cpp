@@ -11,7 +11,7 @@ QWidget* MakeRequests(const windowdemo::DemoOptions& options)
     auto* window = new monitors::CCallRequestDialog(backdrop->ui, backdrop->relay, backdrop->user);
     backdrop->setParent(window);
     auto queue = std::make_shared<monitordemo::DemoQueue<CCallRequest>>(
-        backdrop->relay, platform::WM_APP_CALL_REQUEST_QUEUED, platform::WM_APP_CALL_REQUEST_DEQUEUED);
+        drevant::RequestQueueReports(&backdrop->relay));
     const int units = std::max(options.units, 1);
     for (int i = 0; i < std::min(units, 6); ++i)
         queue->Queue(monitordemo::DemoRequest(i));

@@ -15,9 +15,10 @@
 #include "comms/messages/OrbelGlobals.h"
 #include "comms/messages/TraceableMessage.h"
 #include "comms/sms/SmsTextMessage.h"
-#include "drevant/engine/scheduling/CallNotification.h"
-#include "drevant/engine/scheduling/CallRequest.h"
+#include "drevant/engine/logging/RealTimePayloads.h"
+#include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
+#include "drevant/engine/scheduling/SchedulingPayloads.h"
 #include "lumvex/views/tote/ToteCommands.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
@@ -101,7 +102,7 @@ struct Fleet {
         view.OnCreate();
     }
 
-    void Rebuild() { view.OnMessage({platform::WM_APP_VEHICLE_COLLECTION_CHANGED, 1, 0, {}}); }
+    void Rebuild() { view.OnMessage(platform::MakeMessage<platform::WM_APP_VEHICLE_COLLECTION_CHANGED>(1, 0)); }
 
     std::shared_ptr<const CCallNotification> Ended(const std::string& unit, int outcome, bool missingFixes) const
     {
@@ -124,34 +125,34 @@ struct Fleet {
         request->SetServicingComPort("COM" + std::to_string(7 + n % 2));
         switch (step % 6) {
         case 0:
-            view.OnMessage({platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, std::shared_ptr<const CCallRequest>(request)});
+            view.OnMessage(platform::MakeMessage<platform::WM_APP_CALL_REQUEST_DISPATCHED>(request));
             break;
         case 1:
-            view.OnMessage({platform::WM_APP_CALL_PROGRESS, 0, 1, std::shared_ptr<const CCallRequest>(request)});
+            view.OnMessage(drevant::CallStartedMessage(request));
             break;
         case 2: {
             static const int outcomes[] = {13, 2, 13, 28, 35, 13, 47, 1};
-            view.OnMessage({platform::WM_APP_CALL_PROGRESS, 0, 0, Ended(unit, outcomes[n % 8], n % 5 == 1)});
+            view.OnMessage(drevant::CallEndedMessage(Ended(unit, outcomes[n % 8], n % 5 == 1)));
             break;
         }
         case 3: {
             const COleDateTime next = COleDateTime::GetCurrentTime() + COleDateTimeSpan(0, 1 + n % 6, n % 60, 0);
-            view.OnMessage({platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
-                            drevant::ResourceScheduleView {unit, true, next, "Daily"}});
+            view.OnMessage(platform::MakeMessage<platform::WM_APP_RESOURCE_SCHEDULE_CHANGED>(
+                drevant::ResourceScheduleView {unit, true, next, "Daily"}));
             break;
         }
         case 4: {
             CGsmRealTimeFix fix;
             fix.SetVehiclePos(CVehiclePos(-1.9 + 0.001 * (n % 100), 52.48 + 0.001 * step, 10.0, 90,
                                           COleDateTime::GetCurrentTime() + COleDateTimeSpan(0, 0, 0, step)));
-            view.OnMessage({platform::WM_APP_REALTIME_POSITION, 0, 0,
-                            std::make_shared<const CTraceableMessage>(&fix, unit)});
+            view.OnMessage(platform::MakeMessage<platform::WM_APP_REALTIME_POSITION>(
+                std::make_shared<const CTraceableMessage>(&fix, unit)));
             break;
         }
         default: {
             CGsmDownloadCannedMessage canned(unit, 1, "ON SITE", COleDateTime::GetCurrentTime(), false, false);
-            view.OnMessage({platform::WM_APP_STATUS_BOARD_MESSAGE, 0, 0,
-                            std::make_shared<const CTraceableMessage>(&canned, unit)});
+            view.OnMessage(platform::MakeMessage<platform::WM_APP_STATUS_BOARD_MESSAGE>(
+                std::make_shared<const CTraceableMessage>(&canned, unit)));
             break;
         }
         }

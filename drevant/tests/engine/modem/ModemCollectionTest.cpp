@@ -548,10 +548,10 @@ TEST_F(ModemCollectionTest, RealModemRestartsAfterAProblemAndReportsItsPortInUse
     // Each opening and closing of the port was reported with the settings.
     std::vector<bool> inUse;
     for (const auto& message : m_recorder->window.Messages()) {
-        if (message.id != drevant::kMsgModemPortInUse) continue;
-        const auto settings = std::any_cast<CBaseModemInfo>(message.payload);
-        EXPECT_EQ(settings.identifier, "Desk");
-        inUse.push_back(settings.inUse);
+        const auto* settings = platform::PayloadIn<drevant::kMsgModemPortInUse>(message);
+        if (settings == nullptr) continue;
+        EXPECT_EQ(settings->identifier, "Desk");
+        inUse.push_back(settings->inUse);
     }
     EXPECT_EQ(inUse, (std::vector<bool>{true, false, true, false}));
 }

@@ -7,6 +7,7 @@
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/FleetFixture.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,8 @@ TEST_P(CompletionCodeTest, ActsAsTheTableSays)
     auto messages = services.window.Messages();
     messages.erase(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(before));
     const bool reported = std::any_of(messages.begin(), messages.end(), [](const platform::AppMessage& m) {
-        return m.id == platform::WM_APP_MODEM_NOT_RESPONDING && std::any_cast<std::string>(m.payload) == "COM4";
+        const std::string* port = platform::PayloadIn<platform::WM_APP_MODEM_NOT_RESPONDING>(m);
+        return port != nullptr && *port == "COM4";
     });
     EXPECT_EQ(reported, effect == Effect::ReportModem);
     EXPECT_EQ(messages.back().id, platform::WM_APP_RESOURCE_SCHEDULE_CHANGED);

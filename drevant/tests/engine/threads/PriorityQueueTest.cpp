@@ -46,7 +46,7 @@ TEST(PriorityQueue, FullQueueRefusesAndReportsNothing)
 {
     ReportRecorder recorder;
     TPriorityQueue<Item> queue(descending, 0, 2);
-    queue.ReportState(&recorder.dispatcher, 0x8120, 0x8123, 0x8124);
+    queue.ReportState(recorder.Target(0x8120, 0x8123, 0x8124));
     QueueAll(queue, {5, 6});
     Item* refused = new Item(7, "p7");
     Item* const kept = refused;
@@ -67,7 +67,7 @@ TEST(PriorityQueue, RemoveByIdSendsOnlyItsOwnReport)
     {
         TPriorityQueue<Item> queue(descending, 0, 10);
         QueueAll(queue, {3, 9, 5, 7});
-        queue.ReportState(&recorder.dispatcher, 0x8120, 0x8123, 0x8124);
+        queue.ReportState(recorder.Target(0x8120, 0x8123, 0x8124));
 
         EXPECT_EQ(queue.RemoveQueuedItem(Item(0, "none")), nullptr);
         auto removed = queue.RemoveQueuedItem(Item(0, "p5"));
@@ -80,7 +80,7 @@ TEST(PriorityQueue, RemoveByIdSendsOnlyItsOwnReport)
         EXPECT_EQ(seen[0].item, "p5");
         EXPECT_EQ(seen[0].contents, (std::vector<std::string> {"p9", "p7", "p3"}));
 
-        queue.ReportState(nullptr, 0, 0, 0);
+        queue.ReportState({});
         EXPECT_EQ(Drain(queue), (std::vector<int> {9, 7, 3}));
     }
     EXPECT_EQ(Item::live, 0);

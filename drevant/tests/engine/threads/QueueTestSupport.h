@@ -2,9 +2,9 @@
 #pragma once
 
 #include "drevant/engine/threads/QueueReport.h"
-#include "platform/dispatch/Dispatcher.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,7 +29,8 @@ struct Item {
     std::string id;
 };
 
-// Collects the reports a queue posts, in the order the loop handled them.
+// Collects the reports a queue hands its target, each tagged with the
+// number of the kind of report (queued, dequeued, removed).
 struct ReportRecorder {
     struct Seen {
         std::uint32_t message;
@@ -38,32 +39,32 @@ struct ReportRecorder {
         std::vector<std::string> contents;
     };
 
-    ReportRecorder()
-        : dispatcher([this](const platform::AppMessage& message) {
-              if (message.id == 0)
-                  return intptr_t {0};  // the flushing send of Reports()
-              auto report = std::any_cast<std::shared_ptr<const TQueueReport<Item>>>(message.payload);
-              Seen seen {message.id, report->item->id, report->sequence, {}};
-              for (const auto& item : report->contents)
-                  seen.contents.push_back(item->id);
-              std::lock_guard lock(m_lock);
-              m_seen.push_back(std::move(seen));
-              return intptr_t {0};
-          })
+    // A target whose posters record under the tags; a tag of 0 reports nothing.
+    TQueueReportTarget<Item> Target(std::uint32_t queued, std::uint32_t dequeued, std::uint32_t removed = 0)
     {
+        return {Poster(queued), Poster(dequeued), Poster(removed)};
     }
 
-    // Everything posted so far, once the loop has handled it.
     std::vector<Seen> Reports()
     {
-        dispatcher.Send({});  // a send returns after every earlier post was handled
         std::lock_guard lock(m_lock);
         return m_seen;
     }
 
-    platform::LoopDispatcher dispatcher;
-
 private:
+    TQueueReportTarget<Item>::Poster Poster(std::uint32_t tag)
+    {
+        if (tag == 0)
+            return {};
+        return [this, tag](TQueueReport<Item> report) {
+            Seen seen {tag, report.item->id, report.sequence, {}};
+            for (const auto& item : report.contents)
+                seen.contents.push_back(item->id);
+            std::lock_guard lock(m_lock);
+            m_seen.push_back(std::move(seen));
+        };
+    }
+
     std::mutex m_lock;
     std::vector<Seen> m_seen;
 };

@@ -118,7 +118,7 @@ TEST(SafeQueue, ReportsCarryTheItemAndACopyOfTheQueue)
 {
     ReportRecorder recorder;
     TSafeQueue<Item> queue(0, 2);
-    queue.ReportState(&recorder.dispatcher, 0x8125, 0x8126);
+    queue.ReportState(recorder.Target(0x8125, 0x8126));
     for (int i = 0; i < 3; ++i) {  // the third is refused and not reported
         Item* item = NewItem(i);
         if (queue.Queue(item) == eQueueFull)

@@ -62,9 +62,10 @@ private:
     static CWindowMessageRelay& Relay() { return CDrevant::GetInstance().GetWindowsMessageRelay(); }
     bool Handle(bool post, RelayedMessage& relayed)
     {
-        if (relayed.message.id != platform::WM_APP_EVENT_RAISED)
+        const auto* payload = platform::PayloadIn<platform::WM_APP_EVENT_RAISED>(relayed.message);
+        if (payload == nullptr)
             return false;
-        const auto& parcel = std::any_cast<const RaisedEventPayload&>(relayed.message.payload);
+        const RaisedEventPayload& parcel = *payload;
         parcel->MarkKept();
         seen.push_back({post, parcel->Event().Clone()});
         return false;
@@ -323,7 +324,7 @@ TEST_F(EventManagerTest, ADiagnosticTextFromAStackBufferArrivesIntact)
     std::mutex lock;
     std::vector<DiagnosticLine> lines;
     auto target = view.AddReceiver([&](const platform::AppMessage& message) {
-        if (const auto* line = std::any_cast<DiagnosticLine>(&message.payload)) {
+        if (const auto* line = platform::PayloadIn<platform::WM_APP_DIAGNOSTICS_TEXT>(message)) {
             std::lock_guard guard(lock);
             lines.push_back(*line);
         }

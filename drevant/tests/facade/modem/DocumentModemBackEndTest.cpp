@@ -3,6 +3,8 @@
 // temperature set-up, and the bounded questions to the user-interface thread.
 #include "drevant/facade/modem/DocumentModemBackEnd.h"
 #include "drevant/facade/modem/UserQuestions.h"
+#include "drevant/facade/relay/HandlerWindow.h"
+#include "drevant/facade/relay/WindowMessageRelay.h"
 #include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "drevant/tests/facade/FacadeTestSupport.h"
 
@@ -277,10 +279,11 @@ class UserQuestionsTest : public ::testing::Test {
 protected:
     UserQuestionsTest()
     {
-        handlerWindow = ui.AddReceiver([](const platform::AppMessage& m) {
+        handler.SetHandler(platform::WM_APP_ADDRESS_LOOKUP, [](const platform::AppMessage& m) {
             CBoundedUserQuestions::RunJob(m);
             return intptr_t {0};
         });
+        CBoundedUserQuestions::ServeQuestions(handler, mainWindow.Requests());
     }
     ~UserQuestionsTest() override
     {
@@ -302,10 +305,10 @@ protected:
             std::unique_lock lock(m_lock);
             m_release.wait(lock, [this] { return m_released; });
         }
-        if (message.id == platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST) return 3;
-        if (const auto* q = std::any_cast<std::shared_ptr<RegistrationQuestion>>(&message.payload)) {
+        if (const auto* q = platform::PayloadIn<platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST>(message))
+            (*q)->answer = 3;
+        if (const auto* q = platform::PayloadIn<platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST>(message))
             (*q)->answer = RegistrationAnswer {1, "AB12 CDE " + (*q)->caption};
-        }
         return 0;
     }
 
@@ -315,13 +318,14 @@ protected:
     bool m_released = false;
     platform::LoopDispatcher ui;
     RecordingMainWindow mainWindow {ui, [this](const platform::AppMessage& m) { return Answer(m); }};
-    std::unique_ptr<platform::IDispatcher> handlerWindow;
+    CWindowMessageRelay relay;
+    CHandlerWindow handler {ui, relay};
 };
 
 TEST_F(UserQuestionsTest, AModemThreadGetsTheMainFramesAnswersOrCancelAtTheBound)
 {
     ScopedLogStore store;
-    CBoundedUserQuestions questions(*handlerWindow, mainWindow.Requests(), ui,
+    CBoundedUserQuestions questions(handler.Target(), mainWindow.Requests(), ui,
                                     QuestionBounds {std::chrono::milliseconds(200), std::chrono::milliseconds(200)});
     CDocumentModemBackEnd backEnd {nullptr};
     backEnd.SetQuestions(&questions);

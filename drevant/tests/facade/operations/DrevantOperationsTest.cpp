@@ -42,7 +42,6 @@ TEST_F(DrevantOperationsTest, ACollectionChangeRebuildsTheSchedulersResourcesUnl
     ASSERT_EQ(std::count_if(seen.begin(), seen.end(),
                             [](const auto& m) { return m.id == platform::WM_APP_UNIT_COLLECTION_CHANGED; }),
               2);
-    EXPECT_EQ(seen.back().wParam, reinterpret_cast<intptr_t>(&document.units));
 }
 
 TEST_F(DrevantOperationsTest, DeletingAndUpdatingAUnitDisableTheWindowMeanwhile)

@@ -1,25 +1,17 @@
 #include "lumvex/dialogs/monitors/histories/CallHistoryRecorder.h"
 
-#include "drevant/engine/threads/QueueReport.h"
-#include "platform/dispatch/AppMessages.h"
-
-#include <any>
+#include "drevant/engine/scheduling/CallPayloads.h"
 
 namespace monitors {
 
 namespace {
 
-template <class T>
-const drevant::TQueueReport<T>* ReportOf(const platform::AppMessage& message)
+// The queued item's report of message `Id`; null without one.
+template <std::uint32_t Id>
+const auto* QueuedReportIn(const platform::AppMessage& message)
 {
-    const auto* report = std::any_cast<std::shared_ptr<const drevant::TQueueReport<T>>>(&message.payload);
+    const auto* report = platform::PayloadIn<Id>(message);
     return report != nullptr && *report && (*report)->item ? report->get() : nullptr;
-}
-
-template <class T>
-const std::vector<std::shared_ptr<const T>>* LogOf(const platform::AppMessage& message)
-{
-    return std::any_cast<std::vector<std::shared_ptr<const T>>>(&message.payload);
 }
 
 }  // namespace
@@ -78,7 +70,7 @@ void CCallHistoryRecorder::ClearNotifications()
 
 void CCallHistoryRecorder::RecordRequest(const platform::AppMessage& message)
 {
-    const auto* report = ReportOf<CCallRequest>(message);
+    const auto* report = QueuedReportIn<platform::WM_APP_CALL_REQUEST_QUEUED>(message);
     CCallHistory* history = History();
     if (report == nullptr || !m_requestsSeen.IsNew(report->queue, report->sequence) || history == nullptr)
         return;
@@ -89,7 +81,7 @@ void CCallHistoryRecorder::RecordRequest(const platform::AppMessage& message)
 
 void CCallHistoryRecorder::RecordNotification(const platform::AppMessage& message)
 {
-    const auto* report = ReportOf<CCallNotification>(message);
+    const auto* report = QueuedReportIn<platform::WM_APP_CALL_NOTIFICATION_QUEUED>(message);
     CCallHistory* history = History();
     if (report == nullptr || !m_notificationsSeen.IsNew(report->queue, report->sequence) || history == nullptr)
         return;
@@ -108,11 +100,11 @@ intptr_t CCallHistoryRecorder::Handle(const platform::AppMessage& message)
         RecordNotification(message);
         break;
     case platform::WM_APP_REQUEST_LOG_UPDATED:
-        if (const auto* log = LogOf<CCallRequest>(message); log != nullptr && m_requestListener != nullptr)
+        if (const auto* log = platform::PayloadIn<platform::WM_APP_REQUEST_LOG_UPDATED>(message); log != nullptr && m_requestListener != nullptr)
             m_requestListener->HistoryLoaded(*log);
         break;
     case platform::WM_APP_NOTIFICATION_LOG_UPDATED:
-        if (const auto* log = LogOf<CCallNotification>(message); log != nullptr && m_notificationListener != nullptr)
+        if (const auto* log = platform::PayloadIn<platform::WM_APP_NOTIFICATION_LOG_UPDATED>(message); log != nullptr && m_notificationListener != nullptr)
             m_notificationListener->HistoryLoaded(*log);
         break;
     case platform::WM_APP_REQUEST_LOG_CLEARED:

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include <any>
 
 namespace monitors {
 
@@ -156,25 +155,24 @@ void CModemStatusDialog::OnPortProperties() { m_model.EditPortProperties(Selecte
 intptr_t CModemStatusDialog::OnAppMessage(const platform::AppMessage& message)
 {
     switch (message.id) {
-    case platform::WM_APP_MODEM_STATE: {
-        const auto packed = static_cast<std::uint32_t>(message.lParam);
-        const int row = static_cast<int>(packed >> 16);
-        const int state = static_cast<int>(packed & 0xFFFF);
-        m_model.OnModemState(row, state, m_table.StateContext(row, reinterpret_cast<const void*>(message.wParam)));
+    case platform::WM_APP_MODEM_STATE:
+        if (const auto* context = platform::PayloadIn<platform::WM_APP_MODEM_STATE>(message)) {
+            const auto packed = static_cast<std::uint32_t>(message.lParam);
+            m_model.OnModemState(static_cast<int>(packed >> 16), static_cast<int>(packed & 0xFFFF), *context);
+        }
         break;
-    }
     case platform::WM_APP_MODEM_MESSAGE_COUNT:
         m_model.OnMessageCount(static_cast<int>(message.wParam), static_cast<int>(message.lParam));
         break;
     case platform::WM_APP_MODEM_SETTINGS_CHANGED:
-        if (const auto* settings = std::any_cast<drevant::CBaseModemInfo>(&message.payload))
+        if (const auto* settings = platform::PayloadIn<platform::WM_APP_MODEM_SETTINGS_CHANGED>(message))
             m_model.OnPortInUse(*settings);
         break;
     case platform::WM_APP_ALL_MODEMS_DEACTIVATED:
         m_model.OnAllModemsDeactivated();
         break;
     case platform::WM_APP_MODEM_NOT_RESPONDING:
-        if (const auto* port = std::any_cast<std::string>(&message.payload))
+        if (const auto* port = platform::PayloadIn<platform::WM_APP_MODEM_NOT_RESPONDING>(message))
             m_model.OnModemNotResponding(*port, message.lParam != 0);
         break;
     default:

@@ -54,19 +54,4 @@ void CCollectionModemTable::ApplyProperties(const std::string& com, const drevan
     m_collection.InformModemsAboutCallBackChannels();
 }
 
-ModemStateContext CCollectionModemTable::StateContext(int row, const void* reporter) const
-{
-    ModemStateContext context;
-    // The report was posted: read the thread only while it still runs there.
-    const drevant::CModemThread* thread = HasModem(row) ? m_collection.GetModem(PortName(row)) : nullptr;
-    if (thread == nullptr || thread != reporter)
-        return context;
-    const drevant::CBaseModemInfo settings = thread->GetModemInfo();
-    context.makesOutgoingCalls = settings.makesOutgoingCalls;
-    context.takesIncomingCalls = settings.emergencyCallBack || settings.lowPriorityCallBack;
-    context.callTarget = thread->GetCallRequestTarget();
-    context.callUnit = thread->GetCallRequestVehicle();
-    return context;
-}
-
 }  // namespace monitors

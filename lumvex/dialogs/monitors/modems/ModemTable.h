@@ -3,6 +3,7 @@
 // a table of their own. Rows are the collection's port-table rows.
 #pragma once
 
+#include "drevant/engine/modem/ModemPayloads.h"
 #include "drevant/engine/modem/ModemSettings.h"
 
 #include <string>
@@ -15,13 +16,9 @@ class CModemThread;
 
 namespace monitors {
 
-// What the "State" text of a modem thread needs to know of it.
-struct ModemStateContext {
-    bool makesOutgoingCalls = false;
-    bool takesIncomingCalls = false;  // emergency or low-priority call-back
-    std::string callTarget;
-    std::string callUnit;
-};
+// What the "State" text of a modem thread needs to know of it: the thread
+// sends a copy with each state it reports.
+using ModemStateContext = drevant::ModemStateContext;
 
 class IModemTable {
 public:
@@ -47,9 +44,6 @@ public:
     // Gives the settings to the port's modem if it still runs, then tells
     // every modem the call-back channels.
     virtual void ApplyProperties(const std::string& com, const drevant::CBaseModemInfo& settings) = 0;
-    // What the state text of the modem thread that reported a state needs;
-    // empty when that thread no longer runs on the row's port.
-    virtual ModemStateContext StateContext(int row, const void* thread) const = 0;
 };
 
 // The adapter over the back end's collection (not owned).
@@ -72,8 +66,6 @@ public:
     bool RunningSettings(const std::string& com, drevant::CBaseModemInfo& settings, bool& landLine) const override;
     bool CheckForGoodProperties(const std::string& com, const drevant::CBaseModemInfo& settings) const override;
     void ApplyProperties(const std::string& com, const drevant::CBaseModemInfo& settings) override;
-
-    ModemStateContext StateContext(int row, const void* thread) const override;
 
 private:
     drevant::CModemCollection& m_collection;

@@ -1,11 +1,11 @@
 #include "lumvex/dialogs/monitors/queues/CallQueueDialog.h"
 
+#include "drevant/engine/scheduling/CallPayloads.h"
 #include "platform/ui/QtText.h"
 
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include <any>
 #include <cstdio>
 
 namespace monitors {
@@ -13,6 +13,17 @@ namespace monitors {
 namespace {
 
 constexpr QSize kQueueWindowSize {600, 170};
+
+// The report of a queue message of the window's queue; null for another.
+const drevant::RequestQueueReport* ReportIn(const platform::AppMessage& message, const CCallRequest*)
+{
+    return drevant::RequestQueueReportIn(message);
+}
+
+const drevant::NotificationQueueReport* ReportIn(const platform::AppMessage& message, const CCallNotification*)
+{
+    return drevant::NotificationQueueReportIn(message);
+}
 
 }  // namespace
 
@@ -51,9 +62,8 @@ TCallQueueDialog<T, Columns>::~TCallQueueDialog()
 template <class T, class Columns>
 intptr_t TCallQueueDialog<T, Columns>::OnAppMessage(const platform::AppMessage& message)
 {
-    using Report = drevant::TQueueReport<T>;
-    const auto* report = std::any_cast<std::shared_ptr<const Report>>(&message.payload);
-    if (report != nullptr && *report && m_snapshot.Accept(**report))
+    const auto* report = ReportIn(message, static_cast<const T*>(nullptr));
+    if (report != nullptr && m_snapshot.Accept(**report))
         m_view.Show(m_snapshot.template Rows<Columns>());
     return 0;
 }
@@ -97,12 +107,8 @@ void CCallRequestDialog::PreventOutgoingCall()
     if (m_user.MessageBox(kApplicationName, question, platform::MessageIcon::Question,
                           platform::MessageButtons::OkCancel) != platform::MessageAnswer::Ok)
         return;
-    if (platform::IDispatcher* frame = platform::MainWindowDispatcher()) {
-        platform::AppMessage cancel;
-        cancel.id = platform::WM_APP_CANCEL_QUEUED_CALL;
-        cancel.payload = unit;
-        frame->Send(std::move(cancel));
-    }
+    if (platform::IDispatcher* frame = platform::MainWindowDispatcher())
+        frame->Send(platform::MakeMessage<platform::WM_APP_CANCEL_QUEUED_CALL>(unit));
     // The request is gone or already started either way: nothing stays
     // selected for a second prevent.
     View().List().clearSelection();

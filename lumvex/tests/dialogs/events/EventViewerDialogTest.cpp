@@ -140,10 +140,8 @@ TEST_F(ViewerWindow, OnTheRelayItRebuildsAndClearsButNeverLogsAnEventItself)
     drevant::events::CEventKeeper relayKeeper {qtUi, qtRelay, [this] { return &history; }, [] { return true; }};
     COrbelSOSEvent acknowledged(COrbelEventData("VAN1", kUtc, kUtc));
     acknowledged.Acknowledge(kUtc);
-    platform::AppMessage raised;
-    raised.id = platform::WM_APP_EVENT_RAISED;
-    raised.payload = drevant::events::RaisedEventPayload(std::make_shared<drevant::events::CRaisedEvent>(acknowledged));
-    qtRelay.Send(raised);
+    qtRelay.Send(platform::MakeMessage<platform::WM_APP_EVENT_RAISED>(
+        drevant::events::RaisedEventPayload(std::make_shared<drevant::events::CRaisedEvent>(acknowledged))));
     qtUi.ProcessPending();
     EXPECT_EQ(history.GetCount(), 1);
 
@@ -151,9 +149,7 @@ TEST_F(ViewerWindow, OnTheRelayItRebuildsAndClearsButNeverLogsAnEventItself)
     qtUi.ProcessPending();
     EXPECT_EQ(viewer->List()->topLevelItemCount(), 1);
 
-    platform::AppMessage cleared;
-    cleared.id = platform::WM_APP_EVENT_HISTORY_CLEARED;
-    qtRelay.Send(cleared);
+    qtRelay.Send(platform::MakeMessage<platform::WM_APP_EVENT_HISTORY_CLEARED>());
     qtUi.ProcessPending();
     EXPECT_EQ(viewer->List()->topLevelItemCount(), 0);
     EXPECT_EQ(history.GetCount(), 0);

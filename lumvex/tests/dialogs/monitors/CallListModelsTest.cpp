@@ -7,6 +7,7 @@
 #include "lumvex/dialogs/monitors/histories/HistoryList.h"
 #include "lumvex/dialogs/monitors/queues/QueueSnapshot.h"
 
+#include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "platform/dispatch/Dispatcher.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -145,11 +146,8 @@ class RecorderTest : public ::testing::Test {
 protected:
     platform::AppMessage Queued(drevant::TQueueReport<CCallRequest> report)
     {
-        platform::AppMessage message;
-        message.id = platform::WM_APP_CALL_REQUEST_QUEUED;
-        message.lParam = reinterpret_cast<intptr_t>(report.queue);
-        message.payload = std::make_shared<const drevant::TQueueReport<CCallRequest>>(std::move(report));
-        return message;
+        return platform::MakeMessage<platform::WM_APP_CALL_REQUEST_QUEUED>(
+            std::make_shared<const drevant::TQueueReport<CCallRequest>>(std::move(report)));
     }
 
     platform::LoopDispatcher ui;
@@ -197,18 +195,13 @@ TEST_F(RecorderTest, TellsTheAttachedWindowWhatTheHistoryDid)
     for (std::uint64_t i = 1; i <= 3; ++i)
         relay.Send(Queued(Report(i, {"U" + std::to_string(i)})));
 
-    platform::AppMessage clear;
-    clear.id = platform::WM_APP_REQUEST_LOG_CLEARED;
-    relay.Send(clear);
+    relay.Send(platform::MakeMessage<platform::WM_APP_REQUEST_LOG_CLEARED>());
     EXPECT_TRUE(history.GetRequestLog().empty());
 
     for (std::uint64_t i = 4; i <= 6; ++i)
         relay.Send(Queued(Report(i, {"U" + std::to_string(i)})));
     // The history's own update (a lower size trimmed it) reloads the window.
-    platform::AppMessage load;
-    load.id = platform::WM_APP_REQUEST_LOG_UPDATED;
-    load.payload = history.GetRequestLog();
-    relay.Send(load);
+    relay.Send(platform::MakeMessage<platform::WM_APP_REQUEST_LOG_UPDATED>(history.GetRequestLog()));
     recorder.SetRequestListener(nullptr);
 
     EXPECT_EQ(window.calls, (Strings {"added", "added", "added, dropped oldest", "cleared", "added", "added",

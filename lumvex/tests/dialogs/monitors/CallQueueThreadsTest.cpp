@@ -8,6 +8,7 @@
 #include "lumvex/dialogs/monitors/histories/CallHistoryRecorder.h"
 #include "lumvex/dialogs/monitors/queues/QueueSnapshot.h"
 
+#include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/engine/threads/PriorityQueue.h"
 #include "drevant/facade/relay/HandlerWindow.h"
 #include "platform/dispatch/AppMessages.h"
@@ -15,14 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <any>
 #include <atomic>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr std::uint32_t kCancelCall = 1;  // a message of the test's own to its user-interface thread
 constexpr int kCalls = 300;
 constexpr int kUnits = 25;
 
@@ -36,8 +35,8 @@ TEST(CallQueueThreadsTest, CancellingFromTheUserInterfaceWhileSchedulerAndModems
 
     // The user-interface thread: its own handler cancels calls by unit.
     platform::LoopDispatcher ui([&queue, &cancelled](const platform::AppMessage& message) -> intptr_t {
-        if (message.id == kCancelCall) {
-            const CCallRequest key(std::any_cast<std::string>(message.payload));
+        if (const auto* unit = platform::PayloadIn<platform::WM_APP_CANCEL_QUEUED_CALL>(message)) {
+            const CCallRequest key(*unit);
             if (queue.RemoveQueuedItem(key))
                 ++cancelled;
         }
@@ -45,14 +44,12 @@ TEST(CallQueueThreadsTest, CancellingFromTheUserInterfaceWhileSchedulerAndModems
     });
     drevant::CWindowMessageRelay relay;
     drevant::CHandlerWindow handler(ui, relay);
-    queue.ReportState(&handler.Target(), platform::WM_APP_CALL_REQUEST_QUEUED, platform::WM_APP_CALL_REQUEST_DEQUEUED,
-                      platform::WM_APP_CALL_REQUEST_REMOVED);
+    queue.ReportState(drevant::RequestQueueReports(&handler.Target()));
 
     // The queue window's snapshot, on the user-interface thread only.
     monitors::TQueueSnapshot<CCallRequest> shown;
     auto window = ui.AddReceiver([&shown](const platform::AppMessage& message) -> intptr_t {
-        using Report = drevant::TQueueReport<CCallRequest>;
-        if (const auto* report = std::any_cast<std::shared_ptr<const Report>>(&message.payload))
+        if (const auto* report = drevant::RequestQueueReportIn(message))
             shown.Accept(**report);
         return 0;
     });
@@ -82,10 +79,7 @@ TEST(CallQueueThreadsTest, CancellingFromTheUserInterfaceWhileSchedulerAndModems
                     ++taken;
         });
     for (int i = 0; i < kCalls; ++i) {
-        platform::AppMessage cancel;
-        cancel.id = kCancelCall;
-        cancel.payload = Unit(i * 7);
-        ui.Post(std::move(cancel));
+        ui.Post(platform::MakeMessage<platform::WM_APP_CANCEL_QUEUED_CALL>(Unit(i * 7)));
     }
 
     scheduler.join();

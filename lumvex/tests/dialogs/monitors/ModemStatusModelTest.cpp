@@ -95,7 +95,6 @@ public:
     {
         calls.push_back("apply " + com + " " + settings.identifier);
     }
-    ModemStateContext StateContext(int, const void*) const override { return {}; }
 };
 
 class ModemStatusModelTest : public ::testing::Test {

@@ -6,6 +6,8 @@
 #include "lumvex/dialogs/monitors/modems/ModemStatusDialog.h"
 #include "lumvex/dialogs/monitors/queues/CallQueueDialog.h"
 
+#include "drevant/engine/modem/ModemPayloads.h"
+#include "drevant/engine/scheduling/CallPayloads.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/ui/QtUserInterfaceThread.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -42,19 +44,15 @@ std::shared_ptr<const CCallNotification> Notification(const std::string& unit, i
     return notification;
 }
 
-template <class T>
-platform::AppMessage ReportMessage(std::uint32_t id, std::uint64_t sequence,
-                                   std::vector<std::shared_ptr<const T>> contents)
+template <class T, std::uint32_t Id>
+platform::AppMessage ReportMessage(std::uint64_t sequence, std::vector<std::shared_ptr<const T>> contents)
 {
     drevant::TQueueReport<T> report;
     report.queue = reinterpret_cast<const void*>(0x10);
     report.sequence = sequence;
     report.contents = std::move(contents);
     report.item = report.contents.empty() ? nullptr : report.contents.front();
-    platform::AppMessage message;
-    message.id = id;
-    message.payload = std::make_shared<const drevant::TQueueReport<T>>(std::move(report));
-    return message;
+    return platform::MakeMessage<Id>(std::make_shared<const drevant::TQueueReport<T>>(std::move(report)));
 }
 
 Strings ColumnOf(platform::ui::CListCtrl& list, int column)
@@ -81,7 +79,7 @@ TEST_F(MonitorWindowsTest, RequestQueueShowsReportsAndSortsByClickedColumn)
     auto& list = window.View().List();
     ASSERT_EQ(list.GetColumnCount(), 6);
 
-    window.OnAppMessage(ReportMessage<CCallRequest>(platform::WM_APP_CALL_REQUEST_QUEUED, 1,
+    window.OnAppMessage(ReportMessage<CCallRequest, platform::WM_APP_CALL_REQUEST_QUEUED>(1,
                                                     {Request("A", 10), Request("B", 2), Request("C", 9)}));
     EXPECT_EQ(ColumnOf(list, 0), (Strings {"1", "2", "3"}));
 
@@ -91,14 +89,14 @@ TEST_F(MonitorWindowsTest, RequestQueueShowsReportsAndSortsByClickedColumn)
     EXPECT_EQ(ColumnOf(list, 5), (Strings {"10", "9", "2"}));
 
     // Handed out: the rest renumbered, still in the user's order.
-    window.OnAppMessage(ReportMessage<CCallRequest>(platform::WM_APP_CALL_REQUEST_DEQUEUED, 3,
+    window.OnAppMessage(ReportMessage<CCallRequest, platform::WM_APP_CALL_REQUEST_DEQUEUED>(3,
                                                     {Request("B", 2), Request("C", 9)}));
     EXPECT_EQ(ColumnOf(list, 1), (Strings {"C", "B"}));
     // A late report of sequence 2 changes nothing.
-    window.OnAppMessage(ReportMessage<CCallRequest>(platform::WM_APP_CALL_REQUEST_QUEUED, 2,
+    window.OnAppMessage(ReportMessage<CCallRequest, platform::WM_APP_CALL_REQUEST_QUEUED>(2,
                                                     {Request("A", 10), Request("B", 2), Request("C", 9)}));
     EXPECT_EQ(list.GetItemCount(), 2);
-    window.OnAppMessage(ReportMessage<CCallRequest>(platform::WM_APP_CALL_REQUEST_DEQUEUED, 4, {}));
+    window.OnAppMessage(ReportMessage<CCallRequest, platform::WM_APP_CALL_REQUEST_DEQUEUED>(4, {}));
     EXPECT_EQ(list.GetItemCount(), 0);
 
     // Escape hides, the object lives on.
@@ -110,7 +108,7 @@ TEST_F(MonitorWindowsTest, RequestQueueShowsReportsAndSortsByClickedColumn)
 TEST_F(MonitorWindowsTest, ReportsReachTheQueueWindowThroughTheRelay)
 {
     CCallNotificationDialog window(loop, relay);
-    relay.Send(ReportMessage<CCallNotification>(platform::WM_APP_CALL_NOTIFICATION_QUEUED, 1,
+    relay.Send(ReportMessage<CCallNotification, platform::WM_APP_CALL_NOTIFICATION_QUEUED>(1,
                                                 {Notification("A", 9), Notification("B", 10)}));
     EXPECT_EQ(window.View().List().GetItemCount(), 2);
     window.View().HeaderClicked(6);  // "Msg-RX" sorts as text in the queue window: 10 before 9
@@ -122,12 +120,12 @@ TEST_F(MonitorWindowsTest, PreventOutgoingCallAsksThenTellsTheMainFrame)
     std::vector<std::string> cancelled;
     platform::LoopDispatcher frame([&cancelled](const platform::AppMessage& message) {
         if (message.id == platform::WM_APP_CANCEL_QUEUED_CALL)
-            cancelled.push_back(std::any_cast<std::string>(message.payload));
+            cancelled.push_back(*platform::PayloadIn<platform::WM_APP_CANCEL_QUEUED_CALL>(message));
         return intptr_t {0};
     });
     platform::SetMainWindowDispatcher(&frame);
     CCallRequestDialog window(loop, relay, user);
-    window.OnAppMessage(ReportMessage<CCallRequest>(platform::WM_APP_CALL_REQUEST_QUEUED, 1,
+    window.OnAppMessage(ReportMessage<CCallRequest, platform::WM_APP_CALL_REQUEST_QUEUED>(1,
                                                     {Request("VAN1", 3), Request("VAN2", 3)}));
     EXPECT_FALSE(window.HasContextMenu());  // no selection, no menu
     window.View().List().SelectItem(1);
@@ -153,7 +151,7 @@ class HistoryWindowTest : public MonitorWindowsTest {
 protected:
     platform::AppMessage Queued(std::uint64_t sequence, const std::string& unit, int level)
     {
-        return ReportMessage<CCallRequest>(platform::WM_APP_CALL_REQUEST_QUEUED, sequence, {Request(unit, level)});
+        return ReportMessage<CCallRequest, platform::WM_APP_CALL_REQUEST_QUEUED>(sequence, {Request(unit, level)});
     }
 
     std::string Exported(short option)
@@ -225,7 +223,7 @@ TEST_F(MonitorWindowsTest, NotificationHistoryShowsUnknownIncomingCall)
     CCallHistoryRecorder recorder(loop, relay, &history);
     CCallNotificationHistoryDialog window(recorder, nullptr, user);
     auto unknown = std::make_shared<CCallNotification>(nullptr, "COM1");
-    relay.Send(ReportMessage<CCallNotification>(platform::WM_APP_CALL_NOTIFICATION_QUEUED, 1, {unknown}));
+    relay.Send(ReportMessage<CCallNotification, platform::WM_APP_CALL_NOTIFICATION_QUEUED>(1, {unknown}));
     EXPECT_EQ(ColumnOf(window.View().List(), 1), Strings {"Unknown Incoming Call"});
     EXPECT_EQ(history.GetNotificationLog().size(), 1u);
 }
@@ -252,7 +250,6 @@ public:
     bool RunningSettings(const std::string&, drevant::CBaseModemInfo&, bool&) const override { return true; }
     bool CheckForGoodProperties(const std::string&, const drevant::CBaseModemInfo&) const override { return true; }
     void ApplyProperties(const std::string&, const drevant::CBaseModemInfo&) override {}
-    ModemStateContext StateContext(int, const void*) const override { return {true, false, "", ""}; }
 };
 
 TEST_F(MonitorWindowsTest, ModemStatusRowsTicksAndPortsInUse)
@@ -270,20 +267,15 @@ TEST_F(MonitorWindowsTest, ModemStatusRowsTicksAndPortsInUse)
     EXPECT_FALSE(list.GetCheck(0));
     EXPECT_TRUE(list.GetCheck(1));
 
-    platform::AppMessage state;
-    state.id = platform::WM_APP_MODEM_STATE;
-    state.lParam = (1 << 16) | 2;
-    relay.Post(state);
+    relay.Post(platform::MakeMessage<platform::WM_APP_MODEM_STATE>(ModemStateContext {true, false, "", ""}, 0,
+                                                                   (1 << 16) | 2));
     loop.ProcessPending();  // the posted state is handled
     EXPECT_EQ(list.GetItemText(1, 2), "Awaiting Call Request");
 
     // Port 3 held by another program: red, and a tick is refused.
     drevant::CBaseModemInfo held("", "", 3, 2, true, false, false);
     held.inUse = true;
-    platform::AppMessage inUse;
-    inUse.id = platform::WM_APP_MODEM_SETTINGS_CHANGED;
-    inUse.payload = held;
-    relay.Send(inUse);
+    relay.Send(platform::MakeMessage<platform::WM_APP_MODEM_SETTINGS_CHANGED>(held));
     EXPECT_EQ(list.GetItemData(2), 0);
     list.SetCheck(2, true);  // as the user's click
     EXPECT_FALSE(list.GetCheck(2));
@@ -299,9 +291,7 @@ TEST_F(MonitorWindowsTest, ModemStatusRowsTicksAndPortsInUse)
     list.SetCheck(0, true);
     EXPECT_TRUE(table.HasModem(0));
     user.Clear();
-    platform::AppMessage all;
-    all.id = platform::WM_APP_ALL_MODEMS_DEACTIVATED;
-    relay.Send(all);
+    relay.Send(platform::MakeMessage<platform::WM_APP_ALL_MODEMS_DEACTIVATED>());
     EXPECT_FALSE(list.GetCheck(0));
     EXPECT_EQ(events.size(), 1u);
 }
@@ -309,7 +299,7 @@ TEST_F(MonitorWindowsTest, ModemStatusRowsTicksAndPortsInUse)
 TEST_F(MonitorWindowsTest, PicturesOfTheRequestQueueAndModemStatus)
 {
     CCallRequestDialog queue(loop, relay, user);
-    queue.OnAppMessage(ReportMessage<CCallRequest>(platform::WM_APP_CALL_REQUEST_QUEUED, 1,
+    queue.OnAppMessage(ReportMessage<CCallRequest, platform::WM_APP_CALL_REQUEST_QUEUED>(1,
                                                    {Request("VAN1", 5, 1), Request("VAN2", 3), Request("VAN3", 9)}));
     queue.View().HeaderClicked(5);
     queue.resize(600, 180);

@@ -11,6 +11,7 @@
 #include "drevant/facade/histories/drivermessages/OnScreenMessageHistory.h"
 #include "lumvex/views/messages/MessageImages.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -156,9 +157,10 @@ TEST_F(MessageViewTest, ReadStateIsToldOnlyOnARealChange)
     EXPECT_TRUE(view.RunCommand(kCmdIncomingMarkRead));
     EXPECT_TRUE(view.RunCommand(kCmdIncomingMarkRead));
     ASSERT_EQ(host.backEnd.size(), 1u) << "marking a read message read sends nothing";
-    EXPECT_EQ(host.backEnd[0].id, platform::WM_APP_DRIVER_MESSAGE_READ_STATE);
+    const std::string* unit = platform::PayloadIn<platform::WM_APP_DRIVER_MESSAGE_READ_STATE>(host.backEnd[0]);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(*unit, "TB1");
     EXPECT_EQ(host.backEnd[0].lParam, 1);
-    EXPECT_EQ(std::any_cast<std::string>(host.backEnd[0].payload), "TB1");
     EXPECT_TRUE(view.Grid().topLevelItem(0)->icon(kColUnread).isNull());
 
     view.RunCommand(kCmdIncomingMarkUnread);
@@ -213,9 +215,9 @@ TEST_F(MessageViewTest, ClearAllAsksOnlyWhenTold)
     history.LogIncomingMessage(Reply("261217100000"), "TB1");
     view.Model().SetRead(*Message(0, 0), true);
     ui.QueueMessageAnswer(MessageAnswer::Cancel);
-    EXPECT_FALSE(view.HandleMessage({platform::WM_APP_CLEAR_DRIVER_MESSAGES, 1, 0}));
+    EXPECT_FALSE(view.HandleMessage(platform::MakeMessage<platform::WM_APP_CLEAR_DRIVER_MESSAGES>(1)));
     EXPECT_EQ(history.GetCount(), 2);
-    EXPECT_TRUE(view.HandleMessage({platform::WM_APP_CLEAR_DRIVER_MESSAGES, 0, 0}));
+    EXPECT_TRUE(view.HandleMessage(platform::MakeMessage<platform::WM_APP_CLEAR_DRIVER_MESSAGES>()));
     EXPECT_EQ(history.GetCount(), 0);
     EXPECT_EQ(view.Grid().topLevelItemCount(), 0);
     EXPECT_EQ(ui.Calls().size(), 1u) << "wparam 0 deletes without asking";
@@ -268,7 +270,9 @@ TEST_F(MessageViewTest, CommandsOnTheUnit)
     EXPECT_EQ(host.gotos, (std::vector<std::string> {"TB1"}));
     EXPECT_EQ(host.commands, (std::vector<unsigned> {kCmdMapScreen, kCmdToteScreen}));
     EXPECT_EQ(BoxTexts(), (std::vector<std::string> {"No locations have been received for vehicle:  TB1"}));
-    EXPECT_EQ(host.backEnd.back().id, platform::WM_APP_SELECT_UNIT_IN_TOTE);
+    const std::string* selected = platform::PayloadIn<platform::WM_APP_SELECT_UNIT_IN_TOTE>(host.backEnd.back());
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(*selected, "TB1");
 }
 
 TEST_F(MessageViewTest, DrawsAReplyUnderItsMessageWithTheUnreadMark)

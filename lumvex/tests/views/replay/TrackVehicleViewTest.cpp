@@ -22,6 +22,7 @@
 #include "lumvex/views/replay/treecombo/TreeCombo.h"
 #include "lumvex/views/replay/view/TrackVehicleView.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/EmbeddedPropertySheet.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -228,10 +229,8 @@ protected:
         if (!fleet.empty()) unit->AddFleetName(fleet);
         units.AddVehicle(unit);
     }
-    void SendUnits()
-    {
-        view2.HandleMessage({platform::WM_APP_UNIT_COLLECTION_CHANGED, reinterpret_cast<intptr_t>(&units), 0, {}});
-    }
+    // The document's unit list changed: the view reads it again.
+    void SendUnits() { view2.HandleMessage(platform::MakeMessage<platform::WM_APP_UNIT_COLLECTION_CHANGED>()); }
     CVehicleCollection units;
     COrbelPrefs prefs;
     CTrackVehicleView view2{[this] {
@@ -291,6 +290,7 @@ TEST_F(TrackViewUnitsTest, UnitsFillTheFleetTreeAndTheStoredChoicesComeBackByUni
     // Fleet changes on the relay read the document's units again, once for
     // a burst of them (the tote sends one per unit as it fills).
     prefs.TrackVehicleName = "D4";
+    collectionReads = 0;
     for (std::uint32_t id : {platform::WM_APP_UNIT_FLEET_CHANGED, platform::WM_APP_FLEET_NAME_CHANGED,
                              platform::WM_APP_UNIT_FLEET_CHANGED}) {
         view2.HandleMessage({id, 0, 0, {}});

@@ -5,6 +5,7 @@
 
 #include "comms/messages/OrbelGlobals.h"
 #include "drevant/engine/scheduling/CallRequest.h"
+#include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "lumvex/views/tote/ToteImages.h"
 #include "lumvex/views/tote/ToteWindow.h"
@@ -58,7 +59,7 @@ TEST_F(ToteWindowTest, DrawsGroupsSymbolsColoursAndEnvelopes)
     window.show();
     fleet.view.OnToteNotifyResourcesUpdate(true);
     auto queued = std::make_shared<const CCallRequest>("T1");
-    fleet.view.OnMessage({platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, queued});
+    fleet.view.OnMessage(platform::MakeMessage<platform::WM_APP_CALL_REQUEST_DISPATCHED>(queued));
     fleet.view.OnToteNotifyInCabMsgRead("T1", false);  // one unread
 
     auto& grid = window.Grid();
@@ -114,7 +115,7 @@ TEST_F(ToteWindowTest, RelayReceiverKeepsOnlyTheTotesNumbers)
 {
     CToteRelayReceiver receiver(fleet.view);
     fleet.view.OnToteNotifyResourcesUpdate(true);
-    receiver.Send({platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, std::make_shared<const CCallRequest>("T1")});
+    receiver.Send(platform::MakeMessage<platform::WM_APP_CALL_REQUEST_DISPATCHED>(std::make_shared<const CCallRequest>("T1")));
     EXPECT_EQ(fleet.Cell("T1", s_iLastCallCompletionColumn), "Call Queued");
     EXPECT_FALSE(CSuperToteView::IsRelayedMessage(0x81B4));
     for (std::uint32_t id : {0x81B0u, 0x81B3u, 0x81B5u, 0x81BCu, 0x81C0u}) {
@@ -128,10 +129,10 @@ TEST_F(ToteWindowTest, TheBackEndsRelayReachesTheModel)
     CToteRelayReceiver receiver(fleet.view);
     drevant::CWindowRelaySlot slot(platform::AppWindow::ToteView, receiver);
     slot.Connect(relay);
-    relay.Send({platform::WM_APP_VEHICLE_COLLECTION_CHANGED, 1, 0, {}});
-    relay.Send({platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, std::make_shared<const CCallRequest>("T2")});
+    relay.Send(platform::MakeMessage<platform::WM_APP_VEHICLE_COLLECTION_CHANGED>(1));
+    relay.Send(platform::MakeMessage<platform::WM_APP_CALL_REQUEST_DISPATCHED>(std::make_shared<const CCallRequest>("T2")));
     EXPECT_EQ(fleet.Cell("T2", s_iLastCallCompletionColumn), "Call Queued");
-    relay.Post({platform::WM_APP_SELECT_UNIT_IN_TOTE, 0, 0, std::string("T2")});
+    relay.Post(platform::MakeMessage<platform::WM_APP_SELECT_UNIT_IN_TOTE>(std::string("T2")));
     QCoreApplication::processEvents();
     EXPECT_EQ(fleet.view.Grid().GetSelectedVehicle(), "T2");
     slot.Disconnect(relay);

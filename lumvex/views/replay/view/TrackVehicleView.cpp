@@ -97,7 +97,8 @@ intptr_t CTrackVehicleView::HandleMessage(const platform::AppMessage& message)
     const auto* text = reinterpret_cast<const std::string*>(message.wParam);
     switch (message.id) {
     case platform::WM_APP_UNIT_COLLECTION_CHANGED:
-        if (auto* units = reinterpret_cast<CVehicleCollection*>(message.wParam)) NotifyVehicleCollectionChanged(*units);
+        if (CVehicleCollection* units = m_services.vehicleCollection ? m_services.vehicleCollection() : nullptr)
+            NotifyVehicleCollectionChanged(*units);
         break;
     case platform::WM_APP_UNIT_FLEET_CHANGED:
     case platform::WM_APP_FLEET_NAME_CHANGED:
