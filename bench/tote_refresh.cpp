@@ -8,6 +8,7 @@
 // tree view. A full rebuild of the rows, address texts included, is
 // measured too.
 #include "lumvex/dialogs/tote/ToteDialogs.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "lumvex/views/tote/ToteWindow.h"
 #include "tools/windowdemo/windows/ToteDemoData.h"
 
@@ -65,9 +66,9 @@ struct Scene {
         const COleDateTime next = COleDateTime::GetCurrentTime() + COleDateTimeSpan(0, 2, 0, 0);
         for (int n = 0; n < units; ++n) {
             const std::string unit = totedemo::UnitId(n);
-            reports.push_back({platform::WM_APP_CALL_PROGRESS, 0, 0, fleet.Ended(unit, n % 4 == 0 ? 2 : 13, false)});
-            reports.push_back({platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
-                               drevant::ResourceScheduleView {unit, true, next, "Daily"}});
+            reports.push_back(platform::UntypedMessage(platform::WM_APP_CALL_PROGRESS, 0, 0, fleet.Ended(unit, n % 4 == 0 ? 2 : 13, false)));
+            reports.push_back(platform::UntypedMessage(platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
+                               drevant::ResourceScheduleView {unit, true, next, "Daily"}));
         }
     }
 

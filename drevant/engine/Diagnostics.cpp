@@ -1,4 +1,5 @@
 #include "drevant/engine/Diagnostics.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/engine/EngineServices.h"
 #include "platform/dispatch/Dispatcher.h"
@@ -39,7 +40,7 @@ void DebugDumpToDiagnostics(const std::string& text, int level)
         return;
     }
     if (platform::IDispatcher* window = platform::MainWindowDispatcher()) {
-        window->Post(platform::AppMessage{kDiagnosticsMessage, level, 0, text});
+        window->Post(platform::UntypedMessage(kDiagnosticsMessage, level, 0, text));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "drevant/engine/EngineServices.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/messages/TraceableMessage.h"
 #include "drevant/engine/TypedMessages.h"
@@ -31,7 +32,7 @@ void WindowDiagnostics::DebugDumpToDiagnostics(const std::string& text, int leve
 {
     if (m_window == nullptr)
         return;
-    m_window->Post({platform::WM_APP_DIAGNOSTICS_TEXT, 0, level, DiagnosticLine {text, level}});
+    m_window->Post(platform::UntypedMessage(platform::WM_APP_DIAGNOSTICS_TEXT, 0, level, DiagnosticLine {text, level}));
 }
 
 namespace {
@@ -64,13 +65,13 @@ ScopedEngineServices::~ScopedEngineServices()
 intptr_t SendWindowsMessage(std::uint32_t id, intptr_t wParam, intptr_t lParam, std::any payload)
 {
     platform::IDispatcher* window = Services().window;
-    return window != nullptr ? window->Send({id, wParam, lParam, std::move(payload)}) : 0;
+    return window != nullptr ? window->Send(platform::UntypedMessage(id, wParam, lParam, std::move(payload))) : 0;
 }
 
 void PostWindowsMessage(std::uint32_t id, intptr_t wParam, intptr_t lParam, std::any payload)
 {
     if (platform::IDispatcher* window = Services().window)
-        window->Post({id, wParam, lParam, std::move(payload)});
+        window->Post(platform::UntypedMessage(id, wParam, lParam, std::move(payload)));
 }
 
 intptr_t SendWindowsMessage(platform::AppMessage message)

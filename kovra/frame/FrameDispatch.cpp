@@ -1,9 +1,11 @@
 #include "kovra/frame/FrameDispatch.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "kovra/frame/FrameViews.h"
 #include "kovra/frame/MainFrame.h"
 #include "lumvex/views/AnimateCtrlEx.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 #include "zentrice/reports/Zentrice.h"
 
@@ -66,7 +68,7 @@ public:
 template <class T>
 const T* PayloadAs(const AppMessage& message)
 {
-    return std::any_cast<T>(&message.payload);
+    return std::any_cast<T>(&platform::UntypedPayload(message));
 }
 
 }  // namespace
@@ -158,14 +160,16 @@ void CFrameDispatch::RegisterHandlers()
         return m_services.selectResourceInMap(*unit);
     });
     for (uint32_t id : {platform::WM_APP_CREATE_NEW_PLACE_SYMBOL, platform::WM_APP_DELETE_PLACE_SYMBOL,
-                        platform::WM_APP_MODIFY_PLACE_SYMBOL}) {
+                        platform::WM_APP_MODIFY_PLACE_SYMBOL, platform::WM_APP_GO_TO_USER_PLACE}) {
         m_frame.SetMessageHandler(id, [this](const AppMessage& message) { return ToMapView(message); });
     }
 
-    serve(platform::WM_APP_SETUP_PROGRESS_WINDOW, [this](const AppMessage& message) {
-        const auto* title = PayloadAs<std::string>(message);
-        StartProgressWindow(title != nullptr ? *title : std::string());
-    });
+    m_frame.SetMessageHandler(platform::WM_APP_SETUP_PROGRESS_WINDOW,
+                              platform::TypedHandler<platform::WM_APP_SETUP_PROGRESS_WINDOW>(
+                                  [this](const std::string& title, const AppMessage&) -> intptr_t {
+                                      StartProgressWindow(title);
+                                      return 0;
+                                  }));
     serve(platform::WM_APP_REMOVE_PROGRESS_WINDOW, [this](const AppMessage&) { EndProgressWindow(); });
     serve(platform::WM_APP_PROGRESS_HANDLER, [this](const AppMessage&) {
         CZentrice::SetUpdateProgressBarFuncPtr(lumvex::CProgressThread::DespatcherUpdateProgressBar,
@@ -225,7 +229,7 @@ intptr_t CFrameDispatch::OnNewDocument(const AppMessage& message)
 {
     // The scheduler's resources are rebuilt whether or not a map shows them.
     for (uint32_t id : kNewDocumentClears) {
-        RelaySend({id, 0, 0, {}});
+        RelaySend({id, 0, 0});
     }
     if (m_services.notifyVehicleCollectionChanged) {
         m_services.notifyVehicleCollectionChanged(false);
@@ -244,7 +248,7 @@ void CFrameDispatch::SaveCurrentMapAsPreset()
         return;
     }
     platform::GeoRect bounds {};
-    ToMapView({platform::WM_APP_GET_VIEW_PORT, reinterpret_cast<intptr_t>(&bounds), 0, {}});
+    ToMapView({platform::WM_APP_GET_VIEW_PORT, reinterpret_cast<intptr_t>(&bounds), 0});
     m_services.addPresetMap(bounds);
 }
 

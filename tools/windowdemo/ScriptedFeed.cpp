@@ -1,4 +1,5 @@
 #include "tools/windowdemo/ScriptedFeed.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/messages/CannedMessages.h"
 #include "comms/messages/FixRecords.h"
@@ -32,7 +33,7 @@ std::shared_ptr<const CCallRequest> Request(const std::string& unit)
 
 AppMessage Diagnostic(const std::string& text, int level)
 {
-    return {platform::WM_APP_DIAGNOSTICS_TEXT, 0, level, drevant::DiagnosticLine {text, level}};
+    return platform::UntypedMessage(platform::WM_APP_DIAGNOSTICS_TEXT, 0, level, drevant::DiagnosticLine {text, level});
 }
 
 }  // namespace
@@ -45,33 +46,33 @@ std::vector<AppMessage> FeedReports(int units, int step)
     switch (step % 6) {
     case 0: {
         const int state = kModemStates[(step / 6) % std::size(kModemStates)];
-        return {{platform::WM_APP_MODEM_STATE, 0, (row << 16) | state, {}},
+        return {{platform::WM_APP_MODEM_STATE, 0, (row << 16) | state},
                 Diagnostic("COM" + std::to_string(row + 1) + " modem state " + std::to_string(state),
                            drevant::eDiagCommands)};
     }
     case 1:
-        return {{platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, Request(unit)},
+        return {platform::UntypedMessage(platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, Request(unit)),
                 Diagnostic("Call request for " + unit + " taken by COM1", drevant::eDiagCommands)};
     case 2:
-        return {{platform::WM_APP_CALL_PROGRESS, 0, 1, Request(unit)},
-                {platform::WM_APP_MODEM_MESSAGE_COUNT, row, 20 * (step % 10), {}},
+        return {platform::UntypedMessage(platform::WM_APP_CALL_PROGRESS, 0, 1, Request(unit)),
+                {platform::WM_APP_MODEM_MESSAGE_COUNT, row, 20 * (step % 10)},
                 Diagnostic("Downloading " + unit, drevant::eDiagRecordsReceived)};
     case 3: {
         auto notification = std::make_shared<CCallNotification>(std::make_unique<CCallRequest>(unit), "COM1");
         notification->SetCompletionState(static_cast<NPhoneGlobals::E_OutboundCallCompletionType>(kCallOk));
         notification->SetHangupTime(now);
-        return {{platform::WM_APP_CALL_PROGRESS, 0, 0, std::shared_ptr<const CCallNotification>(notification)},
+        return {platform::UntypedMessage(platform::WM_APP_CALL_PROGRESS, 0, 0, std::shared_ptr<const CCallNotification>(notification)),
                 Diagnostic("Call to " + unit + " ended", drevant::eDiagResponses)};
     }
     case 4: {
         CGsmRealTimeFix fix;
         fix.SetVehiclePos(CVehiclePos(-1.9 + 0.001 * (step % 100), 52.48 + 0.0005 * step, 10.0, 90, now));
-        return {{platform::WM_APP_REALTIME_POSITION, 0, 0, std::make_shared<const CTraceableMessage>(&fix, unit)},
+        return {platform::UntypedMessage(platform::WM_APP_REALTIME_POSITION, 0, 0, std::make_shared<const CTraceableMessage>(&fix, unit)),
                 Diagnostic("Real-time position from " + unit, drevant::eDiagRecordsReceived)};
     }
     default: {
         CGsmDownloadCannedMessage canned(unit, 1, "ON SITE", now, false, false);
-        return {{platform::WM_APP_STATUS_BOARD_MESSAGE, 0, 0, std::make_shared<const CTraceableMessage>(&canned, unit)},
+        return {platform::UntypedMessage(platform::WM_APP_STATUS_BOARD_MESSAGE, 0, 0, std::make_shared<const CTraceableMessage>(&canned, unit)),
                 Diagnostic("Driver message \"ON SITE\" from " + unit, drevant::eDiagRecordsReceived)};
     }
     }

@@ -3,6 +3,8 @@
 #include "comms/messages/PositionedMessage.h"
 #include "comms/sms/DisplayMessage.h"
 #include "drevant/engine/EngineServices.h"
+#include "drevant/engine/TypedMessages.h"
+#include "drevant/engine/logging/MessageViewCopy.h"
 #include "platform/dispatch/AppMessages.h"
 
 #include <memory>
@@ -27,6 +29,11 @@ bool IsStatusBoardRecord(std::uint16_t classId)
 void PostCopy(std::uint32_t id, const std::shared_ptr<const CTraceableMessage>& copy)
 {
     PostWindowsMessage(id, reinterpret_cast<intptr_t>(copy.get()), 0, copy);
+}
+
+void PostToMessageView(const std::shared_ptr<const CTraceableMessage>& copy)
+{
+    PostWindowsMessage(platform::MakeMessage<platform::WM_APP_MESSAGE_VIEW_MESSAGE>(copy));
 }
 
 }  // namespace
@@ -63,11 +70,11 @@ void CRTReactionThread::React(std::unique_ptr<CTraceableMessage> wrapped)
     } else if (dynamic_cast<const CDisplayMessage*>(record) != nullptr) {
         if (IsStatusBoardRecord(classId))
             PostCopy(platform::WM_APP_STATUS_BOARD_MESSAGE, copy);
-        PostCopy(platform::WM_APP_MESSAGE_VIEW_MESSAGE, copy);
+        PostToMessageView(copy);
     }
     if (classId == kBenefonStatusFixClass) {
         PostCopy(platform::WM_APP_STATUS_BOARD_MESSAGE, copy);
-        PostCopy(platform::WM_APP_MESSAGE_VIEW_MESSAGE, copy);
+        PostToMessageView(copy);
     }
     if (dynamic_cast<const IOrbelEventable*>(record) != nullptr) {
         CTraceableMessage* handed = wrapped.release();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/dispatch/Dispatcher.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include <cstdint>
 #include <memory>
@@ -54,7 +55,7 @@ void PostQueueReport(platform::IDispatcher* window, std::uint32_t message, TQueu
     platform::AppMessage out;
     out.id = message;
     out.lParam = reinterpret_cast<intptr_t>(report.queue);
-    out.payload = std::make_shared<const TQueueReport<T>>(std::move(report));
+    out = platform::UntypedMessage(out.id, out.wParam, out.lParam, std::make_shared<const TQueueReport<T>>(std::move(report)));
     window->Post(std::move(out));
 }
 

@@ -1,4 +1,5 @@
 #include "drevant/facade/events/EventKeeper.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/facade/events/RaisedEvent.h"
 #include "drevant/facade/histories/events/OrbelEventHistory.h"
@@ -61,7 +62,7 @@ intptr_t CEventKeeper::WindowProc(const platform::AppMessage& message)
 {
     if (message.id != platform::WM_APP_EVENT_RAISED)
         return 0;
-    const auto* parcel = std::any_cast<RaisedEventPayload>(&message.payload);
+    const auto* parcel = std::any_cast<RaisedEventPayload>(&platform::UntypedPayload(message));
     if (parcel == nullptr || *parcel == nullptr)
         return 0;
     if (Keep((*parcel)->Event()))

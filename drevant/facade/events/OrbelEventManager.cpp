@@ -1,4 +1,5 @@
 #include "drevant/facade/events/OrbelEventManager.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/StationEvents.h"
 #include "comms/fleet/UnitEvents.h"
@@ -23,7 +24,7 @@ platform::AppMessage RaisedEventMessage(const COrbelEvent& event)
 {
     platform::AppMessage message;
     message.id = platform::WM_APP_EVENT_RAISED;
-    message.payload = drevant::events::RaisedEventPayload(std::make_shared<drevant::events::CRaisedEvent>(event));
+    message = platform::UntypedMessage(message.id, message.wParam, message.lParam, drevant::events::RaisedEventPayload(std::make_shared<drevant::events::CRaisedEvent>(event)));
     return message;
 }
 

@@ -1,4 +1,5 @@
 #include "drevant/facade/modem/UserQuestions.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "platform/dispatch/AppMessages.h"
 #include "shared/log/Log.h"
@@ -40,24 +41,47 @@ CBoundedUserQuestions::CBoundedUserQuestions(platform::IDispatcher& handlerWindo
 {
 }
 
-bool CBoundedUserQuestions::RunJob(const platform::AppMessage& message)
+void CBoundedUserQuestions::Serve(CHandlerWindow& handlerWindow)
 {
-    const auto* job = std::any_cast<std::shared_ptr<CBoundedJob>>(&message.payload);
-    if (job == nullptr || *job == nullptr) return false;
-    (*job)->Run();
-    return true;
+    handlerWindow.SetHandler(platform::WM_APP_USER_INTERFACE_JOB,
+                             platform::TypedHandler<platform::WM_APP_USER_INTERFACE_JOB>(
+                                 [](const std::shared_ptr<CBoundedJob>& job, const platform::AppMessage&) -> intptr_t {
+                                     RunJob(job);
+                                     return 0;
+                                 }));
+    handlerWindow.SetHandler(platform::WM_APP_ADDRESS_LOOKUP,
+                             platform::TypedHandler<platform::WM_APP_ADDRESS_LOOKUP>(
+                                 [](const std::shared_ptr<AddressLookup>& lookup, const platform::AppMessage&) -> intptr_t {
+                                     if (lookup != nullptr) LookUp(*lookup);
+                                     return 0;
+                                 }));
 }
 
-bool CBoundedUserQuestions::Run(std::uint32_t id, std::function<void()> work, std::chrono::milliseconds bound)
+void CBoundedUserQuestions::RunJob(const std::shared_ptr<CBoundedJob>& job)
+{
+    if (job != nullptr) job->Run();
+}
+
+void CBoundedUserQuestions::LookUp(AddressLookup& lookup)
+{
+    auto address = std::make_unique<CPostCode>();
+    if (address->SetPosition(lookup.position.GetLatitude(), lookup.position.GetLongitude())) {
+        lookup.address = std::move(address);
+    } else {
+        lookup.address.reset();
+    }
+}
+
+bool CBoundedUserQuestions::Run(const char* what, std::function<void()> work, std::chrono::milliseconds bound)
 {
     auto job = std::make_shared<CBoundedJob>(std::move(work));
     if (m_ui.IsCurrentThread()) {
         job->Run();
         return true;
     }
-    m_handlerWindow.Post(platform::AppMessage {id, 0, 0, job});
+    m_handlerWindow.Post(platform::MakeMessage<platform::WM_APP_USER_INTERFACE_JOB>(job));
     if (job->WaitFor(bound)) return true;
-    CLog::AddToLog(CLog::Warning, "The user-interface thread did not answer request 0x%X within %lld ms", id,
+    CLog::AddToLog(CLog::Warning, "The user-interface thread did not answer the %s within %lld ms", what,
                    static_cast<long long>(bound.count()));
     return false;
 }
@@ -68,7 +92,7 @@ int CBoundedUserQuestions::AskFuelFlowMeterType()
     auto answer = std::make_shared<int>(CDocumentModemBackEnd::kFuelMeterCancelled);
     platform::IDispatcher& mainFrame = m_mainFrame;
     const bool answered = Run(
-        platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST,
+        "fuel meter type question",
         [answer, &mainFrame] {
             *answer = static_cast<int>(mainFrame.Send({platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST}));
         },
@@ -82,9 +106,9 @@ RegistrationAnswer CBoundedUserQuestions::AskRegistration(const std::string& cap
     question->caption = caption;
     platform::IDispatcher& mainFrame = m_mainFrame;
     const bool answered = Run(
-        platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST,
+        "registration question",
         [question, &mainFrame] {
-            mainFrame.Send({platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST, 0, 0, question});
+            mainFrame.Send(platform::UntypedMessage(platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST, 0, 0, question));
         },
         m_bounds.question);
     return answered ? question->answer : RegistrationAnswer {};
@@ -92,15 +116,14 @@ RegistrationAnswer CBoundedUserQuestions::AskRegistration(const std::string& cap
 
 std::unique_ptr<CPostCode> CBoundedUserQuestions::LookupAddress(const CVehiclePos& position)
 {
-    auto address = std::make_shared<std::unique_ptr<CPostCode>>();
+    auto lookup = std::make_shared<AddressLookup>();
+    lookup->position = position;
+    platform::IDispatcher& handlerWindow = m_handlerWindow;
     const bool answered = Run(
-        platform::WM_APP_ADDRESS_LOOKUP,
-        [address, position] {
-            auto found = std::make_unique<CPostCode>();
-            if (found->SetPosition(position.GetLatitude(), position.GetLongitude())) *address = std::move(found);
-        },
+        "address lookup",
+        [lookup, &handlerWindow] { handlerWindow.Send(platform::MakeMessage<platform::WM_APP_ADDRESS_LOOKUP>(lookup)); },
         m_bounds.address);
-    return answered ? std::move(*address) : nullptr;
+    return answered ? std::move(lookup->address) : nullptr;
 }
 
 }  // namespace drevant

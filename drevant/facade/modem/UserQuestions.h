@@ -3,9 +3,10 @@
 // of a position, whose lookup and map model belong to that thread), asked
 // with a bound on the wait.
 //
-// A question is posted to the handler window as a job; the job runs on the
+// A question is posted to the handler window as a job (the user-interface
+// job message, whose one payload is the job); the job runs on the
 // user-interface thread (there it sends 0x8105 or 0x8106 to the main frame,
-// or looks the address up) and hands back its answer. The asking thread
+// or the address lookup to the handler window) and hands back its answer. The asking thread
 // waits at most the bound; at the bound it answers as a cancel (no address)
 // and the job, run later, finds nobody waiting and drops its answer.
 //
@@ -19,8 +20,12 @@
 //   send's result (15: cancelled).
 #pragma once
 
+#include "comms/fleet/VehiclePos.h"
 #include "drevant/facade/modem/DocumentModemBackEnd.h"
+#include "drevant/facade/relay/HandlerWindow.h"
 #include "platform/dispatch/Dispatcher.h"
+#include "platform/dispatch/MessagePayload.h"
+#include "shared/address/PostCode.h"
 
 #include <chrono>
 #include <cstdint>
@@ -39,6 +44,14 @@ struct RegistrationQuestion {
 // A piece of work for the user-interface thread, and its answer.
 class CBoundedJob;
 
+// The address lookup (WM_APP_ADDRESS_LOOKUP), sent to the handler window on
+// the user-interface thread: the handler fills in the address, or leaves it
+// null when the lookup failed; the sender owns the result.
+struct AddressLookup {
+    CVehiclePos position;
+    std::unique_ptr<CPostCode> address;
+};
+
 struct QuestionBounds {
     std::chrono::milliseconds question {std::chrono::minutes(5)};  // a person answers
     std::chrono::milliseconds address {std::chrono::seconds(5)};
@@ -46,7 +59,7 @@ struct QuestionBounds {
 
 class CBoundedUserQuestions final : public IUserQuestions {
 public:
-    // `handlerWindow` runs the jobs (posted with the question's number);
+    // `handlerWindow` runs the jobs and looks addresses up;
     // `mainFrame` answers the questions; `ui` says whether the caller is on
     // the user-interface thread.
     CBoundedUserQuestions(platform::IDispatcher& handlerWindow, platform::IDispatcher& mainFrame,
@@ -56,13 +69,18 @@ public:
     RegistrationAnswer AskRegistration(const std::string& caption) override;
     std::unique_ptr<CPostCode> LookupAddress(const CVehiclePos& position) override;
 
-    // The handler window's handler for the jobs: runs a job payload; false
-    // when the message carries none.
-    static bool RunJob(const platform::AppMessage& message);
+    // Registers the handler window's handlers of the jobs and of the address
+    // lookup (which creates the answer there, on the user-interface thread).
+    static void Serve(CHandlerWindow& handlerWindow);
+    // Runs a job where it arrives.
+    static void RunJob(const std::shared_ptr<CBoundedJob>& job);
+    // Fills in the lookup's address, or leaves it null when the lookup fails.
+    static void LookUp(AddressLookup& lookup);
 
 private:
-    // Runs work on the user-interface thread within bound; false at the bound.
-    bool Run(std::uint32_t id, std::function<void()> work, std::chrono::milliseconds bound);
+    // Runs work on the user-interface thread within bound; false at the bound
+    // (logged with `what`).
+    bool Run(const char* what, std::function<void()> work, std::chrono::milliseconds bound);
 
     platform::IDispatcher& m_handlerWindow;
     platform::IDispatcher& m_mainFrame;
@@ -71,3 +89,6 @@ private:
 };
 
 }  // namespace drevant
+
+KOVRA_MESSAGE_PAYLOAD(WM_APP_ADDRESS_LOOKUP, std::shared_ptr<drevant::AddressLookup>);
+KOVRA_MESSAGE_PAYLOAD(WM_APP_USER_INTERFACE_JOB, std::shared_ptr<drevant::CBoundedJob>);

@@ -9,6 +9,7 @@
 //   refuses is logged.
 // - Only units of the document are answered by SMS.
 #include "drevant/facade/Drevant.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
@@ -135,7 +136,7 @@ CResourceCollection::EditOutcome CDrevant::NotifySingleVehicleUpdated(std::uniqu
     platform::IUserServices& ui = platform::UserServices();
     ui.EnableWindow(window, false);
     std::shared_ptr<const CVehicle> copy = std::make_shared<CVehicle>(*unit);
-    SendWindowsMessage({platform::WM_APP_UNIT_UPDATED, 0, 0, copy});
+    SendWindowsMessage(platform::UntypedMessage(platform::WM_APP_UNIT_UPDATED, 0, 0, copy));
     CCallSchedulerThread* scheduler = GetCallSchedulerThread();
     const auto outcome = scheduler != nullptr ? scheduler->NotifySingleVehicleUpdated(unit)
                                               : CResourceCollection::EditOutcome::UnknownUnit;

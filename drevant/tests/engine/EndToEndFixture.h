@@ -11,6 +11,7 @@
 #pragma once
 
 #include "drevant/engine/scheduling/CallSchedulerThread.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/facade/Drevant.h"
 #include "drevant/engine/logging/LogArbitrator.h"
 #include "drevant/engine/modem/ModemCollection.h"
@@ -271,7 +272,7 @@ protected:
         std::vector<std::string> ids;
         for (const auto& message : services.window.Messages())
             if (message.id == platform::WM_APP_CALL_REQUEST_DISPATCHED)
-                ids.push_back(std::any_cast<std::shared_ptr<const CCallRequest>>(message.payload)->GetResourceName());
+                ids.push_back(std::any_cast<std::shared_ptr<const CCallRequest>>(platform::UntypedPayload(message))->GetResourceName());
         return ids;
     }
 

@@ -1,4 +1,5 @@
 #include "drevant/engine/EngineServices.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 
 #include "comms/messages/FixRecords.h"
@@ -121,7 +122,7 @@ TEST(EngineServices, WindowDiagnosticsPostTheLineWithItsLevel)
     const auto messages = window.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].id, 0x8104u);
-    const auto line = std::any_cast<DiagnosticLine>(messages[0].payload);
+    const auto line = std::any_cast<DiagnosticLine>(platform::UntypedPayload(messages[0]));
     EXPECT_EQ(line.text, "text");
     EXPECT_EQ(line.level, 4);
 }

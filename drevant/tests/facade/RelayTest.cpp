@@ -1,4 +1,5 @@
 #include "drevant/facade/handler/HandlerPayloads.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/facade/relay/HandlerWindow.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "drevant/tests/facade/FacadeTestSupport.h"
@@ -160,7 +161,7 @@ TEST(RelayTest, TheHandlerWindowResendsQueueReportsAndNeverGetsTheTrackViewsNumb
     historyWindow.Connect(relay);
     trackView.Connect(relay);
 
-    handler.Target().Post({platform::WM_APP_CALL_REQUEST_QUEUED, 0, 5, std::string("report")});
+    handler.Target().Post(platform::UntypedMessage(platform::WM_APP_CALL_REQUEST_QUEUED, 0, 5, std::string("report")));
     handler.Target().Post({platform::WM_APP_CALL_REQUEST_DEQUEUED, 0, 5});
     relay.Send({platform::WM_APP_UNIT_FLEET_CHANGED});  // for the track view only
     EXPECT_EQ(relay.Send({platform::WM_APP_CHANGE_UNIT_FLEET}), 1);
@@ -168,7 +169,7 @@ TEST(RelayTest, TheHandlerWindowResendsQueueReportsAndNeverGetsTheTrackViewsNumb
     EXPECT_EQ(queueWindow.Ids(),
               (std::vector<std::uint32_t>{platform::WM_APP_CALL_REQUEST_QUEUED, platform::WM_APP_CALL_REQUEST_DEQUEUED}));
     EXPECT_EQ(historyWindow.Ids(), (std::vector<std::uint32_t>{platform::WM_APP_CALL_REQUEST_QUEUED}));
-    EXPECT_EQ(std::any_cast<std::string>(historyWindow.Messages()[0].payload), "report");
+    EXPECT_EQ(std::any_cast<std::string>(platform::UntypedPayload(historyWindow.Messages()[0])), "report");
     EXPECT_EQ(historyWindow.Messages()[0].lParam, 5);
     EXPECT_EQ(trackView.Ids(), (std::vector<std::uint32_t>{platform::WM_APP_UNIT_FLEET_CHANGED}));
     EXPECT_EQ(served.load(), 1);  // only the change request reached the handler window

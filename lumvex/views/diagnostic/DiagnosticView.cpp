@@ -1,4 +1,5 @@
 #include "lumvex/views/diagnostic/DiagnosticView.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/engine/EngineServices.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
@@ -120,7 +121,7 @@ void DiagnosticView::ListenTo(platform::IUserInterfaceThread& ui, drevant::CWind
     m_relay = &relay;
     m_receiver = ui.AddReceiver([this](const platform::AppMessage& message) -> intptr_t {
         if (message.id != platform::WM_APP_DIAGNOSTICS_TEXT) return 0;
-        if (const auto* line = std::any_cast<drevant::DiagnosticLine>(&message.payload)) AddLine(line->text, line->level);
+        if (const auto* line = std::any_cast<drevant::DiagnosticLine>(&platform::UntypedPayload(message))) AddLine(line->text, line->level);
         return 0;
     });
     m_slot = std::make_unique<drevant::CWindowRelaySlot>(platform::AppWindow::DiagnosticView, *m_receiver);

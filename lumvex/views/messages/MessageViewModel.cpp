@@ -1,4 +1,5 @@
 #include "lumvex/views/messages/MessageViewModel.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
@@ -7,6 +8,7 @@
 #include "drevant/facade/histories/HistoryPayloads.h"
 #include "drevant/facade/histories/drivermessages/OnScreenMessageHistory.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 
 #include <algorithm>
@@ -123,7 +125,7 @@ bool CMessageViewModel::SetRead(COnScreenMessage& message, bool read)
     } else {
         message.NotifyUnRead();
     }
-    m_host.SendToBackEnd({platform::WM_APP_DRIVER_MESSAGE_READ_STATE, 0, read ? 1 : 0, FirstUnit(message)});
+    m_host.SendToBackEnd(platform::UntypedMessage(platform::WM_APP_DRIVER_MESSAGE_READ_STATE, 0, read ? 1 : 0, FirstUnit(message)));
     return true;
 }
 
@@ -203,7 +205,7 @@ bool CMessageViewModel::IsEnabled(unsigned command, const COnScreenMessage* sele
 
 void CMessageViewModel::GotoUnitOnMap(const std::string& unit)
 {
-    if (m_host.SendToMainWindow({platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, unit}) == 0) {
+    if (m_host.SendToMainWindow(platform::UntypedMessage(platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, unit)) == 0) {
         m_host.GotoUnitOnMap(unit);
         m_host.SendCommandToMainWindow(kCmdMapScreen);
     } else {
@@ -228,11 +230,11 @@ bool CMessageViewModel::Run(unsigned command, COnScreenMessage* selected)
         return true;
     case kCmdGotoUnitOnMap: GotoUnitOnMap(unit); return true;
     case kCmdSendMessage:
-        m_host.SendToMainWindow({platform::WM_APP_COMPOSE_IN_CAB_MESSAGE, 0, 0, std::vector<std::string> {unit}});
+        m_host.SendToMainWindow(platform::MakeMessage<platform::WM_APP_COMPOSE_IN_CAB_MESSAGE>(platform::TextList {unit}));
         return true;
     case kCmdGotoUnitOnTote:
         m_host.SendCommandToMainWindow(kCmdToteScreen);
-        m_host.SendToBackEnd({platform::WM_APP_SELECT_UNIT_IN_TOTE, 0, 0, unit});
+        m_host.SendToBackEnd(platform::UntypedMessage(platform::WM_APP_SELECT_UNIT_IN_TOTE, 0, 0, unit));
         return true;
     default: return false;
     }

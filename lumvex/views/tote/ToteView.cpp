@@ -1,4 +1,5 @@
 #include "lumvex/views/tote/ToteView.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/LogSchedule.h"
 #include "comms/fleet/LogScheduleCollection.h"
@@ -60,7 +61,7 @@ constexpr HighlightRange kHighlights[] = {
 // A text parameter: the payload's copy, or (during a send) the sender's text.
 std::string TextParam(const platform::AppMessage& message)
 {
-    if (const auto* text = std::any_cast<std::string>(&message.payload)) {
+    if (const auto* text = std::any_cast<std::string>(&platform::UntypedPayload(message))) {
         return *text;
     }
     return message.wParam != 0 ? *reinterpret_cast<const std::string*>(message.wParam) : std::string();
@@ -69,10 +70,10 @@ std::string TextParam(const platform::AppMessage& message)
 template <typename T>
 const T* SharedPayload(const platform::AppMessage& message)
 {
-    if (const auto* shared = std::any_cast<std::shared_ptr<const T>>(&message.payload)) {
+    if (const auto* shared = std::any_cast<std::shared_ptr<const T>>(&platform::UntypedPayload(message))) {
         return shared->get();
     }
-    if (const auto* shared = std::any_cast<std::shared_ptr<T>>(&message.payload)) {
+    if (const auto* shared = std::any_cast<std::shared_ptr<T>>(&platform::UntypedPayload(message))) {
         return shared->get();
     }
     return nullptr;
@@ -113,7 +114,7 @@ intptr_t CSuperToteView::OnMessage(const platform::AppMessage& message)
         }
         break;
     case WM_APP_RESOURCE_SCHEDULE_CHANGED:
-        if (const auto* view = std::any_cast<drevant::ResourceScheduleView>(&message.payload)) {
+        if (const auto* view = std::any_cast<drevant::ResourceScheduleView>(&platform::UntypedPayload(message))) {
             OnToteCallRescheduledNotify(*view);
         }
         break;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "drevant/engine/scheduling/CallNotification.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/engine/scheduling/CallRequest.h"
 #include "drevant/engine/threads/QueueReport.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
@@ -92,7 +93,7 @@ private:
         report.contents = {m_items.begin(), m_items.end()};
         platform::AppMessage message;
         message.id = id;
-        message.payload = std::make_shared<const drevant::TQueueReport<T>>(std::move(report));
+        message = platform::UntypedMessage(message.id, message.wParam, message.lParam, std::make_shared<const drevant::TQueueReport<T>>(std::move(report)));
         m_relay.Send(std::move(message));
     }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "comms/fleet/LogSchedule.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "comms/fleet/LogScheduleCollection.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
@@ -101,7 +102,7 @@ struct Fleet {
         view.OnCreate();
     }
 
-    void Rebuild() { view.OnMessage({platform::WM_APP_VEHICLE_COLLECTION_CHANGED, 1, 0, {}}); }
+    void Rebuild() { view.OnMessage({platform::WM_APP_VEHICLE_COLLECTION_CHANGED, 1, 0}); }
 
     std::shared_ptr<const CCallNotification> Ended(const std::string& unit, int outcome, bool missingFixes) const
     {
@@ -124,34 +125,34 @@ struct Fleet {
         request->SetServicingComPort("COM" + std::to_string(7 + n % 2));
         switch (step % 6) {
         case 0:
-            view.OnMessage({platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, std::shared_ptr<const CCallRequest>(request)});
+            view.OnMessage(platform::UntypedMessage(platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, std::shared_ptr<const CCallRequest>(request)));
             break;
         case 1:
-            view.OnMessage({platform::WM_APP_CALL_PROGRESS, 0, 1, std::shared_ptr<const CCallRequest>(request)});
+            view.OnMessage(platform::UntypedMessage(platform::WM_APP_CALL_PROGRESS, 0, 1, std::shared_ptr<const CCallRequest>(request)));
             break;
         case 2: {
             static const int outcomes[] = {13, 2, 13, 28, 35, 13, 47, 1};
-            view.OnMessage({platform::WM_APP_CALL_PROGRESS, 0, 0, Ended(unit, outcomes[n % 8], n % 5 == 1)});
+            view.OnMessage(platform::UntypedMessage(platform::WM_APP_CALL_PROGRESS, 0, 0, Ended(unit, outcomes[n % 8], n % 5 == 1)));
             break;
         }
         case 3: {
             const COleDateTime next = COleDateTime::GetCurrentTime() + COleDateTimeSpan(0, 1 + n % 6, n % 60, 0);
-            view.OnMessage({platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
-                            drevant::ResourceScheduleView {unit, true, next, "Daily"}});
+            view.OnMessage(platform::UntypedMessage(platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
+                            drevant::ResourceScheduleView {unit, true, next, "Daily"}));
             break;
         }
         case 4: {
             CGsmRealTimeFix fix;
             fix.SetVehiclePos(CVehiclePos(-1.9 + 0.001 * (n % 100), 52.48 + 0.001 * step, 10.0, 90,
                                           COleDateTime::GetCurrentTime() + COleDateTimeSpan(0, 0, 0, step)));
-            view.OnMessage({platform::WM_APP_REALTIME_POSITION, 0, 0,
-                            std::make_shared<const CTraceableMessage>(&fix, unit)});
+            view.OnMessage(platform::UntypedMessage(platform::WM_APP_REALTIME_POSITION, 0, 0,
+                            std::make_shared<const CTraceableMessage>(&fix, unit)));
             break;
         }
         default: {
             CGsmDownloadCannedMessage canned(unit, 1, "ON SITE", COleDateTime::GetCurrentTime(), false, false);
-            view.OnMessage({platform::WM_APP_STATUS_BOARD_MESSAGE, 0, 0,
-                            std::make_shared<const CTraceableMessage>(&canned, unit)});
+            view.OnMessage(platform::UntypedMessage(platform::WM_APP_STATUS_BOARD_MESSAGE, 0, 0,
+                            std::make_shared<const CTraceableMessage>(&canned, unit)));
             break;
         }
         }

@@ -5,6 +5,7 @@
 // threads; the restart and the port-in-use report run real GSM threads on
 // the simulator.
 #include "drevant/engine/modem/ModemCollection.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/engine/modem/BaseGSMThread.h"
 #include "drevant/engine/modem/SpecialModemThread.h"
@@ -549,7 +550,7 @@ TEST_F(ModemCollectionTest, RealModemRestartsAfterAProblemAndReportsItsPortInUse
     std::vector<bool> inUse;
     for (const auto& message : m_recorder->window.Messages()) {
         if (message.id != drevant::kMsgModemPortInUse) continue;
-        const auto settings = std::any_cast<CBaseModemInfo>(message.payload);
+        const auto settings = std::any_cast<CBaseModemInfo>(platform::UntypedPayload(message));
         EXPECT_EQ(settings.identifier, "Desk");
         inUse.push_back(settings.inUse);
     }

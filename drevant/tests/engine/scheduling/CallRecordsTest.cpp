@@ -2,6 +2,7 @@
 // records byte for byte, older request schemas, priorities, synchronisation
 // strings and history trimming with its update messages.
 #include "drevant/engine/scheduling/CallHistory.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/engine/scheduling/CallNotification.h"
 #include "drevant/engine/scheduling/CallRequest.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
@@ -259,7 +260,7 @@ TEST_F(CallHistoryTest, LoweringALimitTrimsAndSendsTheUpdateWithTheLog)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].id, platform::WM_APP_NOTIFICATION_LOG_UPDATED);
     EXPECT_EQ(messages[0].lParam, reinterpret_cast<intptr_t>(&history));
-    EXPECT_EQ(std::any_cast<CCallHistory::NotificationLog>(messages[0].payload).size(), 10u);
+    EXPECT_EQ(std::any_cast<CCallHistory::NotificationLog>(platform::UntypedPayload(messages[0])).size(), 10u);
 
     history.SetMaxRequestLogSize(5);  // nothing dropped: no message
     EXPECT_EQ(Updates().size(), 1u);

@@ -3,6 +3,7 @@
 // fake modem threads checking that every unit's request is always in
 // exactly one place.
 #include "drevant/engine/scheduling/CallSchedulerThread.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/engine/scheduling/CompletionActions.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/FleetFixture.h"
@@ -172,7 +173,7 @@ TEST_P(CompletionCodeTest, ActsAsTheTableSays)
     auto messages = services.window.Messages();
     messages.erase(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(before));
     const bool reported = std::any_of(messages.begin(), messages.end(), [](const platform::AppMessage& m) {
-        return m.id == platform::WM_APP_MODEM_NOT_RESPONDING && std::any_cast<std::string>(m.payload) == "COM4";
+        return m.id == platform::WM_APP_MODEM_NOT_RESPONDING && std::any_cast<std::string>(platform::UntypedPayload(m)) == "COM4";
     });
     EXPECT_EQ(reported, effect == Effect::ReportModem);
     EXPECT_EQ(messages.back().id, platform::WM_APP_RESOURCE_SCHEDULE_CHANGED);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "drevant/engine/threads/QueueReport.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "platform/dispatch/Dispatcher.h"
 
 #include <atomic>
@@ -42,8 +43,8 @@ struct ReportRecorder {
         : dispatcher([this](const platform::AppMessage& message) {
               if (message.id == 0)
                   return intptr_t {0};  // the flushing send of Reports()
-              auto report = std::any_cast<std::shared_ptr<const TQueueReport<Item>>>(message.payload);
-              Seen seen {message.id, report->item->id, report->sequence, {}};
+              auto report = std::any_cast<std::shared_ptr<const TQueueReport<Item>>>(platform::UntypedPayload(message));
+              Seen seen {message.id, report->item->id, report->sequence};
               for (const auto& item : report->contents)
                   seen.contents.push_back(item->id);
               std::lock_guard lock(m_lock);

@@ -3,6 +3,7 @@
 // start-up's improper shut-down check, eventable records and the
 // diagnostics line.
 #include "drevant/facade/events/OrbelEventManager.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/facade/events/RaisedEvent.h"
 #include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "drevant/tests/facade/events/EventTestSupport.h"
@@ -64,7 +65,7 @@ private:
     {
         if (relayed.message.id != platform::WM_APP_EVENT_RAISED)
             return false;
-        const auto& parcel = std::any_cast<const RaisedEventPayload&>(relayed.message.payload);
+        const auto& parcel = std::any_cast<const RaisedEventPayload&>(platform::UntypedPayload(relayed.message));
         parcel->MarkKept();
         seen.push_back({post, parcel->Event().Clone()});
         return false;
@@ -323,7 +324,7 @@ TEST_F(EventManagerTest, ADiagnosticTextFromAStackBufferArrivesIntact)
     std::mutex lock;
     std::vector<DiagnosticLine> lines;
     auto target = view.AddReceiver([&](const platform::AppMessage& message) {
-        if (const auto* line = std::any_cast<DiagnosticLine>(&message.payload)) {
+        if (const auto* line = std::any_cast<DiagnosticLine>(&platform::UntypedPayload(message))) {
             std::lock_guard guard(lock);
             lines.push_back(*line);
         }

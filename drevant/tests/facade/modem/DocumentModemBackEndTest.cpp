@@ -2,6 +2,7 @@
 // missing-object log lines, presets, look-ups by number, request SMS, the
 // temperature set-up, and the bounded questions to the user-interface thread.
 #include "drevant/facade/modem/DocumentModemBackEnd.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/facade/modem/UserQuestions.h"
 #include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "drevant/tests/facade/FacadeTestSupport.h"
@@ -277,8 +278,14 @@ class UserQuestionsTest : public ::testing::Test {
 protected:
     UserQuestionsTest()
     {
+        // The handler window as the back end serves it: the jobs, and the
+        // address lookup (an address for every position).
         handlerWindow = ui.AddReceiver([](const platform::AppMessage& m) {
-            CBoundedUserQuestions::RunJob(m);
+            if (const auto* job = platform::PayloadIn<platform::WM_APP_USER_INTERFACE_JOB>(m)) {
+                CBoundedUserQuestions::RunJob(*job);
+            } else if (const auto* lookup = platform::PayloadIn<platform::WM_APP_ADDRESS_LOOKUP>(m)) {
+                (*lookup)->address = std::make_unique<CPostCode>();
+            }
             return intptr_t {0};
         });
     }
@@ -303,7 +310,7 @@ protected:
             m_release.wait(lock, [this] { return m_released; });
         }
         if (message.id == platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST) return 3;
-        if (const auto* q = std::any_cast<std::shared_ptr<RegistrationQuestion>>(&message.payload)) {
+        if (const auto* q = std::any_cast<std::shared_ptr<RegistrationQuestion>>(&platform::UntypedPayload(message))) {
             (*q)->answer = RegistrationAnswer {1, "AB12 CDE " + (*q)->caption};
         }
         return 0;
@@ -330,6 +337,7 @@ TEST_F(UserQuestionsTest, AModemThreadGetsTheMainFramesAnswersOrCancelAtTheBound
         const RegistrationAnswer answer = backEnd.AskRegistration("Van");
         EXPECT_EQ(answer.flags, 1);
         EXPECT_EQ(answer.registration, "AB12 CDE Van");
+        EXPECT_NE(backEnd.LookupAddress(CVehiclePos()), nullptr);
         hold = true;
         EXPECT_EQ(backEnd.AskFuelFlowMeterType(), CDocumentModemBackEnd::kFuelMeterCancelled);
         EXPECT_EQ(backEnd.AskRegistration("Van").flags, 255);

@@ -1,4 +1,5 @@
 #include "lumvex/dialogs/monitors/histories/CallHistoryRecorder.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/engine/threads/QueueReport.h"
 #include "platform/dispatch/AppMessages.h"
@@ -12,14 +13,14 @@ namespace {
 template <class T>
 const drevant::TQueueReport<T>* ReportOf(const platform::AppMessage& message)
 {
-    const auto* report = std::any_cast<std::shared_ptr<const drevant::TQueueReport<T>>>(&message.payload);
+    const auto* report = std::any_cast<std::shared_ptr<const drevant::TQueueReport<T>>>(&platform::UntypedPayload(message));
     return report != nullptr && *report && (*report)->item ? report->get() : nullptr;
 }
 
 template <class T>
 const std::vector<std::shared_ptr<const T>>* LogOf(const platform::AppMessage& message)
 {
-    return std::any_cast<std::vector<std::shared_ptr<const T>>>(&message.payload);
+    return std::any_cast<std::vector<std::shared_ptr<const T>>>(&platform::UntypedPayload(message));
 }
 
 }  // namespace

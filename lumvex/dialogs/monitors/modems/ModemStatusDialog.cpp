@@ -1,4 +1,5 @@
 #include "lumvex/dialogs/monitors/modems/ModemStatusDialog.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/engine/modem/ModemCollection.h"
 #include "lumvex/dialogs/settings/ports/PortPropertiesDialog.h"
@@ -167,14 +168,14 @@ intptr_t CModemStatusDialog::OnAppMessage(const platform::AppMessage& message)
         m_model.OnMessageCount(static_cast<int>(message.wParam), static_cast<int>(message.lParam));
         break;
     case platform::WM_APP_MODEM_SETTINGS_CHANGED:
-        if (const auto* settings = std::any_cast<drevant::CBaseModemInfo>(&message.payload))
+        if (const auto* settings = std::any_cast<drevant::CBaseModemInfo>(&platform::UntypedPayload(message)))
             m_model.OnPortInUse(*settings);
         break;
     case platform::WM_APP_ALL_MODEMS_DEACTIVATED:
         m_model.OnAllModemsDeactivated();
         break;
     case platform::WM_APP_MODEM_NOT_RESPONDING:
-        if (const auto* port = std::any_cast<std::string>(&message.payload))
+        if (const auto* port = std::any_cast<std::string>(&platform::UntypedPayload(message)))
             m_model.OnModemNotResponding(*port, message.lParam != 0);
         break;
     default:

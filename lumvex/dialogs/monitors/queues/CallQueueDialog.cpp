@@ -1,4 +1,5 @@
 #include "lumvex/dialogs/monitors/queues/CallQueueDialog.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "platform/ui/QtText.h"
 
@@ -52,7 +53,7 @@ template <class T, class Columns>
 intptr_t TCallQueueDialog<T, Columns>::OnAppMessage(const platform::AppMessage& message)
 {
     using Report = drevant::TQueueReport<T>;
-    const auto* report = std::any_cast<std::shared_ptr<const Report>>(&message.payload);
+    const auto* report = std::any_cast<std::shared_ptr<const Report>>(&platform::UntypedPayload(message));
     if (report != nullptr && *report && m_snapshot.Accept(**report))
         m_view.Show(m_snapshot.template Rows<Columns>());
     return 0;
@@ -100,7 +101,7 @@ void CCallRequestDialog::PreventOutgoingCall()
     if (platform::IDispatcher* frame = platform::MainWindowDispatcher()) {
         platform::AppMessage cancel;
         cancel.id = platform::WM_APP_CANCEL_QUEUED_CALL;
-        cancel.payload = unit;
+        cancel = platform::UntypedMessage(cancel.id, cancel.wParam, cancel.lParam, unit);
         frame->Send(std::move(cancel));
     }
     // The request is gone or already started either way: nothing stays

@@ -2,6 +2,7 @@
 // emergency image in a row, the red centred heading and "Not Acknowledged!",
 // the buttons following the model, and the close refusal.
 #include "drevant/facade/histories/HistoryPayloads.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "lumvex/dialogs/events/EventViewerDialog.h"
 
 #include "comms/fleet/UnitEvents.h"
@@ -142,7 +143,7 @@ TEST_F(ViewerWindow, OnTheRelayItRebuildsAndClearsButNeverLogsAnEventItself)
     acknowledged.Acknowledge(kUtc);
     platform::AppMessage raised;
     raised.id = platform::WM_APP_EVENT_RAISED;
-    raised.payload = drevant::events::RaisedEventPayload(std::make_shared<drevant::events::CRaisedEvent>(acknowledged));
+    raised = platform::UntypedMessage(raised.id, raised.wParam, raised.lParam, drevant::events::RaisedEventPayload(std::make_shared<drevant::events::CRaisedEvent>(acknowledged)));
     qtRelay.Send(raised);
     qtUi.ProcessPending();
     EXPECT_EQ(history.GetCount(), 1);

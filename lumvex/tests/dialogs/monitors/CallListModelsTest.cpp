@@ -3,6 +3,7 @@
 // mirrors the call history, and the recorder that logs queued items on the
 // relay without any window.
 #include "lumvex/dialogs/monitors/CallColumns.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "lumvex/dialogs/monitors/histories/CallHistoryRecorder.h"
 #include "lumvex/dialogs/monitors/histories/HistoryList.h"
 #include "lumvex/dialogs/monitors/queues/QueueSnapshot.h"
@@ -148,7 +149,7 @@ protected:
         platform::AppMessage message;
         message.id = platform::WM_APP_CALL_REQUEST_QUEUED;
         message.lParam = reinterpret_cast<intptr_t>(report.queue);
-        message.payload = std::make_shared<const drevant::TQueueReport<CCallRequest>>(std::move(report));
+        message = platform::UntypedMessage(message.id, message.wParam, message.lParam, std::make_shared<const drevant::TQueueReport<CCallRequest>>(std::move(report)));
         return message;
     }
 
@@ -207,7 +208,7 @@ TEST_F(RecorderTest, TellsTheAttachedWindowWhatTheHistoryDid)
     // The history's own update (a lower size trimmed it) reloads the window.
     platform::AppMessage load;
     load.id = platform::WM_APP_REQUEST_LOG_UPDATED;
-    load.payload = history.GetRequestLog();
+    load = platform::UntypedMessage(load.id, load.wParam, load.lParam, history.GetRequestLog());
     relay.Send(load);
     recorder.SetRequestListener(nullptr);
 

@@ -6,6 +6,7 @@
 // run ends) and no race (the sanitizer stays quiet); at the end the window
 // shows exactly what the queue holds.
 #include "lumvex/dialogs/monitors/histories/CallHistoryRecorder.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "lumvex/dialogs/monitors/queues/QueueSnapshot.h"
 
 #include "drevant/engine/threads/PriorityQueue.h"
@@ -37,7 +38,7 @@ TEST(CallQueueThreadsTest, CancellingFromTheUserInterfaceWhileSchedulerAndModems
     // The user-interface thread: its own handler cancels calls by unit.
     platform::LoopDispatcher ui([&queue, &cancelled](const platform::AppMessage& message) -> intptr_t {
         if (message.id == kCancelCall) {
-            const CCallRequest key(std::any_cast<std::string>(message.payload));
+            const CCallRequest key(std::any_cast<std::string>(platform::UntypedPayload(message)));
             if (queue.RemoveQueuedItem(key))
                 ++cancelled;
         }
@@ -52,7 +53,7 @@ TEST(CallQueueThreadsTest, CancellingFromTheUserInterfaceWhileSchedulerAndModems
     monitors::TQueueSnapshot<CCallRequest> shown;
     auto window = ui.AddReceiver([&shown](const platform::AppMessage& message) -> intptr_t {
         using Report = drevant::TQueueReport<CCallRequest>;
-        if (const auto* report = std::any_cast<std::shared_ptr<const Report>>(&message.payload))
+        if (const auto* report = std::any_cast<std::shared_ptr<const Report>>(&platform::UntypedPayload(message)))
             shown.Accept(**report);
         return 0;
     });
@@ -84,7 +85,7 @@ TEST(CallQueueThreadsTest, CancellingFromTheUserInterfaceWhileSchedulerAndModems
     for (int i = 0; i < kCalls; ++i) {
         platform::AppMessage cancel;
         cancel.id = kCancelCall;
-        cancel.payload = Unit(i * 7);
+        cancel = platform::UntypedMessage(cancel.id, cancel.wParam, cancel.lParam, Unit(i * 7));
         ui.Post(std::move(cancel));
     }
 

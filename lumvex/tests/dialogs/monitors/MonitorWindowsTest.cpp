@@ -3,6 +3,7 @@
 // windows' buttons, the modem status rows, and pictures of the request
 // queue and of the modem status window.
 #include "lumvex/dialogs/monitors/histories/CallHistoryDialog.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "lumvex/dialogs/monitors/modems/ModemStatusDialog.h"
 #include "lumvex/dialogs/monitors/queues/CallQueueDialog.h"
 
@@ -53,7 +54,7 @@ platform::AppMessage ReportMessage(std::uint32_t id, std::uint64_t sequence,
     report.item = report.contents.empty() ? nullptr : report.contents.front();
     platform::AppMessage message;
     message.id = id;
-    message.payload = std::make_shared<const drevant::TQueueReport<T>>(std::move(report));
+    message = platform::UntypedMessage(message.id, message.wParam, message.lParam, std::make_shared<const drevant::TQueueReport<T>>(std::move(report)));
     return message;
 }
 
@@ -122,7 +123,7 @@ TEST_F(MonitorWindowsTest, PreventOutgoingCallAsksThenTellsTheMainFrame)
     std::vector<std::string> cancelled;
     platform::LoopDispatcher frame([&cancelled](const platform::AppMessage& message) {
         if (message.id == platform::WM_APP_CANCEL_QUEUED_CALL)
-            cancelled.push_back(std::any_cast<std::string>(message.payload));
+            cancelled.push_back(std::any_cast<std::string>(platform::UntypedPayload(message)));
         return intptr_t {0};
     });
     platform::SetMainWindowDispatcher(&frame);
@@ -282,7 +283,7 @@ TEST_F(MonitorWindowsTest, ModemStatusRowsTicksAndPortsInUse)
     held.inUse = true;
     platform::AppMessage inUse;
     inUse.id = platform::WM_APP_MODEM_SETTINGS_CHANGED;
-    inUse.payload = held;
+    inUse = platform::UntypedMessage(inUse.id, inUse.wParam, inUse.lParam, held);
     relay.Send(inUse);
     EXPECT_EQ(list.GetItemData(2), 0);
     list.SetCheck(2, true);  // as the user's click

@@ -3,6 +3,7 @@
 // unticked or suspended, "May Lose Data", SMS, rebuilds, real-time fixes
 // and the envelopes.
 #include "ToteTestSupport.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/VehiclePos.h"
 #include "comms/messages/CannedMessages.h"
@@ -35,7 +36,7 @@ protected:
     ToteFixture fleet {{{"T1", "/Fleet:/Vans:/"}, {"T2", ""}}};
     CSuperToteView& view = fleet.view;
 
-    void Rebuild() { view.OnMessage({platform::WM_APP_VEHICLE_COLLECTION_CHANGED, 1, 0, {}}); }
+    void Rebuild() { view.OnMessage({platform::WM_APP_VEHICLE_COLLECTION_CHANGED, 1, 0}); }
     void SetUp() override { Rebuild(); }
 
     std::shared_ptr<const CCallRequest> Request(const std::string& unit, int tries = 2)
@@ -63,7 +64,7 @@ protected:
     }
     void SendEnded(std::shared_ptr<const CCallNotification> notification)
     {
-        view.OnMessage({platform::WM_APP_CALL_PROGRESS, 0, 0, notification});
+        view.OnMessage(platform::UntypedMessage(platform::WM_APP_CALL_PROGRESS, 0, 0, notification));
     }
     std::string Text(int outcome) { return CSuperToteView::CompletionText(outcome); }
     std::string Cell(int column) { return fleet.Cell("T1", column); }
@@ -78,13 +79,13 @@ protected:
 
 TEST_F(ToteViewTest, ACallsLifeFromQueuedToRescheduled)
 {
-    view.OnMessage({platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, Request("T1")});
+    view.OnMessage(platform::UntypedMessage(platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, Request("T1")));
     EXPECT_EQ(Cell(s_iLastCallCompletionColumn), "Call Queued");
     EXPECT_EQ(Highlight(), Rgb(150, 200, 255));
     EXPECT_EQ(Cell(s_iNextCallColumn), "Call Queued");
     EXPECT_EQ(fleet.CellColour("T1", s_iNextCallColumn), 0u);
 
-    view.OnMessage({platform::WM_APP_CALL_PROGRESS, 0, 1, Request("T1")});
+    view.OnMessage(platform::UntypedMessage(platform::WM_APP_CALL_PROGRESS, 0, 1, Request("T1")));
     EXPECT_EQ(Cell(s_iCallStatusColumn), "In Progress on COM7");
     EXPECT_EQ(Cell(s_iLastCallCompletionColumn), "In Progress...");
     EXPECT_EQ(Highlight(), s_InProgressColour);
@@ -98,7 +99,7 @@ TEST_F(ToteViewTest, ACallsLifeFromQueuedToRescheduled)
     EXPECT_EQ(Cell(s_iNextCallColumn), "");
 
     drevant::ResourceScheduleView next {"T1", true, COleDateTime(2024, 3, 10, 12, 0, 0), kScheduleName};
-    view.OnMessage({platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0, next});
+    view.OnMessage(platform::UntypedMessage(platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0, next));
     EXPECT_EQ(Cell(s_iNextCallColumn), next.nextCallTime.Format("%c"));
     EXPECT_EQ(Cell(s_iLastCallCompletionColumn), "Call Ok. Missing Fixes");
 }
@@ -202,7 +203,7 @@ TEST_F(ToteViewTest, ReceivedSmsIsTheLatestCall)
 TEST_F(ToteViewTest, ARebuildShowsTheStoredCallInfo)
 {
     SendEnded(Ended("T1", 13, true));
-    view.OnMessage({platform::WM_APP_CALL_PROGRESS, 0, 1, Request("T2", 1)});  // never ends
+    view.OnMessage(platform::UntypedMessage(platform::WM_APP_CALL_PROGRESS, 0, 1, Request("T2", 1)));  // never ends
     Rebuild();
     EXPECT_EQ(Cell(s_iCallStatusColumn), kHangup.Format("%c"));
     EXPECT_EQ(Cell(s_iLastCallCompletionColumn), "Call Ok");  // the second outcome is not stored
@@ -231,7 +232,7 @@ TEST_F(ToteViewTest, AResourceWithoutItsUnitIsSkippedAndTheRestSorted)
 
     // Incremental: a resource gone takes its row away.
     fleet.document.resources.RemoveResource("T2");
-    view.OnMessage({platform::WM_APP_VEHICLE_COLLECTION_CHANGED, 0, 0, {}});
+    view.OnMessage({platform::WM_APP_VEHICLE_COLLECTION_CHANGED, 0, 0});
     EXPECT_EQ(fleet.Row("T2"), nullptr);
     EXPECT_NE(fleet.Row("T1"), nullptr);
 }
@@ -243,20 +244,20 @@ TEST_F(ToteViewTest, RealTimeFixesMoveForwardOnly)
         fix.SetVehiclePos(CVehiclePos(lon, 52.0, 0, 0, time));
         return std::make_shared<const CTraceableMessage>(&fix, "T1");
     };
-    view.OnMessage({platform::WM_APP_REALTIME_POSITION, 0, 0, fixAt(kHangup, -1.5)});
+    view.OnMessage(platform::UntypedMessage(platform::WM_APP_REALTIME_POSITION, 0, 0, fixAt(kHangup, -1.5)));
     const std::string first = Cell(s_iLastKnownColumn);
     EXPECT_NE(first.find("High St, AB1 2CD, A1"), std::string::npos);
     CVehiclePos stored;
     ASSERT_TRUE(fleet.document.resources.GetResourceLocation("T1", stored));
 
-    view.OnMessage({platform::WM_APP_REALTIME_POSITION, 0, 0, fixAt(kHangup - COleDateTimeSpan(0, 0, 0, 1), -3.0)});
-    view.OnMessage({platform::WM_APP_REALTIME_POSITION, 0, 0, fixAt(kHangup, -2.0)});  // same time
+    view.OnMessage(platform::UntypedMessage(platform::WM_APP_REALTIME_POSITION, 0, 0, fixAt(kHangup - COleDateTimeSpan(0, 0, 0, 1), -3.0)));
+    view.OnMessage(platform::UntypedMessage(platform::WM_APP_REALTIME_POSITION, 0, 0, fixAt(kHangup, -2.0)));  // same time
     EXPECT_EQ(Cell(s_iLastKnownColumn), first);
     ASSERT_TRUE(fleet.document.resources.GetResourceLocation("T1", stored));
     EXPECT_NEAR(stored.GetLongitude(), -1.5, 1e-6);
 
     const COleDateTime later = kHangup + COleDateTimeSpan(0, 0, 1, 0);
-    view.OnMessage({platform::WM_APP_REALTIME_POSITION, 0, 0, fixAt(later, -2.0)});
+    view.OnMessage(platform::UntypedMessage(platform::WM_APP_REALTIME_POSITION, 0, 0, fixAt(later, -2.0)));
     ASSERT_TRUE(fleet.document.resources.GetResourceLocation("T1", stored));
     EXPECT_NEAR(stored.GetLongitude(), -2.0, 1e-6);
 }
@@ -265,12 +266,12 @@ TEST_F(ToteViewTest, InboxEnvelopeFollowsTheUnreadCount)
 {
     fleet.scheduler.unread["T1"] = 0;
     CGsmDownloadCannedMessage canned("T1", 1, "HELLO", kHangup, false, false);
-    view.OnMessage({platform::WM_APP_STATUS_BOARD_MESSAGE, 0, 0,
-                    std::make_shared<const CTraceableMessage>(&canned, "T1")});
+    view.OnMessage(platform::UntypedMessage(platform::WM_APP_STATUS_BOARD_MESSAGE, 0, 0,
+                    std::make_shared<const CTraceableMessage>(&canned, "T1")));
     EXPECT_EQ(fleet.CellImage("T1", s_iInboxColumn), s_iYellowEnvelopeImage);
     EXPECT_EQ(fleet.scheduler.unread["T1"], 1);
 
-    view.OnMessage({platform::WM_APP_DRIVER_MESSAGE_READ_STATE, 0, 1, std::string("T1")});
+    view.OnMessage(platform::UntypedMessage(platform::WM_APP_DRIVER_MESSAGE_READ_STATE, 0, 1, std::string("T1")));
     EXPECT_EQ(fleet.CellImage("T1", s_iInboxColumn), s_iBlankImage);
 
     view.OnMessage(
@@ -284,14 +285,14 @@ TEST_F(ToteViewTest, InboxEnvelopeFollowsTheUnreadCount)
 TEST_F(ToteViewTest, AddressesAndUnitEditsRedrawTheirCells)
 {
     fleet.Resource("T1").UpdateLatestPosition(CVehiclePos(-1.5, 52.0, 0, 0, kHangup));
-    view.OnMessage({platform::WM_APP_REFRESH_ALL_ADDRESSES, 0, 0, {}});
+    view.OnMessage({platform::WM_APP_REFRESH_ALL_ADDRESSES, 0, 0});
     const std::string address = Cell(s_iLastKnownColumn);
     EXPECT_EQ(address.substr(address.size() - 24), "    High St, AB1 2CD, A1");
     EXPECT_EQ(fleet.Cell("T2", s_iLastKnownColumn), "Unknown");  // no position, untouched
 
     auto edited = std::make_shared<CVehicle>("T1", "07700901000");
     edited->SetSymbolDetails(static_cast<char>(NOrbelGlobals::GetVehicleSymbols(4)), Rgb(1, 2, 3));
-    view.OnMessage({platform::WM_APP_UNIT_UPDATED, 0, 0, std::shared_ptr<const CVehicle>(edited)});
+    view.OnMessage(platform::UntypedMessage(platform::WM_APP_UNIT_UPDATED, 0, 0, std::shared_ptr<const CVehicle>(edited)));
     EXPECT_EQ(fleet.Row("T1")->image, s_iFirstSymbolImage + 4);
     EXPECT_EQ(fleet.Row("T1")->textColour, edited->GetTextColourForUnitType());
 }
@@ -299,7 +300,7 @@ TEST_F(ToteViewTest, AddressesAndUnitEditsRedrawTheirCells)
 TEST_F(ToteViewTest, NoDocumentNoRows)
 {
     fleet.document.present = false;
-    view.OnMessage({platform::WM_APP_CLEAR_ALL_FLEETS, 0, 0, {}});
+    view.OnMessage({platform::WM_APP_CLEAR_ALL_FLEETS, 0, 0});
     Rebuild();
     SendEnded(Ended("T1", 13));
     EXPECT_TRUE(view.Grid().GetAllVehicleNames().empty());

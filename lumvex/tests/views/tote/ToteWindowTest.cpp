@@ -2,6 +2,7 @@
 // Queued" cell in its colour and a yellow envelope; and the relay receiver
 // keeping only the tote's numbers.
 #include "ToteTestSupport.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/messages/OrbelGlobals.h"
 #include "drevant/engine/scheduling/CallRequest.h"
@@ -58,7 +59,7 @@ TEST_F(ToteWindowTest, DrawsGroupsSymbolsColoursAndEnvelopes)
     window.show();
     fleet.view.OnToteNotifyResourcesUpdate(true);
     auto queued = std::make_shared<const CCallRequest>("T1");
-    fleet.view.OnMessage({platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, queued});
+    fleet.view.OnMessage(platform::UntypedMessage(platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, queued));
     fleet.view.OnToteNotifyInCabMsgRead("T1", false);  // one unread
 
     auto& grid = window.Grid();
@@ -114,7 +115,7 @@ TEST_F(ToteWindowTest, RelayReceiverKeepsOnlyTheTotesNumbers)
 {
     CToteRelayReceiver receiver(fleet.view);
     fleet.view.OnToteNotifyResourcesUpdate(true);
-    receiver.Send({platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, std::make_shared<const CCallRequest>("T1")});
+    receiver.Send(platform::UntypedMessage(platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, std::make_shared<const CCallRequest>("T1")));
     EXPECT_EQ(fleet.Cell("T1", s_iLastCallCompletionColumn), "Call Queued");
     EXPECT_FALSE(CSuperToteView::IsRelayedMessage(0x81B4));
     for (std::uint32_t id : {0x81B0u, 0x81B3u, 0x81B5u, 0x81BCu, 0x81C0u}) {
@@ -128,10 +129,10 @@ TEST_F(ToteWindowTest, TheBackEndsRelayReachesTheModel)
     CToteRelayReceiver receiver(fleet.view);
     drevant::CWindowRelaySlot slot(platform::AppWindow::ToteView, receiver);
     slot.Connect(relay);
-    relay.Send({platform::WM_APP_VEHICLE_COLLECTION_CHANGED, 1, 0, {}});
-    relay.Send({platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, std::make_shared<const CCallRequest>("T2")});
+    relay.Send({platform::WM_APP_VEHICLE_COLLECTION_CHANGED, 1, 0});
+    relay.Send(platform::UntypedMessage(platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, std::make_shared<const CCallRequest>("T2")));
     EXPECT_EQ(fleet.Cell("T2", s_iLastCallCompletionColumn), "Call Queued");
-    relay.Post({platform::WM_APP_SELECT_UNIT_IN_TOTE, 0, 0, std::string("T2")});
+    relay.Post(platform::UntypedMessage(platform::WM_APP_SELECT_UNIT_IN_TOTE, 0, 0, std::string("T2")));
     QCoreApplication::processEvents();
     EXPECT_EQ(fleet.view.Grid().GetSelectedVehicle(), "T2");
     slot.Disconnect(relay);
