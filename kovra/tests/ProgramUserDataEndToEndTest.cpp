@@ -383,7 +383,10 @@ TEST_F(ProgramUserDataTest, GoInTheUserPlaceListCentresTheMainMapOnThePlace)
     places.AddUserPlace(id, place);
     Choose(command::kMapScreen);
     const unsigned long wrongBefore = platform::WrongPayloadCount();
-    auto* map = Frame().findChild<CMainMapWindow*>();
+    CMainMapWindow* map = nullptr;  // not a QObject of its own class: found by its C++ type
+    for (QWidget* widget : Frame().findChildren<QWidget*>()) {
+        if (auto* found = dynamic_cast<CMainMapWindow*>(widget)) map = found;
+    }
     ASSERT_NE(map, nullptr);
 
     WhenModalIs<CUserPlaceListDialog>([](CUserPlaceListDialog& dialog) {
