@@ -44,7 +44,7 @@ struct ReportRecorder {
               if (message.id == 0)
                   return intptr_t {0};  // the flushing send of Reports()
               auto report = std::any_cast<std::shared_ptr<const TQueueReport<Item>>>(platform::UntypedPayload(message));
-              Seen seen {message.id, report->item->id, report->sequence};
+              Seen seen {message.id, report->item->id, report->sequence, {}};
               for (const auto& item : report->contents)
                   seen.contents.push_back(item->id);
               std::lock_guard lock(m_lock);
