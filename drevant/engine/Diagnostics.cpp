@@ -1,4 +1,5 @@
 #include "drevant/engine/Diagnostics.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/engine/EngineServices.h"
 #include "platform/dispatch/Dispatcher.h"

@@ -1,4 +1,5 @@
 #include "drevant/engine/EngineServices.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/messages/TraceableMessage.h"
 #include "drevant/engine/TypedMessages.h"
@@ -64,13 +65,13 @@ ScopedEngineServices::~ScopedEngineServices()
 intptr_t SendWindowsMessage(std::uint32_t id, intptr_t wParam, intptr_t lParam, std::any payload)
 {
     platform::IDispatcher* window = Services().window;
-    return window != nullptr ? window->Send({id, wParam, lParam, std::move(payload)}) : 0;
+    return window != nullptr ? window->Send(platform::UntypedMessage(id, wParam, lParam, std::move(payload))) : 0;
 }
 
 void PostWindowsMessage(std::uint32_t id, intptr_t wParam, intptr_t lParam, std::any payload)
 {
     if (platform::IDispatcher* window = Services().window)
-        window->Post({id, wParam, lParam, std::move(payload)});
+        window->Post(platform::UntypedMessage(id, wParam, lParam, std::move(payload)));
 }
 
 intptr_t SendWindowsMessage(platform::AppMessage message)

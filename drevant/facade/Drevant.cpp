@@ -71,8 +71,8 @@ void CDrevant::StartUp(IMainWindow* mainWindow, IOrbelDoc* document, const IFaca
     m_mainFrame.SetMainFrame(mainWindow != nullptr ? &mainWindow->Requests() : nullptr);
     if (ui != nullptr) {
         m_handlerWindow = std::make_unique<CHandlerWindow>(*ui, *m_relay);
-        ServeAddressLookups();
-        ServeUserQuestions(mainWindow->Requests());
+        CBoundedUserQuestions::Serve(*m_handlerWindow);
+        CBoundedUserQuestions::ServeQuestions(*m_handlerWindow, mainWindow->Requests());
         m_requests = std::make_unique<CHandlerRequests>(*this);
         m_requests->Register(*m_handlerWindow);
         m_questions = std::make_unique<CBoundedUserQuestions>(m_handlerWindow->Target(), mainWindow->Requests(), *ui,
@@ -120,37 +120,6 @@ bool CDrevant::SendSMS(std::unique_ptr<CSmsSubmitPDU>& sms) const
 {
     COutgoingSmsQueue* queue = GetSmsQueue();
     return queue != nullptr && sms != nullptr && queue->SendSMS(sms);
-}
-
-void CDrevant::ServeAddressLookups()
-{
-    // A modem thread asks for the address of a position; the answer is
-    // created here, on the user-interface thread, and belongs to the caller
-    // (null when the lookup failed).
-    m_handlerWindow->SetHandler(platform::WM_APP_ADDRESS_LOOKUP, [](const platform::AppMessage& message) {
-        if (CBoundedUserQuestions::RunJob(message)) {
-            return intptr_t {0};
-        }
-        const auto* lookup = std::any_cast<std::shared_ptr<AddressLookup>>(&message.payload);
-        if (lookup == nullptr || *lookup == nullptr) {
-            return intptr_t {0};
-        }
-        AddressLookup& query = **lookup;
-        auto address = std::make_unique<CPostCode>();
-        if (address->SetPosition(query.position.GetLatitude(), query.position.GetLongitude())) {
-            query.address = std::move(address);
-        } else {
-            query.address.reset();
-        }
-        return intptr_t {0};
-    });
-}
-
-void CDrevant::ServeUserQuestions(platform::IDispatcher& mainFrame)
-{
-    // The modem threads' questions to the user arrive here, on the
-    // user-interface thread, and are sent on to the main frame.
-    CBoundedUserQuestions::ServeQuestions(*m_handlerWindow, mainFrame);
 }
 
 void CDrevant::SetAppTitle()

@@ -70,14 +70,6 @@ struct SReportTimes {
 // (drevant/extraction/framework).
 struct SFrameworkReport;
 
-// The payload of an address lookup (WM_APP_ADDRESS_LOOKUP), sent by a modem
-// thread: the handler window fills in the address, or leaves it null when
-// the lookup failed; the sender owns the result.
-struct AddressLookup {
-    CVehiclePos position;
-    std::unique_ptr<CPostCode> address;
-};
-
 // What the facade reads from the preferences.
 class IFacadePreferences {
 public:
@@ -334,9 +326,6 @@ protected:
                        int kind);
 
 private:
-    void ServeAddressLookups();
-    void ServeUserQuestions(platform::IDispatcher& mainFrame);
-
     IMainWindow* m_mainWindow = nullptr;
     IOrbelDoc* m_document = nullptr;
     const IFacadePreferences* m_preferences = nullptr;

@@ -16,17 +16,17 @@ intptr_t CMainFrameRequests::Send(platform::AppMessage message)
 
 void CMainFrameRequests::SetWaitCursor(bool show)
 {
-    Send({platform::WM_APP_WAIT_CURSOR, show ? 1 : 0, 0, {}});
+    Send(platform::MakeMessage<platform::WM_APP_WAIT_CURSOR>(show ? 1 : 0));
 }
 
 void CMainFrameRequests::RemoveProgressWindow()
 {
-    Send({platform::WM_APP_REMOVE_PROGRESS_WINDOW, 0, 0, {}});
+    Send(platform::MakeMessage<platform::WM_APP_REMOVE_PROGRESS_WINDOW>());
 }
 
 void CMainFrameRequests::SetupProgressWindow(const std::string& caption)
 {
-    Send({platform::WM_APP_SETUP_PROGRESS_WINDOW, 0, 0, caption});
+    Send(platform::MakeMessage<platform::WM_APP_SETUP_PROGRESS_WINDOW>(caption));
 }
 
 int CMainFrameRequests::ShowReportDialog(int reportKind)
@@ -34,18 +34,18 @@ int CMainFrameRequests::ShowReportDialog(int reportKind)
     if (m_mainFrame == nullptr) {
         return reportKind;
     }
-    return static_cast<int>(Send({platform::WM_APP_SHOW_REPORT_DIALOG, reportKind, 0, {}}));
+    return static_cast<int>(Send(platform::MakeMessage<platform::WM_APP_SHOW_REPORT_DIALOG>(reportKind)));
 }
 
-void CMainFrameRequests::SetupProgressHandler(const void* report)
+void CMainFrameRequests::SetupProgressHandler()
 {
-    Send({platform::WM_APP_PROGRESS_HANDLER, reinterpret_cast<intptr_t>(report), 0, {}});
+    Send(platform::MakeMessage<platform::WM_APP_PROGRESS_HANDLER>());
 }
 
 double CMainFrameRequests::GetDistanceFromHomeLocation(const CVehiclePos& position)
 {
     auto query = std::make_shared<DistanceFromHome>(DistanceFromHome {position, 0.0});
-    Send({platform::WM_APP_DISTANCE_FROM_HOME, 0, 0, query});
+    Send(platform::MakeMessage<platform::WM_APP_DISTANCE_FROM_HOME>(query));
     return query->distance;
 }
 

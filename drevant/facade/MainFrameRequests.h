@@ -8,13 +8,12 @@
 // result is the kind asked for and the distance is 0.
 #pragma once
 
-#include "platform/dispatch/Dispatcher.h"
-
-#include <string>
-
 #include "comms/fleet/VehiclePos.h"
+#include "platform/dispatch/Dispatcher.h"
+#include "platform/dispatch/MessagePayload.h"
 
 #include <memory>
+#include <string>
 
 namespace drevant {
 
@@ -34,8 +33,8 @@ public:
     // The report dialog's result: the receiver's answer to the kind in
     // wParam.
     int ShowReportDialog(int reportKind);
-    // `report` only identifies the report (the receiver does not use it).
-    void SetupProgressHandler(const void* report);
+    // The receiver needs nothing of the report: nothing of it travels.
+    void SetupProgressHandler();
     // The payload is a shared DistanceFromHome the receiver fills.
     double GetDistanceFromHomeLocation(const CVehiclePos& position);
 
@@ -46,3 +45,5 @@ private:
 };
 
 }  // namespace drevant
+
+KOVRA_MESSAGE_PAYLOAD(WM_APP_DISTANCE_FROM_HOME, std::shared_ptr<drevant::DistanceFromHome>);

@@ -14,6 +14,7 @@
 #include "lumvex/dialogs/sms/SmsHistoryDialog.h"
 #include "lumvex/views/diagnostic/DiagnosticView.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 
 namespace kovra {
@@ -79,7 +80,7 @@ QWidget* CMonitorParts::MakeEventViewer(QWidget* owner) const
     lumvex::events::EventViewerLinks links;
     links.alarm = [mainWindow = m_links.mainWindow](bool on) {
         if (platform::IDispatcher* frame = mainWindow ? mainWindow() : nullptr) {
-            frame->Send({on ? platform::WM_APP_ALARM_ON : platform::WM_APP_ALARM_OFF, 0, 0, {}});
+            frame->Send(on ? platform::MakeMessage<platform::WM_APP_ALARM_ON>() : platform::MakeMessage<platform::WM_APP_ALARM_OFF>());
         }
     };
     links.relay = [this](platform::AppMessage message) { m_facade.SendWindowsMessage(std::move(message)); };

@@ -1,4 +1,5 @@
 #include "kovra/app/ViewParts.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/VehicleCollection.h"
 #include "comms/fleet/VehiclePos.h"
@@ -139,17 +140,17 @@ QWidget* CViewParts::MakeTrackView(QWidget* parent)
     // The main map hears of the track through the relay, as every window.
     services.updateTrail = [this](CMessageCollection& track, bool events) {
         m_facade.SendWindowsMessage(
-            {platform::WM_APP_UPDATE_TRAIL, reinterpret_cast<intptr_t>(&track), events ? 1 : 0, {}});
+            {platform::WM_APP_UPDATE_TRAIL, reinterpret_cast<intptr_t>(&track), events ? 1 : 0});
     };
-    services.clearTrail = [this] { m_facade.SendWindowsMessage({platform::WM_APP_CLEAR_TRAIL, 0, 0, {}}); };
+    services.clearTrail = [this] { m_facade.SendWindowsMessage({platform::WM_APP_CLEAR_TRAIL, 0, 0}); };
     services.showPosition = [this](const std::string& unit, const CVehiclePos& position) {
         drevant::CVehicleTag tag{unit, position, 0, 0};
         m_facade.SendWindowsMessage(
-            {platform::WM_APP_MOVE_TRACK_VEHICLE_ON_MAP, reinterpret_cast<intptr_t>(&tag), 0, {}});
+            {platform::WM_APP_MOVE_TRACK_VEHICLE_ON_MAP, reinterpret_cast<intptr_t>(&tag), 0});
     };
     services.selectUnitInMap = [this](const std::string& unit) -> intptr_t {
         CMainFrame* frame = m_frame();
-        return frame != nullptr ? frame->Messages().Send({platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, unit}) : 0;
+        return frame != nullptr ? frame->Messages().Send(platform::UntypedMessage(platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, unit)) : 0;
     };
     services.gotoUnitOnMap = [this](const std::string& unit) {
         if (m_gotoOnMap) {
@@ -215,7 +216,7 @@ void CViewParts::ReplayStep()
 void CViewParts::SendToFrame(uint32_t message)
 {
     if (CMainFrame* frame = m_frame()) {
-        frame->Messages().Send({message, 0, 0, {}});
+        frame->Messages().Send({message, 0, 0});
     }
 }
 

@@ -134,10 +134,10 @@ void CFrameCommandBindings::BindFacade()
     m_frame.SetCommandHandler(kAdoptDatabaseFile, [&facade] { facade.OnFileAdoptDatabaseFile(); });
     // Composing for no unit yet: the dialog lets the user choose.
     m_frame.SetCommandHandler(kSendInCabMessage, [&facade] {
-        facade.OnComposeInCabMessage({platform::WM_APP_COMPOSE_IN_CAB_MESSAGE, 0, 0, std::vector<std::string> {}});
+        facade.OnComposeInCabMessage(platform::MakeMessage<platform::WM_APP_COMPOSE_IN_CAB_MESSAGE>(platform::TextList {}));
     });
     m_frame.SetCommandHandler(kSendSmsMessage, [&facade] {
-        facade.OnComposeUnclassifiedSMS({platform::WM_APP_COMPOSE_FREE_TEXT_SMS, 0, 0, std::vector<std::string> {}});
+        facade.OnComposeUnclassifiedSMS(platform::MakeMessage<platform::WM_APP_COMPOSE_FREE_TEXT_SMS>(platform::TextList {}));
     });
     for (unsigned i = 0; i < command::kMaxPresetMaps; ++i) {
         m_frame.SetCommandHandler(command::kFirstPresetMap + i,

@@ -1,4 +1,5 @@
 #include "kovra/frame/FrameDispatch.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "kovra/frame/FrameViews.h"
 #include "kovra/frame/MainFrame.h"
@@ -70,7 +71,7 @@ public:
 template <class T>
 const T* PayloadAs(const AppMessage& message)
 {
-    return std::any_cast<T>(&message.payload);
+    return std::any_cast<T>(&platform::UntypedPayload(message));
 }
 
 }  // namespace
@@ -162,14 +163,16 @@ void CFrameDispatch::RegisterHandlers()
         return m_services.selectResourceInMap(*unit);
     });
     for (uint32_t id : {platform::WM_APP_CREATE_NEW_PLACE_SYMBOL, platform::WM_APP_DELETE_PLACE_SYMBOL,
-                        platform::WM_APP_MODIFY_PLACE_SYMBOL}) {
+                        platform::WM_APP_MODIFY_PLACE_SYMBOL, platform::WM_APP_GO_TO_USER_PLACE}) {
         m_frame.SetMessageHandler(id, [this](const AppMessage& message) { return ToMapView(message); });
     }
 
-    serve(platform::WM_APP_SETUP_PROGRESS_WINDOW, [this](const AppMessage& message) {
-        const auto* title = PayloadAs<std::string>(message);
-        StartProgressWindow(title != nullptr ? *title : std::string());
-    });
+    m_frame.SetMessageHandler(platform::WM_APP_SETUP_PROGRESS_WINDOW,
+                              platform::TypedHandler<platform::WM_APP_SETUP_PROGRESS_WINDOW>(
+                                  [this](const std::string& title, const AppMessage&) -> intptr_t {
+                                      StartProgressWindow(title);
+                                      return 0;
+                                  }));
     serve(platform::WM_APP_REMOVE_PROGRESS_WINDOW, [this](const AppMessage&) { EndProgressWindow(); });
     serve(platform::WM_APP_PROGRESS_HANDLER, [this](const AppMessage&) {
         CZentrice::SetUpdateProgressBarFuncPtr(lumvex::CProgressThread::DespatcherUpdateProgressBar,
@@ -248,7 +251,7 @@ void CFrameDispatch::SaveCurrentMapAsPreset()
         return;
     }
     platform::GeoRect bounds {};
-    ToMapView({platform::WM_APP_GET_VIEW_PORT, reinterpret_cast<intptr_t>(&bounds), 0, {}});
+    ToMapView({platform::WM_APP_GET_VIEW_PORT, reinterpret_cast<intptr_t>(&bounds), 0});
     m_services.addPresetMap(bounds);
 }
 

@@ -3,17 +3,21 @@
 // alert, document-change fan-out, map forwarding, progress window, alarm,
 // timers) and what the back end's handler answers through it.
 #include "comms/fleet/ResourceConfigChange.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/sms/DriverPresets.h"
 #include "comms/sms/SmsPayloads.h"
 #include "drevant/engine/logging/RealTimePayloads.h"
 #include "drevant/engine/modem/ModemPayloads.h"
+#include "drevant/engine/logging/MessageViewCopy.h"
+#include "drevant/facade/MainFrameRequests.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "kovra/frame/FrameDispatch.h"
 #include "kovra/frame/MainFrame.h"
 #include "kovra/tests/FrameTestSupport.h"
 #include "lumvex/views/AnimateCtrlEx.h"
 #include "platform/dispatch/AppMessages.h"
+#include "shared/places/UserPlaceRequests.h"
 #include "zentrice/reports/Zentrice.h"
 
 #include <QApplication>
@@ -67,21 +71,48 @@ TEST_F(FrameDispatchTest, ADriverMessagesCopyReachesTheFacadeAndIsReleasedOnce)
 TEST_F(FrameDispatchTest, EveryFacadeNumberReachesItsOperationAndReturnsItsAnswer)
 {
     Build();
-    for (uint32_t id : {0x8105u, 0x8106u, 0x810Cu, 0x8130u, 0x81E3u, 0x81E4u, 0x81E5u, 0x81E6u, 0x81E8u, 0x81F3u,
-                        0x81F7u, 0x86F8u, 0x86FAu, 0x86FDu, 0x86FEu, 0x8700u, 0x8701u}) {
+    // Each number with its own payload, and what the facade reads of it.
+    const platform::TextList units {"payload"};
+    const std::pair<platform::AppMessage, const char*> cases[] = {
+        {platform::UntypedMessage(0x8105u, 11, 22, std::string("payload")), "payload"},
+        {platform::UntypedMessage(0x8106u, 11, 22, std::string("payload")), "payload"},
+        {platform::UntypedMessage(0x810Cu, 11, 22, std::string("payload")), "payload"},
+        {platform::UntypedMessage(0x8130u, 11, 22, std::string("payload")), "payload"},
+        {platform::MakeMessage<platform::WM_APP_EDIT_SELECTED_SCHEDULE>(std::string("payload"), 11, 22), "payload"},
+        {platform::MakeMessage<platform::WM_APP_EDIT_SELECTED_UNIT>(std::string("payload"), 11, 22), "payload"},
+        {platform::MakeMessage<platform::WM_APP_CREATE_NEW_SCHEDULE>(std::make_shared<std::string>("payload"), 11, 22),
+         "payload"},
+        {platform::MakeMessage<platform::WM_APP_CHANGE_SCHEDULE_OF_UNITS>(units, 11, 22), "payload"},
+        {platform::MakeMessage<platform::WM_APP_MESSAGE_VIEW_MESSAGE>(
+             std::make_shared<const CTraceableMessage>(nullptr, "payload"), 11, 22),
+         "payload"},
+        {platform::MakeMessage<platform::WM_APP_SHOW_REPORT_DIALOG>(11, 22), ""},
+        {platform::MakeMessage<platform::WM_APP_DISTANCE_FROM_HOME>(std::make_shared<drevant::DistanceFromHome>(), 11,
+                                                                    22),
+         "position"},
+        {platform::MakeMessage<platform::WM_APP_COMPOSE_IN_CAB_MESSAGE>(units, 11, 22), "payload"},
+        {platform::MakeMessage<platform::WM_APP_LAUNCH_FLEET_REPORT>(units, 11, 22), "payload"},
+        {platform::MakeMessage<platform::WM_APP_LAUNCH_POSITION_REPORT>(units, 11, 22), "payload"},
+        {platform::MakeMessage<platform::WM_APP_COMPOSE_FREE_TEXT_SMS>(units, 11, 22), "payload"},
+        {platform::MakeMessage<platform::WM_APP_LAUNCH_AREA_GEOFENCE_REPORT>(
+             AreaGeofenceReportRequest {"payload", {}}, 11, 22),
+         "payload"},
+        {platform::MakeMessage<platform::WM_APP_LAUNCH_REPORT_FOR_UNITS>(units, 11, 22), "payload"},
+    };
+    for (const auto& [message, text] : cases) {
         m_facade.calls.clear();
-        const intptr_t answer = m_frame->Messages().Send({id, 11, 22, std::string("payload")});
-        ASSERT_EQ(m_facade.calls.size(), 1u) << std::hex << id;
-        EXPECT_EQ(m_facade.calls[0].id, id);
+        const intptr_t answer = m_frame->Messages().Send(message);
+        ASSERT_EQ(m_facade.calls.size(), 1u) << std::hex << message.id;
+        EXPECT_EQ(m_facade.calls[0].id, message.id);
         EXPECT_EQ(m_facade.calls[0].wParam, 11);
         EXPECT_EQ(m_facade.calls[0].lParam, 22);
-        EXPECT_EQ(m_facade.calls[0].payloadText, "payload");
-        EXPECT_EQ(answer, static_cast<intptr_t>(id) + 1);
+        EXPECT_EQ(m_facade.calls[0].payloadText, text) << std::hex << message.id;
+        EXPECT_EQ(answer, static_cast<intptr_t>(message.id) + 1);
     }
-    m_frame->Messages().Send({platform::WM_APP_WAIT_CURSOR, 1, 0, {}});
-    m_frame->Messages().Send({platform::WM_APP_WAIT_CURSOR, 0, 0, {}});
+    m_frame->Messages().Send({platform::WM_APP_WAIT_CURSOR, 1, 0});
+    m_frame->Messages().Send({platform::WM_APP_WAIT_CURSOR, 0, 0});
     EXPECT_EQ(m_facade.waitCursor, (std::vector<bool> {true, false}));
-    m_frame->Messages().Send({platform::WM_APP_VIEW_PRESET_MAP, 3, 0, {}});
+    m_frame->Messages().Send({platform::WM_APP_VIEW_PRESET_MAP, 3, 0});
     EXPECT_EQ(m_facade.presets, (std::vector<int> {3}));
 }
 
@@ -89,7 +120,7 @@ TEST_F(FrameDispatchTest, WithoutAFacadeTheStandInAnswersZeroAndLogsEachNumberOn
 {
     Build({.facade = false});
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(m_frame->Messages().Send({0x8105, 1, 2, {}}), 0);
+        EXPECT_EQ(m_frame->Messages().Send({0x8105, 1, 2}), 0);
     }
     auto* standIn = dynamic_cast<CFacadeStandIn*>(&m_dispatch->Facade());
     ASSERT_NE(standIn, nullptr);
@@ -102,7 +133,7 @@ TEST_F(FrameDispatchTest, ANewDocumentClearsTheWindowsThenRebuildsTheResourcesTh
         Build({.map = map});
         m_log.clear();
         m_mapAnswer = 7;
-        const intptr_t answer = m_frame->Messages().Send({platform::WM_APP_NEW_DOCUMENT, 4, 5, {}});
+        const intptr_t answer = m_frame->Messages().Send({platform::WM_APP_NEW_DOCUMENT, 4, 5});
         std::vector<std::string> expected = {"relay 8161", "relay 8171", "relay 8151", "relay 8141",
                                              "relay 81B8", "resources"};
         if (map) {
@@ -120,10 +151,10 @@ TEST_F(FrameDispatchTest, UnitAndPlaceMessagesGoToTheMapOnlyWhenThereIsOne)
         m_log.clear();
         m_mapAnswer = 1;
         m_selectAnswer = -2;
-        EXPECT_EQ(m_frame->Messages().Send({platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, std::string("VAN 7")}),
+        EXPECT_EQ(m_frame->Messages().Send(platform::UntypedMessage(platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, std::string("VAN 7"))),
                   map ? -2 : 0);
         for (uint32_t id : {0x8198u, 0x8199u, 0x819Au}) {
-            EXPECT_EQ(m_frame->Messages().Send({id, 1, 0, {}}), map ? 1 : 0);
+            EXPECT_EQ(m_frame->Messages().Send({id, 1, 0}), map ? 1 : 0);
         }
         const std::vector<std::string> expected = {"select VAN 7", "map 8198", "map 8199", "map 819A"};
         EXPECT_EQ(m_log, map ? expected : std::vector<std::string> {}) << map;
@@ -199,7 +230,7 @@ TEST_F(FrameDispatchTest, AnIncomingDriverMessageSoundsAndShowsTheFrameAsThePref
 TEST_F(FrameDispatchTest, TheAlarmSoundsUntilItsLastAcknowledgementAndBeepsEachPeriod)
 {
     Build();
-    auto send = [&](uint32_t id) { m_frame->Messages().Send({id, 0, 0, {}}); };
+    auto send = [&](uint32_t id) { m_frame->Messages().Send({id, 0, 0}); };
     send(platform::WM_APP_ALARM_ON);
     send(platform::WM_APP_ALARM_ON);
     send(platform::WM_APP_ALARM_OFF);
@@ -243,11 +274,11 @@ TEST_F(FrameDispatchTest, TheReplayTimerStartsOnceAndTheExtractionTimerCallsTheF
     EXPECT_EQ(m_dispatch->ExtractionTimer().interval(), kTestExtractionMs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_facade.extractions >= 2; }, 5000));
 
-    m_frame->Messages().Send({platform::WM_APP_START_REPLAY_TIMER, 0, 0, {}});
-    m_frame->Messages().Send({platform::WM_APP_START_REPLAY_TIMER, 0, 0, {}});
+    m_frame->Messages().Send({platform::WM_APP_START_REPLAY_TIMER, 0, 0});
+    m_frame->Messages().Send({platform::WM_APP_START_REPLAY_TIMER, 0, 0});
     EXPECT_TRUE(m_dispatch->IsReplaying());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_replaySteps >= 3; }, 5000));
-    m_frame->Messages().Send({platform::WM_APP_STOP_REPLAY_TIMER, 0, 0, {}});
+    m_frame->Messages().Send({platform::WM_APP_STOP_REPLAY_TIMER, 0, 0});
     EXPECT_FALSE(m_dispatch->IsReplaying());
     const int steps = m_replaySteps;
     QTest::qWait(30);
@@ -262,15 +293,16 @@ TEST_F(FrameDispatchTest, TheProgressWindowOpensStepsCancelsAndCloses)
 {
     Build();
     // No window yet: the report library's callback has nothing to report to.
-    m_frame->Messages().Send({platform::WM_APP_PROGRESS_HANDLER, 0, 0, {}});
+    m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_PROGRESS_HANDLER>());
     EXPECT_FALSE(CZentrice::UpdateProgressBarDisplay_Caller("Reading", 10));
 
-    m_frame->Messages().Send({platform::WM_APP_SETUP_PROGRESS_WINDOW, 0, 0, std::string("KOVRA Location Report")});
+    m_frame->Messages().Send(
+        platform::MakeMessage<platform::WM_APP_SETUP_PROGRESS_WINDOW>(std::string("KOVRA Location Report")));
     lumvex::CProgressThread* progress = m_dispatch->Progress();
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->IsShown());
     EXPECT_EQ(progress->Dialog().windowTitle(), "KOVRA Location Report");
-    m_frame->Messages().Send({platform::WM_APP_PROGRESS_HANDLER, 0, 0, {}});
+    m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_PROGRESS_HANDLER>());
     EXPECT_FALSE(CZentrice::UpdateProgressBarDisplay_Caller("Reading unit logs", 40));
     EXPECT_EQ(progress->Dialog().GetText(), "40% Complete:   Reading unit logs");
     uitest::Shot(progress->Dialog(), "frame-progress");
@@ -278,27 +310,27 @@ TEST_F(FrameDispatchTest, TheProgressWindowOpensStepsCancelsAndCloses)
     EXPECT_TRUE(CZentrice::UpdateProgressBarDisplay_Caller("Sorting", 0));
     EXPECT_TRUE(progress->IsShown());
 
-    m_frame->Messages().Send({platform::WM_APP_REMOVE_PROGRESS_WINDOW, 0, 0, {}});
+    m_frame->Messages().Send({platform::WM_APP_REMOVE_PROGRESS_WINDOW, 0, 0});
     EXPECT_EQ(m_dispatch->Progress(), nullptr);
     EXPECT_FALSE(CZentrice::UpdateProgressBarDisplay_Caller("late", 10));
-    m_frame->Messages().Send({platform::WM_APP_REMOVE_PROGRESS_WINDOW, 0, 0, {}});  // nothing to close
+    m_frame->Messages().Send({platform::WM_APP_REMOVE_PROGRESS_WINDOW, 0, 0});  // nothing to close
 }
 
 TEST_F(FrameDispatchTest, MapShownAndScreenAndPaneMessages)
 {
     Build();
     bool shown = false;
-    EXPECT_EQ(m_frame->Messages().Send({platform::WM_APP_IS_MAP_SHOWN, reinterpret_cast<intptr_t>(&shown), 0, {}}), 1);
+    EXPECT_EQ(m_frame->Messages().Send({platform::WM_APP_IS_MAP_SHOWN, reinterpret_cast<intptr_t>(&shown), 0}), 1);
     EXPECT_TRUE(shown);
     m_frame->ShowLeftPaneView(3);
-    EXPECT_EQ(m_frame->Messages().Send({platform::WM_APP_IS_MAP_SHOWN, reinterpret_cast<intptr_t>(&shown), 0, {}}), 0);
+    EXPECT_EQ(m_frame->Messages().Send({platform::WM_APP_IS_MAP_SHOWN, reinterpret_cast<intptr_t>(&shown), 0}), 0);
     EXPECT_FALSE(shown);
-    m_frame->Messages().Send({platform::WM_APP_SHOW_MAIN_MAP, 0, 0, {}});
+    m_frame->Messages().Send({platform::WM_APP_SHOW_MAIN_MAP, 0, 0});
     EXPECT_EQ(m_frame->LeftPaneViewId(), 2);
 
-    m_frame->Messages().Send({platform::WM_APP_MAP_DRAWING, 1, 0, {}});
+    m_frame->Messages().Send({platform::WM_APP_MAP_DRAWING, 1, 0});
     EXPECT_TRUE(m_frame->StatusAnimation()->IsPlaying());
-    m_frame->Messages().Send({platform::WM_APP_MAP_DRAWING, 0, 0, {}});
+    m_frame->Messages().Send({platform::WM_APP_MAP_DRAWING, 0, 0});
     EXPECT_FALSE(m_frame->StatusAnimation()->IsPlaying());
 
     // The mouse over the overview makes it the active pane; over the main
@@ -306,17 +338,17 @@ TEST_F(FrameDispatchTest, MapShownAndScreenAndPaneMessages)
     m_frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
     m_frame->View(7)->setFocus();
-    m_frame->Messages().Send({platform::WM_APP_OVERVIEW_PANE_ACTIVITY, 0, 0, {}});
+    m_frame->Messages().Send({platform::WM_APP_OVERVIEW_PANE_ACTIVITY, 0, 0});
     EXPECT_EQ(QApplication::focusWidget(), m_frame->View(6));
-    m_frame->Messages().Send({platform::WM_APP_MAIN_PANE_ACTIVITY, 0, 0, {}});
+    m_frame->Messages().Send({platform::WM_APP_MAIN_PANE_ACTIVITY, 0, 0});
     EXPECT_EQ(QApplication::focusWidget(), m_frame->View(2));
-    m_frame->Messages().Send({platform::WM_APP_MAIN_PANE_ACTIVITY, 0, 0, {}});  // already active
+    m_frame->Messages().Send({platform::WM_APP_MAIN_PANE_ACTIVITY, 0, 0});  // already active
     EXPECT_EQ(QApplication::focusWidget(), m_frame->View(2));
 
     QWidget* modems = m_frame->MonitorWindow(8000);
-    m_frame->Messages().Send({platform::WM_APP_MODEM_STATUS_VISIBILITY, 5, 0, {}});
+    m_frame->Messages().Send({platform::WM_APP_MODEM_STATUS_VISIBILITY, 5, 0});
     EXPECT_TRUE(modems->isVisible());
-    m_frame->Messages().Send({platform::WM_APP_MODEM_STATUS_VISIBILITY, 0, 0, {}});
+    m_frame->Messages().Send({platform::WM_APP_MODEM_STATUS_VISIBILITY, 0, 0});
     EXPECT_FALSE(modems->isVisible());
 }
 

@@ -4,13 +4,18 @@
 #pragma once
 
 #include "kovra/frame/FrameCommandBindings.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "kovra/frame/FrameDispatch.h"
 #include "kovra/frame/FrameViews.h"
+#include "drevant/engine/logging/MessageViewCopy.h"
+#include "drevant/facade/MainFrameRequests.h"
 #include "kovra/frame/MainFrame.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/QtUserInterfaceThread.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "shared/places/UserPlaceRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -76,38 +81,92 @@ struct RecordingFacade final : lumvex::IFacadeOperations {
     void OnChoosePresetMap(int index) override { presets.push_back(index); }
     void SetWaitCursor(bool on) override { waitCursor.push_back(on); }
 
-    intptr_t Record(const platform::AppMessage& m)
+    // Each operation records its message with what its payload says: a
+    // text, the text to fill, the first of a list (and the list), a record's
+    // originator or a place's label.
+    intptr_t Record(const platform::AppMessage& m, std::string text = {},
+                    std::optional<std::vector<std::string>> units = std::nullopt)
     {
-        std::string text;
-        if (const auto* value = std::any_cast<std::string>(&m.payload)) {
-            text = *value;
-        } else if (const auto* shared = std::any_cast<std::shared_ptr<const std::string>>(&m.payload)) {
-            text = **shared;
-        }
-        std::optional<std::vector<std::string>> units;
-        if (const auto* list = std::any_cast<std::vector<std::string>>(&m.payload)) {
-            units = *list;
-        }
-        calls.push_back({m.id, m.wParam, m.lParam, text, units});
+        calls.push_back({m.id, m.wParam, m.lParam, std::move(text), std::move(units)});
         return static_cast<intptr_t>(m.id) + 1;
     }
-    intptr_t OnSpecialModemFuelMeterTypeRequest(const platform::AppMessage& m) override { return Record(m); }
-    intptr_t OnSpecialModemVehicleRegRequest(const platform::AppMessage& m) override { return Record(m); }
-    intptr_t OnViewLastUnreadMsgForVehicle(const platform::AppMessage& m) override { return Record(m); }
-    intptr_t OnCancelQueuedCall(const platform::AppMessage& m) override { return Record(m); }
-    intptr_t OnEditSelectedSchedule(const platform::AppMessage& m) override { return Record(m); }
-    intptr_t OnEditSelectedVehicle(const platform::AppMessage& m) override { return Record(m); }
-    intptr_t OnCreateNewSchedule(const platform::AppMessage& m) override { return Record(m); }
-    intptr_t OnChangeScheduleOnVehicles(const platform::AppMessage& m) override { return Record(m); }
-    intptr_t OnNotifyNewDriverMessage(const platform::AppMessage& m) override { return Record(m); }
+    template <uint32_t Id>
+    intptr_t RecordText(const platform::AppMessage& m)
+    {
+        const auto* text = platform::PayloadIn<Id>(m);
+        return Record(m, text != nullptr ? *text : std::string());
+    }
+    template <uint32_t Id>
+    intptr_t RecordList(const platform::AppMessage& m)
+    {
+        const platform::TextList* list = platform::PayloadIn<Id>(m);
+        if (list == nullptr) return Record(m);
+        return Record(m, list->empty() ? std::string() : list->front(), *list);
+    }
+    // The numbers whose payload is not bound yet: a text, if any.
+    intptr_t RecordUntyped(const platform::AppMessage& m)
+    {
+        const auto* text = std::any_cast<std::string>(&platform::UntypedPayload(m));
+        return Record(m, text != nullptr ? *text : std::string());
+    }
+
+    intptr_t OnSpecialModemFuelMeterTypeRequest(const platform::AppMessage& m) override { return RecordUntyped(m); }
+    intptr_t OnSpecialModemVehicleRegRequest(const platform::AppMessage& m) override { return RecordUntyped(m); }
+    intptr_t OnViewLastUnreadMsgForVehicle(const platform::AppMessage& m) override { return RecordUntyped(m); }
+    intptr_t OnCancelQueuedCall(const platform::AppMessage& m) override { return RecordUntyped(m); }
+    intptr_t OnEditSelectedSchedule(const platform::AppMessage& m) override
+    {
+        return RecordText<platform::WM_APP_EDIT_SELECTED_SCHEDULE>(m);
+    }
+    intptr_t OnEditSelectedVehicle(const platform::AppMessage& m) override
+    {
+        return RecordText<platform::WM_APP_EDIT_SELECTED_UNIT>(m);
+    }
+    intptr_t OnCreateNewSchedule(const platform::AppMessage& m) override
+    {
+        const auto* answer = platform::PayloadIn<platform::WM_APP_CREATE_NEW_SCHEDULE>(m);
+        return Record(m, answer != nullptr && *answer ? **answer : std::string());
+    }
+    intptr_t OnChangeScheduleOnVehicles(const platform::AppMessage& m) override
+    {
+        return RecordList<platform::WM_APP_CHANGE_SCHEDULE_OF_UNITS>(m);
+    }
+    intptr_t OnNotifyNewDriverMessage(const platform::AppMessage& m) override
+    {
+        const auto* record = platform::PayloadIn<platform::WM_APP_MESSAGE_VIEW_MESSAGE>(m);
+        return Record(m, record != nullptr && *record ? (*record)->GetOriginator() : std::string());
+    }
     intptr_t OnShowReportDialog(const platform::AppMessage& m) override { return Record(m); }
-    intptr_t OnGetDistanceFromHomeLocation(const platform::AppMessage& m) override { return Record(m); }
-    intptr_t OnComposeInCabMessage(const platform::AppMessage& m) override { return Record(m); }
-    intptr_t OnLaunchFleetReport(const platform::AppMessage& m) override { return Record(m); }
-    intptr_t OnLaunchPositionReport(const platform::AppMessage& m) override { return Record(m); }
-    intptr_t OnComposeUnclassifiedSMS(const platform::AppMessage& m) override { return Record(m); }
-    intptr_t OnLaunchAreaGeofenceReport(const platform::AppMessage& m) override { return Record(m); }
-    intptr_t OnLaunchUnknownReport(const platform::AppMessage& m) override { return Record(m); }
+    intptr_t OnGetDistanceFromHomeLocation(const platform::AppMessage& m) override
+    {
+        const auto* query = platform::PayloadIn<platform::WM_APP_DISTANCE_FROM_HOME>(m);
+        return Record(m, query != nullptr && *query ? "position" : "");
+    }
+    intptr_t OnComposeInCabMessage(const platform::AppMessage& m) override
+    {
+        return RecordList<platform::WM_APP_COMPOSE_IN_CAB_MESSAGE>(m);
+    }
+    intptr_t OnLaunchFleetReport(const platform::AppMessage& m) override
+    {
+        return RecordList<platform::WM_APP_LAUNCH_FLEET_REPORT>(m);
+    }
+    intptr_t OnLaunchPositionReport(const platform::AppMessage& m) override
+    {
+        return RecordList<platform::WM_APP_LAUNCH_POSITION_REPORT>(m);
+    }
+    intptr_t OnComposeUnclassifiedSMS(const platform::AppMessage& m) override
+    {
+        return RecordList<platform::WM_APP_COMPOSE_FREE_TEXT_SMS>(m);
+    }
+    intptr_t OnLaunchAreaGeofenceReport(const platform::AppMessage& m) override
+    {
+        const auto* area = platform::PayloadIn<platform::WM_APP_LAUNCH_AREA_GEOFENCE_REPORT>(m);
+        return Record(m, area != nullptr ? area->label : std::string());
+    }
+    intptr_t OnLaunchUnknownReport(const platform::AppMessage& m) override
+    {
+        return RecordList<platform::WM_APP_LAUNCH_REPORT_FOR_UNITS>(m);
+    }
 
     std::vector<Call> calls;
     std::vector<std::string> commands;

@@ -15,9 +15,12 @@
 #include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/engine/scheduling/Resource.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
+#include "drevant/engine/logging/MessageViewCopy.h"
 #include "drevant/engine/scheduling/SchedulingPayloads.h"
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/events/RaisedEvent.h"
+#include "drevant/facade/MainFrameRequests.h"
+#include "drevant/facade/document/HomeLocation.h"
 #include "drevant/facade/handler/HandlerPayloads.h"
 #include "drevant/facade/handler/HandlerRequests.h"
 #include "drevant/facade/histories/HistoryMessages.h"
@@ -29,6 +32,7 @@
 #include "drevant/facade/relay/HandlerWindow.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "platform/dispatch/MessagePayload.h"
+#include "shared/places/UserPlaceRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,15 @@ const std::map<uint32_t, std::type_index> kPayloadTable = {
     Row<platform::WM_APP_UNIT_UPDATED, std::shared_ptr<const CVehicle>>(),
     Row<platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED, COnScreenMessageHistory*>(),
     Row<platform::WM_APP_DRIVER_MESSAGE_LOGGED, drevant::histories::SDriverMessageFiled>(),
+    Row<platform::WM_APP_EDIT_SELECTED_SCHEDULE, std::string>(),
+    Row<platform::WM_APP_EDIT_SELECTED_UNIT, std::string>(),
+    Row<platform::WM_APP_CREATE_NEW_SCHEDULE, std::shared_ptr<std::string>>(),
+    Row<platform::WM_APP_CHANGE_SCHEDULE_OF_UNITS, platform::TextList>(),
+    Row<platform::WM_APP_MESSAGE_VIEW_MESSAGE, std::shared_ptr<const CTraceableMessage>>(),
+    Row<platform::WM_APP_SETUP_PROGRESS_WINDOW, std::string>(),
+    Row<platform::WM_APP_HOME_LOCATION, drevant::HomeLocation>(),
+    Row<platform::WM_APP_ADDRESS_LOOKUP, std::shared_ptr<drevant::AddressLookup>>(),
+    Row<platform::WM_APP_DISTANCE_FROM_HOME, std::shared_ptr<drevant::DistanceFromHome>>(),
     Row<platform::WM_APP_CALL_UNIT_NOW, drevant::CallUnitsNow>(),
     Row<platform::WM_APP_LOG_SMS, SmsCopy>(),
     Row<platform::WM_APP_UPLOAD_MESSAGES_SENT, drevant::UploadMessagesSent>(),
@@ -99,6 +112,14 @@ const std::map<uint32_t, std::type_index> kPayloadTable = {
     Row<platform::WM_APP_UNIT_FLEET_CHANGED, platform::TextPair>(),
     Row<platform::WM_APP_CHANGE_FLEET_NAME, platform::TextPair>(),
     Row<platform::WM_APP_FLEET_NAME_CHANGED, platform::TextPair>(),
+    Row<platform::WM_APP_USER_INTERFACE_JOB, std::shared_ptr<drevant::CBoundedJob>>(),
+    Row<platform::WM_APP_COMPOSE_IN_CAB_MESSAGE, platform::TextList>(),
+    Row<platform::WM_APP_LAUNCH_FLEET_REPORT, platform::TextList>(),
+    Row<platform::WM_APP_GO_TO_USER_PLACE, std::shared_ptr<const CUserPlace>>(),
+    Row<platform::WM_APP_LAUNCH_POSITION_REPORT, platform::TextList>(),
+    Row<platform::WM_APP_COMPOSE_FREE_TEXT_SMS, platform::TextList>(),
+    Row<platform::WM_APP_LAUNCH_AREA_GEOFENCE_REPORT, AreaGeofenceReportRequest>(),
+    Row<platform::WM_APP_LAUNCH_REPORT_FOR_UNITS, platform::TextList>(),
 };
 
 TEST(MessagePayloadTable, ListsEveryNumberThatCarriesAPayloadOnce)
@@ -120,6 +141,7 @@ TEST(MessagePayloadTable, EveryHandlerRegisteredForANumberTakesItsType)
     drevant::CHandlerRequests requests(drevant::CDrevant::GetInstance());
     requests.Register(window);
     drevant::CBoundedUserQuestions::ServeQuestions(window, ui);
+    drevant::CBoundedUserQuestions::Serve(window);
 
     const auto bindings = platform::HandlerBindings();
     for (const uint32_t id : platform::kPayloadMessages) {

@@ -144,9 +144,10 @@ TEST_F(ProgramListsTest, EditRequestsOpenTheEditorsOnTheStoredUnitAndSchedule)
         std::string title;
     };
     const std::vector<Case> cases = {
-        {{platform::WM_APP_EDIT_SELECTED_UNIT, 0, 0, std::string("U1")}, "Edit Unit: U1"},
-        {{platform::WM_APP_EDIT_SELECTED_SCHEDULE, 0, 0, std::string("U1")}, "Edit Call Schedule: Nights"},
-        {{platform::WM_APP_EDIT_SELECTED_SCHEDULE, 0, 1, std::string("Nights")}, "Edit Call Schedule: Nights"},
+        {platform::MakeMessage<platform::WM_APP_EDIT_SELECTED_UNIT>(std::string("U1")), "Edit Unit: U1"},
+        {platform::MakeMessage<platform::WM_APP_EDIT_SELECTED_SCHEDULE>(std::string("U1")), "Edit Call Schedule: Nights"},
+        {platform::MakeMessage<platform::WM_APP_EDIT_SELECTED_SCHEDULE>(std::string("Nights"), 0, 1),
+         "Edit Call Schedule: Nights"},
     };
     for (const Case& c : cases) {
         std::string title;
@@ -168,15 +169,15 @@ TEST_F(ProgramListsTest, EditRequestsOpenTheEditorsOnTheStoredUnitAndSchedule)
 TEST_F(ProgramListsTest, TheUnitEditorsNewScheduleRequestStoresTheScheduleAndAnswersItsName)
 {
     Start();
-    std::string created;
+    auto created = std::make_shared<std::string>();
     WhenModalIs<QDialog>([&](QDialog& unitEditor) {
         WhenModalIs<CNewLogScheduleDialog>([](CNewLogScheduleDialog& editor) { editor.accept(); });
         drevant::CDrevant::GetInstance().SendWindowsMessage(
-            {platform::WM_APP_CREATE_NEW_SCHEDULE, reinterpret_cast<std::intptr_t>(&created), 0});
+            platform::MakeMessage<platform::WM_APP_CREATE_NEW_SCHEDULE>(created));
         unitEditor.reject();
     });
-    Frame().Messages().Send({platform::WM_APP_EDIT_SELECTED_UNIT, 0, 0, std::string("U1")});
-    EXPECT_EQ(created, "Schedule1");
+    Frame().Messages().Send(platform::MakeMessage<platform::WM_APP_EDIT_SELECTED_UNIT>(std::string("U1")));
+    EXPECT_EQ(*created, "Schedule1");
     EXPECT_NE(Document().GetLogScheduleCollection()->GetScheduleWithName("Schedule1"), nullptr);
 }
 
@@ -198,7 +199,7 @@ TEST_F(ProgramListsTest, TheUnitEditorsSetPagesOpenTheSetEditors)
         }
         unitEditor.reject();
     });
-    Frame().Messages().Send({platform::WM_APP_EDIT_SELECTED_UNIT, 0, 0, std::string("U1")});
+    Frame().Messages().Send(platform::MakeMessage<platform::WM_APP_EDIT_SELECTED_UNIT>(std::string("U1")));
     ASSERT_EQ(titles.size(), 2u);
     EXPECT_NE(titles[0].find("Phonebook"), std::string::npos) << titles[0];
     EXPECT_NE(titles[1].find("Geofence"), std::string::npos) << titles[1];

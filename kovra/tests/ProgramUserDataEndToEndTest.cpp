@@ -22,9 +22,12 @@
 #include "lumvex/dialogs/schedules/editor/ScheduleEditorDialogs.h"
 #include "lumvex/dialogs/schedules/list/LogScheduleCollectionDialog.h"
 #include "lumvex/dialogs/settings/phonebook/MasterPhonebookDlg.h"
+#include "lumvex/dialogs/settings/places/UserPlaceListDialog.h"
 #include "lumvex/dialogs/settings/sets/SetSelectionDialog.h"
 #include "lumvex/dialogs/units/editor/EditUnitDialog.h"
 #include "lumvex/dialogs/units/list/VehicleCollectionDialog.h"
+#include "lumvex/views/map/MainMapWindow.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/ui/Edits.h"
 #include "platform/ui/ListBoxPair.h"
@@ -68,6 +71,7 @@ using platform::ui::CListBoxPair;
 constexpr unsigned kMasterPhonebookMenu = 48135;  // Tools > Master Phonebook...
 constexpr unsigned kPhonebookSetsMenu = 48140;    // Tools > Phonebook Sets...
 constexpr unsigned kGeofenceSetsMenu = 48139;     // Tools > Geofence Sets...
+constexpr unsigned kUserPlacesMenu = 48138;       // Tools > User Defined Places...
 constexpr const char* kEntry = "Dora";
 constexpr const char* kPlace = "Quarry";
 constexpr const char* kPhonebookSet = "Drivers";
@@ -357,6 +361,47 @@ TEST_F(ProgramUserDataTest, DISABLED_TheUnitsSetsAreThereAfterARestart)
     Choose(kPhonebookSetsMenu);
     EXPECT_EQ(available, std::vector<std::string> {kEntry});
     EXPECT_EQ(m_boxes.Take(), std::vector<std::string> {});
+}
+
+// ---- a user place shown on the map ----
+
+// Tools > User Defined Places...: the place chosen and Go; the main map
+// centres on it.
+TEST_F(ProgramUserDataTest, GoInTheUserPlaceListCentresTheMainMapOnThePlace)
+{
+    kovra_test::WriteProgramMaps(m_root.Folder());
+    Start();
+    if (HasFatalFailure()) return;
+    m_boxes.Take();  // the start-up's "no modem" message
+    CUserPlace place;
+    place.SetMapLabelText(kPlace);
+    place.SetLatitude(52.25);
+    place.SetLongitude(-1.75);
+    CUserPlaceCollection& places = *Document().GetUserPlaceCollection();
+    const Cint64 id = places.CreateNewUserPlaceId();
+    place.SetItemId(id);
+    places.AddUserPlace(id, place);
+    Choose(command::kMapScreen);
+    const unsigned long wrongBefore = platform::WrongPayloadCount();
+    CMainMapWindow* map = nullptr;  // not a QObject of its own class: found by its C++ type
+    for (QWidget* widget : Frame().findChildren<QWidget*>()) {
+        if (auto* found = dynamic_cast<CMainMapWindow*>(widget)) map = found;
+    }
+    ASSERT_NE(map, nullptr);
+
+    WhenModalIs<CUserPlaceListDialog>([](CUserPlaceListDialog& dialog) {
+        const auto& ui = dialog.GetControls();
+        for (int row = 0; row < ui.list->GetItemCount(); ++row) {
+            if (ui.list->GetItemText(row, 0) == kPlace) ui.list->SelectItem(row);
+        }
+        ui.go->click();
+        ui.close->click();
+    });
+    Choose(kUserPlacesMenu);
+    const platform::GeoPoint centre = map->View().Map().View().Centre();
+    EXPECT_DOUBLE_EQ(centre.latitude, 52.25);
+    EXPECT_DOUBLE_EQ(centre.longitude, -1.75);
+    EXPECT_EQ(platform::WrongPayloadCount(), wrongBefore);
 }
 
 // ---- the user's geoset and a fresh install ----

@@ -7,6 +7,7 @@
 #include "lumvex/facade/handlers/MessageHandlers.h"
 #include "lumvex/facade/reports/ReportLaunch.h"
 #include "lumvex/facade/settings/SettingsCommands.h"
+#include "shared/places/UserPlaceRequests.h"
 #include "shared/time/Clock.h"
 
 #include <QApplication>
@@ -157,20 +158,20 @@ KOVRA_FACADE_HANDLER(OnEditSelectedVehicle, lumvex::OnEditSelectedVehicle(*conte
 KOVRA_FACADE_HANDLER(OnCreateNewSchedule, lumvex::OnCreateNewSchedule(*context, message))
 KOVRA_FACADE_HANDLER(OnChangeScheduleOnVehicles, lumvex::OnChangeScheduleOnVehicles(*context, message))
 KOVRA_FACADE_HANDLER(OnNotifyNewDriverMessage, lumvex::OnNotifyNewDriverMessage(*context, message))
-KOVRA_FACADE_HANDLER(OnComposeInCabMessage, lumvex::OnCompose(*context, message, ComposeKind::InCabMessage))
-KOVRA_FACADE_HANDLER(OnComposeUnclassifiedSMS, lumvex::OnCompose(*context, message, ComposeKind::FreeTextSms))
+KOVRA_FACADE_HANDLER(OnComposeInCabMessage, lumvex::OnCompose(*context, platform::PayloadIn<platform::WM_APP_COMPOSE_IN_CAB_MESSAGE>(message), ComposeKind::InCabMessage))
+KOVRA_FACADE_HANDLER(OnComposeUnclassifiedSMS, lumvex::OnCompose(*context, platform::PayloadIn<platform::WM_APP_COMPOSE_FREE_TEXT_SMS>(message), ComposeKind::FreeTextSms))
 KOVRA_FACADE_HANDLER(OnShowReportDialog, context->dialogs.RunReportViewer(static_cast<int>(message.wParam)))
-KOVRA_FACADE_HANDLER(OnLaunchUnknownReport, (LaunchReportForNames(*context, message, kReportKindLastUnitReport), 0))
-KOVRA_FACADE_HANDLER(OnLaunchFleetReport, (LaunchReportForNames(*context, message, kGroupReport), 0))
-KOVRA_FACADE_HANDLER(OnLaunchPositionReport, (LaunchReportForNames(*context, message, kPositionReport), 0))
-KOVRA_FACADE_HANDLER(OnLaunchAreaGeofenceReport, (LaunchAreaGeofenceReport(*context, message), 0))
+KOVRA_FACADE_HANDLER(OnLaunchUnknownReport, (LaunchReportForNames(*context, platform::PayloadIn<platform::WM_APP_LAUNCH_REPORT_FOR_UNITS>(message), kReportKindLastUnitReport), 0))
+KOVRA_FACADE_HANDLER(OnLaunchFleetReport, (LaunchReportForNames(*context, platform::PayloadIn<platform::WM_APP_LAUNCH_FLEET_REPORT>(message), kGroupReport), 0))
+KOVRA_FACADE_HANDLER(OnLaunchPositionReport, (LaunchReportForNames(*context, platform::PayloadIn<platform::WM_APP_LAUNCH_POSITION_REPORT>(message), kPositionReport), 0))
+KOVRA_FACADE_HANDLER(OnLaunchAreaGeofenceReport, (LaunchAreaGeofenceReport(*context, platform::PayloadIn<platform::WM_APP_LAUNCH_AREA_GEOFENCE_REPORT>(message)), 0))
 
 #undef KOVRA_FACADE_HANDLER
 
 intptr_t CLumvex::OnGetDistanceFromHomeLocation(const platform::AppMessage& message)
 {
-    if (auto* query = SharedPayload<drevant::DistanceFromHome>(message))
-        query->distance = GetDistanceFromHomeLocation(query->position);
+    if (const auto* query = platform::PayloadIn<platform::WM_APP_DISTANCE_FROM_HOME>(message); query && *query)
+        (*query)->distance = GetDistanceFromHomeLocation((*query)->position);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/dispatch/Dispatcher.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include <memory>
 #include <string>
@@ -15,11 +16,11 @@ namespace lumvex {
 // The text of the message; empty when it carries none.
 inline std::string TextPayload(const platform::AppMessage& message)
 {
-    if (const auto* text = std::any_cast<std::string>(&message.payload))
+    if (const auto* text = std::any_cast<std::string>(&platform::UntypedPayload(message)))
         return *text;
-    if (const auto* list = std::any_cast<std::vector<std::string>>(&message.payload))
+    if (const auto* list = std::any_cast<std::vector<std::string>>(&platform::UntypedPayload(message)))
         return list->empty() ? std::string() : list->front();
-    if (message.wParam != 0 && !message.payload.has_value())
+    if (message.wParam != 0 && !platform::UntypedPayload(message).has_value())
         return *reinterpret_cast<const std::string*>(message.wParam);
     return {};
 }
@@ -27,18 +28,18 @@ inline std::string TextPayload(const platform::AppMessage& message)
 // The text a sender wants filled in: a pointer in wParam, or a shared text.
 inline std::string* TextAnswer(const platform::AppMessage& message)
 {
-    if (const auto* shared = std::any_cast<std::shared_ptr<std::string>>(&message.payload))
+    if (const auto* shared = std::any_cast<std::shared_ptr<std::string>>(&platform::UntypedPayload(message)))
         return shared->get();
-    if (message.wParam != 0 && !message.payload.has_value())
+    if (message.wParam != 0 && !platform::UntypedPayload(message).has_value())
         return reinterpret_cast<std::string*>(message.wParam);
     return nullptr;
 }
 
 inline std::vector<std::string> ListPayload(const platform::AppMessage& message)
 {
-    if (const auto* list = std::any_cast<std::vector<std::string>>(&message.payload))
+    if (const auto* list = std::any_cast<std::vector<std::string>>(&platform::UntypedPayload(message)))
         return *list;
-    if (const auto* text = std::any_cast<std::string>(&message.payload))
+    if (const auto* text = std::any_cast<std::string>(&platform::UntypedPayload(message)))
         return {*text};
     return {};
 }
@@ -46,7 +47,7 @@ inline std::vector<std::string> ListPayload(const platform::AppMessage& message)
 template <typename T>
 T* SharedPayload(const platform::AppMessage& message)
 {
-    if (const auto* shared = std::any_cast<std::shared_ptr<T>>(&message.payload))
+    if (const auto* shared = std::any_cast<std::shared_ptr<T>>(&platform::UntypedPayload(message)))
         return shared->get();
     return nullptr;
 }
@@ -54,7 +55,7 @@ T* SharedPayload(const platform::AppMessage& message)
 template <typename T>
 const T* SharedConstPayload(const platform::AppMessage& message)
 {
-    if (const auto* shared = std::any_cast<std::shared_ptr<const T>>(&message.payload))
+    if (const auto* shared = std::any_cast<std::shared_ptr<const T>>(&platform::UntypedPayload(message)))
         return shared->get();
     return SharedPayload<T>(message);
 }

@@ -49,9 +49,10 @@ void ReportWrongPayload(const AppMessage& message, const char* expected)
 {
     ++g_wrongPayloads;
     const AppMessageInfo* info = FindAppMessage(message.id);
+    const std::any& payload = detail::PayloadAccess::Of(message);
     const std::string line = "Window message " + Hex(message.id) + " (" + (info ? info->name : "unknown") +
                              ") dropped: its payload is " +
-                             (message.payload.has_value() ? Readable(message.payload.type()) : std::string("missing")) +
+                             (payload.has_value() ? Readable(payload.type()) : std::string("missing")) +
                              ", its handler takes " + expected;
     std::function<void(const std::string&)> reporter;
     {

@@ -27,6 +27,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -68,6 +69,15 @@ inline constexpr uint32_t kPayloadMessages[] = {
     WM_APP_UNIT_UPDATED,
     WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED,
     WM_APP_DRIVER_MESSAGE_LOGGED,
+    WM_APP_EDIT_SELECTED_SCHEDULE,
+    WM_APP_EDIT_SELECTED_UNIT,
+    WM_APP_CREATE_NEW_SCHEDULE,
+    WM_APP_CHANGE_SCHEDULE_OF_UNITS,
+    WM_APP_MESSAGE_VIEW_MESSAGE,
+    WM_APP_SETUP_PROGRESS_WINDOW,
+    WM_APP_HOME_LOCATION,
+    WM_APP_ADDRESS_LOOKUP,
+    WM_APP_DISTANCE_FROM_HOME,
     WM_APP_CALL_UNIT_NOW,
     WM_APP_LOG_SMS,
     WM_APP_UPLOAD_MESSAGES_SENT,
@@ -85,6 +95,14 @@ inline constexpr uint32_t kPayloadMessages[] = {
     WM_APP_UNIT_FLEET_CHANGED,
     WM_APP_CHANGE_FLEET_NAME,
     WM_APP_FLEET_NAME_CHANGED,
+    WM_APP_USER_INTERFACE_JOB,
+    WM_APP_COMPOSE_IN_CAB_MESSAGE,
+    WM_APP_LAUNCH_FLEET_REPORT,
+    WM_APP_GO_TO_USER_PLACE,
+    WM_APP_LAUNCH_POSITION_REPORT,
+    WM_APP_COMPOSE_FREE_TEXT_SMS,
+    WM_APP_LAUNCH_AREA_GEOFENCE_REPORT,
+    WM_APP_LAUNCH_REPORT_FOR_UNITS,
 };
 
 constexpr bool CarriesPayload(uint32_t id)
@@ -112,13 +130,15 @@ using PayloadOf = typename MessagePayload<Id>::type;
 
 // A unit id and a fleet path, or an old and a new fleet path.
 using TextPair = std::pair<std::string, std::string>;
+// Unit ids, or a single fleet path.
+using TextList = std::vector<std::string>;
 
 // A message with its payload.
 template <uint32_t Id>
 AppMessage MakeMessage(PayloadOf<Id> payload, intptr_t wParam = 0, intptr_t lParam = 0)
 {
     static_assert(CarriesPayload(Id));
-    return AppMessage {Id, wParam, lParam, std::any(std::move(payload))};
+    return detail::PayloadAccess::With(Id, wParam, lParam, std::any(std::move(payload)));
 }
 
 // A message of a number that carries no payload.
@@ -126,7 +146,7 @@ template <uint32_t Id>
 AppMessage MakeMessage(intptr_t wParam = 0, intptr_t lParam = 0)
 {
     static_assert(!CarriesPayload(Id), "this message carries a payload: pass it (and include its binding)");
-    return AppMessage {Id, wParam, lParam, {}};
+    return AppMessage(Id, wParam, lParam);
 }
 
 // Told about each payload of the wrong type; by default written to stderr.
@@ -143,7 +163,7 @@ template <uint32_t Id>
 const PayloadOf<Id>* PayloadIn(const AppMessage& message)
 {
     if (message.id != Id) return nullptr;
-    if (const auto* payload = std::any_cast<PayloadOf<Id>>(&message.payload)) return payload;
+    if (const auto* payload = std::any_cast<PayloadOf<Id>>(&detail::PayloadAccess::Of(message))) return payload;
     ReportWrongPayload(message, MessagePayload<Id>::name);
     return nullptr;
 }
@@ -215,3 +235,15 @@ KOVRA_MESSAGE_PAYLOAD(WM_APP_CHANGE_UNIT_FLEET, platform::TextPair);  // the uni
 KOVRA_MESSAGE_PAYLOAD(WM_APP_UNIT_FLEET_CHANGED, platform::TextPair);
 KOVRA_MESSAGE_PAYLOAD(WM_APP_CHANGE_FLEET_NAME, platform::TextPair);  // the old fleet path, the new one
 KOVRA_MESSAGE_PAYLOAD(WM_APP_FLEET_NAME_CHANGED, platform::TextPair);
+// A unit id (lParam 0) or a schedule name (lParam 1).
+KOVRA_MESSAGE_PAYLOAD(WM_APP_EDIT_SELECTED_SCHEDULE, std::string);
+KOVRA_MESSAGE_PAYLOAD(WM_APP_EDIT_SELECTED_UNIT, std::string);  // the unit id
+// Filled with the new schedule's name, left empty when none was created.
+KOVRA_MESSAGE_PAYLOAD(WM_APP_CREATE_NEW_SCHEDULE, std::shared_ptr<std::string>);
+KOVRA_MESSAGE_PAYLOAD(WM_APP_CHANGE_SCHEDULE_OF_UNITS, platform::TextList);  // the unit ids
+KOVRA_MESSAGE_PAYLOAD(WM_APP_SETUP_PROGRESS_WINDOW, std::string);  // the caption
+KOVRA_MESSAGE_PAYLOAD(WM_APP_COMPOSE_IN_CAB_MESSAGE, platform::TextList);  // the unit ids
+KOVRA_MESSAGE_PAYLOAD(WM_APP_LAUNCH_FLEET_REPORT, platform::TextList);  // the fleet path first
+KOVRA_MESSAGE_PAYLOAD(WM_APP_LAUNCH_POSITION_REPORT, platform::TextList);  // the unit ids
+KOVRA_MESSAGE_PAYLOAD(WM_APP_COMPOSE_FREE_TEXT_SMS, platform::TextList);  // the unit ids
+KOVRA_MESSAGE_PAYLOAD(WM_APP_LAUNCH_REPORT_FOR_UNITS, platform::TextList);  // the unit ids

@@ -1,4 +1,5 @@
 #include "shared/places/UserPlace.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/AppMessages.h"
@@ -198,6 +199,6 @@ void CUserPlace::SendSymbolRequest(uint32_t message)
 {
     platform::IDispatcher* dispatcher = platform::MainWindowDispatcher();
     if (dispatcher == nullptr) return;
-    platform::AppMessage request{message, reinterpret_cast<intptr_t>(this), 0, this};
+    platform::AppMessage request = platform::UntypedMessage(message, reinterpret_cast<intptr_t>(this), 0, this);
     dispatcher->Send(std::move(request));
 }

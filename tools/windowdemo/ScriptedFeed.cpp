@@ -1,4 +1,5 @@
 #include "tools/windowdemo/ScriptedFeed.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/messages/CannedMessages.h"
 #include "comms/messages/FixRecords.h"

@@ -5,6 +5,7 @@
 #include "drevant/engine/EngineServices.h"
 #include "drevant/engine/TypedMessages.h"
 #include "drevant/engine/logging/RealTimePayloads.h"
+#include "drevant/engine/logging/MessageViewCopy.h"
 
 #include <memory>
 
@@ -23,12 +24,6 @@ bool IsStatusBoardRecord(std::uint16_t classId)
         if (classId == board)
             return true;
     return false;
-}
-
-// The message view's record, with its address in wParam.
-void PostCopy(std::uint32_t id, const std::shared_ptr<const CTraceableMessage>& copy)
-{
-    PostWindowsMessage(id, reinterpret_cast<intptr_t>(copy.get()), 0, copy);
 }
 
 template <std::uint32_t Id>
@@ -71,11 +66,11 @@ void CRTReactionThread::React(std::unique_ptr<CTraceableMessage> wrapped)
     } else if (dynamic_cast<const CDisplayMessage*>(record) != nullptr) {
         if (IsStatusBoardRecord(classId))
             Post<platform::WM_APP_STATUS_BOARD_MESSAGE>(copy);
-        PostCopy(platform::WM_APP_MESSAGE_VIEW_MESSAGE, copy);
+        Post<platform::WM_APP_MESSAGE_VIEW_MESSAGE>(copy);
     }
     if (classId == kBenefonStatusFixClass) {
         Post<platform::WM_APP_STATUS_BOARD_MESSAGE>(copy);
-        PostCopy(platform::WM_APP_MESSAGE_VIEW_MESSAGE, copy);
+        Post<platform::WM_APP_MESSAGE_VIEW_MESSAGE>(copy);
     }
     if (dynamic_cast<const IOrbelEventable*>(record) != nullptr) {
         CTraceableMessage* handed = wrapped.release();

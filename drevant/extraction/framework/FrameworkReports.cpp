@@ -145,7 +145,7 @@ CZentrice::E_ReportErrorType CDrevant::RunFrameworkRequest(
     m_mainFrame.SetWaitCursor(true);
     CZentrice request = makeRequest();
     configure(request, ReportDatabasePath(report.databaseFile));
-    m_mainFrame.SetupProgressHandler(&request);
+    m_mainFrame.SetupProgressHandler();
     const CZentrice::E_ReportErrorType result = RunReportRequest(report.progressCaption, request, run);
     m_mainFrame.RemoveProgressWindow();
     m_mainFrame.SetWaitCursor(false);

@@ -57,7 +57,7 @@ bool CDrevant::ExtractToVehicleReport(const std::string& unit, bool local, const
     request.SetMinutesToDetectUnitStopped(OrbelPrefs.MinutesToDetectVehicleStopped.load());
     request.SetMinimumShowTime(minimumShowSeconds);
     request.GetDisplayInfo().SetIdlingDisplayMode(idlingMode);
-    m_mainFrame.SetupProgressHandler(&request);
+    m_mainFrame.SetupProgressHandler();
     const CZentrice::E_ReportErrorType result = RunReportRequest(
         kVehicleProgressCaption, request, [reportType](CZentrice& r) { return RunVehicleReport(r, reportType); });
     m_mainFrame.RemoveProgressWindow();

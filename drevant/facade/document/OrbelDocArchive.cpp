@@ -8,6 +8,7 @@
 // stay valid, and a history read replaces the document's. A version this
 // program cannot read is refused before anything else is read.
 #include "drevant/facade/document/OrbelDoc.h"
+#include "drevant/facade/document/HomeLocation.h"
 
 #include "comms/sms/GeofenceCrossReference.h"
 #include "drevant/engine/modem/ModemSettings.h"
@@ -194,8 +195,8 @@ void COrbelDoc::LoadArchive(CArchive& ar)
 
     m_host.SetSplashText("Setting Map Home Position");
     ar >> m_homeLatitude >> m_homeLongitude;
-    m_host.SendWindowsMessage({platform::WM_APP_HOME_LOCATION, reinterpret_cast<std::intptr_t>(&m_homeLatitude),
-                               reinterpret_cast<std::intptr_t>(&m_homeLongitude), {}});
+    m_host.SendWindowsMessage(
+        platform::MakeMessage<platform::WM_APP_HOME_LOCATION>(HomeLocation {m_homeLatitude, m_homeLongitude}));
 
     m_host.SetSplashText("Setting Window Positions & Sizes");
     if (minor >= kWindowStatesFrom && minor <= kWindowStatesUntil) DiscardSerializedWindowStates(ar);

@@ -1,4 +1,5 @@
 #include "drevant/facade/events/EventKeeper.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/facade/events/RaisedEvent.h"
 #include "drevant/facade/histories/events/OrbelEventHistory.h"

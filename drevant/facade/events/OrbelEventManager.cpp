@@ -1,4 +1,5 @@
 #include "drevant/facade/events/OrbelEventManager.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/StationEvents.h"
 #include "comms/fleet/UnitEvents.h"

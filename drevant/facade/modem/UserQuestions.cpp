@@ -49,9 +49,9 @@ bool CAnswerSignal::WaitFor(std::chrono::milliseconds bound)
 
 namespace {
 
-void LogUnanswered(std::uint32_t id, std::chrono::milliseconds bound)
+void LogUnanswered(const char* what, std::chrono::milliseconds bound)
 {
-    CLog::AddToLog(CLog::Warning, "The user-interface thread did not answer request 0x%X within %lld ms", id,
+    CLog::AddToLog(CLog::Warning, "The user-interface thread did not answer the %s within %lld ms", what,
                    static_cast<long long>(bound.count()));
 }
 
@@ -85,29 +85,52 @@ CBoundedUserQuestions::CBoundedUserQuestions(platform::IDispatcher& handlerWindo
 {
 }
 
-bool CBoundedUserQuestions::RunJob(const platform::AppMessage& message)
+void CBoundedUserQuestions::Serve(CHandlerWindow& handlerWindow)
 {
-    const auto* job = std::any_cast<std::shared_ptr<CBoundedJob>>(&message.payload);
-    if (job == nullptr || *job == nullptr) return false;
-    (*job)->Run();
-    return true;
+    handlerWindow.SetHandler(platform::WM_APP_USER_INTERFACE_JOB,
+                             platform::TypedHandler<platform::WM_APP_USER_INTERFACE_JOB>(
+                                 [](const std::shared_ptr<CBoundedJob>& job, const platform::AppMessage&) -> intptr_t {
+                                     RunJob(job);
+                                     return 0;
+                                 }));
+    handlerWindow.SetHandler(platform::WM_APP_ADDRESS_LOOKUP,
+                             platform::TypedHandler<platform::WM_APP_ADDRESS_LOOKUP>(
+                                 [](const std::shared_ptr<AddressLookup>& lookup, const platform::AppMessage&) -> intptr_t {
+                                     if (lookup != nullptr) LookUp(*lookup);
+                                     return 0;
+                                 }));
 }
 
-bool CBoundedUserQuestions::Run(std::uint32_t id, std::function<void()> work, std::chrono::milliseconds bound)
+void CBoundedUserQuestions::RunJob(const std::shared_ptr<CBoundedJob>& job)
+{
+    if (job != nullptr) job->Run();
+}
+
+void CBoundedUserQuestions::LookUp(AddressLookup& lookup)
+{
+    auto address = std::make_unique<CPostCode>();
+    if (address->SetPosition(lookup.position.GetLatitude(), lookup.position.GetLongitude())) {
+        lookup.address = std::move(address);
+    } else {
+        lookup.address.reset();
+    }
+}
+
+bool CBoundedUserQuestions::Run(const char* what, std::function<void()> work, std::chrono::milliseconds bound)
 {
     auto job = std::make_shared<CBoundedJob>(std::move(work));
     if (m_ui.IsCurrentThread()) {
         job->Run();
         return true;
     }
-    m_handlerWindow.Post(platform::AppMessage {id, 0, 0, job});
+    m_handlerWindow.Post(platform::MakeMessage<platform::WM_APP_USER_INTERFACE_JOB>(job));
     if (job->WaitFor(bound)) return true;
-    LogUnanswered(id, bound);
+    LogUnanswered(what, bound);
     return false;
 }
 
 template <std::uint32_t Id>
-bool CBoundedUserQuestions::Ask(const platform::PayloadOf<Id>& question)
+bool CBoundedUserQuestions::Ask(const char* what, const platform::PayloadOf<Id>& question)
 {
     if (m_ui.IsCurrentThread()) {
         m_mainFrame.Send(platform::MakeMessage<Id>(question));
@@ -115,7 +138,7 @@ bool CBoundedUserQuestions::Ask(const platform::PayloadOf<Id>& question)
     }
     m_handlerWindow.Post(platform::MakeMessage<Id>(question));
     if (question->answered.WaitFor(m_bounds.question)) return true;
-    LogUnanswered(Id, m_bounds.question);
+    LogUnanswered(what, m_bounds.question);
     return false;
 }
 
@@ -123,7 +146,7 @@ int CBoundedUserQuestions::AskFuelFlowMeterType()
 {
     // Shared with the handler window: a late answer is written where nobody reads.
     auto question = std::make_shared<FuelMeterQuestion>();
-    const bool answered = Ask<platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST>(question);
+    const bool answered = Ask<platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST>("fuel meter type question", question);
     return answered ? question->answer : CDocumentModemBackEnd::kFuelMeterCancelled;
 }
 
@@ -131,21 +154,20 @@ RegistrationAnswer CBoundedUserQuestions::AskRegistration(const std::string& cap
 {
     auto question = std::make_shared<RegistrationQuestion>();
     question->caption = caption;
-    const bool answered = Ask<platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST>(question);
+    const bool answered = Ask<platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST>("registration question", question);
     return answered ? question->answer : RegistrationAnswer {};
 }
 
 std::unique_ptr<CPostCode> CBoundedUserQuestions::LookupAddress(const CVehiclePos& position)
 {
-    auto address = std::make_shared<std::unique_ptr<CPostCode>>();
+    auto lookup = std::make_shared<AddressLookup>();
+    lookup->position = position;
+    platform::IDispatcher& handlerWindow = m_handlerWindow;
     const bool answered = Run(
-        platform::WM_APP_ADDRESS_LOOKUP,
-        [address, position] {
-            auto found = std::make_unique<CPostCode>();
-            if (found->SetPosition(position.GetLatitude(), position.GetLongitude())) *address = std::move(found);
-        },
+        "address lookup",
+        [lookup, &handlerWindow] { handlerWindow.Send(platform::MakeMessage<platform::WM_APP_ADDRESS_LOOKUP>(lookup)); },
         m_bounds.address);
-    return answered ? std::move(*address) : nullptr;
+    return answered ? std::move(lookup->address) : nullptr;
 }
 
 }  // namespace drevant

@@ -6,10 +6,11 @@
 // A question to the user is a shared question object, posted to the
 // handler window as 0x8105 or 0x8106; there, on the user-interface thread,
 // it is sent on to the main frame, which fills in the answer, and marked
-// answered. An address lookup is posted as a job that runs on that thread.
-// The asking thread waits at most the bound; at the bound it answers as a
-// cancel (no address), and the answer, given later, is written where
-// nobody reads.
+// answered. An address lookup is posted as a job (the user-interface job
+// message, whose one payload is the job) that runs on that thread and sends
+// the lookup to the handler window. The asking thread waits at most the
+// bound; at the bound it answers as a cancel (no address), and a late
+// answer is written where nobody reads.
 //
 // Invariants:
 // - The asking thread never waits without bound and holds no lock while it
@@ -20,9 +21,12 @@
 // - 0x8105 and 0x8106 carry the same question object on both roads.
 #pragma once
 
+#include "comms/fleet/VehiclePos.h"
 #include "drevant/facade/modem/DocumentModemBackEnd.h"
+#include "drevant/facade/relay/HandlerWindow.h"
 #include "platform/dispatch/Dispatcher.h"
 #include "platform/dispatch/MessagePayload.h"
+#include "shared/address/PostCode.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -66,6 +70,14 @@ struct RegistrationQuestion {
 // A piece of work for the user-interface thread, and its answer.
 class CBoundedJob;
 
+// The address lookup (WM_APP_ADDRESS_LOOKUP), sent to the handler window on
+// the user-interface thread: the handler fills in the address, or leaves it
+// null when the lookup failed; the sender owns the result.
+struct AddressLookup {
+    CVehiclePos position;
+    std::unique_ptr<CPostCode> address;
+};
+
 struct QuestionBounds {
     std::chrono::milliseconds question {std::chrono::minutes(5)};  // a person answers
     std::chrono::milliseconds address {std::chrono::seconds(5)};
@@ -73,7 +85,7 @@ struct QuestionBounds {
 
 class CBoundedUserQuestions final : public IUserQuestions {
 public:
-    // `handlerWindow` runs the jobs (posted with the question's number);
+    // `handlerWindow` runs the jobs and looks addresses up;
     // `mainFrame` answers the questions; `ui` says whether the caller is on
     // the user-interface thread.
     CBoundedUserQuestions(platform::IDispatcher& handlerWindow, platform::IDispatcher& mainFrame,
@@ -83,19 +95,24 @@ public:
     RegistrationAnswer AskRegistration(const std::string& caption) override;
     std::unique_ptr<CPostCode> LookupAddress(const CVehiclePos& position) override;
 
-    // The handler window's handler for the jobs: runs a job payload; false
-    // when the message carries none.
-    static bool RunJob(const platform::AppMessage& message);
     // Has the handler window send each question on to `mainFrame` and mark
     // it answered.
     static void ServeQuestions(CHandlerWindow& window, platform::IDispatcher& mainFrame);
+    // Registers the handler window's handlers of the jobs and of the address
+    // lookup (which creates the answer there, on the user-interface thread).
+    static void Serve(CHandlerWindow& handlerWindow);
+    // Runs a job where it arrives.
+    static void RunJob(const std::shared_ptr<CBoundedJob>& job);
+    // Fills in the lookup's address, or leaves it null when the lookup fails.
+    static void LookUp(AddressLookup& lookup);
 
 private:
-    // Runs work on the user-interface thread within bound; false at the bound.
-    bool Run(std::uint32_t id, std::function<void()> work, std::chrono::milliseconds bound);
-    // Puts the question to the main frame; false at the bound.
+    // Runs work on the user-interface thread within bound; false at the bound
+    // (logged with `what`).
+    bool Run(const char* what, std::function<void()> work, std::chrono::milliseconds bound);
+    // Puts the question to the main frame; false at the bound (logged with `what`).
     template <std::uint32_t Id>
-    bool Ask(const platform::PayloadOf<Id>& question);
+    bool Ask(const char* what, const platform::PayloadOf<Id>& question);
 
     platform::IDispatcher& m_handlerWindow;
     platform::IDispatcher& m_mainFrame;
@@ -107,3 +124,5 @@ private:
 
 KOVRA_MESSAGE_PAYLOAD(WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST, std::shared_ptr<drevant::FuelMeterQuestion>);
 KOVRA_MESSAGE_PAYLOAD(WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST, std::shared_ptr<drevant::RegistrationQuestion>);
+KOVRA_MESSAGE_PAYLOAD(WM_APP_ADDRESS_LOOKUP, std::shared_ptr<drevant::AddressLookup>);
+KOVRA_MESSAGE_PAYLOAD(WM_APP_USER_INTERFACE_JOB, std::shared_ptr<drevant::CBoundedJob>);

@@ -1,4 +1,5 @@
 #include "drevant/engine/EngineServices.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 
 #include "comms/messages/FixRecords.h"

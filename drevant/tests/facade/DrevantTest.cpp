@@ -240,8 +240,7 @@ TEST_F(DrevantTest, TheSplashTakesTheCompanyPictureWhenThereIsOne)
 TEST_F(DrevantTest, RequestsToTheMainFrameGoThroughItsReceiverAndCarryTheirAnswers)
 {
     RecordingMainWindow answering(ui, [](const platform::AppMessage& m) -> intptr_t {
-        if (m.id == platform::WM_APP_DISTANCE_FROM_HOME)
-            std::any_cast<std::shared_ptr<DistanceFromHome>>(m.payload)->distance = 12.5;
+        if (const auto* query = platform::PayloadIn<platform::WM_APP_DISTANCE_FROM_HOME>(m)) (*query)->distance = 12.5;
         return m.id == platform::WM_APP_SHOW_REPORT_DIALOG ? 2 : 0;
     });
     CMainFrameRequests requests;
@@ -251,7 +250,7 @@ TEST_F(DrevantTest, RequestsToTheMainFrameGoThroughItsReceiverAndCarryTheirAnswe
     requests.SetupProgressWindow("Extracting");
     requests.RemoveProgressWindow();
     EXPECT_EQ(requests.ShowReportDialog(7), 2);
-    requests.SetupProgressHandler(&requests);
+    requests.SetupProgressHandler();
     EXPECT_DOUBLE_EQ(requests.GetDistanceFromHomeLocation(CVehiclePos()), 12.5);
     const auto seen = answering.Requested();
     ASSERT_EQ(seen.size(), 6u);
@@ -260,7 +259,7 @@ TEST_F(DrevantTest, RequestsToTheMainFrameGoThroughItsReceiverAndCarryTheirAnswe
                                  platform::WM_APP_PROGRESS_HANDLER,  platform::WM_APP_DISTANCE_FROM_HOME};
     for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].id, ids[i]);
     EXPECT_EQ(seen[0].wParam, 1);
-    EXPECT_EQ(std::any_cast<std::string>(seen[1].payload), "Extracting");
+    EXPECT_EQ(*platform::PayloadIn<platform::WM_APP_SETUP_PROGRESS_WINDOW>(seen[1]), "Extracting");
     EXPECT_EQ(seen[3].wParam, 7);
     // From the user-interface thread the request is handled there and then.
     OnUiThread(ui, [&] { requests.SetWaitCursor(false); });

@@ -1,6 +1,7 @@
 #include "drevant/engine/Diagnostics.h"
 #include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/facade/handler/HandlerPayloads.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/facade/relay/HandlerWindow.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "drevant/tests/facade/FacadeTestSupport.h"

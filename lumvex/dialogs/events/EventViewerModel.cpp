@@ -1,4 +1,5 @@
 #include "lumvex/dialogs/events/EventViewerModel.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/facade/histories/events/OrbelEventHistory.h"
 #include "platform/dispatch/MessagePayload.h"
@@ -311,7 +312,7 @@ std::optional<std::string> CEventViewerModel::InfoLocation(CEventInfoState& wind
     mark.id = platform::WM_APP_SET_SPOT_SYMBOL;
     mark.wParam = reinterpret_cast<std::intptr_t>(&latitude);
     mark.lParam = reinterpret_cast<std::intptr_t>(&longitude);
-    mark.payload = std::make_pair(latitude, longitude);
+    mark = platform::UntypedMessage(mark.id, mark.wParam, mark.lParam, std::make_pair(latitude, longitude));
     m_output.SendThroughRelay(std::move(mark));
     SendRelay(platform::WM_APP_SHOW_MAIN_MAP);
     return "The location where the " + category +

@@ -52,7 +52,7 @@ bool CGazetteer::Go(double& /*latitude*/, double& /*longitude*/)
         return true;
     }
     if (input->context == eHide) {
-        SendToMap({platform::WM_APP_HIDE_GAZETTEER_ADDRESS, 0, 0, {}});
+        SendToMap({platform::WM_APP_HIDE_GAZETTEER_ADDRESS, 0, 0});
         return true;
     }
     FoundPlace place;
@@ -63,7 +63,7 @@ bool CGazetteer::Go(double& /*latitude*/, double& /*longitude*/)
     CVehiclePos position(place.longitude, place.latitude, 0.0, 0, COleDateTime());
     std::string label = LabelText(input->context, place);
     SendToMap({platform::WM_APP_SHOW_GAZETTEER_ADDRESS, reinterpret_cast<intptr_t>(&position),
-               reinterpret_cast<intptr_t>(&label), {}});
+               reinterpret_cast<intptr_t>(&label)});
     return true;
 }
 

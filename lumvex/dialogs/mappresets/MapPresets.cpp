@@ -48,7 +48,7 @@ intptr_t CMapPresets::Send(platform::AppMessage message) const
 
 bool CMapPresets::SaveCurrent()
 {
-    Send({platform::WM_APP_SAVE_MAP_AS_PRESET, 0, 0, {}});
+    Send({platform::WM_APP_SAVE_MAP_AS_PRESET, 0, 0});
     return true;
 }
 
@@ -59,7 +59,7 @@ void CMapPresets::ViewSelected()
     }
     const int index = m_collection.GetPresetMapIndex(m_selected);
     if (index >= 0) {
-        Send({platform::WM_APP_VIEW_PRESET_MAP, index, 0, {}});
+        Send({platform::WM_APP_VIEW_PRESET_MAP, index, 0});
     }
 }
 

@@ -1,4 +1,5 @@
 #include "lumvex/facade/handlers/MessageHandlers.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/IOrbelDoc.h"
 #include "comms/fleet/LogScheduleCollection.h"
@@ -8,6 +9,7 @@
 #include "comms/messages/FreeTextMessages.h"
 #include "comms/messages/TraceableMessage.h"
 #include "comms/sms/SmsLogRecords.h"
+#include "drevant/engine/logging/MessageViewCopy.h"
 #include "drevant/engine/scheduling/CallNotification.h"
 #include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/engine/scheduling/CallRequest.h"
@@ -15,6 +17,7 @@
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "lumvex/facade/MessagePayloads.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "shared/log/Log.h"
 #include "shared/time/Clock.h"
 #include "shared/time/FormatText.h"
@@ -74,16 +77,16 @@ std::string ProgramaticallyCreateNewSchedule(FacadeContext& context) { return co
 intptr_t OnCreateNewSchedule(FacadeContext& context, const platform::AppMessage& message)
 {
     const std::string name = ProgramaticallyCreateNewSchedule(context);
-    if (std::string* answer = TextAnswer(message))
-        *answer = name;
+    if (const auto* answer = platform::PayloadIn<platform::WM_APP_CREATE_NEW_SCHEDULE>(message); answer && *answer)
+        **answer = name;
     return 0;
 }
 
 intptr_t OnChangeScheduleOnVehicles(FacadeContext& context, const platform::AppMessage& message)
 {
-    if (!message.payload.has_value())
+    const platform::TextList* units = platform::PayloadIn<platform::WM_APP_CHANGE_SCHEDULE_OF_UNITS>(message);
+    if (units == nullptr)
         return 0;
-    const std::vector<std::string> units = ListPayload(message);
     std::vector<std::string> names;
     IOrbelDoc* document = context.backEnd.Document();
     if (CLogScheduleCollection* schedules = document ? document->GetLogScheduleCollection() : nullptr)
@@ -105,14 +108,17 @@ intptr_t OnChangeScheduleOnVehicles(FacadeContext& context, const platform::AppM
     }
     if (schedule.empty())
         return 0;
-    for (const std::string& unit : units)
+    for (const std::string& unit : *units)
         SetScheduleOfUnit(context, unit, schedule);
     return 0;
 }
 
 intptr_t OnEditSelectedSchedule(FacadeContext& context, const platform::AppMessage& message)
 {
-    const std::string text = TextPayload(message);
+    const std::string* payload = platform::PayloadIn<platform::WM_APP_EDIT_SELECTED_SCHEDULE>(message);
+    if (payload == nullptr)
+        return 0;
+    const std::string& text = *payload;
     std::string schedule = text;
     if (message.lParam == 0) {
         IOrbelDoc* document = context.backEnd.Document();
@@ -139,13 +145,14 @@ intptr_t OnEditSelectedSchedule(FacadeContext& context, const platform::AppMessa
 
 intptr_t OnEditSelectedVehicle(FacadeContext& context, const platform::AppMessage& message)
 {
-    context.dialogs.EditUnit(TextPayload(message));
+    const std::string* unit = platform::PayloadIn<platform::WM_APP_EDIT_SELECTED_UNIT>(message);
+    context.dialogs.EditUnit(unit != nullptr ? *unit : std::string());
     return 0;
 }
 
-intptr_t OnCompose(FacadeContext& context, const platform::AppMessage& message, ComposeKind kind)
+intptr_t OnCompose(FacadeContext& context, const platform::TextList* units, ComposeKind kind)
 {
-    context.dialogs.ComposeMessage(kind, ListPayload(message));
+    context.dialogs.ComposeMessage(kind, units != nullptr ? *units : platform::TextList());
     return 0;
 }
 
@@ -178,7 +185,8 @@ intptr_t OnCancelQueuedCall(FacadeContext& context, const platform::AppMessage& 
 
 intptr_t OnNotifyNewDriverMessage(FacadeContext& context, const platform::AppMessage& message)
 {
-    const CTraceableMessage* wrapped = SharedConstPayload<CTraceableMessage>(message);
+    const auto* copy = platform::PayloadIn<platform::WM_APP_MESSAGE_VIEW_MESSAGE>(message);
+    const CTraceableMessage* wrapped = copy != nullptr ? copy->get() : nullptr;
     const CMessage* inner = wrapped ? wrapped->PeekMessage() : nullptr;
     if (inner == nullptr)
         return 0;

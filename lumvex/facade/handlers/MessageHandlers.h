@@ -8,6 +8,7 @@
 #pragma once
 
 #include "lumvex/facade/FacadeContext.h"
+#include "platform/dispatch/MessagePayload.h"
 
 #include <string>
 
@@ -24,7 +25,7 @@ intptr_t OnCreateNewSchedule(FacadeContext& context, const platform::AppMessage&
 intptr_t OnChangeScheduleOnVehicles(FacadeContext& context, const platform::AppMessage& message);
 intptr_t OnEditSelectedSchedule(FacadeContext& context, const platform::AppMessage& message);
 intptr_t OnEditSelectedVehicle(FacadeContext& context, const platform::AppMessage& message);
-intptr_t OnCompose(FacadeContext& context, const platform::AppMessage& message, ComposeKind kind);
+intptr_t OnCompose(FacadeContext& context, const platform::TextList* units, ComposeKind kind);
 
 // `tellUser`: the frame asked (the "has already started" box is shown).
 intptr_t OnCancelQueuedCall(FacadeContext& context, const platform::AppMessage& message, bool tellUser);

@@ -4,7 +4,6 @@
 #include "comms/fleet/VehicleCollection.h"
 #include "shared/places/UserPlace.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
-#include "lumvex/facade/MessagePayloads.h"
 #include "lumvex/facade/reports/OfferedReports.h"
 #include "shared/log/Log.h"
 
@@ -41,21 +40,21 @@ void DisplayReportCentreDialog(FacadeContext& context, const std::string& fleetP
     }
 }
 
-void LaunchReportForNames(FacadeContext& context, const platform::AppMessage& message, int kind)
+void LaunchReportForNames(FacadeContext& context, const platform::TextList* names, int kind)
 {
-    DisplayReportCentreDialog(context, TextPayload(message), kind, 0);
+    DisplayReportCentreDialog(context, names != nullptr && !names->empty() ? names->front() : std::string(), kind, 0);
 }
 
-void LaunchAreaGeofenceReport(FacadeContext& context, const platform::AppMessage& message)
+void LaunchAreaGeofenceReport(FacadeContext& context, const AreaGeofenceReportRequest* request)
 {
     std::string fleet;
     IOrbelDoc* document = context.backEnd.Document();
     if (CVehicleCollection* units = document ? document->GetVehicleCollection() : nullptr)
         fleet = units->GetTopFleetName();
     int64_t place = 0;
-    if (CUserPlace* const* chosen = std::any_cast<CUserPlace*>(&message.payload); chosen && *chosen)
-        place = static_cast<int64_t>((static_cast<uint64_t>((*chosen)->GetUserPlaceIdHigh()) << 32) |
-                                     (*chosen)->GetUserPlaceIdLow());
+    if (const CUserPlace* chosen = request != nullptr ? request->place.get() : nullptr)
+        place = static_cast<int64_t>((static_cast<uint64_t>(chosen->GetUserPlaceIdHigh()) << 32) |
+                                     chosen->GetUserPlaceIdLow());
     DisplayReportCentreDialog(context, fleet, kAreaGeofenceReport, place);
 }
 

@@ -10,6 +10,8 @@
 #pragma once
 
 #include "lumvex/facade/FacadeContext.h"
+#include "platform/dispatch/MessagePayload.h"
+#include "shared/places/UserPlaceRequests.h"
 
 #include <cstdint>
 #include <string>
@@ -26,9 +28,9 @@ inline constexpr const char* kNoReportsText = "No Reports selected in Preference
 
 void DisplayReportCentreDialog(FacadeContext& context, const std::string& fleetPath, int kind, int64_t placeId);
 
-// The launchers' kinds: the first name of the list, or for an area
-// geofence report the whole fleet.
-void LaunchReportForNames(FacadeContext& context, const platform::AppMessage& message, int kind);
-void LaunchAreaGeofenceReport(FacadeContext& context, const platform::AppMessage& message);
+// The launchers' kinds: the first name of the list (none: no fleet), or for
+// an area geofence report the whole fleet.
+void LaunchReportForNames(FacadeContext& context, const platform::TextList* names, int kind);
+void LaunchAreaGeofenceReport(FacadeContext& context, const AreaGeofenceReportRequest* request);
 
 }  // namespace lumvex

@@ -1,4 +1,5 @@
 #include "lumvex/facade/settings/SettingsCommands.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/IOrbelDoc.h"
 #include "comms/fleet/Vehicle.h"
@@ -21,18 +22,12 @@
 namespace lumvex {
 namespace {
 
-using platform::AppMessage;
 
 IOrbelDoc& Document(FacadeContext& context)
 {
     static IOrbelDoc none;
     IOrbelDoc* document = context.backEnd.Document();
     return document ? *document : none;
-}
-
-void Send(FacadeContext& context, uint32_t id, intptr_t wParam = 0, intptr_t lParam = 0, std::any payload = {})
-{
-    context.backEnd.SendWindowsMessage(AppMessage {id, wParam, lParam, std::move(payload)});
 }
 
 Cint64 SetId(int64_t id) { return Cint64(static_cast<std::int64_t>(id)); }
@@ -194,7 +189,7 @@ void OnChoosePresetMap(FacadeContext& context, int index)
     CPresetMap preset;
     if (CPresetMapCollection* presets = Document(context).GetPresetMapCollection())
         preset = presets->GetPresetMap(index);
-    Send(context, platform::WM_APP_SET_VIEW_PORT, 0, 0, preset.GetRectangle());
+    context.backEnd.SendWindowsMessage(platform::UntypedMessage(platform::WM_APP_SET_VIEW_PORT, 0, 0, preset.GetRectangle()));
 }
 
 void OnFleetPreferences(FacadeContext& context)
@@ -218,9 +213,10 @@ void OnFleetPreferences(FacadeContext& context)
     if (folderChanged)
         context.backEnd.MoveLogDirectories(prefs.DatabasePath.Get());
     context.backEnd.TouchAllResourceLocations();
-    Send(context, platform::WM_APP_TRACK_VEHICLE_SIZE_CHANGED);
+    context.backEnd.SendWindowsMessage(platform::MakeMessage<platform::WM_APP_TRACK_VEHICLE_SIZE_CHANGED>());
     context.backEnd.ApplyModemPrefs();
-    Send(context, platform::WM_APP_MAP_UNIT_CHANGED, static_cast<intptr_t>(prefs.GetMapUnits()), 0);
+    context.backEnd.SendWindowsMessage(
+        platform::MakeMessage<platform::WM_APP_MAP_UNIT_CHANGED>(static_cast<intptr_t>(prefs.GetMapUnits())));
     context.backEnd.ApplyHistorySizes();
     context.backEnd.SendWindowsMessage(
         platform::MakeMessage<platform::WM_APP_SMS_HISTORY_INITIALISED>(context.backEnd.SmsHistory()));

@@ -1,13 +1,16 @@
 // The facade's answers to window messages: a withdrawn queued call,
 // schedules of units, driver messages and the special actions' questions.
 #include "comms/messages/CannedMessages.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "comms/messages/FixRecords.h"
 #include "comms/messages/FreeTextMessages.h"
 #include "comms/messages/TraceableMessage.h"
+#include "drevant/engine/logging/MessageViewCopy.h"
 #include "drevant/facade/histories/drivermessages/OnScreenMessageHistory.h"
 #include "lumvex/facade/handlers/MessageHandlers.h"
 #include "lumvex/tests/facade/FacadeFixture.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 
 #include <filesystem>
 
@@ -18,7 +21,7 @@ using ::testing::ElementsAre;
 
 platform::AppMessage Message(uint32_t id, std::any payload, intptr_t lParam = 0)
 {
-    return {id, 0, lParam, std::move(payload)};
+    return platform::UntypedMessage(id, 0, lParam, std::move(payload));
 }
 
 class MessageHandlersTest : public FacadeTest {};
@@ -61,7 +64,7 @@ TEST_F(MessageHandlersTest, AChosenScheduleUpdatesEveryListedUnitInOrder)
         return ScheduleChoice::Selected;
     };
     const std::vector<std::string> units {"Truck 02", "van 01"};
-    Facade().OnChangeScheduleOnVehicles(Message(platform::WM_APP_CHANGE_SCHEDULE_OF_UNITS, units));
+    Facade().OnChangeScheduleOnVehicles(platform::MakeMessage<platform::WM_APP_CHANGE_SCHEDULE_OF_UNITS>(units));
 
     EXPECT_THAT(backEnd.steps,
                 ElementsAre("NotifySingleVehicleUpdated Truck 02", "NotifySingleVehicleUpdated van 01"));
@@ -73,7 +76,7 @@ TEST_F(MessageHandlersTest, ANewScheduleCancelledInItsEditorChangesNoUnit)
     document.AddUnit("van 01");
     dialogs.chooseSchedule = [](const std::vector<std::string>&, std::string&) { return ScheduleChoice::New; };
     Facade().OnChangeScheduleOnVehicles(
-        Message(platform::WM_APP_CHANGE_SCHEDULE_OF_UNITS, std::vector<std::string> {"van 01"}));
+        platform::MakeMessage<platform::WM_APP_CHANGE_SCHEDULE_OF_UNITS>(platform::TextList {"van 01"}));
     EXPECT_THAT(dialogs.DialogNames(), ElementsAre("SelectSchedule", "NewSchedule"));
     EXPECT_TRUE(backEnd.steps.empty());
 }
@@ -100,7 +103,7 @@ TEST_F(MessageHandlersTest, EditingTheDefaultScheduleAsksWhatToDo)
         scripted.defaultSchedule = [&] { return c.answer; };
         scripted.newSchedule = [] { return std::string("Weekends"); };
         Facade().Configure({&recorded, &scripted, &user, nullptr});
-        Facade().OnEditSelectedSchedule(Message(platform::WM_APP_EDIT_SELECTED_SCHEDULE, std::string(c.unit)));
+        Facade().OnEditSelectedSchedule(platform::MakeMessage<platform::WM_APP_EDIT_SELECTED_SCHEDULE>(c.unit));
         EXPECT_EQ(scripted.DialogNames(), c.dialogs) << c.unit;
         EXPECT_EQ(recorded.steps, c.steps) << c.unit;
     }
@@ -109,9 +112,9 @@ TEST_F(MessageHandlersTest, EditingTheDefaultScheduleAsksWhatToDo)
 TEST_F(MessageHandlersTest, ANewScheduleNameGoesBackToTheAskingPage)
 {
     dialogs.newSchedule = [] { return std::string("Weekends"); };
-    std::string name;
-    Facade().OnCreateNewSchedule({platform::WM_APP_CREATE_NEW_SCHEDULE, reinterpret_cast<intptr_t>(&name), 0, {}});
-    EXPECT_EQ(name, "Weekends");
+    auto name = std::make_shared<std::string>();
+    Facade().OnCreateNewSchedule(platform::MakeMessage<platform::WM_APP_CREATE_NEW_SCHEDULE>(name));
+    EXPECT_EQ(*name, "Weekends");
 }
 
 TEST_F(MessageHandlersTest, DriverMessagesGoToTheHistoryAndToTheTextLogOnlyWhenItIsOn)
@@ -124,7 +127,7 @@ TEST_F(MessageHandlersTest, DriverMessagesGoToTheHistoryAndToTheTextLogOnlyWhenI
     const CGsmRealTimeFix position;  // not a driver message
     auto deliver = [&](const CMessage& record) {
         auto wrapped = std::make_shared<const CTraceableMessage>(&record, "van 01");
-        Facade().OnNotifyNewDriverMessage(Message(platform::WM_APP_MESSAGE_VIEW_MESSAGE, wrapped));
+        Facade().OnNotifyNewDriverMessage(platform::MakeMessage<platform::WM_APP_MESSAGE_VIEW_MESSAGE>(wrapped));
     };
 
     prefs.WriteDriverTextToLog = 0;

@@ -136,11 +136,11 @@ TEST_F(ReportCentreLaunch, LaunchersOpenTheCentreOnTheirKinds)
     document.AddUnit("Fleet/North/van 01");
     ScriptCentre({1, 1, 1, 1});
     const std::vector<std::string> names {"Fleet/North", "ignored"};
-    Facade().OnLaunchUnknownReport({platform::WM_APP_LAUNCH_REPORT_FOR_UNITS, 0, 0, names});
-    Facade().OnLaunchFleetReport({platform::WM_APP_LAUNCH_FLEET_REPORT, 0, 0, names});
-    Facade().OnLaunchPositionReport({platform::WM_APP_LAUNCH_POSITION_REPORT, 0, 0, names});
-    Facade().OnLaunchAreaGeofenceReport(
-        {platform::WM_APP_LAUNCH_AREA_GEOFENCE_REPORT, 0, 0, std::string("whatever the label says")});
+    Facade().OnLaunchUnknownReport(platform::MakeMessage<platform::WM_APP_LAUNCH_REPORT_FOR_UNITS>(names));
+    Facade().OnLaunchFleetReport(platform::MakeMessage<platform::WM_APP_LAUNCH_FLEET_REPORT>(names));
+    Facade().OnLaunchPositionReport(platform::MakeMessage<platform::WM_APP_LAUNCH_POSITION_REPORT>(names));
+    Facade().OnLaunchAreaGeofenceReport(platform::MakeMessage<platform::WM_APP_LAUNCH_AREA_GEOFENCE_REPORT>(
+        AreaGeofenceReportRequest {"whatever the label says", std::make_shared<const CUserPlace>()}));
 
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[0].kind, kReportKindLastUnitReport);
@@ -155,7 +155,7 @@ TEST_F(ReportCentreLaunch, LaunchersOpenTheCentreOnTheirKinds)
 TEST_F(ReportCentreLaunch, TheViewerMessageAnswersTheViewersResult)
 {
     dialogs.reportViewer = [](int type) { return type == 4015 ? 7 : 0; };
-    EXPECT_EQ(Facade().OnShowReportDialog({platform::WM_APP_SHOW_REPORT_DIALOG, 4015, 0, {}}), 7);
+    EXPECT_EQ(Facade().OnShowReportDialog(platform::MakeMessage<platform::WM_APP_SHOW_REPORT_DIALOG>(4015)), 7);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The facade's settings commands: preferences, adopting a log file, the set
 // editors, the preset maps and the monitor windows' View commands.
 #include "drevant/facade/histories/HistoryPayloads.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "lumvex/facade/settings/SettingsCommands.h"
 #include "lumvex/tests/facade/FacadeFixture.h"
 #include "platform/dispatch/AppMessages.h"
@@ -241,8 +242,8 @@ TEST_F(SettingsCommandsTest, APresetBeyondTheLastSendsTheEmptyRectangle)
     Facade().OnChoosePresetMap(0);
     Facade().OnChoosePresetMap(5);
     ASSERT_EQ(backEnd.sent.size(), 2u);
-    const auto first = std::any_cast<platform::GeoRect>(backEnd.sent[0].payload);
-    const auto beyond = std::any_cast<platform::GeoRect>(backEnd.sent[1].payload);
+    const auto first = std::any_cast<platform::GeoRect>(platform::UntypedPayload(backEnd.sent[0]));
+    const auto beyond = std::any_cast<platform::GeoRect>(platform::UntypedPayload(backEnd.sent[1]));
     EXPECT_EQ(backEnd.sent[0].id, platform::WM_APP_SET_VIEW_PORT);
     EXPECT_EQ(first.north, 52.0);
     EXPECT_EQ(beyond.west, 0.0);

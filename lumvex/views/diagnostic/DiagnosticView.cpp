@@ -1,4 +1,5 @@
 #include "lumvex/views/diagnostic/DiagnosticView.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/engine/EngineServices.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"

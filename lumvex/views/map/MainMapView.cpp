@@ -1,4 +1,5 @@
 #include "lumvex/views/map/MainMapView.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "lumvex/views/map/SymbolIcons.h"
 
 #include "comms/fleet/Vehicle.h"
@@ -214,7 +215,7 @@ bool CMainMapView::WindowsMessageRelayHandler(bool post, const AppMessage& messa
         }
         // The rectangle may be posted: the view gets a copy of its own.
         auto copy = std::make_shared<platform::GeoRect>(*rect);
-        AppMessage forwarded{message.id, reinterpret_cast<intptr_t>(copy.get()), message.lParam, copy};
+        AppMessage forwarded = platform::UntypedMessage(message.id, reinterpret_cast<intptr_t>(copy.get()), message.lParam, copy);
         m_host.ForwardToView(post, std::move(forwarded));
     } else if (IsRelayedMessage(message.id)) {
         m_host.ForwardToView(post, message);
@@ -632,7 +633,7 @@ bool CMainMapView::SelectVehicleInMap(long symbolId)
         return false;
     }
     DrawHighlightRing(symbolId);
-    m_host.RelaySend({mainmap::kTrackReplaySelectUnit, reinterpret_cast<intptr_t>(&m_strSelectedUnitId), 0, {}});
+    m_host.RelaySend({mainmap::kTrackReplaySelectUnit, reinterpret_cast<intptr_t>(&m_strSelectedUnitId), 0});
     return true;
 }
 
@@ -669,7 +670,7 @@ void CMainMapView::OnSelectionChangedMap()
     if (track != nullptr && !track->Selection().empty()) {
         const MapFeature* crumb = track->FindFeature(track->Selection().front());
         std::string row = crumb != nullptr ? track->KeyValue(*crumb) : std::string();
-        m_host.RelaySend({mainmap::kTrackReplaySelectCrumb, reinterpret_cast<intptr_t>(&row), 0, {}});
+        m_host.RelaySend({mainmap::kTrackReplaySelectCrumb, reinterpret_cast<intptr_t>(&row), 0});
     } else if (const MapLayer* places = m_map.FindLayer(s_strPlaceLayerName);
                places != nullptr && !places->Selection().empty()) {
         m_places.SelectPlace(places->Selection().front());
@@ -732,13 +733,6 @@ bool CMainMapView::OnCommand(unsigned command)
         return true;
     }
     const std::string id = m_strSelectedUnitId;
-    auto sendUnitList = [this, &id](std::uint32_t message) {
-        std::vector<std::string> units{id};
-        m_host.SendToMainWindow({message, reinterpret_cast<intptr_t>(&units), 0, {}});
-    };
-    auto sendUnitId = [this, &id](std::uint32_t message) {
-        m_host.SendToMainWindow({message, reinterpret_cast<intptr_t>(&id), 0, {}});
-    };
     switch (command) {
     case mainmap::kCmdCallVehicleNow:
         // Posted: the back end keeps its own copy of the id.
@@ -747,14 +741,14 @@ bool CMainMapView::OnCommand(unsigned command)
         break;
     case mainmap::kCmdGotoLatestLocation:
         m_host.SendCommandToMainWindow(mainmap::kCmdSwitchToTote);
-        m_host.RelaySend({mainmap::kShowUnitInTote, reinterpret_cast<intptr_t>(&id), 0, {}});
+        m_host.RelaySend({mainmap::kShowUnitInTote, reinterpret_cast<intptr_t>(&id), 0});
         break;
     case mainmap::kCmdSendMessage:
-        sendUnitList(mainmap::kComposeInCabMessage);
+        m_host.SendToMainWindow(platform::MakeMessage<mainmap::kComposeInCabMessage>(platform::TextList {id}));
         ClearVehicleSelection();
         break;
     case mainmap::kCmdSendSmsMessage:
-        sendUnitList(mainmap::kComposeSmsMessage);
+        m_host.SendToMainWindow(platform::MakeMessage<mainmap::kComposeSmsMessage>(platform::TextList {id}));
         ClearVehicleSelection();
         break;
     case mainmap::kCmdCentreOnVehicle:
@@ -763,14 +757,14 @@ bool CMainMapView::OnCommand(unsigned command)
         }
         break;
     case mainmap::kCmdSelectedUnitReports:
-        sendUnitList(mainmap::kReportCentreForUnits);
+        m_host.SendToMainWindow(platform::MakeMessage<mainmap::kReportCentreForUnits>(platform::TextList {id}));
         break;
     case mainmap::kCmdEditSelectedSchedule:
-        sendUnitId(mainmap::kEditSelectedSchedule);
+        m_host.SendToMainWindow(platform::MakeMessage<mainmap::kEditSelectedSchedule>(id));
         ClearVehicleSelection();
         break;
     case mainmap::kCmdEditSelectedVehicle:
-        sendUnitId(mainmap::kEditSelectedVehicle);
+        m_host.SendToMainWindow(platform::MakeMessage<mainmap::kEditSelectedVehicle>(id));
         ClearVehicleSelection();
         break;
     default:

@@ -55,6 +55,7 @@ class CVehicle;
 class CVehiclePos;
 namespace drevant {
 struct CVehicleTag;
+struct HomeLocation;
 }
 
 class CMainMapView {
@@ -192,7 +193,7 @@ public:
     intptr_t OnMapDeleteUserPlace(CUserPlace* place);
     intptr_t OnMapModifyUserPlace(CUserPlace* place);
     intptr_t OnMapShowArea(CUserPlace* place, CMapPlaces::Area area, bool shown);
-    intptr_t OnMapGotoUserPlace(CUserPlace* place);
+    intptr_t OnMapGotoUserPlace(const CUserPlace* place);
     void CentreOnUserPlace(const CUserPlace& place);
     const CMapPlaces& Places() const { return m_places; }
     long GetSelectedPlaceId() const { return m_places.SelectedPlaceId(); }
@@ -202,7 +203,7 @@ public:
     void OnSelectedUserPlaceAreaGeofenceReport();
 
     // ---- markers and lookups ----
-    intptr_t OnMapSetHomeSymbolLocation(const double* latitude, const double* longitude);
+    intptr_t OnMapSetHomeSymbolLocation(const drevant::HomeLocation& home);
     void RefreshHomeSymbolLocation();
     void UpdateHomeSymbolLocation(double latitude, double longitude);
     void OnMapSethomelocation();

@@ -232,7 +232,7 @@ intptr_t CMainMapWindow::SendToMainWindow(platform::AppMessage message)
 void CMainMapWindow::SendCommandToMainWindow(unsigned command)
 {
     if (m_mainWindow != nullptr) {
-        m_mainWindow->Send({platform::kCommandMessage, static_cast<intptr_t>(command), 0, {}});
+        m_mainWindow->Send({platform::kCommandMessage, static_cast<intptr_t>(command), 0});
     }
 }
 

@@ -1,4 +1,5 @@
 #include "lumvex/views/messages/MessageViewModel.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
@@ -204,7 +205,7 @@ bool CMessageViewModel::IsEnabled(unsigned command, const COnScreenMessage* sele
 
 void CMessageViewModel::GotoUnitOnMap(const std::string& unit)
 {
-    if (m_host.SendToMainWindow({platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, unit}) == 0) {
+    if (m_host.SendToMainWindow(platform::UntypedMessage(platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, unit)) == 0) {
         m_host.GotoUnitOnMap(unit);
         m_host.SendCommandToMainWindow(kCmdMapScreen);
     } else {
@@ -229,7 +230,7 @@ bool CMessageViewModel::Run(unsigned command, COnScreenMessage* selected)
         return true;
     case kCmdGotoUnitOnMap: GotoUnitOnMap(unit); return true;
     case kCmdSendMessage:
-        m_host.SendToMainWindow({platform::WM_APP_COMPOSE_IN_CAB_MESSAGE, 0, 0, std::vector<std::string> {unit}});
+        m_host.SendToMainWindow(platform::MakeMessage<platform::WM_APP_COMPOSE_IN_CAB_MESSAGE>(platform::TextList {unit}));
         return true;
     case kCmdGotoUnitOnTote:
         m_host.SendCommandToMainWindow(kCmdToteScreen);

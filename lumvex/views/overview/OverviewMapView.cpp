@@ -1,4 +1,5 @@
 #include "lumvex/views/overview/OverviewMapView.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
@@ -197,12 +198,12 @@ void COverviewMapView::OnToolUsedMap(int tool, double x1, double y1, double x2, 
     // payload keeps it alive for receivers that read it later.
     auto area = std::make_shared<const GeoRect>(GeoRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
                                                         std::max(y1, y2)});
-    m_host.RelayPost({platform::WM_APP_SET_VIEW_PORT, reinterpret_cast<intptr_t>(area.get()), 0, area});
+    m_host.RelayPost(platform::UntypedMessage(platform::WM_APP_SET_VIEW_PORT, reinterpret_cast<intptr_t>(area.get()), 0, area));
 }
 
 void COverviewMapView::OnMouseMoveMap()
 {
-    m_host.RelaySend({platform::WM_APP_OVERVIEW_PANE_ACTIVITY, 0, 0, {}});
+    m_host.RelaySend({platform::WM_APP_OVERVIEW_PANE_ACTIVITY, 0, 0});
 }
 
 // ---- commands ----

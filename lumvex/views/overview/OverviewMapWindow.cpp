@@ -1,4 +1,5 @@
 #include "lumvex/views/overview/OverviewMapWindow.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
@@ -151,7 +152,7 @@ intptr_t COverviewMapWindow::Forward(bool post, platform::AppMessage message)
     if (const auto* area = reinterpret_cast<const platform::GeoRect*>(message.wParam)) {
         auto copy = std::make_shared<const platform::GeoRect>(*area);
         message.wParam = reinterpret_cast<intptr_t>(copy.get());
-        message.payload = copy;
+        message = platform::UntypedMessage(message.id, message.wParam, message.lParam, copy);
     }
     if (!post && QThread::currentThread() == thread()) {
         return m_view->OnMessage(message);

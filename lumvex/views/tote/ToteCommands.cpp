@@ -1,4 +1,5 @@
 #include "lumvex/views/tote/ToteCommands.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
@@ -246,26 +247,26 @@ bool CToteCommands::Run(unsigned command)
     case kCmdSendInCabMessage:
     case kCmdMainSendInCabMessage:
     case kCmdSendMessageToGroup:
-        SendOneItemList(platform::WM_APP_COMPOSE_IN_CAB_MESSAGE, selection);
+        SendOneItemList<platform::WM_APP_COMPOSE_IN_CAB_MESSAGE>(selection);
         break;
     case kCmdSendSmsMessage:
     case kCmdMainSendSmsMessage:
-        SendOneItemList(platform::WM_APP_COMPOSE_FREE_TEXT_SMS, selection);
+        SendOneItemList<platform::WM_APP_COMPOSE_FREE_TEXT_SMS>(selection);
         break;
     case kCmdViewUnreadMessage:
-        host.SendToMainWindow({platform::WM_APP_VIEW_LAST_UNREAD_MESSAGE, 0, 0, selection});
+        host.SendToMainWindow(platform::UntypedMessage(platform::WM_APP_VIEW_LAST_UNREAD_MESSAGE, 0, 0, selection));
         break;
     case kCmdEditSelectedSchedule:
-        host.SendToMainWindow({platform::WM_APP_EDIT_SELECTED_SCHEDULE, 0, 0, selection});
+        host.SendToMainWindow(platform::MakeMessage<platform::WM_APP_EDIT_SELECTED_SCHEDULE>(selection));
         break;
     case kCmdEditSelectedVehicle:
-        host.SendToMainWindow({platform::WM_APP_EDIT_SELECTED_UNIT, 0, 0, selection});
+        host.SendToMainWindow(platform::MakeMessage<platform::WM_APP_EDIT_SELECTED_UNIT>(selection));
         break;
     case kCmdUnitReports:
-        SendOneItemList(platform::WM_APP_LAUNCH_REPORT_FOR_UNITS, selection);
+        SendOneItemList<platform::WM_APP_LAUNCH_REPORT_FOR_UNITS>(selection);
         break;
     case kCmdGroupReports:
-        SendOneItemList(platform::WM_APP_LAUNCH_FLEET_REPORT, selection);
+        SendOneItemList<platform::WM_APP_LAUNCH_FLEET_REPORT>(selection);
         break;
     case kCmdHideUnitOnMap:
         m_view.Scheduler().HideUnitOnMap(selection);
@@ -312,9 +313,10 @@ bool CToteCommands::Run(unsigned command)
     return true;
 }
 
-void CToteCommands::SendOneItemList(std::uint32_t id, const std::string& item)
+template <uint32_t Id>
+void CToteCommands::SendOneItemList(const std::string& item)
 {
-    m_view.Host().SendToMainWindow({id, 0, 0, std::vector<std::string> {item}});
+    m_view.Host().SendToMainWindow(platform::MakeMessage<Id>(platform::TextList {item}));
 }
 
 void CToteCommands::Tell(const std::string& text, MessageIcon icon)
@@ -333,7 +335,7 @@ void CToteCommands::GotoUnitOnMap()
 {
     const std::string unit = Selection();
     IToteHost& host = m_view.Host();
-    if (host.SendToMainWindow({platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, unit}) == 0) {
+    if (host.SendToMainWindow(platform::UntypedMessage(platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, unit)) == 0) {
         host.GotoUnitOnMap(unit, false);
         host.SendCommandToMainWindow(kCmdMapScreen);
     } else {
@@ -353,7 +355,7 @@ void CToteCommands::ChooseUnitsOfGroup(bool call)
         m_view.Host().PostToBackEnd(
             platform::MakeMessage<platform::WM_APP_CALL_UNIT_NOW>(drevant::CallUnitsNow {std::nullopt, units}));
     } else {
-        m_view.Host().SendToMainWindow({platform::WM_APP_CHANGE_SCHEDULE_OF_UNITS, 0, 0, units});
+        m_view.Host().SendToMainWindow(platform::MakeMessage<platform::WM_APP_CHANGE_SCHEDULE_OF_UNITS>(units));
     }
 }
 

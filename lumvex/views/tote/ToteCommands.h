@@ -110,7 +110,8 @@ public:
 
 private:
     std::string Selection() const;
-    void SendOneItemList(std::uint32_t id, const std::string& item);
+    template <uint32_t Id>
+    void SendOneItemList(const std::string& item);
     void GotoUnitOnMap();
     void ChooseUnitsOfGroup(bool call);
     void NewGroup();

@@ -53,7 +53,7 @@ bool InRanges(const Ranges& ranges, uint32_t id)
 
 TEST(AppMessagesTest, TableListsEveryNumberOnceAscendingAndFindsEach)
 {
-    ASSERT_EQ(platform::kAppMessageCount, 135u);
+    ASSERT_EQ(platform::kAppMessageCount, 136u);
     for (std::size_t i = 1; i < platform::kAppMessageCount; ++i) {
         EXPECT_LT(platform::kAppMessageTable[i - 1].id, platform::kAppMessageTable[i].id) << i;
     }

@@ -1,4 +1,5 @@
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "platform/dispatch/Dispatcher.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ struct RecordingLoop {
         handled.push_back(message.id);
         handlerThread = std::this_thread::get_id();
         if (message.id == platform::WM_APP_OBTAIN_DRIVER_PRESETS) {
-            return message.wParam * 2 + std::any_cast<int>(message.payload);
+            return message.wParam * 2 + std::any_cast<int>(platform::UntypedPayload(message));
         }
         return 0;
     }};
@@ -41,7 +42,7 @@ struct RecordingLoop {
 TEST(DispatcherTest, SendReturnsTheHandlersResultFromTheLoopThread)
 {
     RecordingLoop recording;
-    EXPECT_EQ(recording.loop.Send({platform::WM_APP_OBTAIN_DRIVER_PRESETS, 20, 0, 2}), 42);
+    EXPECT_EQ(recording.loop.Send(platform::UntypedMessage(platform::WM_APP_OBTAIN_DRIVER_PRESETS, 20, 0, 2)), 42);
     EXPECT_NE(recording.handlerThread, std::this_thread::get_id());
     EXPECT_FALSE(recording.loop.IsLoopThread());
 }
@@ -68,7 +69,7 @@ TEST(DispatcherTest, StopHandlesWhatWasQueuedThenRefuses)
     EXPECT_EQ(recording.Handled(), (std::vector<uint32_t> {1, 2}));
 
     recording.loop.Post({3});
-    EXPECT_EQ(recording.loop.Send({platform::WM_APP_OBTAIN_DRIVER_PRESETS, 20, 0, 2}), 0);
+    EXPECT_EQ(recording.loop.Send(platform::UntypedMessage(platform::WM_APP_OBTAIN_DRIVER_PRESETS, 20, 0, 2)), 0);
     recording.loop.Stop();
     EXPECT_EQ(recording.Handled(), (std::vector<uint32_t> {1, 2}));
 }

@@ -1,6 +1,6 @@
 // The typed payloads at run time: a message built with its payload reaches a
 // typed handler; one that arrives with another type (built from a run-time
-// number, which the compiler cannot check) is reported with the number and
+// number, which the compiler cannot check) or without one is reported with the number and
 // both types, counted, and answered 0.
 #include "platform/dispatch/MessagePayload.h"
 
@@ -71,9 +71,11 @@ TEST_F(MessagePayloadTest, AWrongOrMissingPayloadIsLoggedWithTheNumberAndBothTyp
             return 1;
         });
     const unsigned long before = platform::WrongPayloadCount();
+    // Only a path the compiler cannot see gives such a message: build it
+    // through the payload's door itself.
     const uint32_t runTimeNumber = platform::WM_APP_SEND_FREE_TEXT_SMS;
-    EXPECT_EQ(handler(AppMessage {runTimeNumber, 0, 0, std::string("Call in")}), 0);
-    EXPECT_EQ(handler(AppMessage {runTimeNumber, 0, 0, {}}), 0);
+    EXPECT_EQ(handler(platform::detail::PayloadAccess::With(runTimeNumber, 0, 0, std::string("Call in"))), 0);
+    EXPECT_EQ(handler(AppMessage(runTimeNumber)), 0);
     EXPECT_FALSE(called);
     EXPECT_EQ(platform::WrongPayloadCount(), before + 2);
     ASSERT_EQ(reported.size(), 2u);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/archive/Archive.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/Dispatcher.h"
 #include "platform/dispatch/UserServices.h"
@@ -88,7 +89,7 @@ private:
     intptr_t OnMessage(const platform::AppMessage& m)
     {
         auto* place = reinterpret_cast<CUserPlace*>(m.wParam);
-        const auto* payload = std::any_cast<CUserPlace*>(&m.payload);
+        const auto* payload = std::any_cast<CUserPlace*>(&platform::UntypedPayload(m));
         EXPECT_TRUE(payload != nullptr && *payload == place);
         std::lock_guard lock(mutex_);
         if (m.id == platform::WM_APP_CREATE_NEW_PLACE_SYMBOL) {

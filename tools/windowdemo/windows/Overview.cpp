@@ -110,7 +110,7 @@ private:
         const double lon = -0.13 + t * (-4.25 + 0.13);
         const double lat = 51.51 + t * (55.86 - 51.51);
         const platform::GeoRect area{lon - 0.6, lat - 0.35, lon + 0.6, lat + 0.35};
-        m_window->Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0, {}});
+        m_window->Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0});
     }
 
     fs::path m_folder;

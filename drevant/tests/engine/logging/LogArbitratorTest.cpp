@@ -1,5 +1,7 @@
 #include "drevant/engine/logging/LogArbitrator.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/engine/logging/RealTimeReaction.h"
+#include "drevant/engine/logging/MessageViewCopy.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/logging/LogTestSupport.h"
 
@@ -188,9 +190,12 @@ TEST(RealTimeReaction, PostsPerKindOfRecordAndHandsEventsOn)
         EXPECT_EQ(services.events.Events().size(), events);
     }
     const auto messages = services.window.Messages();
-    const auto copy = std::any_cast<std::shared_ptr<const CTraceableMessage>>(messages[0].payload);
+    const auto copy = std::any_cast<std::shared_ptr<const CTraceableMessage>>(platform::UntypedPayload(messages[0]));
     EXPECT_EQ(copy->GetOriginator(), "U9");
     EXPECT_EQ(copy->PeekMessage()->GetThisMessageType(), 411);
+    const auto* forView = platform::PayloadIn<platform::WM_APP_MESSAGE_VIEW_MESSAGE>(messages[2]);
+    ASSERT_NE(forView, nullptr);
+    EXPECT_EQ((*forView)->GetOriginator(), "U9");
 }
 
 TEST(RealTimeReaction, TheThreadEmptiesTheRealTimeQueue)

@@ -4,6 +4,7 @@
 // idle modem; failed sends retried, then given up with an event; and the
 // geofence warnings forwarded to the unit's phonebook.
 #include "comms/fleet/Vehicle.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "comms/fleet/VehicleCollection.h"
 #include "comms/sms/BenefonOrders.h"
 #include "comms/sms/SmsLogRecords.h"
@@ -202,7 +203,7 @@ protected:
         std::vector<std::shared_ptr<const CSmsTextMessage>> logged;
         for (const auto& message : m_recorder->window.Messages())
             if (message.id == drevant::kMsgLogSms)
-                logged.push_back(std::any_cast<std::shared_ptr<const CSmsTextMessage>>(message.payload));
+                logged.push_back(std::any_cast<std::shared_ptr<const CSmsTextMessage>>(platform::UntypedPayload(message)));
         return logged;
     }
     std::vector<std::uint32_t> SmsWindowMessages()

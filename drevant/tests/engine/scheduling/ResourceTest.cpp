@@ -2,6 +2,7 @@
 // single holder, pending upload ids, configuration changes, map messages,
 // the archive records, and following the unit list and unit edits.
 #include "comms/messages/FreeTextMessages.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/FleetFixture.h"
@@ -129,8 +130,8 @@ TEST_F(ResourceTest, PendingIdsTellTheWindowOnFirstAndLast)
     EXPECT_TRUE(resource->NotifyUploadMessageProcessed("B"));
     const auto messages = services.window.Messages();
     ASSERT_EQ(messages.size(), before + 2);
-    const auto first = std::any_cast<PendingUploadState>(messages[before].payload);
-    const auto last = std::any_cast<PendingUploadState>(messages[before + 1].payload);
+    const auto first = std::any_cast<PendingUploadState>(platform::UntypedPayload(messages[before]));
+    const auto last = std::any_cast<PendingUploadState>(platform::UntypedPayload(messages[before + 1]));
     EXPECT_EQ(messages[before].id, platform::WM_APP_RESOURCE_PENDING_UPLOADS);
     EXPECT_EQ(first.identifier, UnitId(0));
     EXPECT_EQ(first.pending, 1);
@@ -165,7 +166,7 @@ TEST_F(ResourceTest, MapMessagesDependOnThePosition)
     const auto messages = services.window.Messages();
     ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(messages[2].id, platform::WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION);
-    EXPECT_EQ(std::any_cast<CVehicleTag>(messages[3].payload).position->GetLatitude(), 52.0);
+    EXPECT_EQ(std::any_cast<CVehicleTag>(platform::UntypedPayload(messages[3])).position->GetLatitude(), 52.0);
     EXPECT_EQ(messages[4].id, platform::WM_APP_CENTRE_MAP_ON_RESOURCE);
 }
 
@@ -299,7 +300,7 @@ TEST_F(ResourceCollectionTest, PendingUploadsAreSentCancelledAndDelivered)
             delivered.push_back(m);
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_GT(services.window.Messages().size(), before);
-    const auto delivery = std::any_cast<InCabDelivery>(delivered[0].payload);
+    const auto delivery = std::any_cast<InCabDelivery>(platform::UntypedPayload(delivered[0]));
     EXPECT_EQ(delivery.identifier, UnitId(1));
     EXPECT_EQ(static_cast<const CGsmUploadInCabFreeText&>(*delivery.message).GetText(), "Return to depot");
 }

@@ -10,6 +10,7 @@
 #include "drevant/facade/document/OrbelDoc.h"
 #include "drevant/tests/facade/document/DocumentTestSupport.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/log/Log.h"
 #include "zentrice/tests/logdb/LogDbTestSupport.h"
@@ -70,7 +71,7 @@ public:
         switch (message.id) {
         case platform::WM_APP_WAIT_CURSOR: m_events.Add(message.wParam != 0 ? "cursor on" : "cursor off"); break;
         case platform::WM_APP_SETUP_PROGRESS_WINDOW:
-            m_events.Add("progress " + std::any_cast<std::string>(message.payload));
+            m_events.Add("progress " + *platform::PayloadIn<platform::WM_APP_SETUP_PROGRESS_WINDOW>(message));
             break;
         case platform::WM_APP_REMOVE_PROGRESS_WINDOW: m_events.Add("progress removed"); break;
         case platform::WM_APP_PROGRESS_HANDLER: m_events.Add("handler"); break;

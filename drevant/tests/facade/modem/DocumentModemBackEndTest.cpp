@@ -279,10 +279,20 @@ class UserQuestionsTest : public ::testing::Test {
 protected:
     UserQuestionsTest()
     {
-        handler.SetHandler(platform::WM_APP_ADDRESS_LOOKUP, [](const platform::AppMessage& m) {
-            CBoundedUserQuestions::RunJob(m);
-            return intptr_t {0};
-        });
+        // The handler window as the back end serves it: the jobs, and the
+        // address lookup (an address for every position).
+        handler.SetHandler(platform::WM_APP_USER_INTERFACE_JOB,
+                           platform::TypedHandler<platform::WM_APP_USER_INTERFACE_JOB>(
+                               [](const std::shared_ptr<CBoundedJob>& job, const platform::AppMessage&) {
+                                   CBoundedUserQuestions::RunJob(job);
+                                   return intptr_t {0};
+                               }));
+        handler.SetHandler(platform::WM_APP_ADDRESS_LOOKUP,
+                           platform::TypedHandler<platform::WM_APP_ADDRESS_LOOKUP>(
+                               [](const std::shared_ptr<AddressLookup>& lookup, const platform::AppMessage&) {
+                                   if (lookup != nullptr) lookup->address = std::make_unique<CPostCode>();
+                                   return intptr_t {0};
+                               }));
         CBoundedUserQuestions::ServeQuestions(handler, mainWindow.Requests());
     }
     ~UserQuestionsTest() override
@@ -334,6 +344,7 @@ TEST_F(UserQuestionsTest, AModemThreadGetsTheMainFramesAnswersOrCancelAtTheBound
         const RegistrationAnswer answer = backEnd.AskRegistration("Van");
         EXPECT_EQ(answer.flags, 1);
         EXPECT_EQ(answer.registration, "AB12 CDE Van");
+        EXPECT_NE(backEnd.LookupAddress(CVehiclePos()), nullptr);
         hold = true;
         EXPECT_EQ(backEnd.AskFuelFlowMeterType(), CDocumentModemBackEnd::kFuelMeterCancelled);
         EXPECT_EQ(backEnd.AskRegistration("Van").flags, 255);

@@ -2,6 +2,7 @@
 // scheduler and the windows, special-mode units removed, call-now spacing
 // and memory, and upload messages filed in the units' logs.
 #include "drevant/tests/engine/FleetFixture.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/tests/facade/operations/StartedFacade.h"
 
 #include "comms/messages/FreeTextMessages.h"
@@ -62,7 +63,7 @@ TEST_F(DrevantOperationsTest, DeletingAndUpdatingAUnitDisableTheWindowMeanwhile)
     const auto seen = tote.Messages();
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back().id, platform::WM_APP_UNIT_UPDATED);
-    const auto* copy = std::any_cast<std::shared_ptr<const CVehicle>>(&seen.back().payload);
+    const auto* copy = std::any_cast<std::shared_ptr<const CVehicle>>(&platform::UntypedPayload(seen.back()));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ((*copy)->GetVoicePhoneNumber(), "07700900999");
 }

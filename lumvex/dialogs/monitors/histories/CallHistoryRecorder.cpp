@@ -1,4 +1,5 @@
 #include "lumvex/dialogs/monitors/histories/CallHistoryRecorder.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/engine/scheduling/CallPayloads.h"
 

@@ -1,4 +1,5 @@
 #include "lumvex/dialogs/monitors/queues/CallQueueDialog.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/engine/scheduling/CallPayloads.h"
 #include "platform/ui/QtText.h"

@@ -6,8 +6,10 @@
 #include "shared/address/PostCode.h"
 #include "shared/ids/OrbelCollection.h"
 #include "shared/places/UserPlaceCollection.h"
+#include "shared/places/UserPlaceRequests.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -135,7 +137,10 @@ bool CUserPlaceListModel::Delete()
 
 void CUserPlaceListModel::Goto()
 {
-    if (CUserPlace* place = SelectedPlace()) Send(platform::WM_APP_GO_TO_USER_PLACE, place);
+    CUserPlace* place = SelectedPlace();
+    platform::IDispatcher* dispatcher = Dispatcher();
+    if (place == nullptr || dispatcher == nullptr) return;
+    dispatcher->Send(platform::MakeMessage<platform::WM_APP_GO_TO_USER_PLACE>(std::make_shared<const CUserPlace>(*place)));
 }
 
 void CUserPlaceListModel::ShowArea(EArea area, bool show)
@@ -155,19 +160,24 @@ void CUserPlaceListModel::Close() const
     if (m_changesMade) settingsdlg::Tell(kUploadNotice, platform::MessageIcon::Information);
 }
 
+platform::IDispatcher* CUserPlaceListModel::Dispatcher() const
+{
+    return m_dispatcher != nullptr ? m_dispatcher : platform::MainWindowDispatcher();
+}
+
 intptr_t CUserPlaceListModel::Send(std::uint32_t message, CUserPlace* place) const
 {
-    platform::IDispatcher* dispatcher = m_dispatcher != nullptr ? m_dispatcher : platform::MainWindowDispatcher();
+    platform::IDispatcher* dispatcher = Dispatcher();
     if (dispatcher == nullptr) return 0;
-    return dispatcher->Send({message, reinterpret_cast<intptr_t>(place), 0, {}});
+    return dispatcher->Send({message, reinterpret_cast<intptr_t>(place), 0});
 }
 
 bool CUserPlaceListModel::IsMainMapShowing() const
 {
-    platform::IDispatcher* dispatcher = m_dispatcher != nullptr ? m_dispatcher : platform::MainWindowDispatcher();
+    platform::IDispatcher* dispatcher = Dispatcher();
     if (dispatcher == nullptr) return false;
     // The frame either writes into the bool or answers with it.
     bool showing = false;
-    const intptr_t answer = dispatcher->Send({platform::WM_APP_IS_MAP_SHOWN, reinterpret_cast<intptr_t>(&showing), 0, {}});
+    const intptr_t answer = dispatcher->Send({platform::WM_APP_IS_MAP_SHOWN, reinterpret_cast<intptr_t>(&showing), 0});
     return showing || answer != 0;
 }

@@ -1,6 +1,7 @@
 // The event viewer without a window: rows over a real history kept by a real
 // keeper, with the alarm requests, relay messages and info windows recorded.
 #include "lumvex/dialogs/events/EventViewerModel.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/StationEvents.h"
 #include "comms/fleet/UnitEvents.h"
@@ -24,7 +25,7 @@ public:
     {
         relay.push_back(message.id);
         if (message.id == platform::WM_APP_SET_SPOT_SYMBOL)
-            marked = std::any_cast<std::pair<double, double>>(message.payload);
+            marked = std::any_cast<std::pair<double, double>>(platform::UntypedPayload(message));
     }
     std::intptr_t SendWindowsMessage(platform::AppMessage message) override
     {

@@ -2,6 +2,8 @@
 
 #include "lumvex/tests/dialogs/settings/SettingsTestSupport.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
+#include "shared/places/UserPlaceRequests.h"
 #include "platform/dispatch/Dispatcher.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/QtText.h"
@@ -36,7 +38,8 @@ private:
             *reinterpret_cast<bool*>(message.wParam) = mapShowing;
             return 0;
         }
-        const auto* place = reinterpret_cast<const CUserPlace*>(message.wParam);
+        const CUserPlace* place = reinterpret_cast<const CUserPlace*>(message.wParam);
+        if (const auto* shown = platform::PayloadIn<platform::WM_APP_GO_TO_USER_PLACE>(message)) place = shown->get();
         std::lock_guard lock(m_lock);
         m_messages.emplace_back(message.id, place != nullptr ? place->GetMapLabelText() : "");
         return 0;

@@ -6,6 +6,7 @@
 #include "lumvex/dialogs/units/editor/EditUnitDialog.h"
 #include "lumvex/tests/dialogs/settings/SettingsTestSupport.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/ui/Edits.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/QtText.h"
@@ -109,9 +110,11 @@ protected:
     {
         CEditUnitZelkPrefsDialog::Services services;
         services.sendMessage = [this](platform::AppMessage message) -> std::intptr_t {
-            sent.push_back({message.id, *reinterpret_cast<std::string*>(message.wParam), message.lParam});
-            if (message.id == platform::WM_APP_CREATE_NEW_SCHEDULE) {
-                *reinterpret_cast<std::string*>(message.wParam) = newScheduleName;
+            if (const auto* name = platform::PayloadIn<platform::WM_APP_EDIT_SELECTED_SCHEDULE>(message)) {
+                sent.push_back({message.id, *name, message.lParam});
+            } else if (const auto* answer = platform::PayloadIn<platform::WM_APP_CREATE_NEW_SCHEDULE>(message)) {
+                sent.push_back({message.id, **answer, message.lParam});
+                **answer = newScheduleName;
             }
             return 0;
         };

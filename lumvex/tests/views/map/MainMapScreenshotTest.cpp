@@ -216,7 +216,7 @@ TEST_F(MainMapScreenshotTest, TheTrailIsMagentaArrowsTurnedByTheirCoursesWithABl
     MessagePtr alarm = trackfix::Events(COleDateTime(2024, 5, 1, 10, 7, 0), kLon + 6 * spacing, kLat,
                                         {trail::kHarshBrakingEvent}, 90);
     ASSERT_TRUE(track.AppendMessageToCollection(alarm));
-    m_window->Send({platform::WM_APP_UPDATE_TRAIL, reinterpret_cast<intptr_t>(&track), 1, {}});
+    m_window->Send({platform::WM_APP_UPDATE_TRAIL, reinterpret_cast<intptr_t>(&track), 1});
 
     const QImage image = uitest::Shot(m_window->MapControl(), "main-map-trail");
     const int half = 14;

@@ -1,5 +1,7 @@
 #include "MainMapTestSupport.h"
 
+#include "platform/dispatch/MessagePayload.h"
+#include "shared/places/UserPlaceRequests.h"
 #include "shared/time/Clock.h"
 
 #include <fstream>
@@ -7,17 +9,33 @@
 
 namespace maptest {
 
+namespace {
+
+// The one unit of a unit list ("?" for another count).
+std::string OnlyUnit(const platform::TextList* units)
+{
+    return units != nullptr && units->size() == 1 ? units->front() : "?";
+}
+
+}  // namespace
+
 intptr_t RecordingHost::SendToMainWindow(platform::AppMessage m)
 {
     std::string text;
-    if (m.id == mainmap::kComposeInCabMessage || m.id == mainmap::kComposeSmsMessage ||
-        m.id == mainmap::kReportCentreForUnits) {
-        const auto* units = reinterpret_cast<const std::vector<std::string>*>(m.wParam);
-        text = units->size() == 1 ? units->front() : "?";
+    if (const auto* units = platform::PayloadIn<mainmap::kComposeInCabMessage>(m)) {
+        text = OnlyUnit(units);
+    } else if (const auto* sms = platform::PayloadIn<mainmap::kComposeSmsMessage>(m)) {
+        text = OnlyUnit(sms);
+    } else if (const auto* reports = platform::PayloadIn<mainmap::kReportCentreForUnits>(m)) {
+        text = OnlyUnit(reports);
+    } else if (const auto* schedule = platform::PayloadIn<mainmap::kEditSelectedSchedule>(m)) {
+        text = *schedule;
+    } else if (const auto* unit = platform::PayloadIn<mainmap::kEditSelectedVehicle>(m)) {
+        text = *unit;
+    } else if (const auto* area = platform::PayloadIn<platform::WM_APP_LAUNCH_AREA_GEOFENCE_REPORT>(m)) {
+        text = area->label;
     } else if (m.id == 0x86F6) {
         text = std::to_string(m.wParam);
-    } else if (m.wParam != 0) {
-        text = *reinterpret_cast<const std::string*>(m.wParam);  // a unit id, or a place's label (0x8700)
     }
     mainWindow.push_back({m.id, text});
     return 0;

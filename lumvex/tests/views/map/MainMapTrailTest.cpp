@@ -38,7 +38,7 @@ protected:
     // A message the replay view or a resource sends through the relay.
     void Relay(std::uint32_t id, intptr_t wParam = 0, intptr_t lParam = 0)
     {
-        m_view->WindowsMessageRelayHandler(false, {id, wParam, lParam, {}});
+        m_view->WindowsMessageRelayHandler(false, {id, wParam, lParam});
     }
     void Add(MessagePtr record) { ASSERT_TRUE(m_track.AppendMessageToCollection(record)); }
     void AddFixes(int count, double step)

@@ -60,7 +60,7 @@ TEST_F(MainMapViewTest, SavingWritesTheGeosetAsMainMapWithoutTheProgramLayers)
 {
     m_fleet->AddUnit("S1", 'B', 0);
     m_map.View().SetZoom(12.0);
-    EXPECT_EQ(m_view->OnMessage({mainmap::kSaveProperties, 0, 0, {}}), 0);
+    EXPECT_EQ(m_view->OnMessage({mainmap::kSaveProperties, 0, 0}), 0);
     platform::MapModel reloaded;
     std::string error;
     std::vector<std::string> errors;
@@ -107,7 +107,7 @@ TEST_F(MainMapViewTest, EveryUnitKeepsItsOwnSymbolAndLabelThroughReloadsAndSaves
     };
     expectEveryUnitOnce("before any reload");
     for (int round = 0; round < 2; ++round) {
-        m_view->OnMessage({mainmap::kLoadProperties, 0, 0, {}});
+        m_view->OnMessage({mainmap::kLoadProperties, 0, 0});
         expectEveryUnitOnce("reload " + std::to_string(round + 1));
     }
     // A geoset without a name: saving it reloads the map.
@@ -119,9 +119,9 @@ TEST_F(MainMapViewTest, EveryUnitKeepsItsOwnSymbolAndLabelThroughReloadsAndSaves
         }
     }
     std::ofstream(m_geoset) << text;
-    m_view->OnMessage({mainmap::kLoadProperties, 0, 0, {}});
+    m_view->OnMessage({mainmap::kLoadProperties, 0, 0});
     ASSERT_TRUE(m_map.GeosetName().empty());
-    m_view->OnMessage({mainmap::kSaveProperties, 0, 0, {}});
+    m_view->OnMessage({mainmap::kSaveProperties, 0, 0});
     expectEveryUnitOnce("a save over a geoset without a name");
     const size_t features = m_map.FindLayer("Vehicles")->FeatureCount();
     m_fleet->Remove("U7");  // a unit that leaves takes only its own features
@@ -178,7 +178,7 @@ TEST_F(MainMapViewTest, TheRelayFilterPassesTheMapMessagesOnly)
                  {0x81A5, false}, {0x81F4, true}, {0x8691, true}, {0x86FC, true}, {0x81B0, false}};
     for (const Case& c : cases) {
         m_host.forwarded.clear();
-        EXPECT_FALSE(m_view->WindowsMessageRelayHandler(true, {c.id, 0, 0, {}}));  // the signal goes on
+        EXPECT_FALSE(m_view->WindowsMessageRelayHandler(true, {c.id, 0, 0}));  // the signal goes on
         EXPECT_EQ(m_host.forwarded.size(), c.passes ? 1u : 0u) << std::hex << c.id;
     }
 }
@@ -187,7 +187,7 @@ TEST_F(MainMapViewTest, APostedViewportIsACopyTheSenderMayFree)
 {
     auto rect = std::make_unique<platform::GeoRect>(platform::GeoRect{-2.0, 52.0, -1.0, 53.0});
     m_host.forwarded.clear();
-    m_view->WindowsMessageRelayHandler(true, {mainmap::kSetViewPort, reinterpret_cast<intptr_t>(rect.get()), 0, {}});
+    m_view->WindowsMessageRelayHandler(true, {mainmap::kSetViewPort, reinterpret_cast<intptr_t>(rect.get()), 0});
     rect.reset();
     ASSERT_EQ(m_host.forwarded.size(), 1u);
     m_view->OnMessage(m_host.forwarded[0]);
@@ -274,7 +274,7 @@ TEST_F(MainMapViewTest, AnInvalidPositionChangesNothingAndAnswersMinusOne)
     drevant::CVehicleTag tag{"BAD", CVehiclePos(200.0, 95.0, 0, 0, maptest::UtcNow()),
                              m_fleet->Resource("BAD").GetVehicleSymbolId(), m_fleet->Resource("BAD").GetVehicleLabelId()};
     EXPECT_EQ(m_view->OnMessage({platform::WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION, reinterpret_cast<intptr_t>(&tag),
-                                 0, {}}),
+                                 0}),
               -1);
     EXPECT_DOUBLE_EQ(Symbol("BAD").Point().longitude, kLon);
     EXPECT_EQ(Label("BAD").Caption(), caption);

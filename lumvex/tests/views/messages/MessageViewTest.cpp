@@ -2,6 +2,7 @@
 // message, filing, read state and 0x81BB, the deletion rules, menus per
 // unit kind, the commands, and the view drawn.
 #include "lumvex/views/messages/MessageView.h"
+#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
@@ -266,7 +267,9 @@ TEST_F(MessageViewTest, CommandsOnTheUnit)
 
     ASSERT_EQ(host.posted.size(), 1u);
     EXPECT_EQ(host.posted[0].id, platform::WM_APP_CALL_UNIT_NOW);
-    EXPECT_EQ(std::any_cast<std::vector<std::string>>(host.mainWindow[0].payload), (std::vector<std::string> {"TB1"}));
+    ASSERT_NE(platform::PayloadIn<platform::WM_APP_COMPOSE_IN_CAB_MESSAGE>(host.mainWindow[0]), nullptr);
+    EXPECT_EQ(*platform::PayloadIn<platform::WM_APP_COMPOSE_IN_CAB_MESSAGE>(host.mainWindow[0]),
+              (platform::TextList {"TB1"}));
     EXPECT_EQ(host.gotos, (std::vector<std::string> {"TB1"}));
     EXPECT_EQ(host.commands, (std::vector<unsigned> {kCmdMapScreen, kCmdToteScreen}));
     EXPECT_EQ(BoxTexts(), (std::vector<std::string> {"No locations have been received for vehicle:  TB1"}));

@@ -99,7 +99,7 @@ protected:
     }
     void ReportArea(const GeoRect& area)
     {
-        m_view.OnMessage({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0, {}});
+        m_view.OnMessage({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0});
     }
     const platform::MapLayer& Features() const { return *m_map.FindLayer(kFeaturesLayer); }
 
@@ -187,7 +187,7 @@ TEST_F(OverviewMapViewTest, EachReportReplacesTheRedRectangleAndEmptyAreasDrawNo
         EXPECT_EQ(Features().FeatureCount(), 0u);
         EXPECT_FALSE(m_view.RectangleBounds());
     }
-    EXPECT_EQ(m_view.OnMessage({platform::WM_APP_OVERVIEW_RECTANGLE, 0, 0, {}}), 0);
+    EXPECT_EQ(m_view.OnMessage({platform::WM_APP_OVERVIEW_RECTANGLE, 0, 0}), 0);
     EXPECT_TRUE(COverviewMapView::IsRelayedMessage(platform::WM_APP_OVERVIEW_RECTANGLE));
     EXPECT_FALSE(COverviewMapView::IsRelayedMessage(platform::WM_APP_SET_VIEW_PORT));
 }

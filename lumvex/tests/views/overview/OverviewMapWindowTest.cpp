@@ -46,8 +46,8 @@ TEST_F(OverviewMapWindowTest, DrawsTheMainMapsAreaAsARedRectangle)
     window.MapControl().SetCenter(-2, 54);
     window.MapControl().SetZoom(400);
     const platform::GeoRect area{-3, 53, -1, 55};
-    window.Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0, {}});
-    window.Send({platform::WM_APP_SET_VIEW_PORT, reinterpret_cast<intptr_t>(&area), 0, {}});  // not the overview's
+    window.Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0});
+    window.Send({platform::WM_APP_SET_VIEW_PORT, reinterpret_cast<intptr_t>(&area), 0});  // not the overview's
 
     const QImage shot = uitest::Shot(window, "overview");
     const QPointF topLeft = window.MapControl().ConvertToScreen({area.west, area.north});
@@ -123,7 +123,7 @@ TEST_F(OverviewMapWindowTest, MeetsTheMainMapThroughTheRelay)
     mainMapSlot.Connect(relay);
 
     const platform::GeoRect area{-3, 53, -1, 55};
-    relay.Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0, {}});
+    relay.Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0});
     ASSERT_TRUE(window.View().RectangleBounds());
     EXPECT_DOUBLE_EQ(window.View().RectangleBounds()->west, -3);
 
@@ -146,10 +146,10 @@ TEST_F(OverviewMapWindowTest, ProgramOverviewConnectsToTheBackEndsRelayForItsLif
     QWidget* widget = CreateOverviewMapView(nullptr);
     auto* window = dynamic_cast<COverviewMapWindow*>(widget);
     ASSERT_NE(window, nullptr);
-    relay.Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0, {}});
+    relay.Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0});
     EXPECT_TRUE(window->View().RectangleBounds());
     delete widget;
-    relay.Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0, {}});
+    relay.Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0});
 }
 
 }  // namespace

@@ -293,7 +293,7 @@ TEST_F(TrackViewUnitsTest, UnitsFillTheFleetTreeAndTheStoredChoicesComeBackByUni
     collectionReads = 0;
     for (std::uint32_t id : {platform::WM_APP_UNIT_FLEET_CHANGED, platform::WM_APP_FLEET_NAME_CHANGED,
                              platform::WM_APP_UNIT_FLEET_CHANGED}) {
-        view2.HandleMessage({id, 0, 0, {}});
+        view2.HandleMessage({id, 0, 0});
     }
     EXPECT_EQ(collectionReads, 0);
     QCoreApplication::processEvents();
@@ -334,10 +334,10 @@ TEST_F(TrackViewUnitsTest, TheMapsSelectionAndCrumbArriveAsRelayMessages)
     ASSERT_TRUE(view2.ViewTrack(false));
     view2.TargetPage().SetSelectedVehicle("AAA1");
     const std::string unit = "VAN7", crumb = "2";
-    view2.HandleMessage({platform::WM_APP_TRACK_SELECTION_CHANGED, reinterpret_cast<intptr_t>(&unit), 0, {}});
+    view2.HandleMessage({platform::WM_APP_TRACK_SELECTION_CHANGED, reinterpret_cast<intptr_t>(&unit), 0});
     EXPECT_EQ(view2.SelectedUnitPage().Text(CSelectedUnitPage::eUnit), "VAN7");
     EXPECT_EQ(view2.TargetPage().GetSelectedVehicle(), "VAN7") << "found in the fleet tree";
-    view2.HandleMessage({platform::WM_APP_MOVE_TRACK_VEHICLE, reinterpret_cast<intptr_t>(&crumb), 0, {}});
+    view2.HandleMessage({platform::WM_APP_MOVE_TRACK_VEHICLE, reinterpret_cast<intptr_t>(&crumb), 0});
     EXPECT_EQ(view2.DisplayedUnitPage().Cursor().Position(), 2);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "comms/fleet/LogSchedule.h"
+#include "platform/dispatch/UntypedPayload.h"
 #include "comms/fleet/LogScheduleCollection.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
@@ -88,7 +89,7 @@ public:
         std::vector<std::pair<std::string, std::string>> out;
         for (const auto& m : backEnd) {
             if (m.id == id) {
-                out.push_back(std::any_cast<std::pair<std::string, std::string>>(m.payload));
+                out.push_back(std::any_cast<std::pair<std::string, std::string>>(platform::UntypedPayload(m)));
             }
         }
         return out;
@@ -99,7 +100,7 @@ public:
         std::vector<std::pair<std::string, bool>> out;
         for (const auto& m : backEnd) {
             if (m.id == platform::WM_APP_UNIT_LIVE_OR_DORMANT) {
-                out.emplace_back(std::any_cast<std::string>(m.payload), m.lParam != 0);
+                out.emplace_back(std::any_cast<std::string>(platform::UntypedPayload(m)), m.lParam != 0);
             }
         }
         return out;

@@ -5,6 +5,7 @@
 
 #include "comms/fleet/VehiclePos.h"
 #include "comms/messages/OrbelGlobals.h"
+#include "drevant/facade/document/HomeLocation.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/address/PostCode.h"
 #include "shared/places/UserPlace.h"
@@ -48,11 +49,9 @@ void CMainMapView::UpdateHomeSymbolLocation(double latitude, double longitude)
     RefreshHomeSymbolLocation();
 }
 
-intptr_t CMainMapView::OnMapSetHomeSymbolLocation(const double* latitude, const double* longitude)
+intptr_t CMainMapView::OnMapSetHomeSymbolLocation(const drevant::HomeLocation& home)
 {
-    if (latitude != nullptr && longitude != nullptr) {
-        UpdateHomeSymbolLocation(*latitude, *longitude);
-    }
+    UpdateHomeSymbolLocation(home.latitude, home.longitude);
     return 0;
 }
 

@@ -7,10 +7,12 @@
 #include "shared/log/Log.h"
 #include "shared/places/UserPlace.h"
 #include "shared/places/UserPlaceCollection.h"
+#include "shared/places/UserPlaceRequests.h"
 #include "shared/sets/OrbelSetModifier.h"
 #include "shared/sets/SetCollection.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -65,7 +67,7 @@ intptr_t CMainMapView::OnMapShowArea(CUserPlace* place, CMapPlaces::Area area, b
     return 0;
 }
 
-intptr_t CMainMapView::OnMapGotoUserPlace(CUserPlace* place)
+intptr_t CMainMapView::OnMapGotoUserPlace(const CUserPlace* place)
 {
     if (place != nullptr) {
         CentreOnUserPlace(*place);
@@ -162,7 +164,6 @@ void CMainMapView::OnSelectedUserPlaceAreaGeofenceReport()
         Tell("This UserPlace is not set for use as a Geofence");
         return;
     }
-    std::string label = selected->GetMapLabelText();
-    m_host.SendToMainWindow({platform::WM_APP_LAUNCH_AREA_GEOFENCE_REPORT, reinterpret_cast<intptr_t>(&label),
-                             reinterpret_cast<intptr_t>(selected), {}});
+    m_host.SendToMainWindow(platform::MakeMessage<platform::WM_APP_LAUNCH_AREA_GEOFENCE_REPORT>(
+        AreaGeofenceReportRequest {selected->GetMapLabelText(), std::make_shared<const CUserPlace>(*selected)}));
 }

@@ -7,10 +7,12 @@
 
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehiclePos.h"
+#include "drevant/facade/document/HomeLocation.h"
 #include "platform/dispatch/AppMessages.h"
 #include "shared/log/Log.h"
 #include "shared/places/UserPlace.h"
 #include "shared/places/UserPlaceCollection.h"
+#include "shared/places/UserPlaceRequests.h"
 
 using platform::AppMessage;
 
@@ -71,7 +73,7 @@ void CMainMapView::OnMapViewChangedMap()
         m_dblLastScreenHeight = height;
     }
     platform::GeoRect current = m_tools.CurrentView();
-    m_host.RelaySend({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&current), 0, {}});
+    m_host.RelaySend({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&current), 0});
     m_viewChangeGuard = 0;
 }
 
@@ -82,7 +84,7 @@ void CMainMapView::OnPolyToolUsed(int tool, const std::vector<platform::GeoPoint
 
 void CMainMapView::OnMouseMove(double longitude, double latitude)
 {
-    m_host.RelaySend({platform::WM_APP_MAIN_PANE_ACTIVITY, 0, 0, {}});
+    m_host.RelaySend({platform::WM_APP_MAIN_PANE_ACTIVITY, 0, 0});
     if (longitude < -kMaxLongitude || longitude > kMaxLongitude) {
         longitude = kMaxLongitude;
     }
@@ -92,7 +94,7 @@ void CMainMapView::OnMouseMove(double longitude, double latitude)
 
 void CMainMapView::OnMapDraw(int flag)
 {
-    m_host.SendToMainWindow({platform::WM_APP_MAP_DRAWING, flag == kMapDrawing ? 1 : 0, 0, {}});
+    m_host.SendToMainWindow({platform::WM_APP_MAP_DRAWING, flag == kMapDrawing ? 1 : 0, 0});
 }
 
 std::string CMainMapView::GetCurrentMapToolString() const
@@ -322,7 +324,8 @@ intptr_t CMainMapView::OnMapWorkMessage(const AppMessage& m)
         OnMapWorkCommand(mainmap::kCmdHideAllGeofenceAreas);
         return 0;
     case platform::WM_APP_GO_TO_USER_PLACE:
-        return OnMapGotoUserPlace(place);
+        if (const auto* shown = platform::PayloadIn<platform::WM_APP_GO_TO_USER_PLACE>(m)) OnMapGotoUserPlace(shown->get());
+        return 0;
     case platform::WM_APP_SET_SPOT_SYMBOL:
         return OnMapSetSpotSymbolLocation(latitude, longitude);
     case platform::WM_APP_HIDE_SPOT_SYMBOL:
@@ -333,7 +336,8 @@ intptr_t CMainMapView::OnMapWorkMessage(const AppMessage& m)
     case platform::WM_APP_HIDE_GAZETTEER_ADDRESS:
         return OnMapHideGazeteerAddressLocation();
     case mainmap::kSetHomeSymbolLocation:
-        return OnMapSetHomeSymbolLocation(latitude, longitude);
+        if (const auto* home = platform::PayloadIn<platform::WM_APP_HOME_LOCATION>(m)) OnMapSetHomeSymbolLocation(*home);
+        return 0;
     case platform::WM_APP_GET_VIEW_PORT:
         return OnMapGetViewPort(reinterpret_cast<platform::GeoRect*>(m.wParam));
     case platform::WM_APP_MAP_UNIT_CHANGED:

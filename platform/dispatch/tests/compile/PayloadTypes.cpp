@@ -29,6 +29,11 @@ int main()
     platform::MakeMessage<platform::WM_APP_ALARM_ON>(TestSms {"hello"});
 #elif defined(CASE_WrongHandler)
     platform::TypedHandler<platform::WM_APP_SEND_FREE_TEXT_SMS>(&handlers, &Handlers::Wrong);
+#elif defined(CASE_UntypedAttach)
+    platform::AppMessage message {platform::WM_APP_SEND_FREE_TEXT_SMS, 0, 0, TestSms {"hello"}};
+#elif defined(CASE_UntypedRead)
+    const platform::AppMessage message = platform::MakeMessage<platform::WM_APP_SEND_FREE_TEXT_SMS>(TestSms {"hello"});
+    return message.payload.has_value() ? 0 : 1;
 #endif
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "drevant/facade/Drevant.h"
 #include "lumvex/dialogs/settings/SettingsMessages.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/Dispatcher.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/QtText.h"
@@ -112,5 +113,5 @@ void CPrefsSubDialogInCabExtract::OnRevertToOldestData()
         title, SInCabExtractPrefs::kRevertQuestion, platform::MessageIcon::Warning, platform::MessageButtons::OkCancel);
     if (answer != platform::MessageAnswer::Ok) return;
     platform::IDispatcher& relay = m_relay != nullptr ? *m_relay : backEnd.GetWindowsMessageRelay();
-    relay.Send(platform::AppMessage {platform::WM_APP_REVERT_IN_CAB_EXTRACTION, 0, 0});
+    relay.Send(platform::MakeMessage<platform::WM_APP_REVERT_IN_CAB_EXTRACTION>());
 }

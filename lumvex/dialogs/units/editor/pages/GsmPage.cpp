@@ -2,6 +2,7 @@
 
 #include "lumvex/dialogs/units/editor/EditUnitDialog.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include <QGroupBox>
 #include "platform/ui/Edits.h"
 #include "platform/ui/QtText.h"
@@ -221,16 +222,16 @@ void CEditUnitGSMCommsSubDialog::OnEditSchedule()
     }
     const auto& send = Editor()->GetServices().sendMessage;
     if (send) {
-        send(platform::AppMessage{platform::WM_APP_EDIT_SELECTED_SCHEDULE, reinterpret_cast<std::intptr_t>(&name),
-                                  kEditSchedule});
+        send(platform::MakeMessage<platform::WM_APP_EDIT_SELECTED_SCHEDULE>(name, 0, kEditSchedule));
     }
 }
 
 void CEditUnitGSMCommsSubDialog::OnNewSchedule()
 {
-    std::string name;
+    auto created = std::make_shared<std::string>();
     const auto& send = Editor()->GetServices().sendMessage;
-    if (send) send(platform::AppMessage{platform::WM_APP_CREATE_NEW_SCHEDULE, reinterpret_cast<std::intptr_t>(&name), 0});
+    if (send) send(platform::MakeMessage<platform::WM_APP_CREATE_NEW_SCHEDULE>(created));
+    const std::string name = *created;
     if (name.empty()) return;
     ReadControls();
     Values().gsm.AddSchedule(name);

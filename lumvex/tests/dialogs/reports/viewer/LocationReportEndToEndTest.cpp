@@ -15,6 +15,7 @@
 #include "lumvex/dialogs/progress/ProgressThread.h"
 #include "lumvex/dialogs/reports/ReportCentre.h"
 #include "lumvex/dialogs/reports/viewer/ReportDialog.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "tools/unitsim/SessionLog.h"
@@ -69,7 +70,7 @@ public:
         switch (message.id) {
         case platform::WM_APP_SETUP_PROGRESS_WINDOW:
             m_progress = std::make_unique<lumvex::CProgressThread>();
-            m_progress->SetTitle(std::any_cast<std::string>(message.payload));
+            m_progress->SetTitle(*platform::PayloadIn<platform::WM_APP_SETUP_PROGRESS_WINDOW>(message));
             progressShown = m_progress->Start();
             break;
         case platform::WM_APP_PROGRESS_HANDLER:
