@@ -96,7 +96,7 @@ public:
     bool MakeCurrentDirectory(const std::string& directory) override { return m_steps.MakeCurrentDirectory(directory); }
     std::optional<std::string> ProgramVersion() override { return m_steps.ProgramVersion(); }
     void InitialiseTimezone() override { m_steps.InitialiseTimezone(); }
-    bool CanWriteUserSettings() override { return m_steps.CanWriteUserSettings(); }
+    kovra::SettingsWriteTest TryWritingUserSettings() override { return m_steps.TryWritingUserSettings(); }
     std::optional<std::string> LoadPreferences() override { return m_steps.LoadPreferences(); }
     void ShowError(const std::string& text) override { m_steps.ShowError(text); }
     void ShowMessage(const std::string&) override {}

@@ -87,6 +87,7 @@ COrbelApp::COrbelApp(QStringList arguments)
 
 COrbelApp::~COrbelApp()
 {
+    platform::RegistryStore::Instance().SetWriteFailureReporter({});
     m_hourlySave.stop();
     if (m_frameSlot) {
         m_frameSlot->Disconnect(Facade().GetWindowsMessageRelay());
@@ -167,7 +168,13 @@ std::optional<std::string> COrbelApp::ProgramVersion()
 
 void COrbelApp::InitialiseTimezone() { CClock::InitialiseTimezone(); }
 
-bool COrbelApp::CanWriteUserSettings() { return OrbelPrefs.CanUserWriteToCurrentUser(); }
+SettingsWriteTest COrbelApp::TryWritingUserSettings()
+{
+    if (OrbelPrefs.CanUserWriteToCurrentUser()) {
+        return SettingsWriteTest::written;
+    }
+    return IsOnAFullDisk(platform::ConfigDir().string()) ? SettingsWriteTest::diskFull : SettingsWriteTest::refused;
+}
 
 std::optional<std::string> COrbelApp::LoadPreferences()
 {
@@ -423,6 +430,7 @@ void COrbelApp::ShowStartUpProblems()
 {
     const std::string text =
         DescribeStartUpProblems(FindStartUpProblems(ApplicationDirectory(), NOrbelDatabase::GetPersistentDirectory()));
+    SayLaterSettingsFailures();
     if (text.empty()) {
         return;
     }
@@ -435,6 +443,24 @@ void COrbelApp::ShowStartUpProblems()
     }
     platform::UserServices().MessageBox(Facade().GetApplicationName(), text, platform::MessageIcon::Warning,
                                         platform::MessageButtons::Ok);
+}
+
+// Settings that cannot be written after start-up (a disk that fills up
+// later in the day) are said once, when it happens. The store calls from
+// whichever thread wrote, holding its lock, so this only queues the box for
+// the UI thread; it goes with the frame.
+void COrbelApp::SayLaterSettingsFailures()
+{
+    platform::RegistryStore::Instance().SetWriteFailureReporter([frame = m_frame.get()](const std::string& failure) {
+        QMetaObject::invokeMethod(
+            frame,
+            [text = DescribeSettingsFailureWhileRunning(failure)] {
+                CLog::AddToLog(CLog::Warning, "COrbelApp %s", text.c_str());
+                platform::UserServices().MessageBox(Facade().GetApplicationName(), text,
+                                                    platform::MessageIcon::Warning, platform::MessageButtons::Ok);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool COrbelApp::AnyModemActive()

@@ -77,7 +77,7 @@ public:
     bool MakeCurrentDirectory(const std::string& directory) override;
     std::optional<std::string> ProgramVersion() override;
     void InitialiseTimezone() override;
-    bool CanWriteUserSettings() override;
+    SettingsWriteTest TryWritingUserSettings() override;
     std::optional<std::string> LoadPreferences() override;
     void ShowError(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
@@ -119,6 +119,7 @@ private:
     void HourlySave();
     void ShowAboutBox();
     void NotifyUnitsChanged();
+    void SayLaterSettingsFailures();
 
     QStringList m_arguments;
     platform::ui::QtUserInterfaceThread m_uiThread;

@@ -26,8 +26,23 @@ std::optional<StartUpFindings::Folder> Unwritable(const std::string& folder)
 {
     if (folder.empty())
         return std::nullopt;
-    const std::optional<std::string> reason = platform::WhyFolderIsNotWritable(NearestExisting(folder));
-    return reason ? std::optional<StartUpFindings::Folder>({folder, *reason}) : std::nullopt;
+    const platform::FileWrite tried = platform::TryWritingIn(NearestExisting(folder));
+    if (tried)
+        return std::nullopt;
+    return StartUpFindings::Folder {folder, tried.reason, tried.OutOfSpace()};
+}
+
+// What a folder that cannot be written means and what to do about it: free
+// space on a full disk, else make it writable or choose another (`elsewhere`).
+std::string DescribeFolder(const StartUpFindings::Folder& folder, const std::string& named, const std::string& loses,
+                           const std::string& elsewhere)
+{
+    if (folder.full) {
+        return "\n\nThe disk holding the " + named + " " + folder.path + " is full (" + folder.reason + "): " + loses +
+               ". Free space on that disk (move or delete files you no longer need), then start KOVRA again.";
+    }
+    return "\n\nThe " + named + " " + folder.path + " cannot be written (" + folder.reason + "): " + loses +
+           ". Make the folder writable for this user, or " + elsewhere + ", then start KOVRA again.";
 }
 
 }  // namespace
@@ -51,14 +66,12 @@ std::string DescribeStartUpProblems(const StartUpFindings& findings)
         return {};
     std::string text = kHeading;
     if (const auto& folder = findings.dataRoot) {
-        text += "\n\nThe data folder " + folder->path + " cannot be written (" + folder->reason +
-                "): documents, unit logs, places and reports cannot be saved. Make the folder writable for this "
-                "user, or start KOVRA with KOVRA_HOME set to a folder that is, then start KOVRA again.";
+        text += DescribeFolder(*folder, "data folder", "documents, unit logs, places and reports cannot be saved",
+                               "start KOVRA with KOVRA_HOME set to a folder that is");
     }
     if (const auto& folder = findings.unitDatabase) {
-        text += "\n\nThe unit database folder " + folder->path + " cannot be written (" + folder->reason +
-                "): logs downloaded from units cannot be stored. Make the folder writable for this user, or "
-                "choose another database folder in the preferences, then start KOVRA again.";
+        text += DescribeFolder(*folder, "unit database folder", "logs downloaded from units cannot be stored",
+                               "choose another database folder in the preferences");
     }
     if (!findings.setAside.empty()) {
         text += "\n\nThese files were damaged and have been set aside; KOVRA goes on without what they held "
@@ -73,6 +86,17 @@ std::string DescribeStartUpProblems(const StartUpFindings& findings)
                                      "(or make the settings folder writable) and start KOVRA again.";
     }
     return text;
+}
+
+bool IsOnAFullDisk(const std::string& folder)
+{
+    return platform::TryWritingIn(NearestExisting(folder)).OutOfSpace();
+}
+
+std::string DescribeSettingsFailureWhileRunning(const std::string& failure)
+{
+    return failure + ": settings changed while this lasts are not kept. Free space on the disk (or make the "
+                     "settings folder writable), then set them again.";
 }
 
 }  // namespace kovra

@@ -6,7 +6,9 @@
 // would otherwise lose every save and download in silence), the user's
 // data files that were damaged and moved aside (the user would only see an
 // empty phonebook or no places), and a settings file that could not be
-// written (a full disk).
+// written. A folder on a disk with no room left is said as such, with
+// freeing space as what to do. Settings that fail to be written later, while
+// the program runs, are said once in a box of their own.
 //
 // Invariants: nothing found gives no box; each finding is said once.
 #pragma once
@@ -22,7 +24,8 @@ namespace kovra {
 struct StartUpFindings {
     struct Folder {
         std::string path;
-        std::string reason;  // why no file can be made in it
+        std::string reason;  // why no file can be written in it
+        bool full = false;   // its disk has no room left
     };
     std::optional<Folder> dataRoot;
     std::optional<Folder> unitDatabase;
@@ -37,5 +40,13 @@ StartUpFindings FindStartUpProblems(const std::string& dataRoot, const std::stri
 
 // The message box's text; empty when nothing was found.
 std::string DescribeStartUpProblems(const StartUpFindings& findings);
+
+// Whether no file can be written in `folder` (or its nearest existing
+// parent) because the disk has no room left.
+bool IsOnAFullDisk(const std::string& folder);
+
+// The box for the settings store's first failed write once the program
+// runs (RegistryStore::SetWriteFailureReporter), with what to do.
+std::string DescribeSettingsFailureWhileRunning(const std::string& failure);
 
 }  // namespace kovra

@@ -36,7 +36,14 @@ std::optional<int> COrbelStartUp::Run(IStartUpSteps& steps)
     steps.Log(kLogInfo, std::string(kLinePrefix) + "Exe=" + executable + " Version=" +
                             steps.ProgramVersion().value_or("Version Unknown"));
     steps.InitialiseTimezone();
-    if (!steps.CanWriteUserSettings()) {
+    switch (steps.TryWritingUserSettings()) {
+    case SettingsWriteTest::written:
+        break;
+    case SettingsWriteTest::diskFull:
+        steps.Log(kLogWarning, kLinePrefix + std::string("Failed write to HKEY_CURRENT_USER in registry: the disk is "
+                                                         "full; said to the user once started"));
+        break;
+    case SettingsWriteTest::refused:
         return Fatal(steps, kLogWarning, "Failed write to HKEY_CURRENT_USER in registry, " + name + " shutting down",
                      "\n\nMust have Administrator rights.\n\nPlease contact Customer Support.");
     }

@@ -2,7 +2,8 @@
 //
 // Order: locale; names and data root handed to the back end; the log with
 // its start line; the data root made current (fatal); the version line;
-// time zone; the user settings' write test (fatal) and the preferences
+// time zone; the user settings' write test (fatal, but on a full disk,
+// which the start-up box says once the window is up) and the preferences
 // (fatal when the machine's settings cannot be kept);
 // the splash; address lookup, report callbacks and modem limits; the frame
 // and an empty document; the document path; the engine; the monitor
@@ -29,6 +30,10 @@
 
 namespace kovra {
 
+// How writing the user settings went: a disk with no room left does not
+// end the program (it can run and say so); a refusal does.
+enum class SettingsWriteTest { written, diskFull, refused };
+
 class IStartUpSteps {
 public:
     virtual ~IStartUpSteps() = default;
@@ -45,7 +50,7 @@ public:
     // The program's product version, or nothing.
     virtual std::optional<std::string> ProgramVersion() = 0;
     virtual void InitialiseTimezone() = 0;
-    virtual bool CanWriteUserSettings() = 0;
+    virtual SettingsWriteTest TryWritingUserSettings() = 0;
     // Nothing when loaded; else the message that ends the program.
     virtual std::optional<std::string> LoadPreferences() = 0;
     virtual void ShowError(const std::string& text) = 0;

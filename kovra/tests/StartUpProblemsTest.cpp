@@ -3,11 +3,13 @@
 #include "kovra/app/StartUpProblems.h"
 
 #include "platform/files/WholeFile.h"
+#include "platform/files/WriteAll.h"
 #include "platform/registry/RegistryStore.h"
 #include "shared/phonebook/MasterPhonebook.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +105,32 @@ TEST_F(StartUpProblemsTest, AnUnwritableDataRootIsSaidOnceForTheFoldersBelowIt)
                         "user, or start KOVRA with KOVRA_HOME set to a folder that is"),
               std::string::npos)
         << text;
+}
+
+TEST_F(StartUpProblemsTest, AFullDiskIsSaidAsFullWithTheFolderAndWhatToDo)
+{
+    std::string text;
+    {
+        // A disk with no room left cannot be made without root: every file
+        // write fails as it would there.
+        const platform::ScopedWriteError diskFull(ENOSPC);
+        EXPECT_TRUE(IsOnAFullDisk(Home()));
+        EXPECT_TRUE(IsOnAFullDisk((m_root / "config").string())) << "a folder not made yet: its parent answers";
+        EXPECT_FALSE(platform::RegistryStore::Instance().SetDword(platform::Hive::CurrentUser, "Software", "A", 1));
+        text = DescribeStartUpProblems(FindStartUpProblems(Home(), Home() + "/UnitDatabase/"));
+    }
+    EXPECT_FALSE(IsOnAFullDisk(Home()));
+    for (const std::string& part :
+         {"The disk holding the data folder " + Home() + " is full (no file can be written in " + Home() +
+              ": No space left on device): documents, unit logs, places and reports cannot be saved. Free space "
+              "on that disk (move or delete files you no longer need), then start KOVRA again.",
+          "The disk holding the settings folder " + (m_root / "config").string() + " is full: the settings file " +
+              (m_root / "config" / "user.reg").string() + " could not be written (",
+          std::string("Free space on the disk")}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\nin:\n" << text;
+    }
+    EXPECT_EQ(text.find("Make the folder writable"), std::string::npos) << text;
+    EXPECT_EQ(text.find("unit database"), std::string::npos) << "said once, under the data folder";
 }
 
 }  // namespace

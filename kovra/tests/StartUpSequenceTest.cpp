@@ -13,7 +13,7 @@ namespace {
 
 struct Recorder : IStartUpSteps {
     bool directoryUsable = true;
-    bool settingsWritable = true;
+    SettingsWriteTest settingsWritten = SettingsWriteTest::written;
     bool modemActive = true;
     std::optional<std::string> version = "2.1.3";
     std::optional<std::string> prefsFailure;
@@ -38,7 +38,7 @@ struct Recorder : IStartUpSteps {
     bool MakeCurrentDirectory(const std::string&) override { return Step("cd"), directoryUsable; }
     std::optional<std::string> ProgramVersion() override { return version; }
     void InitialiseTimezone() override { Step("timezone"); }
-    bool CanWriteUserSettings() override { return Step("write test"), settingsWritable; }
+    SettingsWriteTest TryWritingUserSettings() override { return Step("write test"), settingsWritten; }
     std::optional<std::string> LoadPreferences() override { return Step("prefs"), prefsFailure; }
     void ShowError(const std::string& text) override { errors.push_back(text); }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
@@ -94,21 +94,21 @@ TEST(StartUpSequenceTest, FatalFailuresEndBeforeTheSplashWithMinusOne)
 {
     struct Case {
         bool directoryUsable;
-        bool settingsWritable;
+        SettingsWriteTest settingsWritten;
         std::string logLine;
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {false, true, "1 COrbelApp::InitInstance() Failed to change directory to /data/Kovra",
+        {false, SettingsWriteTest::written, "1 COrbelApp::InitInstance() Failed to change directory to /data/Kovra",
          "Failed to change directory to /data/Kovra\n\nPlease contact Customer Support"},
-        {true, false, "2 COrbelApp::InitInstance() Failed write to HKEY_CURRENT_USER in registry, KOVRA shutting down",
+        {true, SettingsWriteTest::refused, "2 COrbelApp::InitInstance() Failed write to HKEY_CURRENT_USER in registry, KOVRA shutting down",
          "Failed write to HKEY_CURRENT_USER in registry, KOVRA shutting down\n\nMust have Administrator "
          "rights.\n\nPlease contact Customer Support."},
     };
     for (const auto& c : cases) {
         Recorder recorder;
         recorder.directoryUsable = c.directoryUsable;
-        recorder.settingsWritable = c.settingsWritable;
+        recorder.settingsWritten = c.settingsWritten;
         EXPECT_EQ(COrbelStartUp::Run(recorder), -1);
         EXPECT_EQ(recorder.log.back(), c.logLine);
         EXPECT_EQ(recorder.errors, std::vector<std::string> {c.shown});
@@ -116,6 +116,20 @@ TEST(StartUpSequenceTest, FatalFailuresEndBeforeTheSplashWithMinusOne)
         EXPECT_FALSE(recorder.Ran("splash"));
         EXPECT_FALSE(recorder.Ran("engine"));
     }
+}
+
+TEST(StartUpSequenceTest, SettingsOnAFullDiskAreLeftForTheStartUpBoxAndTheProgramRuns)
+{
+    Recorder recorder;
+    recorder.settingsWritten = SettingsWriteTest::diskFull;
+    EXPECT_EQ(COrbelStartUp::Run(recorder), std::nullopt);
+    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_TRUE(recorder.Ran("problems"));
+    EXPECT_TRUE(recorder.Ran("show"));
+    EXPECT_NE(std::find(recorder.log.begin(), recorder.log.end(),
+                        "2 COrbelApp::InitInstance() Failed write to HKEY_CURRENT_USER in registry: the disk is full; "
+                        "said to the user once started"),
+              recorder.log.end());
 }
 
 TEST(StartUpSequenceTest, MachineSettingsThatCannotBeKeptEndTheProgram)

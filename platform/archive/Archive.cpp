@@ -32,6 +32,11 @@ constexpr uint32_t kMaxMapCount = 0x3FFFFFFE;
     throw CArchiveException(cause);
 }
 
+[[noreturn]] void ThrowAt(CArchiveException::Cause cause, size_t offset)
+{
+    throw CArchiveException(cause, offset);
+}
+
 template <class Status>
 Status CheckedStatus(int32_t stored, std::initializer_list<Status> known, Status fallback)
 {
@@ -90,11 +95,11 @@ void CArchive::RequireLoading() const
         Throw(CArchiveException::writeOnly);
 }
 
-void CArchive::RequireRemaining(uint64_t size) const
+void CArchive::RequireRemaining(uint64_t size, size_t itemStart) const
 {
     RequireLoading();
     if (size > m_bytes.size() - m_readPosition)
-        Throw(CArchiveException::endOfFile);
+        ThrowAt(CArchiveException::endOfFile, itemStart);
 }
 
 uint32_t CArchive::TakeNextIndex()
@@ -239,26 +244,27 @@ uint32_t CArchive::ReadStringLength()
 CArchive& CArchive::operator>>(std::string& value)
 {
     RequireLoading();
+    const size_t start = m_readPosition;
     const auto byteLength = ReadLittleEndian<uint8_t>();
     uint32_t length = byteLength;
     if (byteLength == kByteLengthLimit) {
         const auto wordLength = ReadLittleEndian<uint16_t>();
         if (wordLength == kUtf16Marker) {
-            value = ReadUtf16String();
+            value = ReadUtf16String(start);
             return *this;
         }
         length = wordLength == kDwordLengthFollows ? ReadLittleEndian<uint32_t>() : wordLength;
     }
-    RequireRemaining(length);
+    RequireRemaining(length, start);
     value.assign(reinterpret_cast<const char*>(m_bytes.data() + m_readPosition), length);
     m_readPosition += length;
     return *this;
 }
 
-std::string CArchive::ReadUtf16String()
+std::string CArchive::ReadUtf16String(size_t stringStart)
 {
     const uint64_t units = ReadStringLength();
-    RequireRemaining(units * 2);
+    RequireRemaining(units * 2, stringStart);
     std::u16string text(units, u'\0');
     for (char16_t& unit : text)
         unit = ReadLittleEndian<uint16_t>();
@@ -279,10 +285,11 @@ void CArchive::WriteCount(uint32_t count)
 
 uint32_t CArchive::ReadCount()
 {
+    const size_t start = m_readPosition;
     uint32_t count = ReadLittleEndian<uint16_t>();
     if (count == kCountDwordFollows)
         count = ReadLittleEndian<uint32_t>();
-    RequireRemaining(count);
+    RequireRemaining(count, start);
     return count;
 }
 
@@ -361,53 +368,53 @@ void CArchive::WriteObject(const CObject* object)
     const_cast<CObject*>(object)->Serialize(*this);
 }
 
-CArchive::ClassReference CArchive::ReadNewClassRecord()
+CArchive::ClassReference CArchive::ReadNewClassRecord(size_t recordStart)
 {
     const auto schema = ReadLittleEndian<uint16_t>();
     const auto nameLength = ReadLittleEndian<uint16_t>();
     if (nameLength > kMaxClassNameLength)
-        Throw(CArchiveException::badClass);
+        ThrowAt(CArchiveException::badClass, recordStart);
     char name[kMaxClassNameLength];
     Read(name, nameLength);
     const CRuntimeClass* runtimeClass = CRuntimeClass::FromName(std::string_view(name, nameLength));
     if (runtimeClass == nullptr)
-        Throw(CArchiveException::badClass);
+        ThrowAt(CArchiveException::badClass, recordStart);
     if (!runtimeClass->AcceptsSchema(schema))
-        Throw(CArchiveException::badSchema);
+        ThrowAt(CArchiveException::badSchema, recordStart);
     const uint32_t index = TakeNextIndex();
     m_loaded.resize(index + 1);
     m_loaded[index] = LoadedEntry{LoadedEntry::Kind::runtimeClass, runtimeClass, schema, nullptr};
     return {runtimeClass, schema};
 }
 
-CArchive::ClassReference CArchive::ClassAtIndex(uint32_t index) const
+CArchive::ClassReference CArchive::ClassAtIndex(uint32_t index, size_t recordStart) const
 {
     if (index >= m_loaded.size() || m_loaded[index].kind != LoadedEntry::Kind::runtimeClass)
-        Throw(CArchiveException::badIndex);
+        ThrowAt(CArchiveException::badIndex, recordStart);
     return {m_loaded[index].runtimeClass, m_loaded[index].schema};
 }
 
-CObject* CArchive::ObjectAtIndex(uint32_t index, const CRuntimeClass* expected) const
+CObject* CArchive::ObjectAtIndex(uint32_t index, const CRuntimeClass* expected, size_t recordStart) const
 {
     if (index >= m_loaded.size() || m_loaded[index].kind != LoadedEntry::Kind::object ||
         !m_loaded[index].shareable)
-        Throw(CArchiveException::badIndex);
+        ThrowAt(CArchiveException::badIndex, recordStart);
     CObject* object = m_loaded[index].object;
     if (expected && !object->IsKindOf(expected))
-        Throw(CArchiveException::badClass);
+        ThrowAt(CArchiveException::badClass, recordStart);
     return object;
 }
 
 CObject* CArchive::ReadNewObject(const ClassReference& classReference, const CRuntimeClass* expected,
-                                 BackReferences backReferences)
+                                 BackReferences backReferences, size_t recordStart)
 {
     if (expected && !classReference.runtimeClass->IsDerivedFrom(expected))
-        Throw(CArchiveException::badClass);
+        ThrowAt(CArchiveException::badClass, recordStart);
     if (m_nesting >= kMaxObjectNesting)
-        Throw(CArchiveException::generic);
+        ThrowAt(CArchiveException::generic, recordStart);
     std::unique_ptr<CObject> object(classReference.runtimeClass->CreateObject());
     if (!object)
-        Throw(CArchiveException::badClass);
+        ThrowAt(CArchiveException::badClass, recordStart);
 
     const uint32_t index = TakeNextIndex();
     m_loaded.resize(index + 1);
@@ -446,9 +453,10 @@ std::unique_ptr<CObject> CArchive::ReadOwnedObject(const CRuntimeClass* expected
 CObject* CArchive::ReadObject(const CRuntimeClass* expected, BackReferences backReferences)
 {
     RequireLoading();
+    const size_t start = m_readPosition;
     const auto tag = ReadLittleEndian<uint16_t>();
     if (tag == kNewClassTag)
-        return ReadNewObject(ReadNewClassRecord(), expected, backReferences);
+        return ReadNewObject(ReadNewClassRecord(start), expected, backReferences, start);
 
     uint32_t reference = 0;
     bool isClass = false;
@@ -461,10 +469,10 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, BackReferences back
         reference = tag & ~kClassTag;
     }
     if (isClass)
-        return ReadNewObject(ClassAtIndex(reference), expected, backReferences);
+        return ReadNewObject(ClassAtIndex(reference, start), expected, backReferences, start);
     if (reference == 0)
         return nullptr;
     if (backReferences == BackReferences::refused)
-        Throw(CArchiveException::badIndex);
-    return ObjectAtIndex(reference, expected);
+        ThrowAt(CArchiveException::badIndex, start);
+    return ObjectAtIndex(reference, expected, start);
 }

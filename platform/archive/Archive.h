@@ -48,6 +48,11 @@
 // for the destruction of the objects it maps). Everything else is badIndex.
 // If an object's Serialize throws, the archive destroys that object.
 //
+// Where reading failed. Every exception a loading archive raises carries the
+// byte offset where the failed item starts: the value, string or count that
+// runs past the end, or the object record (its tag) whose class or index is
+// refused. Nothing is formatted or recorded on the way when reading succeeds.
+//
 // An archive is used on one thread and cannot be copied or moved. After an
 // exception, reading further from the same archive is not meaningful.
 #pragma once
@@ -82,6 +87,8 @@ public:
 
     // The bytes written so far (storing) or being read (loading).
     const std::vector<uint8_t>& GetBytes() const { return m_bytes; }
+    // Loading: the offset of the next byte to read.
+    size_t GetReadPosition() const { return m_readPosition; }
 
     // Raw bytes. Read throws endOfFile, reading nothing, when fewer remain;
     // it returns size.
@@ -166,7 +173,10 @@ private:
 
     void RequireStoring() const;
     void RequireLoading() const;
-    void RequireRemaining(uint64_t size) const;
+    // Throws endOfFile at itemStart (the start of the value being read, by
+    // default the next byte) when fewer than size bytes remain.
+    void RequireRemaining(uint64_t size) const { RequireRemaining(size, m_readPosition); }
+    void RequireRemaining(uint64_t size, size_t itemStart) const;
     uint32_t TakeNextIndex();
 
     template <class T>
@@ -175,15 +185,17 @@ private:
     T ReadLittleEndian();
 
     uint32_t ReadStringLength();
-    std::string ReadUtf16String();
+    std::string ReadUtf16String(size_t stringStart);
 
     void WriteClassReference(const CRuntimeClass* runtimeClass);
-    ClassReference ReadNewClassRecord();
-    ClassReference ClassAtIndex(uint32_t index) const;
-    CObject* ObjectAtIndex(uint32_t index, const CRuntimeClass* expected) const;
+    // recordStart: the offset of the object record's tag, where a refused
+    // record is said to be.
+    ClassReference ReadNewClassRecord(size_t recordStart);
+    ClassReference ClassAtIndex(uint32_t index, size_t recordStart) const;
+    CObject* ObjectAtIndex(uint32_t index, const CRuntimeClass* expected, size_t recordStart) const;
     enum class BackReferences { shared, refused };
     CObject* ReadNewObject(const ClassReference& classReference, const CRuntimeClass* expected,
-                           BackReferences backReferences);
+                           BackReferences backReferences, size_t recordStart);
     CObject* ReadObject(const CRuntimeClass* expected, BackReferences backReferences);
 
     bool m_storing;

@@ -2,10 +2,14 @@
 //
 // Reading a damaged or foreign file ends in one of these, never in a crash:
 // the cause says what was wrong (the numbering is the framework's, so stored
-// or logged causes keep their meaning).
+// or logged causes keep their meaning). A loading archive also says where
+// the value or object that did not read starts, as a byte offset into the
+// archive; an exception raised elsewhere (a class's own Serialize) has none.
 #pragma once
 
+#include <cstdint>
 #include <exception>
+#include <optional>
 
 class CArchiveException : public std::exception {
 public:
@@ -20,10 +24,16 @@ public:
         badSchema = 7,  // a schema the class cannot read
     };
 
-    explicit CArchiveException(Cause cause) : m_cause(cause) {}
+    explicit CArchiveException(Cause cause, std::optional<std::uint64_t> offset = std::nullopt)
+        : m_cause(cause), m_offset(offset)
+    {
+    }
 
     Cause GetCause() const { return m_cause; }
+    // Where in the archive the failed read starts, when the archive knows.
+    std::optional<std::uint64_t> GetOffset() const { return m_offset; }
     const char* what() const noexcept override;
 
     Cause m_cause;
+    std::optional<std::uint64_t> m_offset;
 };

@@ -18,17 +18,36 @@ ArchiveFileResult FileError(const std::string& what, const std::filesystem::path
     return result;
 }
 
-// Runs the caller's function, turning what it throws into a result.
+// Where a loading archive stood when the caller's function gave up.
+std::optional<std::uint64_t> ReadPosition(const CArchive& archive)
+{
+    if (archive.IsStoring())
+        return std::nullopt;
+    return archive.GetReadPosition();
+}
+
+// Runs the caller's function, turning what it throws into a result. An
+// exception that does not say where it arose (one the caller's own code
+// raised) is placed where the archive stood.
 ArchiveFileResult RunGuarded(const std::function<void(CArchive&)>& function, CArchive& archive)
 {
     try {
         function(archive);
     } catch (const CArchiveException& e) {
-        return {ArchiveFileResult::Status::archiveError, e.GetCause(), e.what()};
+        ArchiveFileResult result {ArchiveFileResult::Status::archiveError, e.GetCause(), e.what()};
+        result.offset = e.GetOffset() ? e.GetOffset() : ReadPosition(archive);
+        return result;
     } catch (const std::exception& e) {
-        return {ArchiveFileResult::Status::otherError, CArchiveException::none, e.what()};
+        ArchiveFileResult result {ArchiveFileResult::Status::otherError, CArchiveException::none, e.what()};
+        result.offset = ReadPosition(archive);
+        return result;
     }
     return {};
+}
+
+std::string AtOffset(const ArchiveFileResult& result, const char* preposition)
+{
+    return result.offset ? std::string(" ") + preposition + " byte " + std::to_string(*result.offset) : std::string();
 }
 
 }  // namespace
@@ -70,12 +89,16 @@ std::string DescribeLoadFailure(const ArchiveFileResult& result)
     case ArchiveFileResult::Status::archiveError:
         if (result.cause == CArchiveException::endOfFile)
             return "It is truncated: its " + std::to_string(result.fileSize) +
-                   " bytes end before the data it holds does.";
-        break;
+                   " bytes end before the data it holds does (the item" + AtOffset(result, "at") +
+                   " runs past the end).";
+        return "It is damaged" + AtOffset(result, "at") + ": " + result.message + " (the file holds " +
+               std::to_string(result.fileSize) + " bytes).";
     case ArchiveFileResult::Status::otherError:
         break;
     }
-    return "It is damaged: " + result.message + " (the file holds " + std::to_string(result.fileSize) + " bytes).";
+    // The reader refused a value it had read: the damage ends where it stood.
+    return "It is damaged" + AtOffset(result, "before") + ": " + result.message + " (the file holds " +
+           std::to_string(result.fileSize) + " bytes).";
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -33,6 +34,10 @@ struct ArchiveFileResult {
     std::string message;                                       // empty when ok
     int systemError = 0;        // errno of a fileError
     std::uint64_t fileSize = 0; // loading: the bytes the file holds
+    // Loading, an archiveError or otherError: where the item that did not
+    // read starts, or, for an error the reader raised itself, where reading
+    // stood when it gave up.
+    std::optional<std::uint64_t> offset;
 
     bool ok() const { return status == Status::ok; }
     explicit operator bool() const { return ok(); }
@@ -45,7 +50,8 @@ ArchiveFileResult LoadArchiveFromFile(const std::filesystem::path& path,
                                       const std::function<void(CArchive&)>& read);
 
 // Why a load failed, in a sentence for the user: the file cannot be read
-// (and why), it is truncated, or it is damaged (and how).
+// (and why), it is truncated (where reading stopped), or it is damaged (how,
+// and at which byte).
 std::string DescribeLoadFailure(const ArchiveFileResult& result);
 
 }  // namespace platform

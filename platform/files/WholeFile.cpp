@@ -22,6 +22,7 @@ constexpr int kTemporaryNameAttempts = 100;
 constexpr std::size_t kTemporaryNameStem = 100;  // keeps temporary names short enough for long file names
 constexpr std::size_t kReadChunk = 16 * 1024;
 constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kWriteProbeBytes = 4096;  // a block: needs room on the disk
 
 // Temporary files of `path` are named "." + its name (cut) + "." + the pid of
 // the writing process + "." + a counter + ".tmp", so that a later process can
@@ -99,10 +100,10 @@ bool KeepMode(const std::filesystem::path& path, int fd)
 }
 
 // The step that failed with the system's reason, read from errno at once.
-std::string Failure(const std::string& step)
+FileWrite Failure(const std::string& step)
 {
     const int error = errno != 0 ? errno : EIO;
-    return step + ": " + std::generic_category().message(error);
+    return {false, step + ": " + std::generic_category().message(error), error};
 }
 
 std::string FolderOf(const std::filesystem::path& path)
@@ -122,8 +123,21 @@ bool SyncFolder(const std::filesystem::path& folder)
 
 }  // namespace
 
+namespace {
+std::atomic<int> g_injectedWriteError {0};
+}  // namespace
+
+void InjectWriteError(int error)
+{
+    g_injectedWriteError.store(error, std::memory_order_relaxed);
+}
+
 bool WriteAll(int fd, std::string_view bytes)
 {
+    if (const int injected = g_injectedWriteError.load(std::memory_order_relaxed); injected != 0) {
+        errno = injected;
+        return false;
+    }
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) {
@@ -147,32 +161,53 @@ FileWrite ReplaceFileAtomically(const std::filesystem::path& path, std::string_v
     std::filesystem::path temporary;
     int fd = CreateTemporary(path, temporary);
     if (fd < 0) {
-        return {false, Failure("no new file can be made in " + FolderOf(path))};
+        return Failure("no new file can be made in " + FolderOf(path));
     }
     // The mode is set before any content is written, so content meant for a
     // narrower mode is never readable by others.
-    std::string reason;
+    FileWrite failed {true, {}};
     if (!(mode ? ::fchmod(fd, static_cast<mode_t>(*mode) & 07777) == 0 : KeepMode(path, fd))) {
-        reason = Failure("its permissions cannot be set");
+        failed = Failure("its permissions cannot be set");
     } else if (!WriteAll(fd, bytes)) {
-        reason = Failure("it cannot be written");
+        failed = Failure("it cannot be written");
     } else if (flush == Flush::ToDisk && ::fsync(fd) != 0) {
-        reason = Failure("it cannot be flushed to the disk");
+        failed = Failure("it cannot be flushed to the disk");
     }
-    if (::close(fd) != 0 && reason.empty()) {
-        reason = Failure("it cannot be closed");
+    if (::close(fd) != 0 && failed) {
+        failed = Failure("it cannot be closed");
     }
-    if (reason.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        reason = Failure("it cannot replace the former file");
+    if (failed && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        failed = Failure("it cannot replace the former file");
     }
-    if (!reason.empty()) {
+    if (!failed) {
         ::unlink(temporary.c_str());
-        return {false, reason};
+        return failed;
     }
     if (flush == Flush::ToDisk && !SyncFolder(path.parent_path())) {
-        return {false, Failure("its folder cannot be flushed to the disk")};
+        return Failure("its folder cannot be flushed to the disk");
     }
     return {true, {}};
+}
+
+bool FileWrite::OutOfSpace() const
+{
+    return !written && (error == ENOSPC || error == EDQUOT);
+}
+
+FileWrite TryWritingIn(const std::filesystem::path& folder)
+{
+    const std::filesystem::path probe = TemporaryPathFor(folder / ".write-test");
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (fd < 0) {
+        return Failure("no new file can be made in " + folder.string());
+    }
+    FileWrite result {true, {}};
+    if (!WriteAll(fd, std::string(kWriteProbeBytes, '\0')) || ::fsync(fd) != 0) {
+        result = Failure("no file can be written in " + folder.string());
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return result;
 }
 
 std::optional<std::string> WhyFolderIsNotWritable(const std::filesystem::path& folder)
@@ -180,7 +215,7 @@ std::optional<std::string> WhyFolderIsNotWritable(const std::filesystem::path& f
     const std::filesystem::path probe = TemporaryPathFor(folder / ".write-test");
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
     if (fd < 0) {
-        return Failure("no new file can be made in " + folder.string());
+        return Failure("no new file can be made in " + folder.string()).reason;
     }
     ::close(fd);
     ::unlink(probe.c_str());

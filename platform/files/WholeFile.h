@@ -44,7 +44,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 struct FileWrite {
     bool written = false;
     std::string reason;
+    int error = 0;  // errno of the step that failed
     explicit operator bool() const { return written; }
+    // The disk, or the user's quota on it, has no room left.
+    bool OutOfSpace() const;
 };
 // WriteFileAtomically, saying why it failed.
 FileWrite ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
@@ -53,9 +56,14 @@ FileWrite ReplaceFileAtomically(const std::filesystem::path& path, std::string_v
 
 // Why no file can be made in `folder` (the system's reason, as
 // ReplaceFileAtomically words it); nullopt when one can. Tried by making
-// and removing a temporary file, so it answers for this user and this
-// mount as they are now, read-only mounts and full folders included.
+// and removing an empty temporary file, so it answers for this user and
+// this mount as they are now (read-only mounts included); a full disk still
+// takes an empty file, so a folder is not refused for a disk that fills.
 std::optional<std::string> WhyFolderIsNotWritable(const std::filesystem::path& folder);
+// Whether a file can be written in `folder` now, and if not why: a block is
+// written to a temporary file, flushed and removed, so a disk with no room
+// left is found too (FileWrite::OutOfSpace).
+FileWrite TryWritingIn(const std::filesystem::path& folder);
 
 // The whole content of a file; nullopt when it is missing or unreadable.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);

@@ -8,13 +8,54 @@
 // target may use it whatever library it links.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 namespace platform::fuzz {
+
+// Removes what a folder holds. Its entries are read with getdents64 into a
+// buffer on the stack: opening a directory stream allocates a 32 KB buffer,
+// which under the address sanitizer costs an input more than a small target
+// takes. A sub-folder (rare) goes through remove_all.
+inline void RemoveEntries(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    alignas(8) char buffer[4096];
+    for (;;) {
+        const long length = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (length <= 0)
+            break;
+        for (long at = 0; at < length;) {
+            struct Entry {
+                ino64_t inode;
+                off64_t next;
+                unsigned short length;
+                unsigned char type;
+                char name[1];
+            };
+            const auto* entry = reinterpret_cast<const Entry*>(buffer + at);
+            at += entry->length;
+            const std::string_view name(entry->name);
+            if (name == "." || name == "..")
+                continue;
+            if (::unlinkat(fd, entry->name, 0) != 0 && errno == EISDIR) {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder / name, ignored);
+            }
+        }
+    }
+    ::close(fd);
+}
 
 // The folder, emptied of what the previous input left.
 inline const std::filesystem::path& EmptyScratchFolder()
@@ -37,9 +78,7 @@ inline const std::filesystem::path& EmptyScratchFolder()
         }
     };
     static const Folder folder;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path, error))
-        std::filesystem::remove_all(entry.path(), error);
+    RemoveEntries(folder.path);
     return folder.path;
 }
 

@@ -61,6 +61,7 @@ struct RegistryStore::State {
     // failures are only answered false (the user was told).
     std::optional<std::string> writeFailure;
     bool writeFailureTaken = false;
+    WriteFailureReporter reportWriteFailure;
 
     // The hive as kept in its file under the current config folder.
     HiveData& Data(Hive hive)
@@ -118,20 +119,34 @@ struct RegistryStore::State {
         std::error_code error;
         std::filesystem::create_directories(loaded.file.parent_path(), error);
         const FileWrite written =
-            error ? FileWrite {false, "its folder cannot be made: " + error.message()}
+            error ? FileWrite {false, "its folder cannot be made: " + error.message(), error.value()}
                   : ReplaceFileAtomically(loaded.file, registry_file::SerializeHive(changed));
         if (!written) {
-            NoteWriteFailure(loaded.file, written.reason);
+            NoteWriteFailure(loaded.file, written);
             return false;
         }
         loaded.data = std::move(changed);
         return true;
     }
 
-    void NoteWriteFailure(const std::filesystem::path& file, const std::string& reason)
+    void NoteWriteFailure(const std::filesystem::path& file, const FileWrite& written)
     {
-        if (!writeFailureTaken && !writeFailure)
-            writeFailure = "The settings file " + file.string() + " could not be written (" + reason + ")";
+        if (writeFailureTaken || writeFailure)
+            return;
+        const std::string notWritten = "settings file " + file.string() + " could not be written (" + written.reason + ")";
+        writeFailure = written.OutOfSpace() ? "The disk holding the settings folder " + file.parent_path().string() +
+                                                  " is full: the " + notWritten
+                                            : "The " + notWritten;
+        HandOverWriteFailure();
+    }
+
+    // Once the program listens, the failure not yet said goes to it.
+    void HandOverWriteFailure()
+    {
+        if (reportWriteFailure && writeFailure) {
+            writeFailureTaken = true;
+            reportWriteFailure(*std::exchange(writeFailure, std::nullopt));
+        }
     }
 
     const NamedValue* FindValue(Hive hive, const std::string& keyPath, const std::string& valueName)
@@ -325,6 +340,13 @@ void RegistryStore::SetDamageReporter(DamageReporter report)
 {
     std::lock_guard guard(m_state->lock);
     m_state->reportDamage = std::move(report);
+}
+
+void RegistryStore::SetWriteFailureReporter(WriteFailureReporter report)
+{
+    std::lock_guard guard(m_state->lock);
+    m_state->reportWriteFailure = std::move(report);
+    m_state->HandOverWriteFailure();
 }
 
 std::optional<std::string> RegistryStore::TakeWriteFailure()

@@ -73,6 +73,9 @@ public:
     // Called with one line of text for each damaged hive file set aside, with
     // the store's lock held: it must not use the store.
     using DamageReporter = std::function<void(const std::string& text)>;
+    // Called once with the first failed write not yet taken, with the
+    // store's lock held: it must not use the store.
+    using WriteFailureReporter = std::function<void(const std::string& text)>;
 
     static RegistryStore& Instance();
 
@@ -116,10 +119,16 @@ public:
     // The damaged hive files moved aside since the last call.
     std::vector<std::filesystem::path> TakeDamagedFiles();
     // The first failed write of a hive file and why ("The settings file ...
-    // could not be written (it cannot be written: No space left on
-    // device)"), for the program to say once: after one was taken, later
-    // failures give nothing here (they still answer false).
+    // could not be written (it cannot be written: Permission denied)", or on
+    // a full disk "The disk holding the settings folder ... is full: the
+    // settings file ... could not be written (...)"), for the program to say
+    // once: after one was taken, later failures give nothing here (they
+    // still answer false).
     std::optional<std::string> TakeWriteFailure();
+    // For the program once it runs (after start-up took its findings): the
+    // first failure not yet taken goes to `report` as it happens (one noted
+    // before goes at once), and none after it. Reload() forgets it was said.
+    void SetWriteFailureReporter(WriteFailureReporter report);
     // Replaces the damage reporter (none at first).
     void SetDamageReporter(DamageReporter report);
 

@@ -132,21 +132,21 @@ TEST_F(ArchiveFile, ALoadFailureIsDescribedForTheUser)
              uint32_t value = 0;
              ar >> value >> value >> value;
          },
-         "It is truncated: its 8 bytes end before the data it holds does."},
+         "It is truncated: its 8 bytes end before the data it holds does (the item at byte 8 runs past the end)."},
         {"damaged", path,
          [](CArchive& ar) {
              uint32_t value = 0;
              ar >> value;
              delete ar.ReadObject(nullptr);
          },
-         "It is damaged: invalid object or class index in archive (the file holds 8 bytes)."},
+         "It is damaged at byte 4: invalid object or class index in archive (the file holds 8 bytes)."},
         {"refused by the reader", path,
          [](CArchive& ar) {
              uint32_t value = 0;
              ar >> value;
              throw std::runtime_error("no such unit kind");
          },
-         "It is damaged: no such unit kind (the file holds 8 bytes)."},
+         "It is damaged before byte 4: no such unit kind (the file holds 8 bytes)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

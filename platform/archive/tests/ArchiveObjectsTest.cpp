@@ -8,6 +8,7 @@
 
 using archive_test::Bytes;
 using archive_test::CauseOfReading;
+using archive_test::OffsetOfFailure;
 using archive_test::Stored;
 
 namespace {
@@ -221,6 +222,7 @@ TEST(ArchiveObjects, DamagedObjectRecordsAreRefusedWithTheirCause)
         std::vector<uint8_t> bytes;
         const CRuntimeClass* expected;
         CArchiveException::Cause cause;
+        uint64_t offset = 0;  // of the refused record's tag
     };
     const Case cases[] = {
         {"unknown class", Bytes().NewClass(1, "CNoSuchClass"), nullptr, CArchiveException::badClass},
@@ -231,24 +233,26 @@ TEST(ArchiveObjects, DamagedObjectRecordsAreRefusedWithTheirCause)
          CArchiveException::badSchema},
         {"schema newer than a fixed class", Bytes().NewClass(2, "CTestPoint"), nullptr, CArchiveException::badSchema},
         {"schema older than a fixed class", Bytes().NewClass(0, "CTestPoint"), nullptr, CArchiveException::badSchema},
+        {"unknown class after an object", Bytes(point).NewClass(1, "CNoSuchClass"), nullptr,
+         CArchiveException::badClass, 24},
         {"class index never given", Bytes().U16(0x8005), nullptr, CArchiveException::badIndex},
         {"class index 0", Bytes().U16(0x8000), nullptr, CArchiveException::badIndex},
         {"long class index 0", Bytes().U16(0x7FFF).U32(0x80000000), nullptr, CArchiveException::badIndex},
-        {"class index of an object", Bytes(point).U16(0x8002), nullptr, CArchiveException::badIndex},
-        {"object index of a class", Bytes(point).U16(0x0001), nullptr, CArchiveException::badIndex},
-        {"object index never given", Bytes(point).U16(0x0009), nullptr, CArchiveException::badIndex},
+        {"class index of an object", Bytes(point).U16(0x8002), nullptr, CArchiveException::badIndex, 24},
+        {"object index of a class", Bytes(point).U16(0x0001), nullptr, CArchiveException::badIndex, 24},
+        {"object index never given", Bytes(point).U16(0x0009), nullptr, CArchiveException::badIndex, 24},
         {"long object index never given", Bytes(point).U16(0x7FFF).U32(0x10000), nullptr,
-         CArchiveException::badIndex},
+         CArchiveException::badIndex, 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(CauseOfReading(c.bytes,
-                                 [&](CArchive& ar) {
-                                     std::vector<std::unique_ptr<CObject>> read;
-                                     for (;;)
-                                         read.emplace_back(ar.ReadObject(c.expected));
-                                 }),
-                  c.cause);
+        const auto readAll = [&](CArchive& ar) {
+            std::vector<std::unique_ptr<CObject>> read;
+            for (;;)
+                read.emplace_back(ar.ReadObject(c.expected));
+        };
+        EXPECT_EQ(CauseOfReading(c.bytes, readAll), c.cause);
+        EXPECT_EQ(OffsetOfFailure(c.bytes, readAll), c.offset);
     }
 }
 

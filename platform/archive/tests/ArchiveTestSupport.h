@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -64,6 +65,20 @@ inline CArchiveException::Cause CauseOfReading(const std::vector<uint8_t>& bytes
         return e.GetCause();
     }
     return CArchiveException::none;
+}
+
+// Where the CArchiveException that read raises over bytes says the failed
+// item starts; nullopt when it raises nothing or says nothing.
+inline std::optional<uint64_t> OffsetOfFailure(const std::vector<uint8_t>& bytes,
+                                               const std::function<void(CArchive&)>& read)
+{
+    CArchive ar(bytes);
+    try {
+        read(ar);
+    } catch (const CArchiveException& e) {
+        return e.GetOffset();
+    }
+    return std::nullopt;
 }
 
 }  // namespace archive_test

@@ -6,6 +6,7 @@
 
 using archive_test::Bytes;
 using archive_test::CauseOfReading;
+using archive_test::OffsetOfFailure;
 using archive_test::Stored;
 
 namespace {
@@ -196,6 +197,33 @@ TEST(ArchiveValues, ShortOrAbsurdDataIsEndOfFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(CauseOfReading(c.bytes, c.read), CArchiveException::endOfFile);
+    }
+}
+
+TEST(ArchiveValues, AValueThatRunsPastTheEndIsPlacedWhereItStarts)
+{
+    // A DWORD first, so that the value that fails starts at byte 4, and its
+    // length prefix or first part reads before it fails.
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::function<void(CArchive&)> read;
+    };
+    const Case cases[] = {
+        {"string with a WORD length", Bytes().U32(0).U8(0xFF).U16(300).Text("abc"),
+         [](CArchive& ar) { std::string v; ar >> v; }},
+        {"UTF-16 string", Bytes().U32(0).U8(0xFF).U16(0xFFFE).U8(4).U8('a'), [](CArchive& ar) { std::string v; ar >> v; }},
+        {"DWORD count", Bytes().U32(0).U16(0xFFFF).U32(9), [](CArchive& ar) { ar.ReadCount(); }},
+        {"date-time", Bytes().U32(0).U32(0).U32(0), [](CArchive& ar) { COleDateTime v; ar >> v; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(OffsetOfFailure(c.bytes, [&](CArchive& ar) {
+                      uint32_t first = 0;
+                      ar >> first;
+                      c.read(ar);
+                  }),
+                  4u);
     }
 }
 

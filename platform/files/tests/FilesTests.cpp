@@ -1,7 +1,9 @@
 #include "platform/files/CrLfTextWriter.h"
 #include "platform/files/ExclusiveFile.h"
 #include "platform/files/WholeFile.h"
+#include "platform/files/WriteAll.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
@@ -217,10 +219,27 @@ TEST_F(FilesTest, AFailedWriteSaysWhichStepFailedAndWhy)
     EXPECT_EQ(written.reason, "");
 }
 
-TEST_F(FilesTest, AFolderIsWritableWhenAFileCanBeMadeInIt)
+TEST_F(FilesTest, AFolderIsWritableWhenAFileCanBeMadeInItAndWrittenWhenItTakesBytes)
 {
     EXPECT_EQ(platform::WhyFolderIsNotWritable(m_dir), std::nullopt);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 0) << "the probe is gone";
+    {
+        // A file can be made but takes no bytes, as on a full disk.
+        FileSizeLimit limit(1);
+        EXPECT_EQ(platform::WhyFolderIsNotWritable(m_dir), std::nullopt);
+        EXPECT_EQ(platform::TryWritingIn(m_dir).reason, "no file can be written in " + m_dir.string() + ": File too large");
+    }
+    {
+        const platform::ScopedWriteError diskFull(ENOSPC);
+        const FileWrite probe = platform::TryWritingIn(m_dir);
+        EXPECT_TRUE(probe.OutOfSpace());
+        EXPECT_EQ(probe.reason, "no file can be written in " + m_dir.string() + ": No space left on device");
+        const FileWrite replaced = ReplaceFileAtomically(m_dir / "x.txt", "data");
+        EXPECT_TRUE(replaced.OutOfSpace());
+        EXPECT_FALSE(fs::exists(m_dir / "x.txt"));
+    }
+    EXPECT_FALSE(ReplaceFileAtomically(m_dir / "missing" / "x.txt", "data").OutOfSpace());
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 0) << "no probe is left";
     EXPECT_EQ(platform::WhyFolderIsNotWritable(m_dir / "missing"),
               "no new file can be made in " + (m_dir / "missing").string() + ": No such file or directory");
     // sysfs refuses new files even to root.

@@ -1,8 +1,10 @@
 #include "platform/registry/RegistryStore.h"
 
 #include "platform/files/WholeFile.h"
+#include "platform/files/WriteAll.h"
 #include "platform/registry/RegistryFile.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -319,6 +321,39 @@ TEST_F(RegistryTest, TheFirstFailedWriteIsKeptToBeSaidOnce)
     ASSERT_TRUE(WriteFileAtomically(m_dir / "config", "not a folder"));
     EXPECT_FALSE(store.SetDword(Hive::CurrentUser, kProduct, "Port", 3));
     EXPECT_EQ(store.TakeWriteFailure(), std::nullopt) << "not said again";
+}
+
+TEST_F(RegistryTest, AFullDiskIsSaidAsSuchAndOnceWhileTheProgramRuns)
+{
+    ASSERT_TRUE(store.SetDword(Hive::CurrentUser, kProduct, "Port", 1));
+    std::vector<std::string> said;
+    const std::string full = "The disk holding the settings folder " + (m_dir / "config").string() +
+                             " is full: the settings file " + UserFile().string() +
+                             " could not be written (it cannot be written: No space left on device)";
+    {
+        const platform::ScopedWriteError diskFull(ENOSPC);
+        // Before the program listens (start-up): kept to be taken.
+        EXPECT_FALSE(store.SetDword(Hive::CurrentUser, kProduct, "Port", 2));
+        store.SetWriteFailureReporter([&](const std::string& text) { said.push_back(text); });
+        EXPECT_THAT(said, ElementsAre(full)) << "a failure noted before is handed over at once";
+        EXPECT_FALSE(store.SetDword(Hive::CurrentUser, kProduct, "Port", 3));
+        EXPECT_FALSE(store.SetDword(Hive::LocalMachine, kProduct, "Port", 3));
+    }
+    EXPECT_EQ(said.size(), 1u) << "said once, not on every write";
+    EXPECT_EQ(store.TakeWriteFailure(), std::nullopt);
+    EXPECT_EQ(store.GetDword(Hive::CurrentUser, kProduct, "Port"), 1u);
+
+    // A failure that comes first while the program runs is said as it happens.
+    store.Reload();
+    said.clear();
+    {
+        const platform::ScopedWriteError diskFull(ENOSPC);
+        EXPECT_FALSE(store.SetDword(Hive::CurrentUser, kProduct, "Port", 4));
+        EXPECT_FALSE(store.SetDword(Hive::CurrentUser, kProduct, "Port", 5));
+    }
+    EXPECT_THAT(said, ElementsAre(full));
+    EXPECT_TRUE(store.SetDword(Hive::CurrentUser, kProduct, "Port", 6)) << "room again";
+    store.SetWriteFailureReporter({});
 }
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing)

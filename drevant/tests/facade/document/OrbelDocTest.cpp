@@ -5,6 +5,7 @@
 #include "comms/fleet/WarningEvents.h"
 #include "drevant/facade/histories/HistoryPayloads.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <tuple>
 
@@ -285,6 +286,28 @@ TEST_F(OrbelDocTest, AFileReadHalfwayLeavesANewUntitledDocument)
     }
     // The side files are not read after a failed archive.
     EXPECT_TRUE(host.Starting("splash Reading UserPlaces").empty());
+}
+
+TEST_F(OrbelDocTest, ADamagedFileNamesTheByteWhereTheDamageIs)
+{
+    // The first vehicle's class record starts at byte 36; a changed letter
+    // in its class name makes it a class this program does not know.
+    std::vector<std::uint8_t> bytes = FileBytes(FixturePath(FixtureName(16)));
+    const std::string name = "CVehicle";
+    const auto at = std::search(bytes.begin() + 36, bytes.end(), name.begin(), name.end());
+    ASSERT_EQ(at - bytes.begin(), 42);
+    at[1] = 'X';
+    const fs::path path = folder.Data() / "damaged.xxx";
+    WriteBytes(path, bytes);
+
+    EXPECT_FALSE(doc.OnOpenDocument(path.string()));
+
+    ASSERT_FALSE(folder.MessageBoxTexts().empty());
+    EXPECT_EQ(folder.MessageBoxTexts().back(),
+              "Failed to open document.\n" + path.string() +
+                  "\n\nIt is damaged at byte 36: unknown or unexpected class in archive (the file holds " +
+                  std::to_string(bytes.size()) + " bytes).");
+    EXPECT_EQ(FileBytes(path), bytes);
 }
 
 TEST_F(OrbelDocTest, AFileThatCannotBeOpenedKeepsTheDocument)

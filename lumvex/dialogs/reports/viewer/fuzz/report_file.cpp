@@ -6,7 +6,11 @@
 // The engine then opens it as that kind and builds every page. Whatever the
 // file holds, the engine must give pages or a fault, never crash or hang.
 // The file is written in memory (the fuzz scratch folder) in one
-// transaction with no sync, so that making it costs little beside reading it.
+// transaction with no journal and no sync, SQLite's memory is kept off the
+// sanitizer's allocator, and an input holds few rows, so that making the
+// file costs little beside reading it: a row more adds
+// pages to fill, not a path to reach (a few rows already span many pages
+// at the smallest page length).
 //
 // Input: kind byte, body-lines byte, then operations, each a byte:
 //   0 table named from the layout, 1 table with a raw name, 2 column named
@@ -15,6 +19,7 @@
 #include "lumvex/dialogs/reports/viewer/ReportPages.h"
 #include "platform/database/ReportDatabase.h"
 #include "platform/fuzz/ScratchFolder.h"
+#include "platform/fuzz/SqliteMemory.h"
 
 #include <cstdint>
 #include <cstring>
@@ -29,7 +34,7 @@ using namespace lumvex::reports;
 
 constexpr std::size_t kMaxTables = 8;
 constexpr std::size_t kMaxColumns = 24;
-constexpr std::size_t kMaxRows = 200;
+constexpr std::size_t kMaxRows = 24;
 constexpr std::size_t kMaxPages = 40;
 
 class CInput {
@@ -103,7 +108,7 @@ void WriteFile(const std::string& path, const std::vector<STable>& tables)
 {
     CDaoDatabase database;
     database.Create(path);
-    database.Execute("PRAGMA journal_mode = MEMORY");
+    database.Execute("PRAGMA journal_mode = OFF");
     database.Execute("PRAGMA synchronous = OFF");
     database.Execute("BEGIN");
     for (const STable& table : tables) {
@@ -147,6 +152,7 @@ void WriteFile(const std::string& path, const std::vector<STable>& tables)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    platform::fuzz::SqliteMemoryOffTheSanitizer();
     CInput input(data, size);
     const int kind = input.Byte() % (kReportTypeCount + 1);
     const int bodyLines = input.Byte() % 64;
