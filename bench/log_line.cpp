@@ -50,6 +50,7 @@ void BM_LogLine(benchmark::State& state)
     int rounds = 0;
     for (auto _ : state) {
         fs::remove(logName);
+        CLog::SetLogFileName(logName);  // started afresh
         auto start = std::chrono::steady_clock::now();
         LogLines(kLinesPerRound);
         logUs += MicrosecondsPerLine(start);

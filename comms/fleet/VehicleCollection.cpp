@@ -16,7 +16,6 @@ IMPLEMENT_SERIAL(CVehicleCollection, CObject, CVehicleCollection::s_wSchema)
 namespace {
 
 constexpr std::size_t kMinimumNumberLength = 3;
-constexpr std::size_t kNumberTailLength = 8;
 constexpr int kFourSensorDeviceSensors = 4;
 constexpr std::uint16_t kDefaultLoggingInterval = 60;
 constexpr std::uint16_t kShortestLoggingInterval = 1;
@@ -36,11 +35,6 @@ constexpr const char* kErrorTexts[] = {
     "Error: Voice Call Number is in use by another unit",
 };
 // clang-format on
-
-std::string Tail(const std::string& number)
-{
-    return number.size() <= kNumberTailLength ? number : number.substr(number.size() - kNumberTailLength);
-}
 
 bool HasMinimumAboveMaximum(const CVehicle& unit)
 {
@@ -186,18 +180,11 @@ const CVehicle* CVehicleCollection::FindByPhoneNumber(const std::string& number)
         const auto found = m_items.find(*std::min_element(users.begin(), users.end()));
         if (found != m_items.end()) return found->second.get();
     }
-    const CVehicle* byTail = nullptr;
-    int tailMatches = 0;
-    for (const auto& entry : m_items) {
-        const std::vector<std::string> numbers = CVehicleIndex::CleanNumbersOf(*entry.second);
-        const bool tailMatch = std::any_of(numbers.begin(), numbers.end(),
-                                           [&clean](const std::string& own) { return Tail(own) == Tail(clean); });
-        if (tailMatch) {
-            byTail = entry.second.get();
-            ++tailMatches;
-        }
-    }
-    return tailMatches == 1 ? byTail : nullptr;
+    // Else by the last digits, when exactly one unit has a number ending so.
+    const std::vector<std::string>& byTail = m_index.IdsWithTailOf(clean);
+    if (byTail.size() != 1) return nullptr;
+    const auto found = m_items.find(byTail.front());
+    return found == m_items.end() ? nullptr : found->second.get();
 }
 
 CVehicle* CVehicleCollection::GetVehicleWithPhoneNumber(const std::string& number) const

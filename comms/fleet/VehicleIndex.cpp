@@ -6,6 +6,12 @@
 #include <algorithm>
 #include <cctype>
 
+namespace {
+
+constexpr std::size_t kNumberTailLength = 8;
+
+}  // namespace
+
 std::string CVehicleIndex::FoldedId(const std::string& id)
 {
     std::string folded = id;
@@ -13,6 +19,12 @@ std::string CVehicleIndex::FoldedId(const std::string& id)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return folded;
+}
+
+std::string CVehicleIndex::Tail(const std::string& cleanNumber)
+{
+    return cleanNumber.size() <= kNumberTailLength ? cleanNumber
+                                                   : cleanNumber.substr(cleanNumber.size() - kNumberTailLength);
 }
 
 std::vector<std::string> CVehicleIndex::CleanNumbersOf(const CVehicle& unit)
@@ -32,8 +44,8 @@ void CVehicleIndex::Add(const CVehicle& unit)
     ++m_foldedIds[FoldedId(id)];
     std::vector<std::string> numbers = CleanNumbersOf(unit);
     for (const std::string& number : numbers) {
-        std::vector<std::string>& ids = m_byNumber[number];
-        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        List(m_byNumber, number, id);
+        List(m_byTail, Tail(number), id);
     }
     m_numbersOf[id] = std::move(numbers);
 }
@@ -43,10 +55,8 @@ void CVehicleIndex::Remove(const std::string& id)
     const auto indexed = m_numbersOf.find(id);
     if (indexed == m_numbersOf.end()) return;
     for (const std::string& number : indexed->second) {
-        const auto users = m_byNumber.find(number);
-        if (users == m_byNumber.end()) continue;
-        std::erase(users->second, id);
-        if (users->second.empty()) m_byNumber.erase(users);
+        Unlist(m_byNumber, number, id);
+        Unlist(m_byTail, Tail(number), id);
     }
     m_numbersOf.erase(indexed);
     const auto folded = m_foldedIds.find(FoldedId(id));
@@ -57,6 +67,7 @@ void CVehicleIndex::Clear()
 {
     m_foldedIds.clear();
     m_byNumber.clear();
+    m_byTail.clear();
     m_numbersOf.clear();
 }
 
@@ -67,7 +78,31 @@ bool CVehicleIndex::HasIdIgnoringCase(const std::string& id) const
 
 const std::vector<std::string>& CVehicleIndex::IdsWithNumber(const std::string& cleanNumber) const
 {
+    return IdsUnder(m_byNumber, cleanNumber);
+}
+
+const std::vector<std::string>& CVehicleIndex::IdsWithTailOf(const std::string& cleanNumber) const
+{
+    return IdsUnder(m_byTail, Tail(cleanNumber));
+}
+
+void CVehicleIndex::List(IdsByKey& index, const std::string& key, const std::string& id)
+{
+    std::vector<std::string>& ids = index[key];
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+}
+
+void CVehicleIndex::Unlist(IdsByKey& index, const std::string& key, const std::string& id)
+{
+    const auto users = index.find(key);
+    if (users == index.end()) return;
+    std::erase(users->second, id);
+    if (users->second.empty()) index.erase(users);
+}
+
+const std::vector<std::string>& CVehicleIndex::IdsUnder(const IdsByKey& index, const std::string& key)
+{
     static const std::vector<std::string> kNone;
-    const auto found = m_byNumber.find(cleanNumber);
-    return found == m_byNumber.end() ? kNone : found->second;
+    const auto found = index.find(key);
+    return found == index.end() ? kNone : found->second;
 }

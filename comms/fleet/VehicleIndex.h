@@ -1,5 +1,7 @@
-// The fleet's lookup indexes: unit ids folded to upper case, and cleaned
-// call numbers (data and voice) with the units that use them.
+// The fleet's lookup indexes: unit ids folded to upper case, cleaned call
+// numbers (data and voice) with the units that use them, and the same by the
+// numbers' last eight digits (an incoming caller's number may carry another
+// prefix than the one stored).
 //
 // The acceptance checks of a unit (is its id in use ignoring case, is its
 // number another unit's) and the look-up of an incoming caller would
@@ -11,6 +13,7 @@
 //   indexed, every unit removed or replaced unindexed by what it was
 //   indexed under (so a unit changed since is still removed exactly).
 // - A number that cleans to nothing is not indexed.
+// - A unit is listed once under a tail, however many of its numbers end so.
 // - Not thread-safe on its own.
 #pragma once
 
@@ -29,13 +32,23 @@ public:
     bool HasIdIgnoringCase(const std::string& id) const;
     // The ids of the units indexed under the cleaned number; empty for none.
     const std::vector<std::string>& IdsWithNumber(const std::string& cleanNumber) const;
+    // The ids of the units with a number ending as the cleaned number does
+    // (its last eight digits, or all of a shorter one); empty for none.
+    const std::vector<std::string>& IdsWithTailOf(const std::string& cleanNumber) const;
 
     // The unit's cleaned data and voice numbers, empty ones left out.
     static std::vector<std::string> CleanNumbersOf(const CVehicle& unit);
     static std::string FoldedId(const std::string& id);
+    static std::string Tail(const std::string& cleanNumber);
 
 private:
     std::unordered_map<std::string, int> m_foldedIds;  // folded id -> units holding it
-    std::unordered_map<std::string, std::vector<std::string>> m_byNumber;
+    using IdsByKey = std::unordered_map<std::string, std::vector<std::string>>;
+    static void List(IdsByKey& index, const std::string& key, const std::string& id);
+    static void Unlist(IdsByKey& index, const std::string& key, const std::string& id);
+    static const std::vector<std::string>& IdsUnder(const IdsByKey& index, const std::string& key);
+
+    IdsByKey m_byNumber;
+    IdsByKey m_byTail;
     std::unordered_map<std::string, std::vector<std::string>> m_numbersOf;  // id -> numbers indexed
 };

@@ -381,8 +381,8 @@ int CSuperGridTree::VisibleCount() const
 
 void CSuperGridTree::SetCellText(CTreeItem* item, int column, const std::string& text)
 {
-    if (item == nullptr) {
-        return;
+    if (item == nullptr || (column == 0 ? item->m_info.label : item->m_info.SubItem(column)) == text) {
+        return;  // unchanged: nothing to draw again
     }
     if (column == 0) {
         for (auto [it, end] = m_byLabel.equal_range(item->m_info.label); it != end; ++it) {
@@ -401,8 +401,8 @@ void CSuperGridTree::SetCellText(CTreeItem* item, int column, const std::string&
 
 void CSuperGridTree::SetCellColour(CTreeItem* item, int column, std::uint32_t colour)
 {
-    if (item == nullptr) {
-        return;
+    if (item == nullptr || CellColour(*item, column) == colour) {
+        return;  // unchanged: nothing to draw again
     }
     if (colour == 0) {
         item->m_info.cellColours.erase(column);
@@ -442,6 +442,12 @@ void CSuperGridTree::SetChecked(CTreeItem* item, bool checked)
         item->m_info.checked = checked;
         CellChanged(item, 0);
     }
+}
+
+std::uint32_t CSuperGridTree::CellColour(const CTreeItem& item, int column)
+{
+    const auto it = item.m_info.cellColours.find(column);
+    return it == item.m_info.cellColours.end() ? 0 : it->second;
 }
 
 void CSuperGridTree::SetRedraw(bool on)

@@ -15,7 +15,8 @@
 //   (it is refused), so the tree never holds a cycle.
 // - Every change is reported to the listener (if any): structure changes
 //   once per change, or once when a batch (SetRedraw false .. true) ends;
-//   cell changes per cell.
+//   cell changes per cell. Setting a cell's text or colour to what it holds
+//   is no change.
 // - Search gives the first node in tree order with the label, in about
 //   constant time for labels set through the tree.
 // - Texts are Windows-1252 bytes.
@@ -121,6 +122,7 @@ public:
     // ---- cells (reported to the listener) ----
     void SetCellText(CTreeItem* item, int column, const std::string& text);
     void SetCellColour(CTreeItem* item, int column, std::uint32_t colour);  // 0 removes it
+    static std::uint32_t CellColour(const CTreeItem& item, int column);     // 0: none
     void SetCellImage(CTreeItem* item, int column, int image);
     void SetRowImage(CTreeItem* item, int image);
     void SetTextColour(CTreeItem* item, std::uint32_t colour);

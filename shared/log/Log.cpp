@@ -4,6 +4,7 @@
 #include "platform/files/WriteAll.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -132,12 +133,16 @@ std::optional<LogContent> ReadLog(const std::string& name)
     return log;
 }
 
+// How long the open file is taken to be the one under the log's name before
+// that is looked at again: a line costs then one append.
+constexpr std::chrono::milliseconds kIdentityCheckInterval {100};
+
 // The log file kept open between entries, with what is known of it, so that
 // an entry costs one append rather than a read of the whole file. Whatever
-// happened to the file since the last entry (moved, removed, replaced, or
-// written by someone else) shows as a change of its identity or size under
-// its name, and the file is then opened and read afresh. An entry costs two
-// system calls: a look at the name and the append.
+// happened to the file (moved, removed, replaced, or written by someone
+// else) shows as a change of its identity or size under its name, looked
+// at no more often than every kIdentityCheckInterval; the file is then
+// opened and read afresh.
 class OpenLogFile {
 public:
     ~OpenLogFile() { Close(); }
@@ -145,8 +150,7 @@ public:
     // The file under the name, open and counted; false when it cannot be opened.
     bool Ready(const std::string& name)
     {
-        struct stat now {};
-        if (m_fd >= 0 && name == m_name && ::stat(name.c_str(), &now) == 0 && Same(now)) {
+        if (m_fd >= 0 && name == m_name && (!CheckDue() || StillUnderTheName())) {
             return true;
         }
         Close();
@@ -188,6 +192,18 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    bool CheckDue() const { return Clock::now() - m_checkedAt >= kIdentityCheckInterval; }
+    bool StillUnderTheName()
+    {
+        struct stat now {};
+        if (::stat(m_name.c_str(), &now) != 0 || !Same(now)) {
+            return false;
+        }
+        m_checkedAt = Clock::now();
+        return true;
+    }
     bool Same(const struct stat& now) const
     {
         return now.st_dev == m_known.st_dev && now.st_ino == m_known.st_ino && now.st_size == m_known.st_size;
@@ -198,12 +214,14 @@ private:
             Close();
             return false;
         }
+        m_checkedAt = Clock::now();
         return true;
     }
 
     int m_fd = -1;
     std::string m_name;
     struct stat m_known {};
+    Clock::time_point m_checkedAt {};
     std::size_t m_lines = 0;
     bool m_beyondTheCap = false;
     bool m_endsInLineFeed = true;
@@ -225,6 +243,7 @@ void CLog::SetLogFileName(std::string name)
 {
     std::lock_guard<std::mutex> guard(LogLock());
     s_strLogFileName = std::move(name);
+    TheOpenLog().Close();  // the next entry opens and counts the file afresh, even under the same name
 }
 
 std::string CLog::GetLogFileName()
@@ -263,7 +282,8 @@ bool CLog::AddToLog(int level, const char* format, ...)
     file.Close();  // the rewrite replaces the file: the next entry opens the new one
     std::optional<LogContent> log = ReadLog(s_strLogFileName);
     if (!log) {
-        return false;
+        // Gone since it was last looked at: started again with this entry.
+        return file.Ready(s_strLogFileName) && file.Append(entry);
     }
     const std::size_t kept = std::min(log->lines.size(), s_nMaxLines - s_nLinesDroppedWhenFull);
     std::string content;

@@ -15,12 +15,12 @@
 //   nothing, and a rewrite leaves them out.
 // - Every call holds one process-wide lock, so entries of concurrent threads
 //   neither interleave nor get lost in a rewrite.
-// - The file stays open between entries and each entry is written through
-//   to it at once (one append): a line costs about a plain append. The file
-//   is opened and read afresh whenever it was moved, removed, replaced or
-//   grown or shrunk by another program since the last entry (its identity
-//   or size under the name changed), so a log rotated away or deleted is
-//   started again under its name.
+// - The file stays open; each entry is one append written through at once.
+//   Once it was moved, removed, replaced or resized by another program (its
+//   identity or size under the name changed) it is opened and read afresh,
+//   looked at every kIdentityCheckInterval rather than per entry (entries of
+//   that moment still go to the file as it was). Naming the log, even by
+//   the same name (SetLogFileName), opens and counts it afresh.
 // - No failure escapes: a file that cannot be opened gives false.
 // - A log named "/dev/null" keeps nothing and touches no file (fuzz targets).
 #pragma once

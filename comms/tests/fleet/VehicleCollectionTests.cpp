@@ -164,6 +164,13 @@ TEST(VehicleCollectionTest, LookupsByNumberAndPort)
     for (const auto& c : cases) EXPECT_EQ(units.GetVehicleIdWithPhoneNumber(c.number), c.id) << c.number;
     EXPECT_EQ(units.GetVehicleWithPhoneNumber("07700900001")->GetUniqueId(), "Van 1");
 
+    // The tails follow the fleet: a shared tail becomes one unit's when the
+    // other leaves, and a unit whose two numbers end alike is still one unit.
+    ASSERT_TRUE(units.RemoveVehicle("Van 2"));
+    EXPECT_EQ(units.GetVehicleIdWithPhoneNumber("+35300900001"), "Van 1");
+    ASSERT_TRUE(units.WithVehicle("Van 3", [](CVehicle& unit) { unit.SetVoicePhoneNumber("01600900333"); }));
+    EXPECT_EQ(units.GetVehicleIdWithPhoneNumber("+35300900333"), "Van 3");
+
     Add(units, Radio("Base", CVehicle::eFMBase, ":COM5"));
     Add(units, Radio("R2", CVehicle::eFMRemote, "\\Base", 2));
     Add(units, Radio("R7", CVehicle::eFMRemote, "\\Base", 7));

@@ -232,6 +232,7 @@ void CSuperToteView::OnToteNotifyResourcesUpdate(bool rebuild)
     tree.SetRedraw(false);
     if (rebuild) {
         m_grid.ClearGrid();
+        m_timeTexts.Clear();
     }
     std::set<std::string> withRow;
     if (!rebuild) {
@@ -289,7 +290,7 @@ void CSuperToteView::OnToteCallEnded(const CCallNotification& notification)
     cells.hangup = notification.GetHangupTime();
     cells.stored = cells.shown = notification.GetCompletionState();
     cells.tries = request->GetCompletedTriesCount();
-    cells.hangupText = cells.hangup.Format(kDateTimeFormat);
+    cells.hangupText = m_timeTexts.Text(cells.unit, s_iCallStatusColumn, cells.hangup, kDateTimeFormat);
     cells.completionText = CompletionText(cells.stored);
     cells.triesText = std::to_string(cells.tries);
     AppendSecondOutcome(cells, *request, notification);
@@ -353,6 +354,7 @@ void CSuperToteView::ShowCall(const CallCells& cells)
 void CSuperToteView::OnToteClearAllFleets()
 {
     m_grid.DeleteAllFleetsAndVehicles();
+    m_timeTexts.Clear();
 }
 
 void CSuperToteView::OnToteRefreshAllAddresses()
@@ -384,7 +386,8 @@ void CSuperToteView::OnToteSmsReceivedNotify(const CSmsTextMessage& sms)
     if (row == nullptr) {
         return;
     }
-    m_grid.SetVehicleTextItem(s_iCallStatusColumn, time.Format(kSmsTimeFormat), row, s_DefaultHighlightColor);
+    m_grid.SetVehicleTextItem(s_iCallStatusColumn, m_timeTexts.Text(unit, s_iCallStatusColumn, time, kSmsTimeFormat),
+                              row, s_DefaultHighlightColor);
     m_grid.SetVehicleTextItem(s_iLastCallCompletionColumn, CompletionText(outcome), row,
                               GetLastCallCompletionHilightColour(outcome));
     m_grid.SetVehicleTextItem(s_iLastCallRetryColumn, "0", row, s_DefaultHighlightColor);
@@ -468,7 +471,7 @@ void CSuperToteView::UpdateAllColumnsForVehicle(CResource& resource)
     std::string triesText = "-";
     int outcome = s_nNeverCalled;
     if (time.GetStatus() == COleDateTime::valid) {
-        hangupText = time.Format(kDateTimeFormat);
+        hangupText = m_timeTexts.Text(unit, s_iCallStatusColumn, time, kDateTimeFormat);
         outcome = stored;
         triesText = std::to_string(tries);
     } else if (time.GetStatus() == COleDateTime::invalid) {
@@ -506,7 +509,7 @@ void CSuperToteView::UpdateNextScheduledCallTimeColumn(const drevant::ResourceSc
     } else if (view.nextCallTime.GetStatus() != COleDateTime::valid) {
         text = kSchedulingSuspended;
     } else {
-        text = view.nextCallTime.Format(kDateTimeFormat);
+        text = m_timeTexts.Text(view.identifier, s_iNextCallColumn, view.nextCallTime, kDateTimeFormat);
     }
     m_grid.SetVehicleTextItem(view.identifier, s_iNextCallColumn, text, s_DefaultHighlightColor);
 }

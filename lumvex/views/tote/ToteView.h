@@ -17,6 +17,8 @@
 //   missing, and sorts them.
 // - A fix not newer than the stored one changes nothing.
 // - Only the "Last Call Completion" cell gets a highlight colour.
+// - A date-time cell is formatted when its time changes, not at every report
+//   that brings it; a cell set to what it shows is not drawn again.
 // - Handlers run on the user-interface thread; payloads are copies the
 //   message owns, read only during the handler.
 #pragma once
@@ -24,6 +26,7 @@
 #include "comms/messages/PhoneGlobals.h"
 #include "drevant/engine/scheduling/Resource.h"
 #include "lumvex/views/tote/ToteGrid.h"
+#include "lumvex/views/tote/ToteTimeTexts.h"
 
 #include <string>
 
@@ -116,4 +119,5 @@ private:
     tote::IToteHost& m_host;
     platform::IUserServices& m_ui;
     CToteSuperGrid m_grid;
+    CToteTimeTexts m_timeTexts;
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using platform::ui::CItemInfo;
@@ -94,6 +96,32 @@ TEST(SuperGridTreeTest, SortPutsGroupsFirstThenLabelsIgnoringCase)
         order.push_back(child->Data().label);
     }
     EXPECT_EQ(order, (std::vector<std::string> {"Depot 1:", "Depot 10:", "Z:", "a", "b", "C"}));
+}
+
+// Only a change is reported to the drawing control: setting a cell to what
+// it holds draws nothing again, every real change still does.
+TEST(SuperGridTreeTest, OnlyChangedCellsAreReported)
+{
+    struct Recorder : platform::ui::ISuperGridListener {
+        std::vector<int> columns;
+        void StructureChanged() override {}
+        void CellChanged(CTreeItem*, int column) override { columns.push_back(column); }
+    } recorder;
+    Sample s;
+    s.tree.SetListener(&recorder);
+    s.tree.SetCellText(s.ax, 2, "text");
+    s.tree.SetCellText(s.ax, 2, "text");
+    s.tree.SetCellText(s.ax, 3, "");  // an empty cell set empty
+    s.tree.SetCellText(s.ax, 0, "x");
+    s.tree.SetCellText(s.ax, 2, "other");
+    s.tree.SetCellColour(s.ax, 2, 0);  // no colour removed
+    s.tree.SetCellColour(s.ax, 2, 0xFF);
+    s.tree.SetCellColour(s.ax, 2, 0xFF);
+    s.tree.SetCellColour(s.ax, 2, 0);
+    EXPECT_EQ(recorder.columns, (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_EQ(s.ax->Data().SubItem(2), "other");
+    EXPECT_EQ(s.tree.Search("x"), s.ax);
+    s.tree.SetListener(nullptr);
 }
 
 class SuperGridCtrlTest : public uitest::WithApp, public ::testing::Test {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -63,6 +65,19 @@ protected:
         for (auto& thread : running) {
             thread.join();
         }
+    }
+
+    // Logs the message until `landed` holds, as the log only looks at its
+    // file now and then; false if it has not within a few seconds.
+    static bool LogUntil(const char* message, const std::function<bool()>& landed)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!CLog::AddToLog(0, "%s", message)) return false;
+            if (landed()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
     }
 
     std::filesystem::path dir_;
@@ -149,6 +164,7 @@ TEST_F(LogTest, EmptyLinesAndACutLastLineEndNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(path_, std::ios::binary) << c.file;
+        CLog::SetLogFileName(path_);  // counted afresh at once, as at start-up
         for (std::size_t i = 0; i < c.entries; ++i) {
             ASSERT_TRUE(CLog::AddToLog(0, "new entry %zu", i));
         }
@@ -181,41 +197,67 @@ TEST_F(LogTest, LogFarOverTheCapIsCutBackInOneEntry)
     EXPECT_EQ(Lines().size(), CLog::s_nMaxLines - CLog::s_nLinesDroppedWhenFull + 2);
 }
 
-// The log stays open between entries; whatever happens to the file in
-// between (moved away, removed, or added to by another program),
-// the next entry lands in the file under the log's name and the cap counts
-// that file's lines.
+// The log stays open between entries and looks at the file under its name
+// only now and then; whatever happens to the file in between (moved away,
+// removed, or added to by another program), the entries soon land in the
+// file under the log's name, and the cap counts that file's lines.
 TEST_F(LogTest, TheNextEntryFollowsTheFileWhateverHappenedToIt)
 {
     ASSERT_TRUE(CLog::AddToLog(0, "first"));
     const std::string moved = (dir_ / "Application.old").string();
     std::filesystem::rename(path_, moved);
-    ASSERT_TRUE(CLog::AddToLog(0, "after a move"));
+    ASSERT_TRUE(LogUntil("after a move", [&] { return std::filesystem::exists(path_); }));
     ASSERT_EQ(Lines().size(), 1u);
     EXPECT_EQ(Field(Lines()[0], 4), "after a move");
+    ASSERT_TRUE(CLog::AddToLog(0, "later"));
     {
         std::ifstream old(moved, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(old)), {});
-        EXPECT_EQ(text.find("after a move"), std::string::npos);
+        EXPECT_NE(text.find("first"), std::string::npos);
+        EXPECT_EQ(text.find("later"), std::string::npos);
     }
 
     std::filesystem::remove(path_);
-    ASSERT_TRUE(CLog::AddToLog(0, "after a removal"));
+    ASSERT_TRUE(LogUntil("after a removal", [&] { return std::filesystem::exists(path_); }));
     ASSERT_EQ(Lines().size(), 1u);
 
-    // Another program fills the file to the cap, in place: the next entry
-    // drops the 50 oldest as it would from its own lines.
+    // Another program fills the file to the cap, in place: once the log has
+    // looked, its next entry drops the 50 oldest as it would from its own lines.
     {
         std::ofstream out(path_, std::ios::binary | std::ios::app);
         for (std::size_t i = 1; i < CLog::s_nMaxLines; ++i) out << "other " << i << "\r\n";
     }
-    ASSERT_TRUE(CLog::AddToLog(0, "over the cap"));
-    auto lines = Lines();
-    ASSERT_EQ(lines.size(), CLog::s_nMaxLines - CLog::s_nLinesDroppedWhenFull + 1);
-    EXPECT_EQ(Field(lines.back(), 4), "over the cap");
+    const std::size_t afterTheDrop = CLog::s_nMaxLines - CLog::s_nLinesDroppedWhenFull + 1;
+    ASSERT_TRUE(LogUntil("over the cap", [&] { return Lines().size() == afterTheDrop; }));
+    EXPECT_EQ(Field(Lines().back(), 4), "over the cap");
     ASSERT_TRUE(CLog::AddToLog(0, "then appended"));
     EXPECT_EQ(Field(Lines().back(), 4), "then appended");
-    EXPECT_EQ(Lines().size(), CLog::s_nMaxLines - CLog::s_nLinesDroppedWhenFull + 2);
+    EXPECT_EQ(Lines().size(), afterTheDrop + 1);
+}
+
+// A log removed while its entries went on to the removed file reaches the
+// cap there: the entry that would cut it back starts the file again instead
+// of being lost.
+TEST_F(LogTest, TheCapOfARemovedLogStartsItAgain)
+{
+    ASSERT_TRUE(CLog::AddToLog(0, "first"));
+    std::filesystem::remove(path_);
+    for (std::size_t i = 0; i < CLog::s_nMaxLines + 10; ++i) {
+        ASSERT_TRUE(CLog::AddToLog(0, "entry %zu", i)) << i;
+    }
+    EXPECT_EQ(Field(Lines().back(), 4), "entry " + std::to_string(CLog::s_nMaxLines + 9));
+}
+
+// Naming the log, even by its name, counts the file afresh at once.
+TEST_F(LogTest, NamingTheLogAgainCountsTheFileAfresh)
+{
+    ASSERT_TRUE(CLog::AddToLog(0, "first"));
+    WriteLines(static_cast<int>(CLog::s_nMaxLines));
+    CLog::SetLogFileName(path_);
+    ASSERT_TRUE(CLog::AddToLog(0, "entry"));
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), CLog::s_nMaxLines - CLog::s_nLinesDroppedWhenFull + 1);
+    EXPECT_EQ(lines.front(), "old 51");
 }
 
 TEST_F(LogTest, OverlongMessageIsCut)

@@ -460,6 +460,7 @@ TEST_F(PrefsTest, MachineTextsAreMadeUpAndWrittenBackWhenMissing)
         store.DeleteKey(Hive::LocalMachine, "Software");
         store.DeleteKey(Hive::CurrentUser, "Software");
         fs::remove(m_dir / "test.log");
+        CLog::SetLogFileName((m_dir / "test.log").string());  // started afresh at once
         for (const auto& [name, text] : c.machine)
             ASSERT_TRUE(store.SetString(Hive::LocalMachine, kPrefs, name, text));
         if (!c.userMapsPath.empty()) {

@@ -52,13 +52,13 @@ protected:
         return request;
     }
     std::shared_ptr<const CCallNotification> Ended(const std::string& unit, int outcome, bool missingFixes = false,
-                                                   COleDateTime lastGood = kHangup)
+                                                   COleDateTime lastGood = kHangup, COleDateTime hangup = kHangup)
     {
         auto request = std::make_unique<CCallRequest>(*Request(unit));
         request->SetLastGoodMessageLocalTime(lastGood);
         auto notification = std::make_shared<CCallNotification>(std::move(request), "COM7");
         notification->SetCompletionState(static_cast<Completion>(outcome));
-        notification->SetHangupTime(kHangup);
+        notification->SetHangupTime(hangup);
         if (missingFixes) {
             notification->SetLogStats(0, CSeqNumber(), kHangup, 0, true);
             notification->GetRequest()->SetLastGoodMessageLocalTime(lastGood);
@@ -201,6 +201,49 @@ TEST_F(ToteViewTest, ReceivedSmsIsTheLatestCall)
     EXPECT_EQ(Cell(s_iLastCallRetryColumn), "0");
     Rebuild();
     EXPECT_EQ(Cell(s_iLastCallCompletionColumn), "SMS Received Ok");
+}
+
+// The date-time cells are formatted once per time, yet always show the
+// latest report: the same time again after another text, the same time in
+// another format, and a new time.
+TEST_F(ToteViewTest, DateTimeCellsShowTheLatestTimeInItsOwnFormat)
+{
+    const COleDateTime later(2024, 3, 9, 17, 45, 10);
+    auto sms = std::make_shared<CSmsDeliverPDU>();
+    sms->SetCallerId("T1");
+    sms->SetTransactionLocalTimeStamp(kHangup);
+    const struct {
+        const char* what;
+        AppMessage report;
+        int column;
+        std::string shown;
+    } steps[] = {
+        {"ended", {platform::WM_APP_CALL_PROGRESS, 0, 0, Ended("T1", 13)}, s_iCallStatusColumn, kHangup.Format("%c")},
+        {"started", {platform::WM_APP_CALL_PROGRESS, 0, 1, Request("T1")}, s_iCallStatusColumn, "In Progress on COM7"},
+        {"ended again", {platform::WM_APP_CALL_PROGRESS, 0, 0, Ended("T1", 13)}, s_iCallStatusColumn,
+         kHangup.Format("%c")},
+        {"sms at that time",
+         platform::MakeMessage<platform::WM_APP_SMS_RECEIVED>(std::shared_ptr<const CSmsTextMessage>(sms)),
+         s_iCallStatusColumn, "09/03/2024 16:30:00"},
+        {"ended later", {platform::WM_APP_CALL_PROGRESS, 0, 0, Ended("T1", 13, false, kHangup, later)},
+         s_iCallStatusColumn, later.Format("%c")},
+        {"next call", {platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
+                       drevant::ResourceScheduleView {"T1", true, later, kScheduleName}},
+         s_iNextCallColumn, later.Format("%c")},
+        {"queued", {platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, Request("T1")}, s_iNextCallColumn, "Call Queued"},
+        {"next call again", {platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
+                             drevant::ResourceScheduleView {"T1", true, later, kScheduleName}},
+         s_iNextCallColumn, later.Format("%c")},
+        {"next call moved", {platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
+                             drevant::ResourceScheduleView {"T1", true, kHangup, kScheduleName}},
+         s_iNextCallColumn, kHangup.Format("%c")},
+    };
+    for (const auto& step : steps) {
+        view.OnMessage(step.report);
+        EXPECT_EQ(Cell(step.column), step.shown) << step.what;
+    }
+    Rebuild();
+    EXPECT_EQ(Cell(s_iCallStatusColumn), later.Format("%c"));
 }
 
 TEST_F(ToteViewTest, ARebuildShowsTheStoredCallInfo)
