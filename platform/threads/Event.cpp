@@ -61,6 +61,12 @@ bool Event::IsSet() const
     return m_set;
 }
 
+std::size_t Event::BlockedWaits() const
+{
+    std::lock_guard guard(m_lock);
+    return m_waiting - m_releases;  // less those already released
+}
+
 // Called with m_lock held.
 bool Event::TakeIfSet(std::uint64_t generationSeen)
 {

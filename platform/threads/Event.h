@@ -38,6 +38,9 @@ public:
     void Reset();
     // Whether the event is set now; does not reset an auto-reset event.
     bool IsSet() const;
+    // How many plain Waits are blocked on the event now: a thread counted
+    // here is released by the next Set (so a test can set it knowing who waits).
+    std::size_t BlockedWaits() const;
 
     WaitResult Wait(std::chrono::milliseconds timeout);
     void Wait();
@@ -60,7 +63,7 @@ private:
     std::condition_variable m_changed;
     bool m_set;
     std::uint64_t m_generation = 0;  // counts Sets, so a manual Set+Reset still releases
-    std::size_t m_waiting = 0;       // plain Waits blocked on an auto-reset event
+    std::size_t m_waiting = 0;       // plain Waits blocked on the event
     std::size_t m_releases = 0;      // auto-reset Sets handed to blocked Waits, not yet taken
     std::vector<AnyWaiter*> m_anyWaiters;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/SuperGridCtrl.h"
 
+#include "platform/ui/HeaderWidth.h"
 #include "platform/ui/LayoutStore.h"
 #include "platform/ui/QtText.h"
 
@@ -281,7 +282,7 @@ void CSuperGridCtrl::SetColumns(const std::vector<SuperGridColumn>& columns)
 {
     m_model->SetColumns(columns);
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-        setColumnWidth(i, columns[i].width);
+        setColumnWidth(i, WidthShowingTitle(*header(), ToQt(columns[i].header), columns[i].width));
     }
     ApplyExpansion();
 }

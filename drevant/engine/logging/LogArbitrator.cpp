@@ -2,6 +2,7 @@
 
 #include "shared/log/Log.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace drevant {
@@ -29,6 +30,8 @@ void CLogArbitratorThread::TerminateThread()
 {
     CUserThread::TerminateThread();
     m_incoming.GetNotEmptyEvent().Set();  // ends the wait for a record at once
+    std::lock_guard lock(m_collectedLock);
+    m_collectedChanged.notify_all();      // and a flush's wait for the incoming queue
 }
 
 void CLogArbitratorThread::Go()
@@ -40,8 +43,10 @@ void CLogArbitratorThread::Go()
         std::unique_ptr<CTraceableMessage> wrapped = m_incoming.DeQueue();
         if (tick.Wait(std::chrono::milliseconds(0)) == platform::WaitResult::Signalled)
             FlushTimeExpiredQueues();
-        if (wrapped)
+        if (wrapped) {
             Arbitrate(std::move(wrapped));
+            NoteCollected();
+        }
     }
     m_flushTimer.StopTimer();
     // What is still queued is collected and written, not dropped.
@@ -57,6 +62,23 @@ void CLogArbitratorThread::Go()
     }
     if (m_radio.WaitForThreadToEnd(kRadioEndLimit) != kWaitObject0)
         CLog::AddToLog(CLog::Warning, "CLogArbitratorThread::Go() Radio log thread did not end");
+}
+
+void CLogArbitratorThread::NoteCollected()
+{
+    std::lock_guard lock(m_collectedLock);
+    ++m_collected;
+    m_collectedChanged.notify_all();
+}
+
+bool CLogArbitratorThread::WaitUntilIncomingCollected(std::chrono::steady_clock::time_point deadline)
+{
+    // The one consumer takes records in order: once it has collected as many
+    // as were ever queued by now, every record queued before this call is in.
+    const std::uint64_t queued = m_incoming.GetQueuedTotal();
+    std::unique_lock lock(m_collectedLock);
+    return m_collectedChanged.wait_until(lock, deadline, [&] { return m_collected >= queued || IsTerminating(); }) &&
+           m_collected >= queued;
 }
 
 void CLogArbitratorThread::Arbitrate(std::unique_ptr<CTraceableMessage> wrapped)
@@ -213,18 +235,29 @@ bool CLogArbitratorThread::FlushSingleQueue(const std::string& originator, std::
 
 bool CLogArbitratorThread::FlushQueues(const std::vector<std::string>& originators, std::chrono::milliseconds limit)
 {
-    if (IsTerminating())
-        return false;  // shut-down writes every batch itself
-    std::lock_guard lock(m_lock);
-    return FlushEntries(EntriesNamed(originators), limit);
+    return FlushCollected([&] { return EntriesNamed(originators); }, limit);
 }
 
 bool CLogArbitratorThread::FlushAllQueues(std::chrono::milliseconds limit)
 {
+    return FlushCollected([&] { return AllEntries(); }, limit);
+}
+
+bool CLogArbitratorThread::FlushCollected(const std::function<Entries()>& entries, std::chrono::milliseconds limit)
+{
     if (IsTerminating())
+        return false;  // shut-down writes every batch itself
+    const auto start = std::chrono::steady_clock::now();
+    // Waited for without the lock: collecting a record takes it.
+    if (!WaitUntilIncomingCollected(start + limit)) {
+        CLog::AddToLog(CLog::Warning, "CLogArbitratorThread Flush: incoming records not collected within %lld ms",
+                       static_cast<long long>(limit.count()));
         return false;
+    }
+    using std::chrono::milliseconds;
+    const auto left = std::chrono::duration_cast<milliseconds>(start + limit - std::chrono::steady_clock::now());
     std::lock_guard lock(m_lock);
-    return FlushEntries(AllEntries(), limit);
+    return FlushEntries(entries(), std::max(left, milliseconds(0)));
 }
 
 void CLogArbitratorThread::DespatcherFlushSingleQueue(void* object, const std::string& originator)

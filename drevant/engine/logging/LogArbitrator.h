@@ -10,8 +10,10 @@
 // - No record is dropped: a full entry holds the arbitrator back (its batch
 //   is handed over and the record queued again once there is room), and a
 //   batch the entry queue refuses stays collecting and is proposed again.
-// - A flush returns true only once the batch is on disk; every wait is
-//   bounded and a time-out is logged.
+// - A flush returns true only once the batch is on disk, records still in
+//   the incoming queue when it was asked included (it first waits until the
+//   thread has collected them); every wait is bounded and a time-out is
+//   logged.
 // - The lock guards the map, hand-overs and halting; halting keeps it held
 //   from HaltAllLogging to ResumeAllLogging (on the same thread).
 #pragma once
@@ -22,6 +24,7 @@
 #include "drevant/engine/threads/UserThread.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -78,8 +81,15 @@ private:
     bool ProposeQueueFlush(CQueueEntry& entry);
     void FlushTimeExpiredQueues();
     bool FlushEntries(const Entries& entries, std::chrono::milliseconds limit);
+    // A flush asked from outside: the incoming records first, then the
+    // entries the function names (taken under the lock).
+    bool FlushCollected(const std::function<Entries()>& entries, std::chrono::milliseconds limit);
     Entries EntriesNamed(const std::vector<std::string>& originators);
     Entries AllEntries();
+    // Waits until every record queued so far in the incoming queue is in
+    // its entry; false at the deadline or when the thread ends.
+    bool WaitUntilIncomingCollected(std::chrono::steady_clock::time_point deadline);
+    void NoteCollected();
 
     RealTimeQueue m_incoming {1000, 1000};
     RealTimeQueue* m_realTime;
@@ -90,6 +100,10 @@ private:
     std::recursive_mutex m_lock;
     bool m_halted = false;
     UtcClock m_now;
+
+    std::mutex m_collectedLock;
+    std::condition_variable m_collectedChanged;
+    std::uint64_t m_collected = 0;  // incoming records taken and collected
 };
 
 }  // namespace drevant

@@ -6,6 +6,9 @@
 // to null) or, when full, leaves the item with the caller and answers
 // eQueueFull; it never drops an item. DeQueue hands ownership to the taker.
 //
+// The queue counts every item it ever took, so that its one consumer can
+// tell when it has taken all that was queued up to a given moment.
+//
 // Two events tell waiters what happened: the not-empty event (manual reset)
 // is set while anything is queued, so several consumers may wait on one
 // queue and the one that finds it empty under the lock gets nothing; the
@@ -69,6 +72,7 @@ public:
                 return eQueueFull;
             }
             m_slots[m_write].reset(item);
+            ++m_queuedTotal;
             m_notEmpty.Set();
             m_write = Next(m_write);
             const T* queued = item;
@@ -135,6 +139,13 @@ public:
         return FillCount();
     }
 
+    // How many items were queued since the queue was made.
+    std::uint64_t GetQueuedTotal() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_queuedTotal;
+    }
+
     // Copies of the queued items, oldest first, taken under the lock.
     std::vector<std::shared_ptr<const T>> LinearizeQueue() const
     {
@@ -194,6 +205,7 @@ private:
     platform::Event m_diedDown {true, true};
     TQueueReportTarget<T> m_target;
     std::uint64_t m_reportSequence = 0;
+    std::uint64_t m_queuedTotal = 0;
     std::vector<std::unique_ptr<T>> m_slots;
     std::size_t m_write = 0;
     std::size_t m_read = 0;

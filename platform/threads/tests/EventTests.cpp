@@ -48,17 +48,16 @@ public:
     {
         for (int i = 0; i < count; ++i) {
             m_threads.emplace_back([&event, this] {
-                ++m_waiting;
                 if (event.Wait(kGenerous) == WaitResult::Signalled) {
                     ++m_released;
                 }
             });
         }
-        // Not a timing assertion: only lets the threads reach their wait.
-        while (m_waiting < count) {
-            std::this_thread::yield();
+        // Every thread blocked in its wait before the test sets the event.
+        auto deadline = std::chrono::steady_clock::now() + kGenerous;
+        while (event.BlockedWaits() < static_cast<std::size_t>(count) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
         }
-        std::this_thread::sleep_for(100ms);
     }
 
     // Waits (boundedly) until `count` waiters were released.
@@ -82,7 +81,6 @@ public:
 
 private:
     std::vector<std::thread> m_threads;
-    std::atomic<int> m_waiting {0};
     std::atomic<int> m_released {0};
 };
 

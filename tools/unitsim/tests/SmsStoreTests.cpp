@@ -13,6 +13,8 @@ constexpr const char* kPduA = "07914477790001F0040B914477123456F7000042101021324
 constexpr const char* kPduB = "07914477790001F0040B914477123456F700004210102132410003C1E211";
 constexpr const char* kPduC = "07914477790001F0040B914477123456F700004210102132420002C834";
 
+constexpr const char* kEmptyListing = "\r\nOK\r\n";
+
 std::string StoreScript(const std::string& extra = "") {
     return std::string("pace off\necho off\n") + "sms 1 0 " + kPduA + "\nsms 2 1 " + kPduB + "\nsms 3 0 " + kPduC +
            "\n" + extra;
@@ -101,8 +103,12 @@ TEST_F(UnitSimTest, OnlyTheFirstScriptedSubmissionsFail) {
 
 TEST_F(UnitSimTest, IncomingSmsJoinTheStoreWhenDue) {
     Start(std::string("pace off\necho off\nincoming 0 4 ") + kPduA + "\nincoming 60000 5 " + kPduB + "\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(Command("AT+CMGL=4"), Listed(4, 0, kPduA) + "\r\n\r\nOK\r\n");
+    // Listed as soon as the simulator has seen it due; the later one never is.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string listed;
+    while ((listed = Command("AT+CMGL=4")) == kEmptyListing && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(listed, Listed(4, 0, kPduA) + "\r\n\r\nOK\r\n");
     EXPECT_EQ(Stop(), 0);
 }
 

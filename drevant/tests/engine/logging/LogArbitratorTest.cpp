@@ -78,6 +78,20 @@ TEST_F(ArbitratorTest, ABatchGoesAtFourFifthsOfItsCapacityAndAFlushReturnsOnceIt
     EXPECT_FALSE(fs::exists(MakeLogFileNames("R1", false).active));
 }
 
+TEST_F(ArbitratorTest, AFlushWritesRecordsTheThreadHasNotTakenYet)
+{
+    // Queued before the thread runs; flushed as soon as it does, without
+    // waiting for it to take them: the flush itself waits for them.
+    Start(CLogArbitratorThread::kMilliSecDelayToTimedFlush, false);
+    Send("R6", 3);
+    ASSERT_TRUE(m_arbitrator->ResumeThread());
+    ASSERT_TRUE(m_arbitrator->FlushSingleQueue("R6"));
+    EXPECT_EQ(Weekly("R6"), Range(3)) << "on disk when the flush returns";
+    Send("R6", 2, 3);
+    ASSERT_TRUE(m_arbitrator->FlushAllQueues());
+    EXPECT_EQ(Weekly("R6"), Range(5));
+}
+
 TEST(QueueEntry, RadioAndTdmaRecordsGetTheLargerCollection)
 {
     struct Case {
@@ -118,14 +132,25 @@ TEST(QueueEntry, RadioAndTdmaRecordsGetTheLargerCollection)
 
 TEST_F(ArbitratorTest, ARecordForAFullCollectionIsHeldBackNotDropped)
 {
-    // A burst far beyond one collection, waiting before the threads run.
-    Start(CLogArbitratorThread::kMilliSecDelayToTimedFlush, false);
-    Send("R2", 60);
-    ASSERT_TRUE(m_arbitrator->ResumeThread());
-    ASSERT_TRUE(Arbitrated(60));
-    ASSERT_TRUE(m_arbitrator->FlushSingleQueue("R2"));
-    EXPECT_EQ(Weekly("R2"), Range(60));
-    EXPECT_NE(ReadFileBytes(m_store.Root() + "Application.log").find("R2 held back"), std::string::npos);
+    // A burst far beyond one collection, waiting before the threads run. The
+    // radio log thread may keep pace with one burst: bursts of further units,
+    // each on a fresh arbitrator, go until one was held back.
+    constexpr int kBurst = 60;
+    constexpr int kMostBursts = 10;
+    bool heldBack = false;
+    for (int burst = 0; burst < kMostBursts && !heldBack; ++burst) {
+        const std::string unit = "R2-" + std::to_string(burst);
+        SCOPED_TRACE(unit);
+        m_arbitrator.reset();  // one arbitrator's timer at a time
+        Start(CLogArbitratorThread::kMilliSecDelayToTimedFlush, false);
+        Send(unit, kBurst);
+        ASSERT_TRUE(m_arbitrator->ResumeThread());
+        ASSERT_TRUE(Arbitrated(kBurst * (burst + 1)));
+        ASSERT_TRUE(m_arbitrator->FlushSingleQueue(unit));
+        EXPECT_EQ(Weekly(unit), Range(kBurst));
+        heldBack = ReadFileBytes(m_store.Root() + "Application.log").find(unit + " held back") != std::string::npos;
+    }
+    EXPECT_TRUE(heldBack);
 }
 
 TEST_F(ArbitratorTest, TheTimedFlushTakesCollectionsLastWrittenThirtyHoursAgo)

@@ -6,6 +6,7 @@
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/FleetFixture.h"
+#include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "platform/archive/tests/ArchiveTestSupport.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
@@ -315,18 +316,22 @@ TEST_F(ResourceCollectionTest, AUnitEditWaitsForTheCallWithoutBlockingTheUserInt
     // The call ends while the edit waits.
     auto edited = fleet.vehicles.GetVehicleCopyWithId(UnitId(0));
     edited->SetAccessCode("NEW");
+    const auto pumped = [&ui] {
+        for (const auto& call : ui.Calls())
+            if (call.kind == platform::RecordingUserServices::CallKind::PumpMessages)
+                return true;
+        return false;
+    };
+    // Returned once the edit has kept the user interface turning while it waits.
     auto returner = std::async(std::launch::async, [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const bool seen = Eventually(pumped);
         resource->ReplaceTransitCallRequestObject(out);
+        return seen;
     });
     EXPECT_EQ(resources.NotifySingleVehicleUpdate(edited), CResourceCollection::EditOutcome::Done);
-    returner.get();
+    EXPECT_TRUE(returner.get()) << "the messages were pumped during the wait";
     EXPECT_EQ(resource->GetRequestCopy()->GetAccessCode(), "NEW");
     EXPECT_EQ(fleet.vehicles.GetVehicleWithId(UnitId(0))->GetAccessCode(), "NEW");
-    bool pumped = false;
-    for (const auto& call : ui.Calls())
-        pumped = pumped || call.kind == platform::RecordingUserServices::CallKind::PumpMessages;
-    EXPECT_TRUE(pumped);
 
     // The user closes the wait window: the unit stays as it was.
     out = resource->ExtractTransitCallRequestObject();

@@ -88,7 +88,12 @@ TEST(SchedulerTimer, ExpiriesWhileTheWorkerIsBusyReleaseOneWait)
     TestTimer timer(period);
     timer.StartTimer();
     EXPECT_EQ(TestTimer::GetTickEvent().Wait(2000ms), platform::WaitResult::Signalled);
-    std::this_thread::sleep_for(100ms);  // about twenty expiries pass unwatched
+    // Expiries pass unwatched: at least one (the event is set again), and
+    // more while the test looks on; however many, they release one wait.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!TestTimer::GetTickEvent().IsSet() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(10 * std::chrono::milliseconds(period));
     timer.StopTimer();
     EXPECT_EQ(TestTimer::GetTickEvent().Wait(0ms), platform::WaitResult::Signalled);
     EXPECT_EQ(TestTimer::GetTickEvent().Wait(0ms), platform::WaitResult::TimedOut);

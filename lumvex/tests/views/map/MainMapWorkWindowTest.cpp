@@ -26,6 +26,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -158,30 +159,94 @@ TEST_F(MainMapWorkWindowTest, TheSpotXIsDrawnAtTheRequestedPoint)
     EXPECT_EQ(uitest::CountPixels(Shot(), box, isRed), 0);
 }
 
-TEST_F(MainMapWorkWindowTest, TheScaleBarDrawsItsBoxesAndLabelsAndACopyLeavesItOut)
+// The bar's extent on the screen: the first and last red pixel of its upper
+// row (red, white, red), or an empty range when there is none.
+std::pair<int, int> UpperRowExtent(const QImage& image, int y)
 {
-    m_window->resize(1000, kHeight);  // room for the whole 200 mm
-    QCoreApplication::processEvents();
-    m_window->View().OnViewMapscale();
-    const QImage image = Shot();
     const auto isRed = Near(QColor(255, 0, 0), 10);
-    const auto isWhite = Near(QColor(255, 255, 255), 10);
-    struct Box {
-        int x, y;
-        bool red;
-    } boxes[] = {{550, -340, true}, {1050, -340, false}, {1800, -340, true},
-                 {550, -420, false}, {1050, -420, true}, {1800, -420, false}};
-    for (const Box& b : boxes) {
-        EXPECT_TRUE((b.red ? isRed : isWhite)(image.pixel(Bar(b.x, b.y)))) << b.x << "," << b.y;
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (isRed(image.pixel(x, y))) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
     }
-    const auto isInk = [](QRgb p) { return qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80; };
-    EXPECT_GT(uitest::CountPixels(image, QRect(Bar(300, -100), Bar(360, -220)), isInk), 5) << "the \"0\"";
-    EXPECT_GT(uitest::CountPixels(image, QRect(Bar(1940, -100), Bar(2300, -220)), isInk), 10) << "the whole length";
+    return {first, last};
+}
 
+// True when the distance is 1, 2 or 5 times a power of ten, give or take the slack.
+bool IsRound(double distance, double slack)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(distance)));
+    for (double step : {1.0, 2.0, 5.0, 10.0}) {
+        if (std::abs(distance - step * power) <= slack) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(MainMapWorkWindowTest, TheScaleBarCoversARoundDistanceWithinAQuarterOfThePaneAtAnyWidthAndZoom)
+{
+    struct Case {
+        const char* name;
+        int width;
+        double zoom;  // kilometres across the map
+    } cases[] = {
+        {"wide", 1000, 10.0}, {"narrow", 300, 10.0}, {"wide, the whole country", 1000, 700.0},
+        {"narrow, a street", 300, 0.3}, {"very narrow", 160, 40.0},
+    };
+    m_window->View().OnViewMapscale();
+    const auto isInk = [](QRgb p) { return qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_window->resize(c.width, kHeight);
+        QCoreApplication::processEvents();
+        m_window->MapControl().SetZoom(c.zoom);
+        m_window->MapControl().SetCenter(kLon, kLat);
+        const QImage image = Shot();
+        const int pane = image.width();
+        const auto [start, end] = UpperRowExtent(image, Bar(0, -340).y());
+        ASSERT_GE(start, 0) << "the bar is drawn";
+        EXPECT_LE(end - start, pane / 4 + 1) << "at most a quarter of the pane";
+        EXPECT_GE(end - start, pane / 12) << "about two fifths of that at least";
+        EXPECT_LT(end, pane / 2);
+        // The length it covers (the red runs inside a black outline), measured
+        // as the map measures, is round to within its outline's pixels.
+        const double middle = image.height() / 2.0;
+        const platform::MapView& view = m_window->MapControl().Model().View();
+        const double covered = view.Distance(view.ToMap({start - 1.0, middle}), view.ToMap({end + 1.0, middle}));
+        EXPECT_TRUE(IsRound(covered, 2 * covered / (end - start + 2))) << covered;
+        // "0" over the start, the distance ending over the end, the unit below.
+        const int labelTop = Bar(0, -100).y();
+        const int labelBottom = Bar(0, -220).y();
+        EXPECT_GT(uitest::CountPixels(image, QRect(QPoint(start, labelTop), QPoint(start + 12, labelBottom)), isInk), 5)
+            << "the \"0\"";
+        EXPECT_GT(uitest::CountPixels(image, QRect(QPoint(end - 12, labelTop), QPoint(end, labelBottom)), isInk), 5)
+            << "the distance";
+        EXPECT_GT(uitest::CountPixels(image, QRect(QPoint(0, Bar(0, -500).y()), QPoint(pane / 2, Bar(0, -620).y())),
+                                      isInk),
+                  10)
+            << "the unit";
+        if (std::getenv("KOVRA_TEST_ARTIFACTS") != nullptr) {
+            uitest::KeepPicture(image, "main-map-scale-bar-" + std::to_string(c.width) + "-" +
+                                           std::to_string(static_cast<int>(c.zoom * 10)));
+        }
+    }
+}
+
+TEST_F(MainMapWorkWindowTest, ACopyLeavesTheScaleBarOut)
+{
+    m_window->View().OnViewMapscale();
+    const auto isRed = Near(QColor(255, 0, 0), 10);
+    const int left = std::min(Bar(300, 0).x(), m_window->MapControl().width() / 8);
+    const QPoint firstBox = Bar(0, -340) + QPoint(left + 3, 0);
+    ASSERT_TRUE(isRed(Shot().pixel(firstBox)));
     const QImage copy = m_window->OnEditCopy();
-    EXPECT_FALSE(isRed(copy.convertToFormat(QImage::Format_RGB32).pixel(Bar(550, -340)))) << "no scale bar in the copy";
+    EXPECT_FALSE(isRed(copy.convertToFormat(QImage::Format_RGB32).pixel(firstBox))) << "no scale bar in the copy";
     EXPECT_TRUE(m_window->MapControl().Model().FindLayer("ScaleBar")->Properties().visible);
-    EXPECT_TRUE(isRed(Shot().pixel(Bar(550, -340)))) << "back on the screen";
+    EXPECT_TRUE(isRed(Shot().pixel(firstBox))) << "back on the screen";
 }
 
 TEST_F(MainMapWorkWindowTest, PrintingToPdfDrawsTheMapAtTheComputedSize)
@@ -248,18 +313,38 @@ TEST_F(MainMapWorkWindowTest, TheRightClickMenuCarriesItsCommandsAndDefault)
     EXPECT_TRUE(m_window->View().Places().ShowAll(CMapPlaces::Area::Geofence));
 }
 
-TEST(ScaleBarTest, LabelsComeFromTheMeasuredLengthOrAreLeftOut)
+TEST(ScaleBarTest, TheBarTakesTheRoundDistanceWithinTheMeasuredLengthOrLeavesTheNumbersOut)
 {
     platform::MapView view;
     view.SetMapUnit(platform::MapView::kMapUnitKilometres);
     const platform::GeoPoint a{-1.4, 50.9};
     const platform::GeoPoint probe{-1.4, 51.0};
-    const platform::GeoPoint b{-1.4, 50.9 + 0.1 * 25400.0 / platform::MapView::GeodesicMetres(a, probe)};
-    const ScaleBarLabels labels = CScaleBar::LabelsFor(a, b, view);
-    EXPECT_TRUE(labels.known);
-    EXPECT_EQ(labels.half, "12.5");
-    EXPECT_EQ(labels.whole, "25");
-    EXPECT_FALSE(CScaleBar::LabelsFor(std::nullopt, b, view).known) << "no stale figure after a failed conversion";
+    // A point `km` kilometres north of a.
+    auto north = [&](double km) {
+        return platform::GeoPoint {-1.4, 50.9 + 0.1 * km * 1000.0 / platform::MapView::GeodesicMetres(a, probe)};
+    };
+    struct Case {
+        double measured;
+        const char* half;
+        const char* whole;
+        double share;
+    } cases[] = {
+        {25.4, "10", "20", 20 / 25.4}, {1.2, "0.5", "1", 1 / 1.2},   {0.73, "0.25", "0.5", 0.5 / 0.73},
+        {3.9, "1", "2", 2 / 3.9},     {730, "250", "500", 500 / 730.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.measured);
+        const ScaleBarLabels labels = CScaleBar::LabelsFor(a, north(c.measured), view);
+        EXPECT_TRUE(labels.known);
+        EXPECT_EQ(labels.half, c.half);
+        EXPECT_EQ(labels.whole, c.whole);
+        EXPECT_NEAR(labels.share, c.share, 1e-3);
+    }
+    EXPECT_FALSE(CScaleBar::LabelsFor(std::nullopt, north(1), view).known) << "no stale figure after a failed conversion";
+    EXPECT_FALSE(CScaleBar::LabelsFor(a, a, view).known) << "nothing measured";
+    EXPECT_EQ(CScaleBar::RoundDistance(std::nan("")), 0.0);
+    EXPECT_DOUBLE_EQ(CScaleBar::LongestBar(400, 96), 100) << "a quarter of the pane";
+    EXPECT_NEAR(CScaleBar::LongestBar(4000, 96), 2000 * 96 / 254.0, 1e-9) << "never past 200 mm";
     view.SetScreenSize(100, 100);
     view.SetZoom(40000);
     EXPECT_FALSE(CScaleBar::Convert(view, 50, -1e6)) << "beyond the pole";

@@ -1,8 +1,10 @@
 #include "lumvex/views/map/scalebar/ScaleBar.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,32 +12,85 @@ namespace {
 
 constexpr double kHundredthsMmPerPixel = 26.458333333333332;  // at 96 pixels per inch
 constexpr double kHundredthsMmPerCm = 1000.0;
-constexpr double kLabelBoxWidth = 4000.0;  // tenths of a mm: room for any label
+constexpr double kLeftTenthsMm = 300.0;     // where the bar starts on a wide pane
+constexpr double kLeftPaneShare = 0.125;    // and at most this share of a narrow one in
+constexpr double kLabelHeightTenthsMm = 200.0;
+constexpr double kEdgePixels = 2.0;          // a label pushed inside keeps this from the edge
 constexpr int kLabelPoints = 10;
 constexpr int kLabelWeight = 900;
-
-struct Box {
-    int x1, y1, x2, y2;
-    QRgb colour;
-};
+constexpr double kRoundSteps[] = {5.0, 2.0, 1.0};  // of each power of ten, largest first
 
 constexpr QRgb kRed = 0xFFFF0000;
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
-constexpr Box kBoxes[] = {
-    {300, -300, 800, -380, kRed},    {800, -300, 1300, -380, kWhite}, {1300, -300, 2300, -380, kRed},
-    {300, -380, 800, -460, kWhite},  {800, -380, 1300, -460, kRed},   {1300, -380, 2300, -460, kWhite},
+// A box from one share of the bar's length to another, between two heights.
+struct Box {
+    double from, to;
+    int y1, y2;
+    QRgb colour;
 };
 
+constexpr Box kBoxes[] = {
+    {0.0, 0.25, -300, -380, kRed},   {0.25, 0.5, -300, -380, kWhite}, {0.5, 1.0, -300, -380, kRed},
+    {0.0, 0.25, -380, -460, kWhite}, {0.25, 0.5, -380, -460, kRed},   {0.5, 1.0, -380, -460, kWhite},
+};
+
+// A label placed at a share of the bar's length (plus tenths of a mm past
+// it), starting there or, when `ending`, ending there.
 struct Label {
-    int x;  // where the text starts, or ends when `ending`
+    double at;
+    double past;
     int y;
     bool ending;
 };
-constexpr Label kZero{300, -100, false};
-constexpr Label kHalf{1360, -100, true};
-constexpr Label kWhole{2300, -100, true};
-constexpr Label kUnit{1300, -500, true};
+constexpr Label kZero{0.0, 0.0, -100, false};
+constexpr Label kHalf{0.5, 60.0, -100, true};
+constexpr Label kWhole{1.0, 0.0, -100, true};
+constexpr Label kUnit{0.5, 0.0, -500, true};
+
+// A distance as written on the bar: no trailing zeros ("0.25", "12.5", "500").
+std::string DistanceText(double distance)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6f", distance);
+    std::string written = text;
+    written.erase(written.find_last_not_of('0') + 1);
+    if (!written.empty() && written.back() == '.') {
+        written.pop_back();
+    }
+    return written;
+}
+
+QFont LabelFont()
+{
+    QFont font("Arial");
+    font.setPointSize(kLabelPoints);
+    font.setWeight(static_cast<QFont::Weight>(kLabelWeight));
+    font.setItalic(true);
+    return font;
+}
+
+// Where the labels go on the device: the bar's left end and length in
+// pixels, and the conversion of heights.
+class LabelPlacer {
+public:
+    LabelPlacer(const QFontMetricsF& metrics, double left, double length, double sx, double sy)
+        : m_metrics(metrics), m_left(left), m_length(length), m_sx(sx), m_sy(sy)
+    {
+    }
+
+    QRectF Place(const Label& label, const std::string& text) const
+    {
+        const double width = m_metrics.horizontalAdvance(QString::fromStdString(text));
+        const double mark = m_left + label.at * m_length + label.past * m_sx;
+        const double start = label.ending ? std::max(kEdgePixels, mark - width) : mark;
+        return QRectF(start, -label.y * m_sy, width, kLabelHeightTenthsMm * m_sy);
+    }
+
+private:
+    const QFontMetricsF& m_metrics;
+    double m_left, m_length, m_sx, m_sy;
+};
 
 }  // namespace
 
@@ -48,6 +103,21 @@ std::optional<platform::GeoPoint> CScaleBar::Convert(const platform::MapView& vi
     return p;
 }
 
+double CScaleBar::RoundDistance(double measured)
+{
+    if (!std::isfinite(measured) || measured <= 0.0) {
+        return 0.0;
+    }
+    const double power = std::pow(10.0, std::floor(std::log10(measured)));
+    for (double step : kRoundSteps) {
+        // A hair of slack: 1.0 measured as 0.9999999 is still 1.
+        if (step * power <= measured * (1.0 + 1e-9)) {
+            return step * power;
+        }
+    }
+    return power;
+}
+
 ScaleBarLabels CScaleBar::LabelsFor(const std::optional<platform::GeoPoint>& left,
                                     const std::optional<platform::GeoPoint>& right, const platform::MapView& view)
 {
@@ -55,18 +125,21 @@ ScaleBarLabels CScaleBar::LabelsFor(const std::optional<platform::GeoPoint>& lef
     if (!left || !right) {
         return labels;
     }
-    const double distance = view.Distance(*left, *right);
-    if (!std::isfinite(distance)) {
+    const double measured = view.Distance(*left, *right);
+    const double round = RoundDistance(measured);
+    if (round <= 0.0) {
         return labels;
     }
-    const auto n = static_cast<unsigned>(distance + 0.5);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", n / 2.0);
-    labels.half = text;
-    std::snprintf(text, sizeof text, "%.0f", static_cast<double>(n));
-    labels.whole = text;
+    labels.share = std::min(1.0, round / measured);
+    labels.half = DistanceText(round / 2.0);
+    labels.whole = DistanceText(round);
     labels.known = true;
     return labels;
+}
+
+double CScaleBar::LongestBar(double paneWidth, double dpiX)
+{
+    return std::max(0.0, std::min(paneWidth * kLongestPaneShare, kLongestTenthsMm * dpiX / kTenthsMmPerInch));
 }
 
 void CScaleBar::Draw(QPainter& painter, const platform::MapView& view, double dpiX, double dpiY,
@@ -74,43 +147,41 @@ void CScaleBar::Draw(QPainter& painter, const platform::MapView& view, double dp
 {
     const double sx = dpiX / kTenthsMmPerInch;
     const double sy = dpiY / kTenthsMmPerInch;
-    auto device = [sx, sy](double x, double y) { return QPointF(x * sx, -y * sy); };
+    const double paneWidth = view.ScreenWidth();
+    const double longest = LongestBar(paneWidth, dpiX);
+    const double cx = paneWidth / 2.0;
+    const double cy = view.ScreenHeight() / 2.0;
+    const ScaleBarLabels labels =
+        LabelsFor(Convert(view, cx - longest / 2.0, cy), Convert(view, cx + longest / 2.0, cy), view);
+    const double left = std::min(kLeftTenthsMm * sx, paneWidth * kLeftPaneShare);
+    const double length = longest * labels.share;
 
     painter.save();
     painter.setPen(QPen(Qt::black, 1));
     for (const Box& box : kBoxes) {
-        const QRectF rect(device(box.x1, box.y1), device(box.x2, box.y2));
+        const QRectF rect(QPointF(left + box.from * length, -box.y1 * sy), QPointF(left + box.to * length, -box.y2 * sy));
         painter.setBrush(QColor::fromRgb(box.colour));
         painter.drawRect(rect);
     }
 
-    const double w = kHalfLength * sx;
-    const double cx = view.ScreenWidth() / 2.0;
-    const double cy = view.ScreenHeight() / 2.0;
-    const ScaleBarLabels labels = LabelsFor(Convert(view, cx - w, cy), Convert(view, cx + w, cy), view);
-
-    QFont font("Arial");
-    font.setPointSize(kLabelPoints);
-    font.setWeight(static_cast<QFont::Weight>(kLabelWeight));
-    font.setItalic(true);
-    painter.setFont(font);
+    painter.setFont(LabelFont());
     painter.setPen(Qt::black);
-    // A label that ends at its mark ends there whatever the font's widths:
-    // the estimate of a character's width only sizes the box it is set in.
-    auto write = [&](const Label& label, const std::string& text) {
-        const double boxWidth = kLabelBoxWidth * sx;
-        const QPointF mark = device(label.x, label.y);
-        const QRectF box = label.ending ? QRectF(mark.x() - boxWidth, mark.y(), boxWidth, 200.0 * sy)
-                                        : QRectF(mark, QSizeF(boxWidth, 200.0 * sy));
-        painter.drawText(box, (label.ending ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop,
-                         QString::fromStdString(text));
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const LabelPlacer placer(metrics, left, length, sx, sy);
+    auto write = [&](const QRectF& box, const std::string& text) {
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString::fromStdString(text));
     };
-    write(kZero, "0");
+    const QRectF zero = placer.Place(kZero, "0");
+    write(zero, "0");
     if (labels.known) {
-        write(kHalf, labels.half);
-        write(kWhole, labels.whole);
+        const QRectF whole = placer.Place(kWhole, labels.whole);
+        const QRectF half = placer.Place(kHalf, labels.half);
+        write(whole, labels.whole);
+        if (!half.intersects(zero) && !half.intersects(whole)) {
+            write(half, labels.half);
+        }
     }
-    write(kUnit, unitText);
+    write(placer.Place(kUnit, unitText), unitText);
     painter.restore();
 }
 

@@ -1,15 +1,23 @@
 // The main map's scale bar, drawn by the program over the map: two rows of
-// red and white boxes 200 mm long with the distance they cover, and the
-// geometry of a printed map.
+// red and white boxes covering a round distance in the map's unit (1, 2 or
+// 5 times a power of ten), with "0", half the distance and the distance
+// written over them and the unit below; and the geometry of a printed map.
 //
-// The bar is laid out in tenths of a millimetre from the top left of the
-// map, y growing upward (so the bar lies at negative y), and converted to
-// the device by its resolution; it is the same length on every screen.
+// The bar is measured first at its longest, a quarter of the pane's width
+// (never more than 200 mm); it then takes the share of that length that
+// the round distance covers, so it shrinks with a narrow pane and stays a
+// modest size at any zoom. Heights and the label places are kept in tenths
+// of a millimetre from the top left of the map, y growing upward (so the
+// bar lies at negative y), and converted to the device by its resolution.
 //
 // Invariants:
-// - The labels come from the distance the map measures across the bar's
-//   length at the middle of the map; when a point cannot be converted the
-//   boxes are drawn without numbers, never with a stale figure.
+// - The labels come from the distance the map measures across the longest
+//   bar at the middle of the map; when a point cannot be converted the
+//   boxes are drawn at that length without numbers, never with a stale
+//   figure.
+// - Bar and labels lie inside the pane: a label that would start left of
+//   it starts at its edge, and a middle label that would run into a
+//   neighbour is left out.
 #pragma once
 
 #include "platform/map/MapView.h"
@@ -24,19 +32,27 @@ class QPainter;
 
 struct ScaleBarLabels {
     bool known = false;  // false: the numbers are left out
-    std::string half;    // "%.1f" of the rounded distance halved
-    std::string whole;   // "%.0f" of the rounded distance
+    double share = 1.0;  // the part of the longest bar the round distance takes
+    std::string half;    // half the round distance
+    std::string whole;   // the round distance
 };
 
 class CScaleBar {
 public:
     static constexpr double kTenthsMmPerInch = 254.0;
-    static constexpr int kHalfLength = 1000;  // tenths of a mm: half the bar
+    static constexpr double kLongestTenthsMm = 2000.0;  // 200 mm
+    static constexpr double kLongestPaneShare = 0.25;
 
-    // The labels for the distance between the two points (either may have
-    // failed to convert).
+    // The largest distance of 1, 2 or 5 times a power of ten that is at
+    // most `measured`; 0 when `measured` is not a positive finite distance.
+    static double RoundDistance(double measured);
+    // The labels for the longest bar between the two points (either may
+    // have failed to convert), and the share of it the round distance takes.
     static ScaleBarLabels LabelsFor(const std::optional<platform::GeoPoint>& left,
                                     const std::optional<platform::GeoPoint>& right, const platform::MapView& view);
+    // The longest bar, in device pixels, for a pane of the width on a
+    // device of the resolution (dots per inch).
+    static double LongestBar(double paneWidth, double dpiX);
     // Converts a screen point; none when it lies outside the world.
     static std::optional<platform::GeoPoint> Convert(const platform::MapView& view, double x, double y);
     // Draws the bar on a device of the resolution (dots per inch) over the view.
