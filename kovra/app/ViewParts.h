@@ -83,7 +83,7 @@ private:
     void FillTrackUnits();
     bool MapInLeftPane() const;
     void BindMapCommand(unsigned command, CMainFrame& frame);
-    void SendToFrame(uint32_t message);
+    void SendToFrame(platform::AppMessage message);
 
     drevant::CDrevant& m_facade;
     drevant::COrbelDoc& m_document;

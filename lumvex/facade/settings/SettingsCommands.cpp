@@ -8,6 +8,7 @@
 #include "drevant/facade/histories/sms/SmsHistory.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/map/MapPayloads.h"
 #include "shared/log/Log.h"
 #include "shared/phonebook/MasterPhonebook.h"
 #include "shared/places/UserPlaceCollection.h"
@@ -193,7 +194,7 @@ void OnChoosePresetMap(FacadeContext& context, int index)
     CPresetMap preset;
     if (CPresetMapCollection* presets = Document(context).GetPresetMapCollection())
         preset = presets->GetPresetMap(index);
-    Send(context, platform::WM_APP_SET_VIEW_PORT, 0, 0, preset.GetRectangle());
+    context.backEnd.SendWindowsMessage(platform::MakeMessage<platform::WM_APP_SET_VIEW_PORT>(preset.GetRectangle()));
 }
 
 void OnFleetPreferences(FacadeContext& context)
@@ -217,9 +218,10 @@ void OnFleetPreferences(FacadeContext& context)
     if (folderChanged)
         context.backEnd.MoveLogDirectories(prefs.DatabasePath.Get());
     context.backEnd.TouchAllResourceLocations();
-    Send(context, platform::WM_APP_TRACK_VEHICLE_SIZE_CHANGED);
+    context.backEnd.SendWindowsMessage(platform::MakeMessage<platform::WM_APP_TRACK_VEHICLE_SIZE_CHANGED>());
     context.backEnd.ApplyModemPrefs();
-    Send(context, platform::WM_APP_MAP_UNIT_CHANGED, static_cast<intptr_t>(prefs.GetMapUnits()), 0);
+    context.backEnd.SendWindowsMessage(
+        platform::MakeMessage<platform::WM_APP_MAP_UNIT_CHANGED>(static_cast<intptr_t>(prefs.GetMapUnits())));
     context.backEnd.ApplyHistorySizes();
     context.backEnd.SendWindowsMessage(
         platform::MakeMessage<platform::WM_APP_SMS_HISTORY_INITIALISED>(context.backEnd.SmsHistory()));

@@ -7,6 +7,7 @@
 #include "drevant/facade/histories/HistoryPayloads.h"
 #include "drevant/facade/histories/drivermessages/OnScreenMessageHistory.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 
 #include <algorithm>
@@ -203,7 +204,7 @@ bool CMessageViewModel::IsEnabled(unsigned command, const COnScreenMessage* sele
 
 void CMessageViewModel::GotoUnitOnMap(const std::string& unit)
 {
-    if (m_host.SendToMainWindow({platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, unit}) == 0) {
+    if (m_host.SendToMainWindow(platform::MakeMessage<platform::WM_APP_SELECT_UNIT_IN_MAP>(unit)) == 0) {
         m_host.GotoUnitOnMap(unit);
         m_host.SendCommandToMainWindow(kCmdMapScreen);
     } else {

@@ -1,5 +1,6 @@
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/Dispatcher.h"
+#include "platform/dispatch/MessagePayload.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
@@ -134,7 +135,7 @@ TEST(DispatcherTest, MainWindowDispatcherIsSetAndCleared)
     platform::SetMainWindowDispatcher(&loop);
     IDispatcher* dispatcher = platform::MainWindowDispatcher();
     ASSERT_EQ(dispatcher, &loop);
-    EXPECT_EQ(dispatcher->Send({platform::WM_APP_CREATE_NEW_PLACE_SYMBOL}), 1);
+    EXPECT_EQ(dispatcher->Send(platform::MakeMessage<platform::WM_APP_HIDE_SPOT_SYMBOL>()), 1);
     platform::SetMainWindowDispatcher(nullptr);
     EXPECT_EQ(platform::MainWindowDispatcher(), nullptr);
 }

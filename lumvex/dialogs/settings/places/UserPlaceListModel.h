@@ -76,6 +76,8 @@ public:
 private:
     // The selected place, or null after reporting it gone.
     CUserPlace* SelectedPlace() const;
+    // The dispatcher given, else the main window's (null without one).
+    platform::IDispatcher* Dispatcher() const;
     intptr_t Send(std::uint32_t message, CUserPlace* place) const;
     bool IsMainMapShowing() const;
 
