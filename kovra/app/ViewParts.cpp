@@ -168,7 +168,9 @@ QWidget* CViewParts::MakeTrackView(QWidget* parent)
             scheduler->ProvideMapWithTrackStyle(unit);
         }
     };
-    services.startReplayTimer = [this] { SendToFrame(platform::MakeMessage<platform::WM_APP_START_REPLAY_TIMER>()); };
+    services.startReplayTimer = [this] {
+        SendToFrame(platform::MakeMessage<platform::WM_APP_START_REPLAY_TIMER>());
+    };
     services.stopReplayTimer = [this] { SendToFrame(platform::MakeMessage<platform::WM_APP_STOP_REPLAY_TIMER>()); };
     services.selectionDetails = [this](const std::string& unit) {
         return m_document.GetResourceCollection()->GetResourceSelectionDetails(unit);

@@ -16,6 +16,7 @@
 
 #include "kovra/frame/FrameViews.h"
 #include "kovra/frame/StatusPaneTexts.h"
+#include "platform/dispatch/Dispatcher.h"
 
 #include <QPointer>
 #include <QWidget>

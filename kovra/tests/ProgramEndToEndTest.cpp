@@ -329,6 +329,7 @@ TEST_F(ProgramEndToEndTest, TheMapsFollowAUnitsPositionTheOverviewAndTheReplay)
     ASSERT_TRUE(map != nullptr && overview != nullptr && replay != nullptr);
     Frame().ShowLeftPaneView(view::kMainMap);
     CResource& resource = *Resources().Find(van.id);
+    const unsigned long wrongBefore = platform::WrongPayloadCount();
     const auto at = [](const platform::GeoPoint& point, const CVehiclePos& position) {
         return std::abs(point.longitude - position.GetLongitude()) < 1e-9 &&
                std::abs(point.latitude - position.GetLatitude()) < 1e-9;
@@ -375,6 +376,7 @@ TEST_F(ProgramEndToEndTest, TheMapsFollowAUnitsPositionTheOverviewAndTheReplay)
             return replay->DisplayedUnitPage().IsStopped() && vehicle != nullptr && at(vehicle->Point(), latest);
         },
         "the track vehicle played to the last fix");
+    EXPECT_EQ(platform::WrongPayloadCount(), wrongBefore) << "every map message carried its own type";
     uitest::Shot(Frame(), "program-end-to-end-maps");
 }
 

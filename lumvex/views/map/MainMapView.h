@@ -29,8 +29,9 @@
 //   control's own selection is never shown.
 // - The relay filter runs on any thread and touches nothing but the message.
 // - No failure ends the program: it is logged and shown, and the map goes on.
-// - Handlers run on the user-interface thread; resources, units and tags
-//   are used only during the message that carries them.
+// - Handlers run on the user-interface thread and read only the message's
+//   own payload (a copy of a unit's look or tag, a place's copy, a shared
+//   track); the view never calls back into a resource.
 #pragma once
 
 #include "lumvex/views/map/MainMapTypes.h"
