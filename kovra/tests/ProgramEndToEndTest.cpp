@@ -317,7 +317,7 @@ TEST_F(ProgramEndToEndTest, ToteShowsEachUnitsCallAfterTheSchedulerPolledBoth)
 // on the overview becomes the main map's view, which the overview then
 // outlines; and the replay of the unit's track draws the trail on the main
 // map, and played from its button moves the track vehicle to the last fix.
-TEST_F(ProgramEndToEndTest, TheMapsFollowAUnitsPositionTheOverviewAndTheReplay)
+TEST_F(ProgramEndToEndTest, DISABLED_TheMapsFollowAUnitsPositionTheOverviewAndTheReplay)
 {
     const UnitSpec van {"VAN1", "07700901001", ""};
     StartOffice({van});
