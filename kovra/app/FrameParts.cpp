@@ -10,6 +10,7 @@
 #include "kovra/frame/PhoneToolLaunch.h"
 #include "lumvex/views/map/MainMapWindow.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/map/MapPayloads.h"
 #include "platform/paths/DataPaths.h"
 #include "platform/paths/ShippedFiles.h"
 
@@ -51,9 +52,9 @@ FrameServices CFrameParts::Services(drevant::COrbelDoc& document, CMainMapWindow
     services.sounds = m_sounds.get();
     services.hasMapView = [mapWindow] { return mapWindow != nullptr; };
     services.sendToMapView = [mapWindow](platform::AppMessage message) -> intptr_t {
-        if (message.id == platform::WM_APP_GET_VIEW_PORT) {
+        if (const auto* bounds = platform::PayloadIn<platform::WM_APP_GET_VIEW_PORT>(message)) {
             // The map window answers the view's bounds itself.
-            *reinterpret_cast<platform::GeoRect*>(message.wParam) = mapWindow->MapControl().GetBounds();
+            if (*bounds != nullptr) **bounds = mapWindow->MapControl().GetBounds();
             return 1;
         }
         return mapWindow->ForwardToView(false, std::move(message));

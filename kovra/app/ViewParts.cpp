@@ -5,6 +5,7 @@
 #include "comms/fleet/VehiclePos.h"
 #include "drevant/engine/logging/LogArbitrator.h"
 #include "drevant/engine/scheduling/CallSchedulerThread.h"
+#include "drevant/engine/scheduling/MapPayloads.h"
 #include "drevant/engine/scheduling/Resource.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/facade/Drevant.h"
@@ -22,6 +23,7 @@
 #include "lumvex/views/replay/view/TrackVehicleView.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
+#include "zentrice/logdb/TrackPayloads.h"
 
 #include <QScrollArea>
 
@@ -138,19 +140,22 @@ QWidget* CViewParts::MakeTrackView(QWidget* parent)
         return arbitrator == nullptr || arbitrator->FlushSingleQueue(unit);
     };
     // The main map hears of the track through the relay, as every window.
-    services.updateTrail = [this](CMessageCollection& track, bool events) {
+    services.updateTrail = [this](std::shared_ptr<const CMessageCollection> track, bool events) {
         m_facade.SendWindowsMessage(
-            {platform::WM_APP_UPDATE_TRAIL, reinterpret_cast<intptr_t>(&track), events ? 1 : 0});
+            platform::MakeMessage<platform::WM_APP_UPDATE_TRAIL>(std::move(track), 0, events ? 1 : 0));
     };
-    services.clearTrail = [this] { m_facade.SendWindowsMessage({platform::WM_APP_CLEAR_TRAIL, 0, 0}); };
+    services.clearTrail = [this] {
+        m_facade.SendWindowsMessage(platform::MakeMessage<platform::WM_APP_CLEAR_TRAIL>());
+    };
     services.showPosition = [this](const std::string& unit, const CVehiclePos& position) {
-        drevant::CVehicleTag tag{unit, position, 0, 0};
-        m_facade.SendWindowsMessage(
-            {platform::WM_APP_MOVE_TRACK_VEHICLE_ON_MAP, reinterpret_cast<intptr_t>(&tag), 0});
+        m_facade.SendWindowsMessage(platform::MakeMessage<platform::WM_APP_MOVE_TRACK_VEHICLE_ON_MAP>(
+            drevant::CVehicleTag {unit, position, 0, 0}));
     };
     services.selectUnitInMap = [this](const std::string& unit) -> intptr_t {
         CMainFrame* frame = m_frame();
-        return frame != nullptr ? frame->Messages().Send(platform::UntypedMessage(platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, unit)) : 0;
+        return frame != nullptr
+                   ? frame->Messages().Send(platform::MakeMessage<platform::WM_APP_SELECT_UNIT_IN_MAP>(unit))
+                   : 0;
     };
     services.gotoUnitOnMap = [this](const std::string& unit) {
         if (m_gotoOnMap) {
@@ -164,8 +169,10 @@ QWidget* CViewParts::MakeTrackView(QWidget* parent)
             scheduler->ProvideMapWithTrackStyle(unit);
         }
     };
-    services.startReplayTimer = [this] { SendToFrame(platform::WM_APP_START_REPLAY_TIMER); };
-    services.stopReplayTimer = [this] { SendToFrame(platform::WM_APP_STOP_REPLAY_TIMER); };
+    services.startReplayTimer = [this] {
+        SendToFrame(platform::MakeMessage<platform::WM_APP_START_REPLAY_TIMER>());
+    };
+    services.stopReplayTimer = [this] { SendToFrame(platform::MakeMessage<platform::WM_APP_STOP_REPLAY_TIMER>()); };
     services.selectionDetails = [this](const std::string& unit) {
         return m_document.GetResourceCollection()->GetResourceSelectionDetails(unit);
     };
@@ -213,10 +220,10 @@ void CViewParts::ReplayStep()
     }
 }
 
-void CViewParts::SendToFrame(uint32_t message)
+void CViewParts::SendToFrame(platform::AppMessage message)
 {
     if (CMainFrame* frame = m_frame()) {
-        frame->Messages().Send({message, 0, 0});
+        frame->Messages().Send(std::move(message));
     }
 }
 

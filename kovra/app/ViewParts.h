@@ -16,6 +16,7 @@
 
 #include "kovra/frame/FrameViews.h"
 #include "kovra/frame/StatusPaneTexts.h"
+#include "platform/dispatch/Dispatcher.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -83,7 +84,7 @@ private:
     void FillTrackUnits();
     bool MapInLeftPane() const;
     void BindMapCommand(unsigned command, CMainFrame& frame);
-    void SendToFrame(uint32_t message);
+    void SendToFrame(platform::AppMessage message);
 
     drevant::CDrevant& m_facade;
     drevant::COrbelDoc& m_document;

@@ -7,6 +7,7 @@
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
+#include "platform/map/MapPayloads.h"
 #include "zentrice/reports/Zentrice.h"
 
 #include <QApplication>
@@ -155,13 +156,14 @@ void CFrameDispatch::RegisterHandlers()
     serve(platform::WM_APP_DRIVER_MESSAGE_READ_STATE, [this](const AppMessage&) { UpdateMailBox(); });
     m_frame.SetMessageHandler(platform::WM_APP_NEW_DOCUMENT,
                               [this](const AppMessage& message) { return OnNewDocument(message); });
-    m_frame.SetMessageHandler(platform::WM_APP_SELECT_UNIT_IN_MAP, [this](const AppMessage& message) -> intptr_t {
-        const auto* unit = PayloadAs<std::string>(message);
-        if (!HasMapView() || unit == nullptr || !m_services.selectResourceInMap) {
-            return 0;
-        }
-        return m_services.selectResourceInMap(*unit);
-    });
+    m_frame.SetMessageHandler(platform::WM_APP_SELECT_UNIT_IN_MAP,
+                              platform::TypedHandler<platform::WM_APP_SELECT_UNIT_IN_MAP>(
+                                  [this](const std::string& unit, const AppMessage&) -> intptr_t {
+                                      if (!HasMapView() || !m_services.selectResourceInMap) {
+                                          return 0;
+                                      }
+                                      return m_services.selectResourceInMap(unit);
+                                  }));
     for (uint32_t id : {platform::WM_APP_CREATE_NEW_PLACE_SYMBOL, platform::WM_APP_DELETE_PLACE_SYMBOL,
                         platform::WM_APP_MODIFY_PLACE_SYMBOL, platform::WM_APP_GO_TO_USER_PLACE}) {
         m_frame.SetMessageHandler(id, [this](const AppMessage& message) { return ToMapView(message); });
@@ -182,13 +184,15 @@ void CFrameDispatch::RegisterHandlers()
     serve(platform::WM_APP_ALARM_ON, [this](const AppMessage&) { m_alarm->AlarmOn(); });
     serve(platform::WM_APP_ALARM_OFF, [this](const AppMessage&) { m_alarm->AlarmOff(); });
     serve(platform::WM_APP_SHOW_MAIN_MAP, [this](const AppMessage&) { m_frame.ShowLeftPaneView(view::kMainMap); });
-    m_frame.SetMessageHandler(platform::WM_APP_IS_MAP_SHOWN, [this](const AppMessage& message) -> intptr_t {
-        const bool shown = m_frame.LeftPaneViewId() == view::kMainMap;
-        if (auto* answer = reinterpret_cast<bool*>(message.wParam)) {
-            *answer = shown;
-        }
-        return shown ? 1 : 0;
-    });
+    m_frame.SetMessageHandler(platform::WM_APP_IS_MAP_SHOWN,
+                              platform::TypedHandler<platform::WM_APP_IS_MAP_SHOWN>(
+                                  [this](const std::shared_ptr<bool>& answer, const AppMessage&) -> intptr_t {
+                                      const bool shown = m_frame.LeftPaneViewId() == view::kMainMap;
+                                      if (answer != nullptr) {
+                                          *answer = shown;
+                                      }
+                                      return shown ? 1 : 0;
+                                  }));
     serve(platform::WM_APP_SAVE_MAP_AS_PRESET, [this](const AppMessage&) { SaveCurrentMapAsPreset(); });
     serve(platform::WM_APP_VIEW_PRESET_MAP, [this](const AppMessage& message) {
         m_facade->OnChoosePresetMap(static_cast<int>(message.wParam) + kPresetIndexBase);
@@ -250,9 +254,9 @@ void CFrameDispatch::SaveCurrentMapAsPreset()
     if (!HasMapView() || !m_services.addPresetMap) {
         return;
     }
-    platform::GeoRect bounds {};
-    ToMapView({platform::WM_APP_GET_VIEW_PORT, reinterpret_cast<intptr_t>(&bounds), 0});
-    m_services.addPresetMap(bounds);
+    auto bounds = std::make_shared<platform::GeoRect>();
+    ToMapView(platform::MakeMessage<platform::WM_APP_GET_VIEW_PORT>(bounds));
+    m_services.addPresetMap(*bounds);
 }
 
 void CFrameDispatch::UpdateMailBox()

@@ -207,7 +207,7 @@ TEST_F(FrameCommandBindingsTest, TheCurrentMapBecomesAPresetOnlyWithAMap)
         m_presetBounds.clear();
         m_mapBounds = {-1.5, 51.0, 0.5, 52.0};
         m_frame->RunCommand(command::kSaveCurrentMap);
-        m_frame->Messages().Send({platform::WM_APP_SAVE_MAP_AS_PRESET, 0, 0});
+        m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_SAVE_MAP_AS_PRESET>());
         ASSERT_EQ(m_presetBounds.size(), map ? 2u : 0u);
         if (map) {
             EXPECT_EQ(m_presetBounds[0].west, -1.5);

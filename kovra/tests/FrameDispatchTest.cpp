@@ -18,6 +18,7 @@
 #include "lumvex/views/AnimateCtrlEx.h"
 #include "platform/dispatch/AppMessages.h"
 #include "shared/places/UserPlaceRequests.h"
+#include "shared/places/PlacePayloads.h"
 #include "zentrice/reports/Zentrice.h"
 
 #include <QApplication>
@@ -112,7 +113,7 @@ TEST_F(FrameDispatchTest, EveryFacadeNumberReachesItsOperationAndReturnsItsAnswe
     m_frame->Messages().Send({platform::WM_APP_WAIT_CURSOR, 1, 0});
     m_frame->Messages().Send({platform::WM_APP_WAIT_CURSOR, 0, 0});
     EXPECT_EQ(m_facade.waitCursor, (std::vector<bool> {true, false}));
-    m_frame->Messages().Send({platform::WM_APP_VIEW_PRESET_MAP, 3, 0});
+    m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_VIEW_PRESET_MAP>(3));
     EXPECT_EQ(m_facade.presets, (std::vector<int> {3}));
 }
 
@@ -133,7 +134,7 @@ TEST_F(FrameDispatchTest, ANewDocumentClearsTheWindowsThenRebuildsTheResourcesTh
         Build({.map = map});
         m_log.clear();
         m_mapAnswer = 7;
-        const intptr_t answer = m_frame->Messages().Send({platform::WM_APP_NEW_DOCUMENT, 4, 5});
+        const intptr_t answer = m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_NEW_DOCUMENT>(4, 5));
         std::vector<std::string> expected = {"relay 8161", "relay 8171", "relay 8151", "relay 8141",
                                              "relay 81B8", "resources"};
         if (map) {
@@ -151,10 +152,13 @@ TEST_F(FrameDispatchTest, UnitAndPlaceMessagesGoToTheMapOnlyWhenThereIsOne)
         m_log.clear();
         m_mapAnswer = 1;
         m_selectAnswer = -2;
-        EXPECT_EQ(m_frame->Messages().Send(platform::UntypedMessage(platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, std::string("VAN 7"))),
+        EXPECT_EQ(m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_SELECT_UNIT_IN_MAP>("VAN 7")),
                   map ? -2 : 0);
-        for (uint32_t id : {0x8198u, 0x8199u, 0x819Au}) {
-            EXPECT_EQ(m_frame->Messages().Send({id, 1, 0}), map ? 1 : 0);
+        const auto place = std::make_shared<CUserPlace>();
+        for (const AppMessage& message : {platform::MakeMessage<platform::WM_APP_CREATE_NEW_PLACE_SYMBOL>(place),
+                                          platform::MakeMessage<platform::WM_APP_DELETE_PLACE_SYMBOL>(place),
+                                          platform::MakeMessage<platform::WM_APP_MODIFY_PLACE_SYMBOL>(place)}) {
+            EXPECT_EQ(m_frame->Messages().Send(message), map ? 1 : 0);
         }
         const std::vector<std::string> expected = {"select VAN 7", "map 8198", "map 8199", "map 819A"};
         EXPECT_EQ(m_log, map ? expected : std::vector<std::string> {}) << map;
@@ -274,11 +278,11 @@ TEST_F(FrameDispatchTest, TheReplayTimerStartsOnceAndTheExtractionTimerCallsTheF
     EXPECT_EQ(m_dispatch->ExtractionTimer().interval(), kTestExtractionMs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_facade.extractions >= 2; }, 5000));
 
-    m_frame->Messages().Send({platform::WM_APP_START_REPLAY_TIMER, 0, 0});
-    m_frame->Messages().Send({platform::WM_APP_START_REPLAY_TIMER, 0, 0});
+    m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_START_REPLAY_TIMER>());
+    m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_START_REPLAY_TIMER>());
     EXPECT_TRUE(m_dispatch->IsReplaying());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_replaySteps >= 3; }, 5000));
-    m_frame->Messages().Send({platform::WM_APP_STOP_REPLAY_TIMER, 0, 0});
+    m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_STOP_REPLAY_TIMER>());
     EXPECT_FALSE(m_dispatch->IsReplaying());
     const int steps = m_replaySteps;
     QTest::qWait(30);
@@ -319,18 +323,18 @@ TEST_F(FrameDispatchTest, TheProgressWindowOpensStepsCancelsAndCloses)
 TEST_F(FrameDispatchTest, MapShownAndScreenAndPaneMessages)
 {
     Build();
-    bool shown = false;
-    EXPECT_EQ(m_frame->Messages().Send({platform::WM_APP_IS_MAP_SHOWN, reinterpret_cast<intptr_t>(&shown), 0}), 1);
-    EXPECT_TRUE(shown);
+    const auto shown = std::make_shared<bool>(false);
+    EXPECT_EQ(m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_IS_MAP_SHOWN>(shown)), 1);
+    EXPECT_TRUE(*shown);
     m_frame->ShowLeftPaneView(3);
-    EXPECT_EQ(m_frame->Messages().Send({platform::WM_APP_IS_MAP_SHOWN, reinterpret_cast<intptr_t>(&shown), 0}), 0);
-    EXPECT_FALSE(shown);
-    m_frame->Messages().Send({platform::WM_APP_SHOW_MAIN_MAP, 0, 0});
+    EXPECT_EQ(m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_IS_MAP_SHOWN>(shown)), 0);
+    EXPECT_FALSE(*shown);
+    m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_SHOW_MAIN_MAP>());
     EXPECT_EQ(m_frame->LeftPaneViewId(), 2);
 
-    m_frame->Messages().Send({platform::WM_APP_MAP_DRAWING, 1, 0});
+    m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_MAP_DRAWING>(1));
     EXPECT_TRUE(m_frame->StatusAnimation()->IsPlaying());
-    m_frame->Messages().Send({platform::WM_APP_MAP_DRAWING, 0, 0});
+    m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_MAP_DRAWING>(0));
     EXPECT_FALSE(m_frame->StatusAnimation()->IsPlaying());
 
     // The mouse over the overview makes it the active pane; over the main
@@ -338,11 +342,11 @@ TEST_F(FrameDispatchTest, MapShownAndScreenAndPaneMessages)
     m_frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
     m_frame->View(7)->setFocus();
-    m_frame->Messages().Send({platform::WM_APP_OVERVIEW_PANE_ACTIVITY, 0, 0});
+    m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_OVERVIEW_PANE_ACTIVITY>());
     EXPECT_EQ(QApplication::focusWidget(), m_frame->View(6));
-    m_frame->Messages().Send({platform::WM_APP_MAIN_PANE_ACTIVITY, 0, 0});
+    m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_MAIN_PANE_ACTIVITY>());
     EXPECT_EQ(QApplication::focusWidget(), m_frame->View(2));
-    m_frame->Messages().Send({platform::WM_APP_MAIN_PANE_ACTIVITY, 0, 0});  // already active
+    m_frame->Messages().Send(platform::MakeMessage<platform::WM_APP_MAIN_PANE_ACTIVITY>());  // already active
     EXPECT_EQ(QApplication::focusWidget(), m_frame->View(2));
 
     QWidget* modems = m_frame->MonitorWindow(8000);

@@ -13,6 +13,7 @@
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
+#include "platform/map/MapPayloads.h"
 #include "platform/ui/QtUserInterfaceThread.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "shared/places/UserPlaceRequests.h"
@@ -234,8 +235,8 @@ protected:
         services.hasMapView = [map] { return map; };
         services.sendToMapView = [this](platform::AppMessage message) -> intptr_t {
             m_log.push_back("map " + Hex(message.id));
-            if (message.id == platform::WM_APP_GET_VIEW_PORT) {
-                *reinterpret_cast<platform::GeoRect*>(message.wParam) = m_mapBounds;
+            if (const auto* bounds = platform::PayloadIn<platform::WM_APP_GET_VIEW_PORT>(message)) {
+                **bounds = m_mapBounds;
             }
             return m_mapAnswer;
         };

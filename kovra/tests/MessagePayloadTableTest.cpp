@@ -13,6 +13,7 @@
 #include "drevant/engine/logging/RealTimePayloads.h"
 #include "drevant/engine/modem/ModemPayloads.h"
 #include "drevant/engine/scheduling/CallPayloads.h"
+#include "drevant/engine/scheduling/MapPayloads.h"
 #include "drevant/engine/scheduling/Resource.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/engine/logging/MessageViewCopy.h"
@@ -31,8 +32,12 @@
 #include "drevant/facade/modem/UserQuestions.h"
 #include "drevant/facade/relay/HandlerWindow.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
+#include "kovra/tests/FrameTestSupport.h"
 #include "platform/dispatch/MessagePayload.h"
 #include "shared/places/UserPlaceRequests.h"
+#include "platform/map/MapPayloads.h"
+#include "shared/places/PlacePayloads.h"
+#include "zentrice/logdb/TrackPayloads.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +58,7 @@ std::pair<uint32_t, std::type_index> Row()
 
 using SmsCopy = std::shared_ptr<const CSmsTextMessage>;
 using RecordCopy = std::shared_ptr<const CTraceableMessage>;
+using SharedPlace = std::shared_ptr<CUserPlace>;
 
 const std::map<uint32_t, std::type_index> kPayloadTable = {
     Row<platform::WM_APP_MODEM_STATE, drevant::ModemStateContext>(),
@@ -80,6 +86,25 @@ const std::map<uint32_t, std::type_index> kPayloadTable = {
     Row<platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, drevant::ResourceScheduleView>(),
     Row<platform::WM_APP_SELECT_UNIT_IN_TOTE, std::string>(),
     Row<platform::WM_APP_CALL_PROGRESS, drevant::CallProgress>(),
+    Row<platform::WM_APP_CREATE_NEW_VEHICLE_SYMBOL, std::shared_ptr<drevant::VehicleOnMap>>(),
+    Row<platform::WM_APP_CUSTOMISE_VEHICLE_ATTRIBUTES, drevant::VehicleOnMap>(),
+    Row<platform::WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION, drevant::CVehicleTag>(),
+    Row<platform::WM_APP_TOUCH_LATEST_POSITION, drevant::VehicleOnMap>(),
+    Row<platform::WM_APP_REMOVE_SYMBOL_FROM_MAP, drevant::CVehicleTag>(),
+    Row<platform::WM_APP_MOVE_TRACK_VEHICLE_ON_MAP, drevant::CVehicleTag>(),
+    Row<platform::WM_APP_UPDATE_TRAIL, std::shared_ptr<const CMessageCollection>>(),
+    Row<platform::WM_APP_SELECT_UNIT_IN_MAP, std::string>(),
+    Row<platform::WM_APP_SELECT_RESOURCE_IN_MAP, std::string>(),
+    Row<platform::WM_APP_SET_SPOT_SYMBOL, platform::GeoPoint>(),
+    Row<platform::WM_APP_SHOW_GAZETTEER_ADDRESS, platform::MapCaption>(),
+    Row<platform::WM_APP_CREATE_NEW_PLACE_SYMBOL, SharedPlace>(),
+    Row<platform::WM_APP_DELETE_PLACE_SYMBOL, SharedPlace>(),
+    Row<platform::WM_APP_MODIFY_PLACE_SYMBOL, SharedPlace>(),
+    Row<platform::WM_APP_SHOW_ADDRESS_AREA, SharedPlace>(),
+    Row<platform::WM_APP_HIDE_ADDRESS_AREA, SharedPlace>(),
+    Row<platform::WM_APP_HIDE_UNIT_ON_MAP, drevant::VehicleOnMap>(),
+    Row<platform::WM_APP_SHOW_GEOFENCE_AREA, SharedPlace>(),
+    Row<platform::WM_APP_HIDE_GEOFENCE_AREA, SharedPlace>(),
     Row<platform::WM_APP_SMS_RECEIVED, SmsCopy>(),
     Row<platform::WM_APP_DRIVER_MESSAGE_READ_STATE, std::string>(),
     Row<platform::WM_APP_RESOURCE_PENDING_UPLOADS, drevant::PendingUploadState>(),
@@ -95,6 +120,7 @@ const std::map<uint32_t, std::type_index> kPayloadTable = {
     Row<platform::WM_APP_HOME_LOCATION, drevant::HomeLocation>(),
     Row<platform::WM_APP_ADDRESS_LOOKUP, std::shared_ptr<drevant::AddressLookup>>(),
     Row<platform::WM_APP_DISTANCE_FROM_HOME, std::shared_ptr<drevant::DistanceFromHome>>(),
+    Row<platform::WM_APP_IS_MAP_SHOWN, std::shared_ptr<bool>>(),
     Row<platform::WM_APP_CALL_UNIT_NOW, drevant::CallUnitsNow>(),
     Row<platform::WM_APP_LOG_SMS, SmsCopy>(),
     Row<platform::WM_APP_UPLOAD_MESSAGES_SENT, drevant::UploadMessagesSent>(),
@@ -120,7 +146,23 @@ const std::map<uint32_t, std::type_index> kPayloadTable = {
     Row<platform::WM_APP_COMPOSE_FREE_TEXT_SMS, platform::TextList>(),
     Row<platform::WM_APP_LAUNCH_AREA_GEOFENCE_REPORT, AreaGeofenceReportRequest>(),
     Row<platform::WM_APP_LAUNCH_REPORT_FOR_UNITS, platform::TextList>(),
+    Row<platform::WM_APP_SET_VIEW_PORT, platform::GeoRect>(),
+    Row<platform::WM_APP_GET_VIEW_PORT, std::shared_ptr<platform::GeoRect>>(),
+    Row<platform::WM_APP_OVERVIEW_RECTANGLE, platform::GeoRect>(),
+    Row<platform::WM_APP_TRACK_SELECTION_CHANGED, std::string>(),
+    Row<platform::WM_APP_MOVE_TRACK_VEHICLE, std::string>(),
 };
+
+// Every typed handler made in this process so far takes the type the
+// table lists for its number.
+void ExpectEveryTypedHandlerTakesItsNumbersType()
+{
+    for (const platform::HandlerBinding& binding : platform::HandlerBindings()) {
+        const auto row = kPayloadTable.find(binding.id);
+        ASSERT_NE(row, kPayloadTable.end()) << std::hex << binding.id << " is not in the table";
+        EXPECT_EQ(binding.takes, row->second) << std::hex << binding.id;
+    }
+}
 
 TEST(MessagePayloadTable, ListsEveryNumberThatCarriesAPayloadOnce)
 {
@@ -150,11 +192,21 @@ TEST(MessagePayloadTable, EveryHandlerRegisteredForANumberTakesItsType)
                                        [id](const platform::HandlerBinding& binding) { return binding.id == id; });
         EXPECT_TRUE(typed) << std::hex << id << ": the handler window serves it without a typed handler";
     }
-    for (const platform::HandlerBinding& binding : bindings) {
-        const auto row = kPayloadTable.find(binding.id);
-        ASSERT_NE(row, kPayloadTable.end()) << std::hex << binding.id << " is not in the table";
-        EXPECT_EQ(binding.takes, row->second) << std::hex << binding.id;
+    ExpectEveryTypedHandlerTakesItsNumbersType();
+}
+
+class MessagePayloadTableFrame : public kovra::frametest::FrameFixture {};
+
+TEST_F(MessagePayloadTableFrame, TheMainFramesTypedHandlersTakeTheirNumbersTypes)
+{
+    Build();  // the main frame registers its handlers as the program does
+    const auto bindings = platform::HandlerBindings();
+    for (const uint32_t id : {platform::WM_APP_SELECT_UNIT_IN_MAP, platform::WM_APP_IS_MAP_SHOWN}) {
+        EXPECT_TRUE(std::any_of(bindings.begin(), bindings.end(),
+                                [id](const platform::HandlerBinding& binding) { return binding.id == id; }))
+            << std::hex << id << ": the main frame serves it without a typed handler";
     }
+    ExpectEveryTypedHandlerTakesItsNumbersType();
 }
 
 }  // namespace

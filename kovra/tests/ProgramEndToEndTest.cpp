@@ -41,7 +41,12 @@
 #include "lumvex/dialogs/sms/SmsHistoryDialog.h"
 #include "lumvex/views/AnimateCtrlEx.h"
 #include "lumvex/views/fleettree/FleetTreeCtrl.h"
+#include "lumvex/views/map/MainMapWindow.h"
 #include "lumvex/views/messages/MessageView.h"
+#include "lumvex/views/overview/OverviewMapWindow.h"
+#include "lumvex/views/replay/pages/DisplayedUnitPage.h"
+#include "lumvex/views/replay/pages/TrackTargetPage.h"
+#include "lumvex/views/replay/view/TrackVehicleView.h"
 #include "platform/dispatch/MessagePayload.h"
 #include "lumvex/views/tote/ToteTypes.h"
 #include "platform/archive/Archive.h"
@@ -61,6 +66,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -302,6 +309,75 @@ TEST_F(ProgramEndToEndTest, ToteShowsEachUnitsCallAfterTheSchedulerPolledBoth)
         EXPECT_NE(ToteCell(*m_program, unit.id, tote::s_iLastKnownColumn), "-");
     }
     uitest::Shot(Frame(), "program-end-to-end-tote");
+}
+
+// The maps follow the office's work through the real windows: a called
+// unit's position reaches its symbol on the main map (the symbol made when
+// the document opened, its ids kept by the unit's resource); an area drawn
+// on the overview becomes the main map's view, which the overview then
+// outlines; and the replay of the unit's track draws the trail on the main
+// map, and played from its button moves the track vehicle to the last fix.
+TEST_F(ProgramEndToEndTest, DISABLED_TheMapsFollowAUnitsPositionTheOverviewAndTheReplay)
+{
+    const UnitSpec van {"VAN1", "07700901001", ""};
+    StartOffice({van});
+    if (HasFatalFailure()) return;
+    auto* map = dynamic_cast<CMainMapWindow*>(Frame().View(view::kMainMap));
+    auto* overview = dynamic_cast<overview::COverviewMapWindow*>(Frame().View(view::kOverview));
+    auto* column = dynamic_cast<QScrollArea*>(Frame().View(view::kTrack));
+    auto* replay = column != nullptr ? dynamic_cast<replay::CTrackVehicleView*>(column->widget()) : nullptr;
+    ASSERT_TRUE(map != nullptr && overview != nullptr && replay != nullptr);
+    Frame().ShowLeftPaneView(view::kMainMap);
+    CResource& resource = *Resources().Find(van.id);
+    const unsigned long wrongBefore = platform::WrongPayloadCount();
+    const auto at = [](const platform::GeoPoint& point, const CVehiclePos& position) {
+        return std::abs(point.longitude - position.GetLongitude()) < 1e-9 &&
+               std::abs(point.latitude - position.GetLatitude()) < 1e-9;
+    };
+
+    // The call's fixes: the unit's symbol stands at its latest position.
+    CVehiclePos latest;
+    WaitFor([&] { return CallEnded(van.id) && WeeklyFixesOf(van.id) == FixNumbers(kFixes); }, "the unit's call");
+    ASSERT_TRUE(resource.GetLatestPosition(latest) && latest.IsPositionValid());
+    ASSERT_NE(resource.GetVehicleSymbolId(), 0) << "the map made the unit's symbol and the resource kept its id";
+    WaitFor(
+        [&] {
+            const platform::MapFeature* symbol = map->View().GetSymbolFeature(resource.GetVehicleSymbolId());
+            return symbol != nullptr && at(symbol->Point(), latest);
+        },
+        "the unit's symbol at its latest position");
+
+    // An area drawn on the overview becomes the main map's view; the main
+    // map's view comes back to the overview as its outline.
+    const platform::GeoRect area {latest.GetLongitude() - 0.05, latest.GetLatitude() - 0.03,
+                                  latest.GetLongitude() + 0.05, latest.GetLatitude() + 0.03};
+    overview->View().OnToolUsedMap(overview::kRectangleTool, area.west, area.north, area.east, area.south);
+    const auto shows = [](const platform::GeoRect& outer, const platform::GeoRect& inner) {
+        constexpr double kSlack = 1e-6;
+        return outer.west <= inner.west + kSlack && outer.east >= inner.east - kSlack &&
+               outer.south <= inner.south + kSlack && outer.north >= inner.north - kSlack;
+    };
+    WaitFor([&] { return shows(map->MapControl().GetBounds(), area); }, "the main map showing the overview's area");
+    WaitFor(
+        [&] {
+            const auto outline = overview->View().RectangleBounds();
+            return outline && shows(*outline, area) && shows(map->MapControl().GetBounds(), *outline);
+        },
+        "the overview outlining the main map's view");
+
+    // The replay: the track drawn on the main map, then played to its end.
+    replay->TargetPage().SetSelectedVehicle(van.id);
+    ASSERT_TRUE(replay->ViewTrack(false)) << ::testing::PrintToString(m_boxes.Texts());
+    EXPECT_TRUE(map->View().HasTrail());
+    QTest::mouseClick(replay->DisplayedUnitPage().PlayButton(), Qt::LeftButton);
+    WaitFor(
+        [&] {
+            const platform::MapFeature* vehicle = map->View().GetSymbolFeature(map->View().GetTrackSymbolId());
+            return replay->DisplayedUnitPage().IsStopped() && vehicle != nullptr && at(vehicle->Point(), latest);
+        },
+        "the track vehicle played to the last fix");
+    EXPECT_EQ(platform::WrongPayloadCount(), wrongBefore) << "every map message carried its own type";
+    uitest::Shot(Frame(), "program-end-to-end-maps");
 }
 
 TEST_F(ProgramEndToEndTest, DriversMessageInADownloadAlertsTheFrame)

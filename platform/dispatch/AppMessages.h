@@ -81,42 +81,76 @@ enum AppMessageId : uint32_t {
     WM_APP_SMS_HISTORY_INITIALISED = 0x8170,
     WM_APP_SMS_HISTORY_CLEARED = 0x8171,
     WM_APP_NEW_SMS = 0x8172,
+    // The document changes, is saved with map properties, or loads them:
+    // nothing travels. Sent.
     WM_APP_NEW_DOCUMENT = 0x8180,
     WM_APP_SAVE_MAP_PROPERTIES = 0x8181,
     WM_APP_LOAD_MAP_PROPERTIES = 0x8182,
-    // Map messages of a unit's resource; wParam/lParam as drevant/engine/
-    // Resource.cpp sends them (the map view handles them at once).
+    // A unit's resource tells the main map of it (drevant/engine/scheduling/
+    // MapPayloads.h); each payload a copy, so the map never reaches back into
+    // the resource. Sent; the map view handles them at once.
+    // payload: std::shared_ptr<drevant::VehicleOnMap>, the unit's look; the
+    // map fills in the ids of the symbol and label it made.
     WM_APP_CREATE_NEW_VEHICLE_SYMBOL = 0x8183,
+    // payload: drevant::VehicleOnMap, the look and the ids of its features.
     WM_APP_CUSTOMISE_VEHICLE_ATTRIBUTES = 0x8184,
+    // payload: drevant::CVehicleTag with the latest position. Returns -1
+    // when the position is invalid.
     WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION = 0x8185,
+    // payload: drevant::VehicleOnMap: the label is placed and styled again.
     WM_APP_TOUCH_LATEST_POSITION = 0x8186,
+    // payload: drevant::CVehicleTag naming the features to remove.
     WM_APP_REMOVE_SYMBOL_FROM_MAP = 0x8187,
+    // wParam: the unit's symbol id, whose look the track vehicle takes.
     WM_APP_PROVIDE_MAP_WITH_TRACK_STYLE = 0x8188,
+    // payload: drevant::CVehicleTag, the replayed position (ids 0: the map
+    // moves its own track vehicle).
     WM_APP_MOVE_TRACK_VEHICLE_ON_MAP = 0x8189,
+    // Nothing travels.
     WM_APP_CLEAR_TRAIL = 0x818A,
+    // payload: std::shared_ptr<const CMessageCollection>, the replayed track
+    // (zentrice/logdb/TrackPayloads.h); lParam nonzero: the trail shows events.
     WM_APP_UPDATE_TRAIL = 0x818B,
+    // wParam: the unit's symbol id; lParam nonzero: centre, else only bring
+    // it on screen.
     WM_APP_CENTRE_MAP_ON_RESOURCE = 0x818D,
+    // payload: the unit id (std::string). Sent to the main frame; returns 0
+    // done, -1 no position, -2 an invalid one.
     WM_APP_SELECT_UNIT_IN_MAP = 0x818E,
+    // payload: the unit id (std::string); wParam its symbol id.
     WM_APP_SELECT_RESOURCE_IN_MAP = 0x818F,
+    // payload: platform::GeoPoint, where the event happened
+    // (platform/map/MapPayloads.h).
     WM_APP_SET_SPOT_SYMBOL = 0x8193,
+    // Nothing travels in these four; 0x8196's wParam: the map unit (0 miles,
+    // 1 kilometres).
     WM_APP_HIDE_SPOT_SYMBOL = 0x8194,
     WM_APP_TRACK_VEHICLE_SIZE_CHANGED = 0x8195,
     WM_APP_MAP_UNIT_CHANGED = 0x8196,
+    // payload: platform::MapCaption, the found position and its label.
     WM_APP_SHOW_GAZETTEER_ADDRESS = 0x8197,
-    // wParam: the user place (valid during the call). Creates its map symbol
-    // and circles and stores their map ids into the place. Returns 0.
+    // A user place to the main map (shared/places/PlacePayloads.h): payload
+    // std::shared_ptr<CUserPlace>, the sender's copy of the place; the map
+    // may give the copy new map ids and area marks, which the sender takes
+    // back once the send returns. Sent; return 0.
+    // Creates its map symbol and circles.
     WM_APP_CREATE_NEW_PLACE_SYMBOL = 0x8198,
-    // wParam: the user place. Deletes the map objects it names. Returns 0.
+    // Deletes the map objects it names.
     WM_APP_DELETE_PLACE_SYMBOL = 0x8199,
-    // wParam: the user place. Redraws its map objects. Returns 0.
+    // Redraws its map objects.
     WM_APP_MODIFY_PLACE_SYMBOL = 0x819A,
+    // Shows or hides its address area.
     WM_APP_SHOW_ADDRESS_AREA = 0x819B,
     WM_APP_HIDE_ADDRESS_AREA = 0x819C,
+    // Every place's address area: nothing travels.
     WM_APP_SHOW_ALL_ADDRESS_AREAS = 0x819D,
     WM_APP_HIDE_ALL_ADDRESS_AREAS = 0x819E,
+    // payload: drevant::VehicleOnMap; its hidden flag says which way.
     WM_APP_HIDE_UNIT_ON_MAP = 0x819F,
+    // A place's geofence area, as 0x819B and 0x819C.
     WM_APP_SHOW_GEOFENCE_AREA = 0x81A0,
     WM_APP_HIDE_GEOFENCE_AREA = 0x81A1,
+    // Every place's geofence area, and the gazetteer's label: nothing travels.
     WM_APP_SHOW_ALL_GEOFENCE_AREAS = 0x81A2,
     WM_APP_HIDE_ALL_GEOFENCE_AREAS = 0x81A3,
     WM_APP_HIDE_GAZETTEER_ADDRESS = 0x81A4,
@@ -193,8 +227,12 @@ enum AppMessageId : uint32_t {
     WM_APP_DISTANCE_FROM_HOME = 0x81F7,
     WM_APP_ALARM_ON = 0x81F8,
     WM_APP_ALARM_OFF = 0x81F9,
+    // Nothing travels. Sent to the main frame.
     WM_APP_SHOW_MAIN_MAP = 0x81FA,
+    // payload: std::shared_ptr<bool>, the answer the main frame fills in
+    // (and returns: 1 when a map is shown).
     WM_APP_IS_MAP_SHOWN = 0x81FB,
+    // Nothing travels; 0x81FD's wParam: the preset's index.
     WM_APP_SAVE_MAP_AS_PRESET = 0x81FC,
     WM_APP_VIEW_PRESET_MAP = 0x81FD,
     WM_APP_CALL_UNIT_NOW = 0x8200,
@@ -228,8 +266,13 @@ enum AppMessageId : uint32_t {
     // lookup), run by the handler window. Posted.
     WM_APP_USER_INTERFACE_JOB = 0x8214,
     WM_APP_SPLASH_TEXT = 0x8400,
+    // payload: platform::GeoRect, the area the main map shows; a value, so a
+    // posted one outlives its sender. Sent or posted.
     WM_APP_SET_VIEW_PORT = 0x8690,
+    // payload: std::shared_ptr<platform::GeoRect>, filled in with the area
+    // the main map shows. Sent.
     WM_APP_GET_VIEW_PORT = 0x8691,
+    // Nothing travels; 0x86F6's wParam: 1 drawing starts, 0 it stops.
     WM_APP_START_REPLAY_TIMER = 0x86F4,
     WM_APP_STOP_REPLAY_TIMER = 0x86F5,
     WM_APP_MAP_DRAWING = 0x86F6,
@@ -249,11 +292,15 @@ enum AppMessageId : uint32_t {
     WM_APP_LAUNCH_REPORT_FOR_UNITS = 0x8701,
     // wParam the modem status window's visibility (5: show).
     WM_APP_MODEM_STATUS_VISIBILITY = 0x8702,
+    // The mouse over the overview or the main map: nothing travels.
     WM_APP_OVERVIEW_PANE_ACTIVITY = 0x8703,
     WM_APP_MAIN_PANE_ACTIVITY = 0x8704,
     WM_APP_UPDATE_PROGRESS_BAR = 0x8740,
+    // payload: platform::GeoRect, the main map's area drawn on the overview.
     WM_APP_OVERVIEW_RECTANGLE = 0x87A0,
+    // payload: the unit selected on the main map (std::string).
     WM_APP_TRACK_SELECTION_CHANGED = 0x8800,
+    // payload: the track point's key, its row number (std::string).
     WM_APP_MOVE_TRACK_VEHICLE = 0x8801,
 };
 
@@ -482,31 +529,31 @@ inline constexpr AppMessageInfo kAppMessageTable[] = {
      "map view (OnMapLoadproperties)"},
     {WM_APP_CREATE_NEW_VEHICLE_SYMBOL, "create vehicle symbol", kRoadRelaySend,
      Window(AppWindow::MainMapView),
-     "the CResource",
-     "the CVehicle",
+     "0",
+     "0",
      "resource of a unit (CResource)",
-     "map view (OnMapCreateNewVehicle): creates symbol and label, stores their ids in the resource"},
+     "map view (OnMapCreateNewVehicle): creates symbol and label and fills their ids into the payload; the resource takes them"},
     {WM_APP_CUSTOMISE_VEHICLE_ATTRIBUTES, "customise vehicle symbol", kRoadRelaySend,
      Window(AppWindow::MainMapView),
-     "the symbol id",
-     "the CVehicle",
+     "0",
+     "0",
      "resource",
      "map view (OnMapCustomiseVehicle)"},
     {WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION, "new vehicle location", kRoadRelaySend,
      Window(AppWindow::MainMapView),
-     "a CVehicleTag (stack: id, position, symbol id, label id)",
-     "the CResource",
+     "0",
+     "0",
      "resource (NotifyMapOfVehicleLocation)",
-     "map view (OnMapNewVehicleLocation), -1 when the position is invalid"},
+     "map view (OnMapNewVehicleLocation), -1 when the position is invalid; the selected unit's ring follows it"},
     {WM_APP_TOUCH_LATEST_POSITION, "touch label", kRoadRelaySend,
      Window(AppWindow::MainMapView),
-     "the CResource",
-     "the CVehicle",
+     "0",
+     "0",
      "resource",
      "map view (OnMapTouchLabel)"},
     {WM_APP_REMOVE_SYMBOL_FROM_MAP, "delete vehicle symbol", kRoadRelaySend,
      Window(AppWindow::MainMapView),
-     "a CVehicleTag (stack, no position)",
+     "0",
      "0",
      "resource (RemoveSymbolFromMap)",
      "map view (OnMapDeleteVehicle)"},
@@ -518,19 +565,19 @@ inline constexpr AppMessageInfo kAppMessageTable[] = {
      "map view (OnMapInitTrackVehicle)"},
     {WM_APP_MOVE_TRACK_VEHICLE_ON_MAP, "move track vehicle", kRoadRelaySend,
      Window(AppWindow::MainMapView),
-     "the replayed position's tag (stack)",
+     "0",
      "0",
      "track replay page",
      "map view (OnMapUpdateTrackVehicle)"},
     {WM_APP_CLEAR_TRAIL, "clear trail", kRoadRelaySend,
      Window(AppWindow::MainMapView),
-     "the view's message collection (not used)",
+     "0",
      "0",
      "track replay view",
      "map view (OnMapClearTrail)"},
     {WM_APP_UPDATE_TRAIL, "update trail", kRoadRelaySend,
      Window(AppWindow::MainMapView),
-     "the message collection of the track",
+     "0",
      "nonzero: the trail shows events",
      "track replay view",
      "map view (OnMapUpdateTrail)"},
@@ -542,20 +589,20 @@ inline constexpr AppMessageInfo kAppMessageTable[] = {
      "map view (OnMapCentreOnFeature)"},
     {WM_APP_SELECT_UNIT_IN_MAP, "select unit in map", kRoadMainFrame,
      0,
-     "id (stack)",
+     "0",
      "0",
      "message view, tote view, track target page (go to the latest location)",
      "main frame: when the main map view exists, returns the call scheduler's SelectResourceInMap (id): 0 done, -1 no position, -2 invalid position"},
     {WM_APP_SELECT_RESOURCE_IN_MAP, "select vehicle symbol", kRoadRelaySend,
      Window(AppWindow::MainMapView),
      "the symbol id",
-     "the resource's id text",
+     "0",
      "resource (SelectResourceInMap)",
      "map view (OnMapSelectFeature)"},
     {WM_APP_SET_SPOT_SYMBOL, "set spot symbol", kRoadRelaySend,
      Window(AppWindow::MainMapView),
-     "pointer to the latitude of the event's position (double, degrees, stack)",
-     "pointer to its longitude (double, degrees, stack)",
+     "0",
+     "0",
      "event history window",
      "map view (OnMapSetSpotSymbolLocation)"},
     {WM_APP_HIDE_SPOT_SYMBOL, "hide spot symbol", kRoadRelaySend,
@@ -578,37 +625,37 @@ inline constexpr AppMessageInfo kAppMessageTable[] = {
      "map view (OnMapPrefMapUnit)"},
     {WM_APP_SHOW_GAZETTEER_ADDRESS, "show gazetteer address", kRoadRelaySend,
      Window(AppWindow::MainMapView),
-     "the found position (CVehiclePos, stack)",
-     "label text (stack)",
+     "0",
+     "0",
      "gazetteer",
      "map view (OnMapSetGazeteerAddressLocation)"},
     {WM_APP_CREATE_NEW_PLACE_SYMBOL, "create place symbol", kRoadMainFrame,
      Window(AppWindow::MainMapView),
-     "the CUserPlace",
+     "0",
      "0",
      "CUserPlace",
      "main frame sends it on to the main map view (OnMapCreateUserPlace)"},
     {WM_APP_DELETE_PLACE_SYMBOL, "delete place symbol", kRoadMainFrame,
      Window(AppWindow::MainMapView),
-     "the CUserPlace",
+     "0",
      "0",
      "CUserPlace",
      "main frame, then map view (OnMapDeleteUserPlace)"},
     {WM_APP_MODIFY_PLACE_SYMBOL, "modify place symbol", kRoadMainFrame,
      Window(AppWindow::MainMapView),
-     "the CUserPlace",
+     "0",
      "0",
      "CUserPlace",
      "main frame, then map view (OnMapModifyUserPlace)"},
     {WM_APP_SHOW_ADDRESS_AREA, "show address area", kRoadRelaySend,
      Window(AppWindow::MainMapView),
-     "the CUserPlace",
+     "0",
      "0",
      "user place list dialog",
      "map view (OnMapShowAddressArea)"},
     {WM_APP_HIDE_ADDRESS_AREA, "hide address area", kRoadRelaySend,
      Window(AppWindow::MainMapView),
-     "the CUserPlace",
+     "0",
      "0",
      "user place list dialog",
      "map view (OnMapHideAddressArea)"},
@@ -626,19 +673,19 @@ inline constexpr AppMessageInfo kAppMessageTable[] = {
      "map view (OnMapHideAllAddressAreas)"},
     {WM_APP_HIDE_UNIT_ON_MAP, "hide unit", kRoadRelaySend,
      Window(AppWindow::MainMapView),
-     "the CResource",
-     "the CVehicle",
+     "0",
+     "0",
      "resource (HideUnitOnMap)",
      "map view (OnMapHideUnit)"},
     {WM_APP_SHOW_GEOFENCE_AREA, "show geofence area", kRoadRelaySend,
      Window(AppWindow::MainMapView),
-     "the CUserPlace",
+     "0",
      "0",
      "user place list dialog",
      "map view (OnMapShowGeofenceArea)"},
     {WM_APP_HIDE_GEOFENCE_AREA, "hide geofence area", kRoadRelaySend,
      Window(AppWindow::MainMapView),
-     "the CUserPlace",
+     "0",
      "0",
      "user place list dialog",
      "map view (OnMapHideGeofenceArea)"},
@@ -860,7 +907,7 @@ inline constexpr AppMessageInfo kAppMessageTable[] = {
      "main frame: switches the left pane to the main map view"},
     {WM_APP_IS_MAP_SHOWN, "is a map shown", kRoadRelaySend,
      Window(AppWindow::MainFrame),
-     "answer: a bool",
+     "0",
      "0",
      "user place list dialog",
      "main frame: true when the view now shown in the left pane is the main map view, the track replay view or the overview map view"},
@@ -1010,16 +1057,16 @@ inline constexpr AppMessageInfo kAppMessageTable[] = {
      "the splash window shows the text"},
     {WM_APP_SET_VIEW_PORT, "set view port", kRoadRelaySend | kRoadRelayPost,
      Window(AppWindow::MainMapView),
-     "a map rectangle wrapper (copied by the relay: the copy holds its own reference)",
+     "0",
      "0",
      "relay send from CLumvex::OnChoosePresetMap; relay post from the overview map",
-     "map view (OnMapSetViewPort), releases and frees the copy"},
+     "map view (OnMapSetViewPort)"},
     {WM_APP_GET_VIEW_PORT, "get view port", kRoadView,
      Window(AppWindow::MainMapView),
-     "a map rectangle wrapper to fill (stack)",
+     "0",
      "0",
      "to view (main frame to the main map view)",
-     "map view (OnMapGetViewPort)"},
+     "map view (OnMapGetViewPort) fills in the payload"},
     {WM_APP_START_REPLAY_TIMER, "start replay timer", kRoadMainFrame,
      0,
      "0",
@@ -1106,19 +1153,19 @@ inline constexpr AppMessageInfo kAppMessageTable[] = {
      "progress thread (OnUpdateProgressBarMessage)"},
     {WM_APP_OVERVIEW_RECTANGLE, "overview rectangle", kRoadRelaySend,
      Window(AppWindow::OverviewMapView),
-     "the view extent (stack)",
+     "0",
      "0",
      "main map view when its view changed; overview map's own geoset commands",
      "overview map (OnOverviewUpdateRect)"},
     {WM_APP_TRACK_SELECTION_CHANGED, "track selection changed", kRoadRelaySend,
      Window(AppWindow::TrackReplayView),
-     "id of the selected unit",
+     "0",
      "0",
      "main map view when a unit is selected",
      "track replay view (OnTrackChangeSelection)"},
     {WM_APP_MOVE_TRACK_VEHICLE, "move track vehicle", kRoadRelaySend,
      Window(AppWindow::TrackReplayView),
-     "the point's key text (its row number)",
+     "0",
      "0",
      "main map view when a track point is selected",
      "track replay view (OnTrackMoveTrackVehicle)"},

@@ -4,6 +4,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/Dispatcher.h"
+#include "shared/places/PlacePayloads.h"
 #include "shared/time/Clock.h"
 
 #include <algorithm>
@@ -189,16 +190,26 @@ bool CUserPlace::IsGeofenceSMSSendRequired(COleDateTime utcTime) const
     return inverted ? !inside : inside;
 }
 
-void CUserPlace::CreateNewPlaceSymbol() { SendSymbolRequest(platform::WM_APP_CREATE_NEW_PLACE_SYMBOL); }
-void CUserPlace::DeletePlaceSymbol() { SendSymbolRequest(platform::WM_APP_DELETE_PLACE_SYMBOL); }
-void CUserPlace::ModifyPlaceSymbol() { SendSymbolRequest(platform::WM_APP_MODIFY_PLACE_SYMBOL); }
-
-// The place's address goes as wParam and as the payload (a CUserPlace*); it
-// is valid only while the send blocks.
-void CUserPlace::SendSymbolRequest(uint32_t message)
+void CUserPlace::CreateNewPlaceSymbol()
 {
-    platform::IDispatcher* dispatcher = platform::MainWindowDispatcher();
-    if (dispatcher == nullptr) return;
-    platform::AppMessage request = platform::UntypedMessage(message, reinterpret_cast<intptr_t>(this), 0, this);
-    dispatcher->Send(std::move(request));
+    places::SendPlaceToMap<platform::WM_APP_CREATE_NEW_PLACE_SYMBOL>(platform::MainWindowDispatcher(), *this);
+}
+
+void CUserPlace::DeletePlaceSymbol()
+{
+    places::SendPlaceToMap<platform::WM_APP_DELETE_PLACE_SYMBOL>(platform::MainWindowDispatcher(), *this);
+}
+
+void CUserPlace::ModifyPlaceSymbol()
+{
+    places::SendPlaceToMap<platform::WM_APP_MODIFY_PLACE_SYMBOL>(platform::MainWindowDispatcher(), *this);
+}
+
+void CUserPlace::TakeMapStateFrom(const CUserPlace& mapped)
+{
+    m_symbolId = mapped.m_symbolId;
+    m_addressRegionId = mapped.m_addressRegionId;
+    m_geofenceRegionId = mapped.m_geofenceRegionId;
+    m_showingAddressRadius = mapped.m_showingAddressRadius;
+    m_showingGeofenceRadius = mapped.m_showingGeofenceRadius;
 }

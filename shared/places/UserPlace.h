@@ -6,8 +6,8 @@
 // uploaded to units with the rules for their reports (enter/leave, weekdays,
 // a daily window, SMS rules, a threshold). Each place has a map symbol, and
 // asks the main window to draw, redraw or remove it through the dispatcher
-// (messages 0x8198, 0x8199, 0x819A; the place's address travels in wParam,
-// valid only during the blocking send).
+// (messages 0x8198, 0x8199, 0x819A; a copy of the place travels, and the map
+// identifiers the map gives the copy come back into the place).
 //
 // Archived by class name ("CUserPlace", versionable schema 6): the place
 // writes every field of schema 6 and reads every older schema, giving the
@@ -149,14 +149,16 @@ public:
     bool IsGeofenceSMSSendRequired(COleDateTime utcTime) const;
 
     // Map symbol requests to the main window (blocking sends; nothing happens
-    // when no main window is set). The receiver of a create request stores
-    // the new map identifiers into this place before the call returns.
+    // when no main window is set). The map gets a copy of the place; what it
+    // changes of the copy (the new map identifiers) is taken back before the
+    // call returns.
     void CreateNewPlaceSymbol();
     void DeletePlaceSymbol();
     void ModifyPlaceSymbol();
 
-private:
-    void SendSymbolRequest(uint32_t message);
+    // Takes the map's part of `mapped` (a copy of this place the map
+    // worked on): its map identifiers and the areas it shows.
+    void TakeMapStateFrom(const CUserPlace& mapped);
 
     Cint64 m_id;
     std::string m_idText;

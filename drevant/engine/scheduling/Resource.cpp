@@ -6,6 +6,7 @@
 #include "comms/fleet/VehicleCollection.h"
 #include "drevant/engine/EngineServices.h"
 #include "drevant/engine/TypedMessages.h"
+#include "drevant/engine/scheduling/MapPayloads.h"
 #include "drevant/engine/scheduling/SchedulingPayloads.h"
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/AppMessages.h"
@@ -456,72 +457,90 @@ long CResource::PositionState() const
     return m_latestPosition.IsPositionValid() ? 0 : kInvalidPosition;
 }
 
+drevant::VehicleOnMap CResource::MakeVehicleOnMap(const CVehicle& vehicle) const
+{
+    drevant::VehicleOnMap unit;
+    unit.unitId = vehicle.GetUniqueId();
+    unit.symbolChar = vehicle.GetSymbolChar();
+    unit.symbolColour = vehicle.GetSymbolColour();
+    unit.baseStationMode = static_cast<std::uint32_t>(vehicle.GetMultipleBaseStationMode());
+    unit.hidden = IsUnitHiddenOnMap();
+    unit.symbolId = GetVehicleSymbolId();
+    unit.labelId = GetVehicleLabelId();
+    return unit;
+}
+
 void CResource::CreateNewVehicleSymbol(const CVehicle& vehicle)
 {
-    drevant::SendWindowsMessage(platform::WM_APP_CREATE_NEW_VEHICLE_SYMBOL, reinterpret_cast<intptr_t>(this),
-                              reinterpret_cast<intptr_t>(&vehicle));
+    // The map fills in the ids of the symbol and label it made; without a
+    // map (or a symbol) the resource keeps the ids it had.
+    auto made = std::make_shared<drevant::VehicleOnMap>(MakeVehicleOnMap(vehicle));
+    made->symbolId = 0;
+    made->labelId = 0;
+    drevant::SendWindowsMessage(platform::MakeMessage<platform::WM_APP_CREATE_NEW_VEHICLE_SYMBOL>(made));
+    if (made->symbolId != 0) {
+        SetVehicleSymbolId(made->symbolId);
+        SetVehicleLabelId(made->labelId);
+    }
     CustomiseVehicleAttributes(vehicle);
 }
 
 void CResource::CustomiseVehicleAttributes(const CVehicle& vehicle)
 {
-    drevant::SendWindowsMessage(platform::WM_APP_CUSTOMISE_VEHICLE_ATTRIBUTES, GetVehicleSymbolId(),
-                              reinterpret_cast<intptr_t>(&vehicle));
+    drevant::SendWindowsMessage(
+        platform::MakeMessage<platform::WM_APP_CUSTOMISE_VEHICLE_ATTRIBUTES>(MakeVehicleOnMap(vehicle)));
 }
 
 void CResource::NotifyMapOfVehicleLocation()
 {
     if (PositionState() == kNoPosition)
         return;
-    drevant::CVehicleTag tag = MakeTag(true);
-    drevant::SendWindowsMessage(platform::WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION, reinterpret_cast<intptr_t>(&tag),
-                              reinterpret_cast<intptr_t>(this), tag);
+    drevant::SendWindowsMessage(platform::MakeMessage<platform::WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION>(MakeTag(true)));
 }
 
 void CResource::TouchLatestPosition(const CVehicle& vehicle)
 {
     if (PositionState() == kNoPosition)
         return;
-    drevant::SendWindowsMessage(platform::WM_APP_TOUCH_LATEST_POSITION, reinterpret_cast<intptr_t>(this),
-                              reinterpret_cast<intptr_t>(&vehicle));
+    drevant::SendWindowsMessage(
+        platform::MakeMessage<platform::WM_APP_TOUCH_LATEST_POSITION>(MakeVehicleOnMap(vehicle)));
 }
 
 void CResource::RemoveSymbolFromMap()
 {
-    drevant::CVehicleTag tag = MakeTag(false);
-    drevant::SendWindowsMessage(platform::WM_APP_REMOVE_SYMBOL_FROM_MAP, reinterpret_cast<intptr_t>(&tag), 0, tag);
+    drevant::SendWindowsMessage(platform::MakeMessage<platform::WM_APP_REMOVE_SYMBOL_FROM_MAP>(MakeTag(false)));
 }
 
 long CResource::ProvideMapWithTrackStyle()
 {
-    drevant::SendWindowsMessage(platform::WM_APP_PROVIDE_MAP_WITH_TRACK_STYLE, GetVehicleSymbolId(), 0);
+    drevant::SendWindowsMessage(
+        platform::MakeMessage<platform::WM_APP_PROVIDE_MAP_WITH_TRACK_STYLE>(GetVehicleSymbolId()));
     return 0;
 }
 
-long CResource::SendPositionedMessage(std::uint32_t message, intptr_t lParam)
+long CResource::SendIfPositioned(platform::AppMessage message)
 {
     const long state = PositionState();
     if (state != 0)
         return state;
-    drevant::SendWindowsMessage(message, GetVehicleSymbolId(), lParam);
+    drevant::SendWindowsMessage(std::move(message));
     return 0;
 }
 
 long CResource::CentreMapOnResource(long mode)
 {
-    return SendPositionedMessage(platform::WM_APP_CENTRE_MAP_ON_RESOURCE, mode);
+    return SendIfPositioned(platform::MakeMessage<platform::WM_APP_CENTRE_MAP_ON_RESOURCE>(GetVehicleSymbolId(), mode));
 }
 
 long CResource::SelectResourceInMap()
 {
-    const std::string identifier = GetId();
-    return SendPositionedMessage(platform::WM_APP_SELECT_RESOURCE_IN_MAP, reinterpret_cast<intptr_t>(&identifier));
+    return SendIfPositioned(
+        platform::MakeMessage<platform::WM_APP_SELECT_RESOURCE_IN_MAP>(GetId(), GetVehicleSymbolId()));
 }
 
 void CResource::HideUnitOnMap(const CVehicle& vehicle)
 {
-    drevant::SendWindowsMessage(platform::WM_APP_HIDE_UNIT_ON_MAP, reinterpret_cast<intptr_t>(this),
-                              reinterpret_cast<intptr_t>(&vehicle));
+    drevant::SendWindowsMessage(platform::MakeMessage<platform::WM_APP_HIDE_UNIT_ON_MAP>(MakeVehicleOnMap(vehicle)));
     if (IsUnitHiddenOnMap())
         return;
     CustomiseVehicleAttributes(vehicle);

@@ -53,12 +53,29 @@ class CLogScheduleCollection;
 class CVehicle;
 class CVehicleCollection;
 
+namespace platform {
+struct AppMessage;
+}
+
 namespace drevant {
 
 // One unit as the map is told of it: copies, valid after the resource moves on.
 struct CVehicleTag {
     std::string identifier;
     std::optional<CVehiclePos> position;
+    std::int32_t symbolId = 0;
+    std::int32_t labelId = 0;
+};
+
+// A unit's look on the map as its resource tells it: the vehicle's symbol
+// and label mode, the map's feature ids for it and whether it is hidden.
+// Asked to make a symbol, the map fills in the ids it made (0: none).
+struct VehicleOnMap {
+    std::string unitId;
+    char symbolChar = 0;
+    std::uint32_t symbolColour = 0;
+    std::uint32_t baseStationMode = 0;  // the vehicle's multiple base-station mode
+    bool hidden = false;
     std::int32_t symbolId = 0;
     std::int32_t labelId = 0;
 };
@@ -223,9 +240,12 @@ public:
 private:
     // 0 with a valid position, -1 without one, -2 with an invalid one.
     long PositionState() const;
-    long SendPositionedMessage(std::uint32_t message, intptr_t lParam);
+    // Sends the message when the resource has a valid position; else its
+    // position state.
+    long SendIfPositioned(platform::AppMessage message);
     void SendConfigurationPendingState(int pending);
     drevant::CVehicleTag MakeTag(bool withPosition) const;
+    drevant::VehicleOnMap MakeVehicleOnMap(const CVehicle& vehicle) const;
 
     mutable std::mutex m_stateLock;
     std::condition_variable m_requestBack;

@@ -72,7 +72,7 @@ void COrbelDoc::PrepareForDocumentChange()
     m_host.VehicleCollectionAboutToChange();
     m_vehicles.RemoveAllVehicles();
     m_schedules.RemoveAllSchedules();
-    m_host.SendToMainWindow(Message(platform::WM_APP_NEW_DOCUMENT));
+    m_host.SendToMainWindow(platform::MakeMessage<platform::WM_APP_NEW_DOCUMENT>());
     m_presetMaps.DeleteAllMapPresets();
     m_driverMessages->ClearHistory();
 }
@@ -162,7 +162,7 @@ bool COrbelDoc::OnSaveDocument(const std::string& path)
 {
     m_lastSaveError.clear();
     SaveSideFiles();
-    if (m_saveMapProperties) m_host.SendWindowsMessage(Message(platform::WM_APP_SAVE_MAP_PROPERTIES));
+    if (m_saveMapProperties) m_host.SendWindowsMessage(platform::MakeMessage<platform::WM_APP_SAVE_MAP_PROPERTIES>());
 
     if (!m_vehicles.RequestExclusiveOwnership()) {
         m_lastSaveError = kEditorOpenText;

@@ -3,6 +3,8 @@
 
 #include "drevant/facade/histories/events/OrbelEventHistory.h"
 #include "platform/dispatch/MessagePayload.h"
+#include "platform/dispatch/AppMessages.h"
+#include "platform/map/MapPayloads.h"
 
 #include <algorithm>
 #include <cctype>
@@ -114,7 +116,7 @@ void CEventViewerModel::ClearList()
         m_output.InfoWindowClosing(window);
         m_windows.pop_back();
     }
-    SendRelay(platform::WM_APP_HIDE_SPOT_SYMBOL);
+    m_output.SendThroughRelay(platform::MakeMessage<platform::WM_APP_HIDE_SPOT_SYMBOL>());
 }
 
 void CEventViewerModel::EventAppended(COrbelEvent& event, int index)
@@ -282,7 +284,7 @@ bool CEventViewerModel::CloseInfoWindow(CEventInfoState& window)
 {
     if (window.AwaitsAcknowledgement()) return false;
     RemoveWindow(window);
-    if (m_windows.empty()) SendRelay(platform::WM_APP_HIDE_SPOT_SYMBOL);
+    if (m_windows.empty()) m_output.SendThroughRelay(platform::MakeMessage<platform::WM_APP_HIDE_SPOT_SYMBOL>());
     return true;
 }
 
@@ -306,15 +308,9 @@ std::optional<std::string> CEventViewerModel::InfoLocation(CEventInfoState& wind
     std::transform(category.begin(), category.end(), category.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const CVehiclePos position = fix->GetPositionAtEvent();
-    double latitude = position.GetLatitude();
-    double longitude = position.GetLongitude();
-    platform::AppMessage mark;
-    mark.id = platform::WM_APP_SET_SPOT_SYMBOL;
-    mark.wParam = reinterpret_cast<std::intptr_t>(&latitude);
-    mark.lParam = reinterpret_cast<std::intptr_t>(&longitude);
-    mark = platform::UntypedMessage(mark.id, mark.wParam, mark.lParam, std::make_pair(latitude, longitude));
-    m_output.SendThroughRelay(std::move(mark));
-    SendRelay(platform::WM_APP_SHOW_MAIN_MAP);
+    m_output.SendThroughRelay(platform::MakeMessage<platform::WM_APP_SET_SPOT_SYMBOL>(
+        platform::GeoPoint {position.GetLongitude(), position.GetLatitude()}));
+    m_output.SendThroughRelay(platform::MakeMessage<platform::WM_APP_SHOW_MAIN_MAP>());
     return "The location where the " + category +
            " occurred will be marked 'X'.\nClosing all event windows will clear the mark.";
 }

@@ -1,7 +1,7 @@
 #include "lumvex/dialogs/gazetteer/Gazetteer.h"
 
-#include "comms/fleet/VehiclePos.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/map/MapPayloads.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/address/PostCode.h"
 #include "shared/geo/OrbelMetrics.h"
@@ -52,7 +52,7 @@ bool CGazetteer::Go(double& /*latitude*/, double& /*longitude*/)
         return true;
     }
     if (input->context == eHide) {
-        SendToMap({platform::WM_APP_HIDE_GAZETTEER_ADDRESS, 0, 0});
+        SendToMap(platform::MakeMessage<platform::WM_APP_HIDE_GAZETTEER_ADDRESS>());
         return true;
     }
     FoundPlace place;
@@ -60,10 +60,8 @@ bool CGazetteer::Go(double& /*latitude*/, double& /*longitude*/)
         Show(kInvalidInput);
         return true;
     }
-    CVehiclePos position(place.longitude, place.latitude, 0.0, 0, COleDateTime());
-    std::string label = LabelText(input->context, place);
-    SendToMap({platform::WM_APP_SHOW_GAZETTEER_ADDRESS, reinterpret_cast<intptr_t>(&position),
-               reinterpret_cast<intptr_t>(&label)});
+    SendToMap(platform::MakeMessage<platform::WM_APP_SHOW_GAZETTEER_ADDRESS>(
+        platform::MapCaption {{place.longitude, place.latitude}, LabelText(input->context, place)}));
     return true;
 }
 

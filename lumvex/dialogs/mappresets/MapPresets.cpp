@@ -2,6 +2,7 @@
 
 #include "drevant/facade/histories/presets/PresetMapCollection.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/time/FormatText.h"
 
@@ -48,7 +49,7 @@ intptr_t CMapPresets::Send(platform::AppMessage message) const
 
 bool CMapPresets::SaveCurrent()
 {
-    Send({platform::WM_APP_SAVE_MAP_AS_PRESET, 0, 0});
+    Send(platform::MakeMessage<platform::WM_APP_SAVE_MAP_AS_PRESET>());
     return true;
 }
 
@@ -59,7 +60,7 @@ void CMapPresets::ViewSelected()
     }
     const int index = m_collection.GetPresetMapIndex(m_selected);
     if (index >= 0) {
-        Send({platform::WM_APP_VIEW_PRESET_MAP, index, 0});
+        Send(platform::MakeMessage<platform::WM_APP_VIEW_PRESET_MAP>(index));
     }
 }
 

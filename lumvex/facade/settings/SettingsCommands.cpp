@@ -10,6 +10,7 @@
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/MessagePayload.h"
+#include "platform/map/MapPayloads.h"
 #include "shared/log/Log.h"
 #include "shared/phonebook/MasterPhonebook.h"
 #include "shared/places/UserPlaceCollection.h"
@@ -189,7 +190,7 @@ void OnChoosePresetMap(FacadeContext& context, int index)
     CPresetMap preset;
     if (CPresetMapCollection* presets = Document(context).GetPresetMapCollection())
         preset = presets->GetPresetMap(index);
-    context.backEnd.SendWindowsMessage(platform::UntypedMessage(platform::WM_APP_SET_VIEW_PORT, 0, 0, preset.GetRectangle()));
+    context.backEnd.SendWindowsMessage(platform::MakeMessage<platform::WM_APP_SET_VIEW_PORT>(preset.GetRectangle()));
 }
 
 void OnFleetPreferences(FacadeContext& context)

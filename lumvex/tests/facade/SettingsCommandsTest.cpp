@@ -5,7 +5,7 @@
 #include "lumvex/facade/settings/SettingsCommands.h"
 #include "lumvex/tests/facade/FacadeFixture.h"
 #include "platform/dispatch/AppMessages.h"
-#include "platform/map/MapGeometry.h"
+#include "platform/map/MapPayloads.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <QTemporaryDir>
@@ -242,8 +242,10 @@ TEST_F(SettingsCommandsTest, APresetBeyondTheLastSendsTheEmptyRectangle)
     Facade().OnChoosePresetMap(0);
     Facade().OnChoosePresetMap(5);
     ASSERT_EQ(backEnd.sent.size(), 2u);
-    const auto first = std::any_cast<platform::GeoRect>(platform::UntypedPayload(backEnd.sent[0]));
-    const auto beyond = std::any_cast<platform::GeoRect>(platform::UntypedPayload(backEnd.sent[1]));
+    ASSERT_NE(platform::PayloadIn<platform::WM_APP_SET_VIEW_PORT>(backEnd.sent[0]), nullptr);
+    ASSERT_NE(platform::PayloadIn<platform::WM_APP_SET_VIEW_PORT>(backEnd.sent[1]), nullptr);
+    const platform::GeoRect first = *platform::PayloadIn<platform::WM_APP_SET_VIEW_PORT>(backEnd.sent[0]);
+    const platform::GeoRect beyond = *platform::PayloadIn<platform::WM_APP_SET_VIEW_PORT>(backEnd.sent[1]);
     EXPECT_EQ(backEnd.sent[0].id, platform::WM_APP_SET_VIEW_PORT);
     EXPECT_EQ(first.north, 52.0);
     EXPECT_EQ(beyond.west, 0.0);

@@ -18,30 +18,19 @@ class CVehicle;
 
 namespace mainmap {
 
-// Window messages the view sends or accepts besides the resources' map
-// messages (numbers from the application's message table).
+// Window messages the view sends or accepts besides the map's own messages
+// (numbers from the application's message table; the map's own go by their
+// names there, typed by their payload bindings).
 enum Message : std::uint32_t {
-    kInitialiseForNewDocument = 0x8180,
-    kSaveProperties = 0x8181,
-    kLoadProperties = 0x8182,
-    kUpdateTrackVehicle = 0x8189,
-    kClearTrail = 0x818A,
-    kUpdateTrail = 0x818B,
-    kSetSpotSymbolLocation = 0x8193,
-    kGazeteerLabelHidden = 0x81A4,
     kShowUnitInTote = 0x81B5,
     kEditSelectedSchedule = 0x81E3,
     kEditSelectedVehicle = 0x81E4,
     kSetHomeSymbolLocation = 0x81F4,
     kCallVehicleNow = 0x8200,
-    kSetViewPort = 0x8690,
-    kGetViewPort = 0x8691,
     kComposeInCabMessage = 0x86F8,
     kGotoUserPlace = 0x86FC,
     kComposeSmsMessage = 0x86FE,
     kReportCentreForUnits = 0x8701,
-    kTrackReplaySelectUnit = 0x8800,
-    kTrackReplaySelectCrumb = 0x8801,
 };
 
 // Menu commands of the units on the map.

@@ -6,6 +6,7 @@
 #include "comms/fleet/VehiclePos.h"
 #include "comms/messages/OrbelGlobals.h"
 #include "drevant/engine/scheduling/Resource.h"
+#include "drevant/engine/scheduling/MapPayloads.h"
 #include "drevant/facade/handler/HandlerPayloads.h"
 #include "lumvex/views/map/geoset/MainMapGeoset.h"
 #include "platform/dispatch/AppMessages.h"
@@ -13,6 +14,7 @@
 #include "shared/address/PostCode.h"
 #include "shared/log/Log.h"
 #include "shared/time/Clock.h"
+#include "zentrice/logdb/TrackPayloads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,22 +204,18 @@ bool CMainMapView::FindMainRoadsLayer()
 
 bool CMainMapView::IsRelayedMessage(std::uint32_t id)
 {
-    return (id >= 0x8180 && id <= 0x818B) || id == 0x818D || id == 0x818F || (id >= 0x8193 && id <= 0x81A4) ||
-           id == mainmap::kSetHomeSymbolLocation || id == mainmap::kGetViewPort || id == mainmap::kGotoUserPlace;
+    using namespace platform;
+    return (id >= WM_APP_NEW_DOCUMENT && id <= WM_APP_UPDATE_TRAIL) || id == WM_APP_CENTRE_MAP_ON_RESOURCE ||
+           id == WM_APP_SELECT_RESOURCE_IN_MAP ||
+           (id >= WM_APP_SET_SPOT_SYMBOL && id <= WM_APP_HIDE_GAZETTEER_ADDRESS) ||
+           id == mainmap::kSetHomeSymbolLocation || id == WM_APP_SET_VIEW_PORT || id == WM_APP_GET_VIEW_PORT ||
+           id == mainmap::kGotoUserPlace;
 }
 
 bool CMainMapView::WindowsMessageRelayHandler(bool post, const AppMessage& message)
 {
-    if (message.id == mainmap::kSetViewPort) {
-        const auto* rect = reinterpret_cast<const platform::GeoRect*>(message.wParam);
-        if (rect == nullptr) {
-            return false;
-        }
-        // The rectangle may be posted: the view gets a copy of its own.
-        auto copy = std::make_shared<platform::GeoRect>(*rect);
-        AppMessage forwarded = platform::UntypedMessage(message.id, reinterpret_cast<intptr_t>(copy.get()), message.lParam, copy);
-        m_host.ForwardToView(post, std::move(forwarded));
-    } else if (IsRelayedMessage(message.id)) {
+    // Every payload is a copy of its own, so a posted message outlives its sender.
+    if (IsRelayedMessage(message.id)) {
         m_host.ForwardToView(post, message);
     }
     return false;
@@ -225,43 +223,56 @@ bool CMainMapView::WindowsMessageRelayHandler(bool post, const AppMessage& messa
 
 intptr_t CMainMapView::OnMessage(const AppMessage& m)
 {
-    auto* resource = reinterpret_cast<CResource*>(m.wParam);
-    const auto* vehicle = reinterpret_cast<const CVehicle*>(m.lParam);
+    using namespace platform;
+    using drevant::CVehicleTag;
+    using drevant::VehicleOnMap;
     switch (m.id) {
-    case mainmap::kInitialiseForNewDocument:
+    case WM_APP_NEW_DOCUMENT:
         return OnMapInitialiseForNewDocument();
-    case mainmap::kSaveProperties:
+    case WM_APP_SAVE_MAP_PROPERTIES:
         return OnMapSaveproperties();
-    case mainmap::kLoadProperties:
+    case WM_APP_LOAD_MAP_PROPERTIES:
         return OnMapLoadproperties();
-    case platform::WM_APP_CREATE_NEW_VEHICLE_SYMBOL:
-        return OnMapCreateNewVehicle(resource, vehicle);
-    case platform::WM_APP_CUSTOMISE_VEHICLE_ATTRIBUTES:
-        return OnMapCustomiseVehicle(static_cast<long>(m.wParam), vehicle);
-    case platform::WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION:
-        return OnMapNewVehicleLocation(reinterpret_cast<const drevant::CVehicleTag*>(m.wParam),
-                                       reinterpret_cast<CResource*>(m.lParam));
-    case platform::WM_APP_TOUCH_LATEST_POSITION:
-        return OnMapTouchLabel(resource, vehicle);
-    case platform::WM_APP_REMOVE_SYMBOL_FROM_MAP:
-        return OnMapDeleteVehicle(reinterpret_cast<const drevant::CVehicleTag*>(m.wParam));
-    case platform::WM_APP_PROVIDE_MAP_WITH_TRACK_STYLE:
+    case WM_APP_CREATE_NEW_VEHICLE_SYMBOL:
+        return WithPayload<WM_APP_CREATE_NEW_VEHICLE_SYMBOL>(m, [this](const std::shared_ptr<VehicleOnMap>& unit) {
+            return unit != nullptr ? OnMapCreateNewVehicle(*unit) : 0;
+        });
+    case WM_APP_CUSTOMISE_VEHICLE_ATTRIBUTES:
+        return WithPayload<WM_APP_CUSTOMISE_VEHICLE_ATTRIBUTES>(
+            m, [this](const VehicleOnMap& unit) { return OnMapCustomiseVehicle(unit); });
+    case WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION:
+        return WithPayload<WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION>(
+            m, [this](const CVehicleTag& tag) { return OnMapNewVehicleLocation(tag); }, -1);
+    case WM_APP_TOUCH_LATEST_POSITION:
+        return WithPayload<WM_APP_TOUCH_LATEST_POSITION>(
+            m, [this](const VehicleOnMap& unit) { return OnMapTouchLabel(unit); });
+    case WM_APP_REMOVE_SYMBOL_FROM_MAP:
+        return WithPayload<WM_APP_REMOVE_SYMBOL_FROM_MAP>(
+            m, [this](const CVehicleTag& tag) { return OnMapDeleteVehicle(tag); });
+    case WM_APP_PROVIDE_MAP_WITH_TRACK_STYLE:
         return OnMapInitTrackVehicle(static_cast<long>(m.wParam));
-    case platform::WM_APP_CENTRE_MAP_ON_RESOURCE:
+    case WM_APP_CENTRE_MAP_ON_RESOURCE:
         return OnMapCentreOnFeature(static_cast<long>(m.wParam), m.lParam != 0);
-    case platform::WM_APP_SELECT_RESOURCE_IN_MAP:
-        return OnMapSelectFeature(static_cast<long>(m.wParam), reinterpret_cast<const std::string*>(m.lParam));
-    case platform::WM_APP_HIDE_UNIT_ON_MAP:
-        return OnMapHideUnit(resource, vehicle);
-    case mainmap::kSetViewPort:
-        return OnMapSetViewPort(reinterpret_cast<const platform::GeoRect*>(m.wParam));
-    case platform::WM_APP_UPDATE_TRAIL:
-        return OnMapUpdateTrail(reinterpret_cast<const CMessageCollection*>(m.wParam), m.lParam > 0);
-    case platform::WM_APP_CLEAR_TRAIL:
+    case WM_APP_SELECT_RESOURCE_IN_MAP:
+        return WithPayload<WM_APP_SELECT_RESOURCE_IN_MAP>(
+            m, [this, &m](const std::string& unitId) {
+                return OnMapSelectFeature(static_cast<long>(m.wParam), unitId);
+            });
+    case WM_APP_HIDE_UNIT_ON_MAP:
+        return WithPayload<WM_APP_HIDE_UNIT_ON_MAP>(
+            m, [this](const VehicleOnMap& unit) { return OnMapHideUnit(unit); });
+    case WM_APP_SET_VIEW_PORT:
+        return WithPayload<WM_APP_SET_VIEW_PORT>(m, [this](const GeoRect& rect) { return OnMapSetViewPort(rect); });
+    case WM_APP_UPDATE_TRAIL:
+        return WithPayload<WM_APP_UPDATE_TRAIL>(m, [this, &m](const std::shared_ptr<const CMessageCollection>& track) {
+            return track != nullptr ? OnMapUpdateTrail(*track, m.lParam > 0) : 0;
+        });
+    case WM_APP_CLEAR_TRAIL:
         return OnMapClearTrail();
-    case platform::WM_APP_MOVE_TRACK_VEHICLE_ON_MAP:
-        return OnMapUpdateTrackVehicle(reinterpret_cast<drevant::CVehicleTag*>(m.wParam));
-    case platform::WM_APP_TRACK_VEHICLE_SIZE_CHANGED:
+    case WM_APP_MOVE_TRACK_VEHICLE_ON_MAP:
+        return WithPayload<WM_APP_MOVE_TRACK_VEHICLE_ON_MAP>(
+            m, [this](const CVehicleTag& tag) { return OnMapUpdateTrackVehicle(tag); });
+    case WM_APP_TRACK_VEHICLE_SIZE_CHANGED:
         return OnMapPrefTrackVehicleSize();
     default:
         return OnMapWorkMessage(m);
@@ -352,51 +363,49 @@ void CMainMapView::SetLabelStyle(long labelId, std::uint32_t baseStationMode, bo
     layer->SetFeatureStyle(labelId, style);
 }
 
-intptr_t CMainMapView::OnMapCreateNewVehicle(CResource* resource, const CVehicle* vehicle)
+intptr_t CMainMapView::OnMapCreateNewVehicle(drevant::VehicleOnMap& unit)
 {
-    if (resource == nullptr || vehicle == nullptr) {
-        return 0;
-    }
     const long symbolId = CreateNewSymbolFeature();
     if (symbolId == 0) {
         return 0;
     }
     SetVehicleStyle(symbolId, false);
-    resource->SetVehicleSymbolId(static_cast<int>(symbolId));
+    unit.symbolId = static_cast<std::int32_t>(symbolId);
     const long labelId = CreateNewTextFeature();
-    SetLabelStyle(labelId, vehicle->GetMultipleBaseStationMode(), false);
-    resource->SetVehicleLabelId(static_cast<int>(labelId));
+    SetLabelStyle(labelId, unit.baseStationMode, false);
+    unit.labelId = static_cast<std::int32_t>(labelId);
     Changed();
     return 0;
 }
 
-intptr_t CMainMapView::OnMapCustomiseVehicle(long symbolId, const CVehicle* vehicle)
+intptr_t CMainMapView::OnMapCustomiseVehicle(const drevant::VehicleOnMap& unit)
 {
+    const long symbolId = unit.symbolId;
     MapLayer* layer = VehiclesLayer();
     const MapFeature* feature = layer != nullptr ? layer->FindFeature(symbolId) : nullptr;
-    if (feature == nullptr || vehicle == nullptr) {
+    if (feature == nullptr) {
         return 0;
     }
     platform::MapStyle style = feature->Style();
     const platform::GeoPoint point = feature->Point();
-    const auto symbolChar = static_cast<std::uint8_t>(vehicle->GetSymbolChar());
+    const auto symbolChar = static_cast<std::uint8_t>(unit.symbolChar);
     std::string key;
     if (point.longitude == 0.0 && point.latitude == 0.0) {
         // Never drawn: invisible, the real character parked after the key.
         style.symbol.character = static_cast<std::uint8_t>(s_chSymbolToUseBeforeRealTimeFixReceivedForVehicle);
-        key = Quoted(vehicle->GetUniqueId()) + static_cast<char>(symbolChar);
+        key = Quoted(unit.unitId) + static_cast<char>(symbolChar);
     } else {
         key = layer->KeyValue(*feature);
         if (!key.empty() && key.back() != s_chKeyQuote) {
             key.pop_back();
         }
         if (key.empty()) {
-            key = Quoted(vehicle->GetUniqueId());
+            key = Quoted(unit.unitId);
         }
         style.symbol.character = symbolChar;
     }
     layer->SetFeatureKey(symbolId, key);
-    style.symbol.colour = vehicle->GetSymbolColour();
+    style.symbol.colour = unit.symbolColour;
     layer->SetFeatureStyle(symbolId, style);
     Changed();
     return 0;
@@ -426,41 +435,42 @@ std::string CMainMapView::VehicleLabelCaption(const std::string& unitId, const C
     return unitId + "\n" + datePrefix + position.GetLocalTimeStampString();
 }
 
-intptr_t CMainMapView::OnMapNewVehicleLocation(const drevant::CVehicleTag* tag, CResource* resource)
+intptr_t CMainMapView::OnMapNewVehicleLocation(const drevant::CVehicleTag& tag)
 {
-    if (tag == nullptr || !tag->position || !tag->position->IsPositionValid()) {
+    if (!tag.position || !tag.position->IsPositionValid()) {
         return -1;
     }
-    const CVehiclePos& position = *tag->position;
+    const CVehiclePos& position = *tag.position;
     bool reselect = false;
-    if (resource != nullptr && !m_strSelectedUnitId.empty() && tag->identifier == m_strSelectedUnitId) {
+    if (!m_strSelectedUnitId.empty() && tag.identifier == m_strSelectedUnitId) {
         ClearVehicleSelection();
         reselect = true;
     }
-    const std::string label = VehicleLabelCaption(tag->identifier, position);
+    const std::string label = VehicleLabelCaption(tag.identifier, position);
 
     MapLayer* layer = VehiclesLayer();
-    const MapFeature* symbol = layer != nullptr ? layer->FindFeature(tag->symbolId) : nullptr;
+    const MapFeature* symbol = layer != nullptr ? layer->FindFeature(tag.symbolId) : nullptr;
     if (symbol != nullptr) {
         platform::MapStyle style = symbol->Style();
         std::string key = layer->KeyValue(*symbol);
-        layer->SetFeaturePoint(tag->symbolId, {position.GetLongitude(), position.GetLatitude()});
+        layer->SetFeaturePoint(tag.symbolId, {position.GetLongitude(), position.GetLatitude()});
         if (!key.empty() && key.back() != s_chKeyQuote) {
             // The first position: the parked character becomes the symbol.
             style.symbol.character = static_cast<std::uint8_t>(key.back());
             key.pop_back();
-            layer->SetFeatureKey(tag->symbolId, key);
+            layer->SetFeatureKey(tag.symbolId, key);
         }
         const std::uint16_t plain = NOrbelGlobals::GetTrueSymbolChar(style.symbol.character);
         style.symbol.character = position.GetHeading() % 360 > 180 ? NOrbelGlobals::GetReflectedSymbolChar(plain)
                                                                    : plain;
-        layer->SetFeatureStyle(tag->symbolId, style);
-        layer->SetFeatureCaption(tag->labelId, label);
-        GetVehicleLabelPoint(position.GetLongitude(), position.GetLatitude(), tag->labelId);
+        layer->SetFeatureStyle(tag.symbolId, style);
+        layer->SetFeatureCaption(tag.labelId, label);
+        GetVehicleLabelPoint(position.GetLongitude(), position.GetLatitude(), tag.labelId);
     }
     Changed();
     if (reselect) {
-        resource->SelectResourceInMap();
+        // The selected unit moved: its ring follows it.
+        OnMapSelectFeature(tag.symbolId, tag.identifier);
     }
     return 0;
 }
@@ -477,51 +487,41 @@ void CMainMapView::CorrectVehicleSize(long symbolId)
     layer->SetFeatureStyle(symbolId, style);
 }
 
-intptr_t CMainMapView::OnMapTouchLabel(CResource* resource, const CVehicle* vehicle)
+intptr_t CMainMapView::OnMapTouchLabel(const drevant::VehicleOnMap& unit)
 {
-    if (resource == nullptr || vehicle == nullptr) {
-        return 0;
-    }
     // A change of preferences touches every unit before it says so (0x8195):
     // the unit takes the preferences as they are now.
     if (m_prefsSource) {
         SetPreferences(m_prefsSource());
     }
-    const long symbolId = resource->GetVehicleSymbolId();
-    const long labelId = resource->GetVehicleLabelId();
+    const long symbolId = unit.symbolId;
+    const long labelId = unit.labelId;
     CorrectVehicleSize(symbolId);
     if (const MapFeature* symbol = GetSymbolFeature(symbolId)) {
         const platform::GeoPoint point = symbol->Point();
         GetVehicleLabelPoint(point.longitude, point.latitude, labelId);
     }
-    SetLabelStyle(labelId, vehicle->GetMultipleBaseStationMode(), resource->IsUnitHiddenOnMap());
+    SetLabelStyle(labelId, unit.baseStationMode, unit.hidden);
     Changed();
     return 0;
 }
 
-intptr_t CMainMapView::OnMapHideUnit(CResource* resource, const CVehicle* vehicle)
+intptr_t CMainMapView::OnMapHideUnit(const drevant::VehicleOnMap& unit)
 {
-    if (resource == nullptr || vehicle == nullptr) {
-        return 0;
-    }
-    const bool hidden = resource->IsUnitHiddenOnMap();
-    SetLabelStyle(resource->GetVehicleLabelId(), vehicle->GetMultipleBaseStationMode(), hidden);
-    SetVehicleStyle(resource->GetVehicleSymbolId(), hidden);
+    SetLabelStyle(unit.labelId, unit.baseStationMode, unit.hidden);
+    SetVehicleStyle(unit.symbolId, unit.hidden);
     Changed();
     return 0;
 }
 
-intptr_t CMainMapView::OnMapDeleteVehicle(const drevant::CVehicleTag* tag)
+intptr_t CMainMapView::OnMapDeleteVehicle(const drevant::CVehicleTag& tag)
 {
-    if (tag == nullptr) {
-        return 0;
-    }
-    if (!m_strSelectedUnitId.empty() && tag->identifier == m_strSelectedUnitId) {
+    if (!m_strSelectedUnitId.empty() && tag.identifier == m_strSelectedUnitId) {
         ClearVehicleSelection();
     }
     if (MapLayer* layer = VehiclesLayer()) {
-        layer->DeleteFeature(tag->symbolId);
-        layer->DeleteFeature(tag->labelId);
+        layer->DeleteFeature(tag.symbolId);
+        layer->DeleteFeature(tag.labelId);
     }
     Changed();
     return 0;
@@ -576,11 +576,9 @@ intptr_t CMainMapView::OnMapCentreOnFeature(long symbolId, bool centre)
     return 0;
 }
 
-intptr_t CMainMapView::OnMapSetViewPort(const platform::GeoRect* rect)
+intptr_t CMainMapView::OnMapSetViewPort(const platform::GeoRect& rect)
 {
-    if (rect != nullptr) {
-        SetViewBounds(*rect);
-    }
+    SetViewBounds(rect);
     return 0;
 }
 
@@ -633,13 +631,13 @@ bool CMainMapView::SelectVehicleInMap(long symbolId)
         return false;
     }
     DrawHighlightRing(symbolId);
-    m_host.RelaySend({mainmap::kTrackReplaySelectUnit, reinterpret_cast<intptr_t>(&m_strSelectedUnitId), 0});
+    m_host.RelaySend(platform::MakeMessage<platform::WM_APP_TRACK_SELECTION_CHANGED>(m_strSelectedUnitId));
     return true;
 }
 
-intptr_t CMainMapView::OnMapSelectFeature(long symbolId, const std::string* unitId)
+intptr_t CMainMapView::OnMapSelectFeature(long symbolId, const std::string& unitId)
 {
-    m_strSelectedUnitId = unitId != nullptr ? *unitId : std::string();
+    m_strSelectedUnitId = unitId;
     if (SelectVehicleInMap(symbolId)) {
         m_host.SendCommandToSelf(mainmap::kCmdSelectTool);
     } else {
@@ -670,7 +668,7 @@ void CMainMapView::OnSelectionChangedMap()
     if (track != nullptr && !track->Selection().empty()) {
         const MapFeature* crumb = track->FindFeature(track->Selection().front());
         std::string row = crumb != nullptr ? track->KeyValue(*crumb) : std::string();
-        m_host.RelaySend({mainmap::kTrackReplaySelectCrumb, reinterpret_cast<intptr_t>(&row), 0});
+        m_host.RelaySend(platform::MakeMessage<platform::WM_APP_MOVE_TRACK_VEHICLE>(std::move(row)));
     } else if (const MapLayer* places = m_map.FindLayer(s_strPlaceLayerName);
                places != nullptr && !places->Selection().empty()) {
         m_places.SelectPlace(places->Selection().front());

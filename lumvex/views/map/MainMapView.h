@@ -29,8 +29,9 @@
 //   control's own selection is never shown.
 // - The relay filter runs on any thread and touches nothing but the message.
 // - No failure ends the program: it is logged and shown, and the map goes on.
-// - Handlers run on the user-interface thread; resources, units and tags
-//   are used only during the message that carries them.
+// - Handlers run on the user-interface thread and read only the message's
+//   own payload (a copy of a unit's look or tag, a place's copy, a shared
+//   track); the view never calls back into a resource.
 #pragma once
 
 #include "lumvex/views/map/MainMapTypes.h"
@@ -38,7 +39,9 @@
 #include "lumvex/views/map/menus/MapContextMenus.h"
 #include "lumvex/views/map/places/MapPlaces.h"
 #include "lumvex/views/map/tools/MapTools.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/map/MapModel.h"
+#include "platform/map/MapPayloads.h"
 
 #include <atomic>
 #include <cstdint>
@@ -56,6 +59,7 @@ class CVehiclePos;
 namespace drevant {
 struct CVehicleTag;
 struct HomeLocation;
+struct VehicleOnMap;
 }
 
 class CMainMapView {
@@ -121,16 +125,17 @@ public:
     // The view's window procedure for the map's messages.
     intptr_t OnMessage(const platform::AppMessage& message);
 
-    intptr_t OnMapCreateNewVehicle(CResource* resource, const CVehicle* vehicle);
-    intptr_t OnMapCustomiseVehicle(long symbolId, const CVehicle* vehicle);
-    intptr_t OnMapNewVehicleLocation(const drevant::CVehicleTag* tag, CResource* resource);
-    intptr_t OnMapTouchLabel(CResource* resource, const CVehicle* vehicle);
-    intptr_t OnMapDeleteVehicle(const drevant::CVehicleTag* tag);
+    // Makes the unit's symbol and label and fills in their ids.
+    intptr_t OnMapCreateNewVehicle(drevant::VehicleOnMap& unit);
+    intptr_t OnMapCustomiseVehicle(const drevant::VehicleOnMap& unit);
+    intptr_t OnMapNewVehicleLocation(const drevant::CVehicleTag& tag);
+    intptr_t OnMapTouchLabel(const drevant::VehicleOnMap& unit);
+    intptr_t OnMapDeleteVehicle(const drevant::CVehicleTag& tag);
     intptr_t OnMapInitTrackVehicle(long symbolId);
     intptr_t OnMapCentreOnFeature(long symbolId, bool centre);
-    intptr_t OnMapSelectFeature(long symbolId, const std::string* unitId);
-    intptr_t OnMapHideUnit(CResource* resource, const CVehicle* vehicle);
-    intptr_t OnMapSetViewPort(const platform::GeoRect* rect);
+    intptr_t OnMapSelectFeature(long symbolId, const std::string& unitId);
+    intptr_t OnMapHideUnit(const drevant::VehicleOnMap& unit);
+    intptr_t OnMapSetViewPort(const platform::GeoRect& rect);
 
     // The control's SelectionChanged event.
     void OnSelectionChangedMap();
@@ -151,11 +156,12 @@ public:
     // ---- track replay (trail/) ----
     // 0x818B: the trail of the track's positioned records (events coloured
     // when asked), the track vehicle made anew, the map zoomed to the trail.
-    intptr_t OnMapUpdateTrail(const CMessageCollection* track, bool showEvents);
+    intptr_t OnMapUpdateTrail(const CMessageCollection& track, bool showEvents);
     // 0x818A: no trail, the track vehicle invisible again.
     intptr_t OnMapClearTrail();
     // 0x8189: the track vehicle to the tag's position, the map following it.
-    intptr_t OnMapUpdateTrackVehicle(drevant::CVehicleTag* tag);
+    // The replayed position moves the track vehicle (the tag's ids are the map's own).
+    intptr_t OnMapUpdateTrackVehicle(drevant::CVehicleTag tag);
     // 0x8195: the preferences read again; the track vehicle takes the symbol
     // size and its label the track label style.
     intptr_t OnMapPrefTrackVehicleSize();
@@ -166,7 +172,7 @@ public:
     bool HasTrail() const;
 
     // ---- tools, zoom and view history ----
-    intptr_t OnMapGetViewPort(platform::GeoRect* rect);
+    intptr_t OnMapGetViewPort(platform::GeoRect& rect);
     intptr_t OnMapPrefMapUnit(int unit);
     void InitialiseCurrentMapView() { m_tools.InitialiseCurrentMapView(); }
     // The tools, zoom levels and scale bar show a check mark; the other
@@ -189,10 +195,10 @@ public:
     void OnMapPrintFailed() const { Report("OnPrint", "The map could not be printed"); }
 
     // ---- places ----
-    intptr_t OnMapCreateUserPlace(CUserPlace* place);
-    intptr_t OnMapDeleteUserPlace(CUserPlace* place);
-    intptr_t OnMapModifyUserPlace(CUserPlace* place);
-    intptr_t OnMapShowArea(CUserPlace* place, CMapPlaces::Area area, bool shown);
+    intptr_t OnMapCreateUserPlace(CUserPlace& place);
+    intptr_t OnMapDeleteUserPlace(CUserPlace& place);
+    intptr_t OnMapModifyUserPlace(CUserPlace& place);
+    intptr_t OnMapShowArea(CUserPlace& place, CMapPlaces::Area area, bool shown);
     intptr_t OnMapGotoUserPlace(const CUserPlace* place);
     void CentreOnUserPlace(const CUserPlace& place);
     const CMapPlaces& Places() const { return m_places; }
@@ -208,9 +214,9 @@ public:
     void UpdateHomeSymbolLocation(double latitude, double longitude);
     void OnMapSethomelocation();
     void OnMapGotohomelocation();
-    intptr_t OnMapSetSpotSymbolLocation(const double* latitude, const double* longitude);
+    intptr_t OnMapSetSpotSymbolLocation(const platform::GeoPoint& at);
     intptr_t OnMapHideSpotSymbol();
-    intptr_t OnMapSetGazeteerAddressLocation(const CVehiclePos* position, const std::string* text);
+    intptr_t OnMapSetGazeteerAddressLocation(const platform::MapCaption& caption);
     intptr_t OnMapHideGazeteerAddressLocation();
     void OnMapShowlocation();
     const CMapMarkers& Markers() const { return m_markers; }
@@ -283,6 +289,14 @@ private:
     static bool IsMapWorkCommand(unsigned command);
     bool OnMapWorkCommand(unsigned command);
     intptr_t OnMapWorkMessage(const platform::AppMessage& message);
+    // `handle` over the message's payload; `missing` when it carries none of
+    // its number's type (PayloadIn reports that).
+    template <std::uint32_t Id, class Handle>
+    static intptr_t WithPayload(const platform::AppMessage& message, Handle handle, intptr_t missing = 0)
+    {
+        const platform::PayloadOf<Id>* payload = platform::PayloadIn<Id>(message);
+        return payload != nullptr ? handle(*payload) : missing;
+    }
     platform::GeoPoint HomeLocation() const;
     // The caption of a unit's label: its id, then the local date (when not
     // today) and time of the position.

@@ -197,7 +197,7 @@ intptr_t CMainMapWindow::Send(platform::AppMessage message)
 
 intptr_t CMainMapWindow::Handle(const platform::AppMessage& message)
 {
-    if (message.id == mainmap::kSetViewPort || message.id == mainmap::kGetViewPort) {
+    if (message.id == platform::WM_APP_SET_VIEW_PORT || message.id == platform::WM_APP_GET_VIEW_PORT) {
         m_control->setFocus();  // the map takes the keyboard when another window moves it
     }
     return m_view->OnMessage(message);

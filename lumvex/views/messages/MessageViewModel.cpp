@@ -205,7 +205,7 @@ bool CMessageViewModel::IsEnabled(unsigned command, const COnScreenMessage* sele
 
 void CMessageViewModel::GotoUnitOnMap(const std::string& unit)
 {
-    if (m_host.SendToMainWindow(platform::UntypedMessage(platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, unit)) == 0) {
+    if (m_host.SendToMainWindow(platform::MakeMessage<platform::WM_APP_SELECT_UNIT_IN_MAP>(unit)) == 0) {
         m_host.GotoUnitOnMap(unit);
         m_host.SendCommandToMainWindow(kCmdMapScreen);
     } else {

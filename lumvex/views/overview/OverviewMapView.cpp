@@ -3,6 +3,7 @@
 
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
+#include "platform/map/MapPayloads.h"
 #include "shared/log/Log.h"
 #include "shared/time/FormatText.h"
 
@@ -134,8 +135,8 @@ bool COverviewMapView::IsRelayedMessage(std::uint32_t id)
 
 intptr_t COverviewMapView::OnMessage(const platform::AppMessage& message)
 {
-    if (message.id == platform::WM_APP_OVERVIEW_RECTANGLE) {
-        return OnOverviewUpdateRect(reinterpret_cast<const GeoRect*>(message.wParam));
+    if (const GeoRect* area = platform::PayloadIn<platform::WM_APP_OVERVIEW_RECTANGLE>(message)) {
+        return OnOverviewUpdateRect(area);
     }
     return 0;
 }
@@ -194,16 +195,14 @@ void COverviewMapView::OnToolUsedMap(int tool, double x1, double y1, double x2, 
         x2 = x1 + kMinimumArea;
         y2 = y1 + kMinimumArea;
     }
-    // The main map copies the area while the relay carries the message; the
-    // payload keeps it alive for receivers that read it later.
-    auto area = std::make_shared<const GeoRect>(GeoRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
-                                                        std::max(y1, y2)});
-    m_host.RelayPost(platform::UntypedMessage(platform::WM_APP_SET_VIEW_PORT, reinterpret_cast<intptr_t>(area.get()), 0, area));
+    // Posted: the message carries its own copy of the area.
+    const GeoRect area{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    m_host.RelayPost(platform::MakeMessage<platform::WM_APP_SET_VIEW_PORT>(area));
 }
 
 void COverviewMapView::OnMouseMoveMap()
 {
-    m_host.RelaySend({platform::WM_APP_OVERVIEW_PANE_ACTIVITY, 0, 0});
+    m_host.RelaySend(platform::MakeMessage<platform::WM_APP_OVERVIEW_PANE_ACTIVITY>());
 }
 
 // ---- commands ----

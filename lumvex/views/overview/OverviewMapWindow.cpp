@@ -148,12 +148,7 @@ intptr_t COverviewMapWindow::Forward(bool post, platform::AppMessage message)
     if (!COverviewMapView::IsRelayedMessage(message.id)) {
         return 0;
     }
-    // The area may be posted: the view gets a copy of its own.
-    if (const auto* area = reinterpret_cast<const platform::GeoRect*>(message.wParam)) {
-        auto copy = std::make_shared<const platform::GeoRect>(*area);
-        message.wParam = reinterpret_cast<intptr_t>(copy.get());
-        message = platform::UntypedMessage(message.id, message.wParam, message.lParam, copy);
-    }
+    // The area travels as a value: a posted message carries its own copy.
     if (!post && QThread::currentThread() == thread()) {
         return m_view->OnMessage(message);
     }

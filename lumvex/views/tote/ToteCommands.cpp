@@ -9,6 +9,7 @@
 #include "comms/sms/GeofenceUpload.h"
 #include "drevant/facade/handler/HandlerPayloads.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "shared/geo/OrbelMetrics.h"
 #include "shared/log/Log.h"
 #include "shared/places/UserPlaceCollection.h"
@@ -335,7 +336,7 @@ void CToteCommands::GotoUnitOnMap()
 {
     const std::string unit = Selection();
     IToteHost& host = m_view.Host();
-    if (host.SendToMainWindow(platform::UntypedMessage(platform::WM_APP_SELECT_UNIT_IN_MAP, 0, 0, unit)) == 0) {
+    if (host.SendToMainWindow(platform::MakeMessage<platform::WM_APP_SELECT_UNIT_IN_MAP>(unit)) == 0) {
         host.GotoUnitOnMap(unit, false);
         host.SendCommandToMainWindow(kCmdMapScreen);
     } else {

@@ -1,6 +1,7 @@
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UntypedPayload.h"
 #include "platform/dispatch/Dispatcher.h"
+#include "platform/dispatch/MessagePayload.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
@@ -135,7 +136,7 @@ TEST(DispatcherTest, MainWindowDispatcherIsSetAndCleared)
     platform::SetMainWindowDispatcher(&loop);
     IDispatcher* dispatcher = platform::MainWindowDispatcher();
     ASSERT_EQ(dispatcher, &loop);
-    EXPECT_EQ(dispatcher->Send({platform::WM_APP_CREATE_NEW_PLACE_SYMBOL}), 1);
+    EXPECT_EQ(dispatcher->Send(platform::MakeMessage<platform::WM_APP_HIDE_SPOT_SYMBOL>()), 1);
     platform::SetMainWindowDispatcher(nullptr);
     EXPECT_EQ(platform::MainWindowDispatcher(), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/Dispatcher.h"
 #include "platform/dispatch/UserServices.h"
+#include "shared/places/PlacePayloads.h"
 #include "shared/places/UserPlace.h"
 #include "shared/tests/places/UserDataTestSupport.h"
 
@@ -88,9 +89,9 @@ public:
 private:
     intptr_t OnMessage(const platform::AppMessage& m)
     {
-        auto* place = reinterpret_cast<CUserPlace*>(m.wParam);
-        const auto* payload = std::any_cast<CUserPlace*>(&platform::UntypedPayload(m));
-        EXPECT_TRUE(payload != nullptr && *payload == place);
+        CUserPlace* place = PlaceIn(m);
+        EXPECT_NE(place, nullptr) << std::hex << m.id;
+        if (place == nullptr) return 0;
         std::lock_guard lock(mutex_);
         if (m.id == platform::WM_APP_CREATE_NEW_PLACE_SYMBOL) {
             place->SetSymbolId(++nextMapId_);
@@ -99,6 +100,18 @@ private:
         }
         requests_.push_back({m.id, place->GetMapLabelText(), place->GetSymbolId()});
         return 0;
+    }
+
+    // The sender's copy of the place that a symbol request carries.
+    static CUserPlace* PlaceIn(const platform::AppMessage& m)
+    {
+        using namespace platform;
+        for (const auto* shared : {PayloadIn<WM_APP_CREATE_NEW_PLACE_SYMBOL>(m),
+                                   PayloadIn<WM_APP_DELETE_PLACE_SYMBOL>(m),
+                                   PayloadIn<WM_APP_MODIFY_PLACE_SYMBOL>(m)}) {
+            if (shared != nullptr) return shared->get();
+        }
+        return nullptr;
     }
 
     std::mutex mutex_;

@@ -14,6 +14,7 @@
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "lumvex/views/map/MainMapWindow.h"
 #include "lumvex/views/map/ResourceFleet.h"
+#include "platform/map/MapPayloads.h"
 #include "shared/places/UserPlace.h"
 #include "shared/places/UserPlaceCollection.h"
 #include "shared/sets/SetCollection.h"
@@ -230,7 +231,7 @@ private:
             place.SetShowingGeofenceRadius(spec.showGeofence);
             const Cint64 id = m_document.places.CreateNewUserPlaceId();
             place.SetItemId(id);
-            m_window->View().OnMapCreateUserPlace(&place);
+            m_window->View().OnMapCreateUserPlace(place);
             m_document.places.AddUserPlace(id, place);
             if (first == nullptr) {
                 first = m_document.places.GetUserPlace(id);
@@ -238,14 +239,16 @@ private:
         }
         CMainMapView& view = m_window->View();
         view.RefreshHomeSymbolLocation();
-        double spotLat = kCentreLat - 0.03, spotLon = kCentreLon + 0.22;
-        view.OnMapSetSpotSymbolLocation(&spotLat, &spotLon);
-        const CVehiclePos gazetteer(kCentreLon + 0.1, kCentreLat - 0.12, 0, 0, CClock::GetUTCCurrentDateTime());
-        const std::string address = "1 Station Road, Southmere";
-        view.OnMapSetGazeteerAddressLocation(&gazetteer, &address);
+        // The event spot and the found address arrive as the program sends them.
+        m_window->Send(platform::MakeMessage<platform::WM_APP_SET_SPOT_SYMBOL>(
+            platform::GeoPoint {kCentreLon + 0.22, kCentreLat - 0.03}));
+        m_window->Send(platform::MakeMessage<platform::WM_APP_SHOW_GAZETTEER_ADDRESS>(platform::MapCaption {
+            {kCentreLon + 0.1, kCentreLat - 0.12}, "1 Station Road, Southmere"}));
         view.OnViewMapscale();
         // Once shown at its size, the map frames the places.
-        QTimer::singleShot(0, this, [this] { m_window->View().OnMapSetViewPort(&m_viewport); });
+        QTimer::singleShot(0, this, [this] {
+            m_window->Send(platform::MakeMessage<platform::WM_APP_SET_VIEW_PORT>(m_viewport));
+        });
         m_window->MapControl().Model().FindLayer("UserPlaces")->Select(first->GetSymbolId(), false);
         view.OnSelectionChangedMap();  // the depot highlighted
     }

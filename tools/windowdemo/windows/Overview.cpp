@@ -5,6 +5,7 @@
 
 #include "lumvex/views/overview/OverviewMapWindow.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/map/MapPayloads.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -110,7 +111,7 @@ private:
         const double lon = -0.13 + t * (-4.25 + 0.13);
         const double lat = 51.51 + t * (55.86 - 51.51);
         const platform::GeoRect area{lon - 0.6, lat - 0.35, lon + 0.6, lat + 0.35};
-        m_window->Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0});
+        m_window->Send(platform::MakeMessage<platform::WM_APP_OVERVIEW_RECTANGLE>(area));
     }
 
     fs::path m_folder;

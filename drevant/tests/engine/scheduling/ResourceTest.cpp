@@ -2,7 +2,7 @@
 // single holder, pending upload ids, configuration changes, map messages,
 // the archive records, and following the unit list and unit edits.
 #include "comms/messages/FreeTextMessages.h"
-#include "platform/dispatch/UntypedPayload.h"
+#include "drevant/engine/scheduling/MapPayloads.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/FleetFixture.h"
@@ -167,7 +167,9 @@ TEST_F(ResourceTest, MapMessagesDependOnThePosition)
     const auto messages = services.window.Messages();
     ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(messages[2].id, platform::WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION);
-    EXPECT_EQ(std::any_cast<CVehicleTag>(platform::UntypedPayload(messages[3])).position->GetLatitude(), 52.0);
+    const auto* located = platform::PayloadIn<platform::WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION>(messages[3]);
+    ASSERT_NE(located, nullptr);
+    EXPECT_EQ(located->position->GetLatitude(), 52.0);
     EXPECT_EQ(messages[4].id, platform::WM_APP_CENTRE_MAP_ON_RESOURCE);
 }
 

@@ -3,8 +3,10 @@
 #include "lumvex/dialogs/settings/SettingsMessages.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/Dispatcher.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "shared/address/PostCode.h"
 #include "shared/ids/OrbelCollection.h"
+#include "shared/places/PlacePayloads.h"
 #include "shared/places/UserPlaceCollection.h"
 #include "shared/places/UserPlaceRequests.h"
 
@@ -18,14 +20,23 @@ constexpr const char* kUploadNotice =
     "Changes will be uploaded to units having this as a Geofence\n when they are next called";
 
 // By area: the messages for one place shown, one hidden, all shown, all hidden.
+// The messages that show or hide a kind of area: one place's (the map
+// works on a copy; the place takes back what changed) or every place's.
+using PlaceSender = intptr_t (*)(platform::IDispatcher*, CUserPlace&);
+using MessageMaker = platform::AppMessage (*)();
 struct SAreaMessages {
-    std::uint32_t show, hide, showAll, hideAll;
+    PlaceSender show, hide;
+    MessageMaker showAll, hideAll;
 };
 const SAreaMessages kAreaMessages[] = {
-    {platform::WM_APP_SHOW_ADDRESS_AREA, platform::WM_APP_HIDE_ADDRESS_AREA,
-     platform::WM_APP_SHOW_ALL_ADDRESS_AREAS, platform::WM_APP_HIDE_ALL_ADDRESS_AREAS},
-    {platform::WM_APP_SHOW_GEOFENCE_AREA, platform::WM_APP_HIDE_GEOFENCE_AREA,
-     platform::WM_APP_SHOW_ALL_GEOFENCE_AREAS, platform::WM_APP_HIDE_ALL_GEOFENCE_AREAS},
+    {&places::SendPlaceToMap<platform::WM_APP_SHOW_ADDRESS_AREA>,
+     &places::SendPlaceToMap<platform::WM_APP_HIDE_ADDRESS_AREA>,
+     [] { return platform::MakeMessage<platform::WM_APP_SHOW_ALL_ADDRESS_AREAS>(); },
+     [] { return platform::MakeMessage<platform::WM_APP_HIDE_ALL_ADDRESS_AREAS>(); }},
+    {&places::SendPlaceToMap<platform::WM_APP_SHOW_GEOFENCE_AREA>,
+     &places::SendPlaceToMap<platform::WM_APP_HIDE_GEOFENCE_AREA>,
+     [] { return platform::MakeMessage<platform::WM_APP_SHOW_ALL_GEOFENCE_AREAS>(); },
+     [] { return platform::MakeMessage<platform::WM_APP_HIDE_ALL_GEOFENCE_AREAS>(); }},
 };
 
 std::string Metres(int value)
@@ -116,7 +127,7 @@ void CUserPlaceListModel::Edit(const RunEditor& runEditor)
     if (stored == nullptr || stored->GetAddressRegionId() == 0) return;
     for (int area = 0; area < 2; ++area) {
         const SAreaMessages& messages = kAreaMessages[area];
-        Send(Used(*stored, area) ? messages.show : messages.hide, stored);
+        (Used(*stored, area) ? messages.show : messages.hide)(Dispatcher(), *stored);
     }
 }
 
@@ -147,12 +158,14 @@ void CUserPlaceListModel::ShowArea(EArea area, bool show)
 {
     CUserPlace* place = SelectedPlace();
     if (place == nullptr) return;
-    Send(show ? kAreaMessages[area].show : kAreaMessages[area].hide, place);
+    (show ? kAreaMessages[area].show : kAreaMessages[area].hide)(Dispatcher(), *place);
 }
 
 void CUserPlaceListModel::ShowAll(EArea area, bool show)
 {
-    Send(show ? kAreaMessages[area].showAll : kAreaMessages[area].hideAll, nullptr);
+    platform::IDispatcher* dispatcher = Dispatcher();
+    if (dispatcher == nullptr) return;
+    dispatcher->Send((show ? kAreaMessages[area].showAll : kAreaMessages[area].hideAll)());
 }
 
 void CUserPlaceListModel::Close() const
@@ -176,8 +189,8 @@ bool CUserPlaceListModel::IsMainMapShowing() const
 {
     platform::IDispatcher* dispatcher = Dispatcher();
     if (dispatcher == nullptr) return false;
-    // The frame either writes into the bool or answers with it.
-    bool showing = false;
-    const intptr_t answer = dispatcher->Send({platform::WM_APP_IS_MAP_SHOWN, reinterpret_cast<intptr_t>(&showing), 0});
-    return showing || answer != 0;
+    // The frame fills in the answer and also returns it.
+    auto showing = std::make_shared<bool>(false);
+    const intptr_t answer = dispatcher->Send(platform::MakeMessage<platform::WM_APP_IS_MAP_SHOWN>(showing));
+    return *showing || answer != 0;
 }

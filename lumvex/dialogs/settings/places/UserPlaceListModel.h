@@ -76,7 +76,7 @@ public:
 private:
     // The selected place, or null after reporting it gone.
     CUserPlace* SelectedPlace() const;
-    // The window the requests go to: the one given, else the main window.
+    // The dispatcher given, else the main window's (null without one).
     platform::IDispatcher* Dispatcher() const;
     intptr_t Send(std::uint32_t message, CUserPlace* place) const;
     bool IsMainMapShowing() const;

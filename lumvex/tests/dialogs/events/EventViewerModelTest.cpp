@@ -9,6 +9,7 @@
 #include "drevant/facade/histories/events/OrbelEventHistory.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/map/MapPayloads.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ public:
     void SendThroughRelay(platform::AppMessage message) override
     {
         relay.push_back(message.id);
-        if (message.id == platform::WM_APP_SET_SPOT_SYMBOL)
-            marked = std::any_cast<std::pair<double, double>>(platform::UntypedPayload(message));
+        if (const platform::GeoPoint* at = platform::PayloadIn<platform::WM_APP_SET_SPOT_SYMBOL>(message))
+            marked = *at;
     }
     std::intptr_t SendWindowsMessage(platform::AppMessage message) override
     {
@@ -40,7 +41,7 @@ public:
     int raised = 0;
     std::vector<std::uint32_t> relay;
     std::vector<std::uint32_t> history;
-    std::pair<double, double> marked {};
+    platform::GeoPoint marked {};
 };
 
 COrbelEventData Data(const std::string& unit, int minute = 0)
@@ -162,8 +163,8 @@ TEST_F(Viewer, APositionUpdateRefreshesTheRowAndWindowButAddsNoRow)
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text, "The location where the emergency occurred will be marked 'X'.\n"
                      "Closing all event windows will clear the mark.");
-    EXPECT_NEAR(out.marked.first, 51.5, 1e-5);
-    EXPECT_NEAR(out.marked.second, -0.12, 1e-5);
+    EXPECT_NEAR(out.marked.latitude, 51.5, 1e-5);
+    EXPECT_NEAR(out.marked.longitude, -0.12, 1e-5);
     EXPECT_EQ(out.relay.back(), platform::WM_APP_SHOW_MAIN_MAP);
 }
 

@@ -2,6 +2,7 @@
 
 #include "comms/fleet/VehiclePos.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/map/MapPayloads.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/files/WholeFile.h"
 #include "shared/address/PostCode.h"
@@ -32,14 +33,14 @@ public:
     intptr_t Send(platform::AppMessage message) override
     {
         ids.push_back(message.id);
-        if (message.id == platform::WM_APP_SHOW_GAZETTEER_ADDRESS) {
-            position = *reinterpret_cast<const CVehiclePos*>(message.wParam);
-            label = *reinterpret_cast<const std::string*>(message.lParam);
+        if (const auto* caption = platform::PayloadIn<platform::WM_APP_SHOW_GAZETTEER_ADDRESS>(message)) {
+            position = caption->at;
+            label = caption->text;
         }
         return 0;
     }
     std::vector<std::uint32_t> ids;
-    CVehiclePos position;
+    platform::GeoPoint position;
     std::string label;
 };
 
@@ -151,11 +152,9 @@ TEST_F(GazetteerTest, PostcodeFoundGivesTheLastRowAndItsPlaceOnTheMap)
     // Easting 471401 of the second row, northing 170000 of the first.
     double latitude = 0, longitude = 0;
     ASSERT_TRUE(CPostCode::ConvertOSGB36EandNtoETRS89LatandLong(471401, 170000, &latitude, &longitude));
-    EXPECT_DOUBLE_EQ(m_map.position.GetLatitude(), latitude);
-    EXPECT_DOUBLE_EQ(m_map.position.GetLongitude(), longitude);
+    EXPECT_DOUBLE_EQ(m_map.position.latitude, latitude);
+    EXPECT_DOUBLE_EQ(m_map.position.longitude, longitude);
     EXPECT_NEAR(latitude, 51.42, 0.01);
-    EXPECT_EQ(m_map.position.GetSpeed(), 0.0);
-    EXPECT_EQ(m_map.position.GetHeading(), 0);
     // Which transformation serves (the grid, or PROJ's fallback without it) is logged once.
     Go(input);
     EXPECT_EQ(m_root.LogLinesWith("CProjOSTransformation::SetArea()"), 1);

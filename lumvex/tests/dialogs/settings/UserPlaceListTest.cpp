@@ -5,9 +5,11 @@
 #include "platform/dispatch/MessagePayload.h"
 #include "shared/places/UserPlaceRequests.h"
 #include "platform/dispatch/Dispatcher.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/QtText.h"
 #include "shared/address/PostCode.h"
+#include "shared/places/PlacePayloads.h"
 #include "shared/places/UserPlaceCollection.h"
 
 #include <QPushButton>
@@ -34,15 +36,25 @@ public:
 private:
     intptr_t Handle(const platform::AppMessage& message)
     {
-        if (message.id == platform::WM_APP_IS_MAP_SHOWN) {
-            *reinterpret_cast<bool*>(message.wParam) = mapShowing;
+        if (const auto* answer = platform::PayloadIn<platform::WM_APP_IS_MAP_SHOWN>(message)) {
+            **answer = mapShowing;
             return 0;
         }
-        const CUserPlace* place = reinterpret_cast<const CUserPlace*>(message.wParam);
-        if (const auto* shown = platform::PayloadIn<platform::WM_APP_GO_TO_USER_PLACE>(message)) place = shown->get();
+        const CUserPlace* place = PlaceIn(message);
         std::lock_guard lock(m_lock);
         m_messages.emplace_back(message.id, place != nullptr ? place->GetMapLabelText() : "");
         return 0;
+    }
+    // The place a message names: an area's copy, or the place to go to.
+    static const CUserPlace* PlaceIn(const platform::AppMessage& m)
+    {
+        using namespace platform;
+        for (const auto* shared : {PayloadIn<WM_APP_SHOW_ADDRESS_AREA>(m), PayloadIn<WM_APP_HIDE_ADDRESS_AREA>(m),
+                                   PayloadIn<WM_APP_SHOW_GEOFENCE_AREA>(m), PayloadIn<WM_APP_HIDE_GEOFENCE_AREA>(m)}) {
+            if (shared != nullptr) return shared->get();
+        }
+        if (const auto* shown = PayloadIn<WM_APP_GO_TO_USER_PLACE>(m)) return shown->get();
+        return nullptr;
     }
     std::mutex m_lock;
     std::vector<std::pair<std::uint32_t, std::string>> m_messages;

@@ -45,7 +45,7 @@ protected:
         for (const auto& call : m_user.Calls()) texts.push_back(call.texts.at(1));
         return texts;
     }
-    void Save() { EXPECT_EQ(m_view->OnMessage({mainmap::kSaveProperties, 0, 0}), 0); }
+    void Save() { EXPECT_EQ(m_view->OnMessage(platform::MakeMessage<platform::WM_APP_SAVE_MAP_PROPERTIES>()), 0); }
 };
 
 TEST_F(MainMapGeosetTest, ATableWhoseFileIsMissingStaysInTheGeosetAndLoadsOnceItIsBack)

@@ -204,19 +204,20 @@ TEST_F(MainMapScreenshotTest, AHiddenUnitDrawsNothing)
 
 TEST_F(MainMapScreenshotTest, TheTrailIsMagentaArrowsTurnedByTheirCoursesWithABlackOnOrangeAlarm)
 {
-    CMessageCollection track(CMessageCollection::eExtractGPSFix | CMessageCollection::eExtractRTEvents);
-    track.SetVehicleID("VAN7");
-    track.SetTimeBetweenFixes(0);
+    auto track =
+        std::make_shared<CMessageCollection>(CMessageCollection::eExtractGPSFix | CMessageCollection::eExtractRTEvents);
+    track->SetVehicleID("VAN7");
+    track->SetTimeBetweenFixes(0);
     const int courses[] = {0, 90, 180, 270, 45, 135};
     const double spacing = 0.012;
     for (int i = 0; i < 6; ++i) {
         MessagePtr fix = trackfix::Fix(COleDateTime(2024, 5, 1, 10, i, 0), kLon + i * spacing, kLat, courses[i]);
-        ASSERT_TRUE(track.AppendMessageToCollection(fix));
+        ASSERT_TRUE(track->AppendMessageToCollection(fix));
     }
     MessagePtr alarm = trackfix::Events(COleDateTime(2024, 5, 1, 10, 7, 0), kLon + 6 * spacing, kLat,
                                         {trail::kHarshBrakingEvent}, 90);
-    ASSERT_TRUE(track.AppendMessageToCollection(alarm));
-    m_window->Send({platform::WM_APP_UPDATE_TRAIL, reinterpret_cast<intptr_t>(&track), 1});
+    ASSERT_TRUE(track->AppendMessageToCollection(alarm));
+    m_window->Send(platform::MakeMessage<platform::WM_APP_UPDATE_TRAIL>(track, 0, 1));
 
     const QImage image = uitest::Shot(m_window->MapControl(), "main-map-trail");
     const int half = 14;

@@ -8,11 +8,14 @@
 #include "comms/fleet/VehiclePos.h"
 #include "drevant/engine/EngineServices.h"
 #include "drevant/engine/scheduling/Resource.h"
+#include "drevant/engine/scheduling/MapPayloads.h"
 #include "drevant/facade/handler/HandlerPayloads.h"
 #include "lumvex/tests/views/map/SampleGeoset.h"
 #include "lumvex/views/map/MainMapView.h"
 #include "platform/datetime/COleDateTime.h"
+#include "shared/places/PlacePayloads.h"
 #include "shared/places/UserPlaceCollection.h"
+#include "zentrice/logdb/TrackPayloads.h"
 #include "shared/sets/SetCollection.h"
 
 #include <filesystem>
@@ -49,17 +52,19 @@ struct RecordingHost : mainmap::IMainMapHost {
         const auto* call = platform::PayloadIn<mainmap::kCallVehicleNow>(m);
         backEnd.push_back({m.id, call != nullptr && call->unit ? *call->unit : std::string()});
     }
-    // Messages whose payload names a unit id (or a crumb's row).
-    static bool NamesText(std::uint32_t id)
+    // The unit id (or a crumb's row) a relayed message names.
+    static std::string TextOf(const platform::AppMessage& m)
     {
-        return id == mainmap::kTrackReplaySelectUnit || id == mainmap::kTrackReplaySelectCrumb ||
-               id == mainmap::kShowUnitInTote;
+        if (const auto* unit = platform::PayloadIn<platform::WM_APP_TRACK_SELECTION_CHANGED>(m)) return *unit;
+        if (const auto* row = platform::PayloadIn<platform::WM_APP_MOVE_TRACK_VEHICLE>(m)) return *row;
+        if (m.id == mainmap::kShowUnitInTote) return *reinterpret_cast<const std::string*>(m.wParam);
+        return {};
     }
     intptr_t RelaySend(platform::AppMessage m) override
     {
-        relay.push_back({m.id, NamesText(m.id) ? *reinterpret_cast<const std::string*>(m.wParam) : std::string()});
-        if (m.id == 0x87A0 && m.wParam != 0) {
-            overviewRects.push_back(*reinterpret_cast<const platform::GeoRect*>(m.wParam));
+        relay.push_back({m.id, TextOf(m)});
+        if (const auto* rect = platform::PayloadIn<platform::WM_APP_OVERVIEW_RECTANGLE>(m)) {
+            overviewRects.push_back(*rect);
         }
         return 0;
     }

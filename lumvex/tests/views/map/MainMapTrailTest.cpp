@@ -31,29 +31,25 @@ protected:
     void SetUp() override
     {
         MainMapViewFixture::SetUp();
-        m_track.SetVehicleID("VAN7");
-        m_track.SetTimeBetweenFixes(0);
+        m_track->SetVehicleID("VAN7");
+        m_track->SetTimeBetweenFixes(0);
     }
 
     // A message the replay view or a resource sends through the relay.
-    void Relay(std::uint32_t id, intptr_t wParam = 0, intptr_t lParam = 0)
-    {
-        m_view->WindowsMessageRelayHandler(false, {id, wParam, lParam});
-    }
-    void Add(MessagePtr record) { ASSERT_TRUE(m_track.AppendMessageToCollection(record)); }
+    void Relay(platform::AppMessage message) { m_view->WindowsMessageRelayHandler(false, std::move(message)); }
+    void Add(MessagePtr record) { ASSERT_TRUE(m_track->AppendMessageToCollection(record)); }
     void AddFixes(int count, double step)
     {
         for (int i = 0; i < count; ++i) {
             Add(trackfix::Fix(COleDateTime(2024, 5, 1, 10, i % 60, 0), kLon + i * step, kLat, 45 * i % 360));
         }
     }
-    void UpdateTrail(bool events) { Relay(platform::WM_APP_UPDATE_TRAIL, reinterpret_cast<intptr_t>(&m_track), events); }
-    // The replay page's 0x8189: symbol and label 0, the view fills them in.
-    drevant::CVehicleTag MoveTrackVehicle(double lon, double lat, std::uint16_t heading)
+    void UpdateTrail(bool events) { Relay(platform::MakeMessage<platform::WM_APP_UPDATE_TRAIL>(m_track, 0, events)); }
+    // The replay page's 0x8189: symbol and label 0, the view moves its own track vehicle.
+    void MoveTrackVehicle(double lon, double lat, std::uint16_t heading)
     {
-        drevant::CVehicleTag tag{"VAN7", CVehiclePos(lon, lat, 10.0, heading, COleDateTime(2024, 5, 1, 10, 0, 0)), 0, 0};
-        Relay(platform::WM_APP_MOVE_TRACK_VEHICLE_ON_MAP, reinterpret_cast<intptr_t>(&tag));
-        return tag;
+        Relay(platform::MakeMessage<platform::WM_APP_MOVE_TRACK_VEHICLE_ON_MAP>(drevant::CVehicleTag {
+            "VAN7", CVehiclePos(lon, lat, 10.0, heading, COleDateTime(2024, 5, 1, 10, 0, 0)), 0, 0}));
     }
     const MapFeature& TrackSymbol() const { return *m_view->GetSymbolFeature(m_view->GetTrackSymbolId()); }
     const MapFeature& TrackLabel() const { return *m_view->GetSymbolFeature(m_view->GetTrackLabelId()); }
@@ -65,7 +61,8 @@ protected:
         return {label.x - symbol.x, label.y - symbol.y};
     }
 
-    CMessageCollection m_track{CMessageCollection::eExtractGPSFix | CMessageCollection::eExtractRTEvents};
+    std::shared_ptr<CMessageCollection> m_track =
+        std::make_shared<CMessageCollection>(CMessageCollection::eExtractGPSFix | CMessageCollection::eExtractRTEvents);
 };
 
 // Where the track label starts: clear of the symbol's right edge.
@@ -101,10 +98,10 @@ TEST_F(MainMapTrailTest, TheTrailIsBuiltZoomedToAndClearedWithTheTrackVehicleMad
     EXPECT_EQ(TrackSymbol().Style().symbol.character, 'D');
     EXPECT_EQ(TrackSymbol().Style().symbol.colour, kUnitColour);
 
-    Relay(platform::WM_APP_CLEAR_TRAIL, reinterpret_cast<intptr_t>(&m_track));
+    Relay(platform::MakeMessage<platform::WM_APP_CLEAR_TRAIL>());
     EXPECT_FALSE(m_view->HasTrail());
     EXPECT_EQ(TrackSymbol().Style().symbol.character, platform::kBlankCharacter);
-    Relay(platform::WM_APP_CLEAR_TRAIL);  // no trail: nothing to report
+    Relay(platform::MakeMessage<platform::WM_APP_CLEAR_TRAIL>());  // no trail: nothing to report
     for (const auto& call : m_user.Calls()) {
         EXPECT_NE(call.kind, platform::RecordingUserServices::CallKind::MessageBox) << call.texts.back();
     }
@@ -133,9 +130,7 @@ TEST_F(MainMapTrailTest, TheTrackVehicleTurnsMirrorsAndFollowsTheReplay)
         double rotation;
     } cases[] = {{90, plain, 0}, {270, mirrored, 0}, {181, mirrored, 271}, {0, plain, 270}};
     for (const Case& c : cases) {
-        const drevant::CVehicleTag tag = MoveTrackVehicle(kLon + 0.001, kLat, c.heading);
-        EXPECT_EQ(tag.symbolId, m_view->GetTrackSymbolId());
-        EXPECT_EQ(tag.labelId, m_view->GetTrackLabelId());
+        MoveTrackVehicle(kLon + 0.001, kLat, c.heading);
         EXPECT_EQ(TrackSymbol().Style().symbol.character, c.character) << c.heading;
         EXPECT_DOUBLE_EQ(TrackSymbol().Style().symbol.rotation, c.rotation) << c.heading;
     }
@@ -163,7 +158,7 @@ TEST_F(MainMapTrailTest, ZoomsKeepTheLabelBesideAndPreferencesRestyleTheTrackVeh
     prefs.vehicleSymbolSize = 18.0;
     prefs.trackLabel = {0x00FF00, 0x000000, 14.0, false, true};
     m_view->SetPreferencesSource([prefs] { return prefs; });
-    Relay(platform::WM_APP_TRACK_VEHICLE_SIZE_CHANGED);
+    Relay(platform::MakeMessage<platform::WM_APP_TRACK_VEHICLE_SIZE_CHANGED>());
     EXPECT_DOUBLE_EQ(TrackSymbol().Style().symbol.sizePoints, 18.0);
     const platform::TextStyle& label = TrackLabel().Style().text;
     EXPECT_EQ(label.colour, 0x00FF00u);
@@ -194,7 +189,7 @@ TEST_F(MainMapTrailTest, AClickedCrumbNamesItsRecordToTheReplayView)
     m_view->OnSelectionChangedMap();
     bool named = false;
     for (const RecordingHost::Sent& sent : m_host.relay) {
-        named = named || (sent.id == mainmap::kTrackReplaySelectCrumb && sent.text == "1");
+        named = named || (sent.id == platform::WM_APP_MOVE_TRACK_VEHICLE && sent.text == "1");
     }
     EXPECT_TRUE(named);
 }

@@ -60,7 +60,7 @@ TEST_F(MainMapViewTest, SavingWritesTheGeosetAsMainMapWithoutTheProgramLayers)
 {
     m_fleet->AddUnit("S1", 'B', 0);
     m_map.View().SetZoom(12.0);
-    EXPECT_EQ(m_view->OnMessage({mainmap::kSaveProperties, 0, 0}), 0);
+    EXPECT_EQ(m_view->OnMessage(platform::MakeMessage<platform::WM_APP_SAVE_MAP_PROPERTIES>()), 0);
     platform::MapModel reloaded;
     std::string error;
     std::vector<std::string> errors;
@@ -107,7 +107,7 @@ TEST_F(MainMapViewTest, EveryUnitKeepsItsOwnSymbolAndLabelThroughReloadsAndSaves
     };
     expectEveryUnitOnce("before any reload");
     for (int round = 0; round < 2; ++round) {
-        m_view->OnMessage({mainmap::kLoadProperties, 0, 0});
+        m_view->OnMessage(platform::MakeMessage<platform::WM_APP_LOAD_MAP_PROPERTIES>());
         expectEveryUnitOnce("reload " + std::to_string(round + 1));
     }
     // A geoset without a name: saving it reloads the map.
@@ -119,9 +119,9 @@ TEST_F(MainMapViewTest, EveryUnitKeepsItsOwnSymbolAndLabelThroughReloadsAndSaves
         }
     }
     std::ofstream(m_geoset) << text;
-    m_view->OnMessage({mainmap::kLoadProperties, 0, 0});
+    m_view->OnMessage(platform::MakeMessage<platform::WM_APP_LOAD_MAP_PROPERTIES>());
     ASSERT_TRUE(m_map.GeosetName().empty());
-    m_view->OnMessage({mainmap::kSaveProperties, 0, 0});
+    m_view->OnMessage(platform::MakeMessage<platform::WM_APP_SAVE_MAP_PROPERTIES>());
     expectEveryUnitOnce("a save over a geoset without a name");
     const size_t features = m_map.FindLayer("Vehicles")->FeatureCount();
     m_fleet->Remove("U7");  // a unit that leaves takes only its own features
@@ -175,20 +175,23 @@ TEST_F(MainMapViewTest, TheRelayFilterPassesTheMapMessagesOnly)
         bool passes;
     } cases[] = {{0x8180, true}, {0x818B, true}, {0x818C, false}, {0x818D, true}, {0x818E, false},
                  {0x818F, true}, {0x8190, false}, {0x8192, false}, {0x8193, true}, {0x81A4, true},
-                 {0x81A5, false}, {0x81F4, true}, {0x8691, true}, {0x86FC, true}, {0x81B0, false}};
+                 {0x81A5, false}, {0x81F4, true}, {0x8690, true}, {0x8691, true}, {0x86FC, true}, {0x81B0, false}};
     for (const Case& c : cases) {
         m_host.forwarded.clear();
-        EXPECT_FALSE(m_view->WindowsMessageRelayHandler(true, {c.id, 0, 0}));  // the signal goes on
+        platform::AppMessage message;
+        message.id = c.id;
+        EXPECT_FALSE(m_view->WindowsMessageRelayHandler(true, message));  // the signal goes on
         EXPECT_EQ(m_host.forwarded.size(), c.passes ? 1u : 0u) << std::hex << c.id;
     }
 }
 
 TEST_F(MainMapViewTest, APostedViewportIsACopyTheSenderMayFree)
 {
-    auto rect = std::make_unique<platform::GeoRect>(platform::GeoRect{-2.0, 52.0, -1.0, 53.0});
     m_host.forwarded.clear();
-    m_view->WindowsMessageRelayHandler(true, {mainmap::kSetViewPort, reinterpret_cast<intptr_t>(rect.get()), 0});
-    rect.reset();
+    {
+        const platform::GeoRect rect{-2.0, 52.0, -1.0, 53.0};
+        m_view->WindowsMessageRelayHandler(true, platform::MakeMessage<platform::WM_APP_SET_VIEW_PORT>(rect));
+    }
     ASSERT_EQ(m_host.forwarded.size(), 1u);
     m_view->OnMessage(m_host.forwarded[0]);
     const platform::GeoRect bounds = m_map.View().Bounds();
@@ -273,9 +276,7 @@ TEST_F(MainMapViewTest, AnInvalidPositionChangesNothingAndAnswersMinusOne)
     const std::string caption = Label("BAD").Caption();
     drevant::CVehicleTag tag{"BAD", CVehiclePos(200.0, 95.0, 0, 0, maptest::UtcNow()),
                              m_fleet->Resource("BAD").GetVehicleSymbolId(), m_fleet->Resource("BAD").GetVehicleLabelId()};
-    EXPECT_EQ(m_view->OnMessage({platform::WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION, reinterpret_cast<intptr_t>(&tag),
-                                 0}),
-              -1);
+    EXPECT_EQ(m_view->OnMessage(platform::MakeMessage<platform::WM_APP_NOTIFY_MAP_OF_VEHICLE_LOCATION>(tag)), -1);
     EXPECT_DOUBLE_EQ(Symbol("BAD").Point().longitude, kLon);
     EXPECT_EQ(Label("BAD").Caption(), caption);
 }
@@ -330,7 +331,7 @@ TEST_F(MainMapViewTest, SelectingAUnitDrawsTheRingWhichFollowsItWhenItMoves)
     EXPECT_DOUBLE_EQ(ring->Style().symbol.sizePoints, 60.0);
     EXPECT_EQ(m_host.commandsToSelf, std::vector<unsigned>{mainmap::kCmdSelectTool});
     ASSERT_FALSE(m_host.relay.empty());
-    EXPECT_EQ(m_host.relay.back().id, mainmap::kTrackReplaySelectUnit);
+    EXPECT_EQ(m_host.relay.back().id, platform::WM_APP_TRACK_SELECTION_CHANGED);
     EXPECT_EQ(m_host.relay.back().text, "SEL");
 
     m_fleet->Move("SEL", kLon + 0.1, kLat, 0, maptest::UtcNow());

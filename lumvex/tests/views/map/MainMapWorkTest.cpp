@@ -112,7 +112,7 @@ protected:
         place.SetUseAsGeofence(geofence ? 1 : 0);
         const Cint64 id = m_doc.places.CreateNewUserPlaceId();
         place.SetItemId(id);
-        m_view->OnMessage({platform::WM_APP_CREATE_NEW_PLACE_SYMBOL, reinterpret_cast<intptr_t>(&place), 0});
+        places::SendPlaceToMap<platform::WM_APP_CREATE_NEW_PLACE_SYMBOL>(&m_window, place);
         m_doc.places.AddUserPlace(id, place);
         return *m_doc.places.GetUserPlace(id);
     }
@@ -179,7 +179,7 @@ TEST_F(MainMapWorkTest, APlaceGetsItsSymbolAndTwoAreasWithTheirStylesAndIds)
         EXPECT_EQ(area->Style().region.borderStyle, 0);
     }
 
-    m_view->OnMessage({platform::WM_APP_DELETE_PLACE_SYMBOL, reinterpret_cast<intptr_t>(&place), 0});
+    places::SendPlaceToMap<platform::WM_APP_DELETE_PLACE_SYMBOL>(&m_window, place);
     EXPECT_EQ(Symbol(place.GetSymbolId()), nullptr);
     EXPECT_EQ(m_map.FindLayer("Radii")->FeatureCount(), 0u);
 }
@@ -188,7 +188,7 @@ TEST_F(MainMapWorkTest, TheShowAllFlagsRuleNewPlacesAndPlacesNotUsedThatWay)
 {
     CUserPlace& address = AddPlace("Address", true, false);
     CUserPlace& neither = AddPlace("Neither", false, false);
-    m_view->OnMessage({platform::WM_APP_SHOW_GEOFENCE_AREA, reinterpret_cast<intptr_t>(&neither), 0});
+    places::SendPlaceToMap<platform::WM_APP_SHOW_GEOFENCE_AREA>(&m_window, neither);
     ASSERT_TRUE(neither.GetShowingGeofenceRadius());
 
     m_view->OnCommand(mainmap::kCmdShowAllAddressAreas);
@@ -201,7 +201,7 @@ TEST_F(MainMapWorkTest, TheShowAllFlagsRuleNewPlacesAndPlacesNotUsedThatWay)
     EXPECT_TRUE(later.GetShowingAddressRadius()) << "a new place under show-all shows its address area";
     EXPECT_EQ(Radius(later.GetAddressRegionId())->Style().region.pattern, 5);
 
-    m_view->OnMessage({platform::WM_APP_HIDE_ALL_GEOFENCE_AREAS, 0, 0});
+    m_view->OnMessage(platform::MakeMessage<platform::WM_APP_HIDE_ALL_GEOFENCE_AREAS>());
     EXPECT_FALSE(neither.GetShowingGeofenceRadius()) << "hiding all hides places not used as geofences too";
     EXPECT_EQ(Radius(neither.GetGeofenceRegionId())->Style().region.pattern, 0);
 
@@ -213,10 +213,10 @@ TEST_F(MainMapWorkTest, TheShowAllFlagsRuleNewPlacesAndPlacesNotUsedThatWay)
 TEST_F(MainMapWorkTest, AChangedRadiusIsRedrawnAndTheMapCentredOnThePlace)
 {
     CUserPlace& place = AddPlace("Yard", true, true, 0x00FF00, kLon + 0.2, kLat + 0.1);
-    m_view->OnMessage({platform::WM_APP_SHOW_GEOFENCE_AREA, reinterpret_cast<intptr_t>(&place), 0});
+    places::SendPlaceToMap<platform::WM_APP_SHOW_GEOFENCE_AREA>(&m_window, place);
     m_map.View().SetCentre({kLon, kLat});
     place.SetGeofenceRadius(900);
-    m_view->OnMessage({platform::WM_APP_MODIFY_PLACE_SYMBOL, reinterpret_cast<intptr_t>(&place), 0});
+    places::SendPlaceToMap<platform::WM_APP_MODIFY_PLACE_SYMBOL>(&m_window, place);
     const MapFeature* geofence = Radius(place.GetGeofenceRegionId());
     ASSERT_NE(geofence, nullptr);
     EXPECT_NEAR(CircleRadiusMetres(*geofence), 900, 3);
@@ -331,7 +331,7 @@ TEST_F(MainMapWorkTest, TheRightClickMenuFollowsTheSelectionAndTakesTheCursor)
     EXPECT_DOUBLE_EQ(m_view->GetCursorLong(), -1.25);
     EXPECT_DOUBLE_EQ(m_view->GetCursorLat(), 50.75);
     CUserPlace& place = AddPlace("Menu", true, false);
-    m_view->OnMessage({platform::WM_APP_SHOW_ADDRESS_AREA, reinterpret_cast<intptr_t>(&place), 0});
+    places::SendPlaceToMap<platform::WM_APP_SHOW_ADDRESS_AREA>(&m_window, place);
     Click(place);
     menu = m_view->OnRightClick(kLon, kLat);
     ASSERT_TRUE(menu);
@@ -373,8 +373,7 @@ TEST_F(MainMapWorkTest, EveryViewChangeTellsTheOverviewAndOnlyZoomOrSizeTouchesL
 
 TEST_F(MainMapWorkTest, ToolsSetTheControlAndOnlyTheSelectToolKeepsTheUnit)
 {
-    const std::string unit = "VAN01";
-    m_view->OnMapSelectFeature(999, &unit);
+    m_view->OnMapSelectFeature(999, "VAN01");
     m_view->OnCommand(mainmap::kCmdSelectTool);
     EXPECT_EQ(m_view->GetSelectedUnitId(), "VAN01");
     EXPECT_EQ(m_view->GetCurrentMapToolString(), "\"VAN01\" selected");
@@ -420,16 +419,17 @@ TEST_F(MainMapWorkTest, PresetZoomsPreviousMapAndTheirMarks)
 TEST_F(MainMapWorkTest, ViewportsMapUnitAndCursorMessages)
 {
     const platform::GeoRect wanted{-2.0, 50.0, -1.0, 51.0};
-    m_view->OnMessage({platform::WM_APP_SET_VIEW_PORT, reinterpret_cast<intptr_t>(&wanted), 0});
-    platform::GeoRect got;
-    m_view->OnMessage({platform::WM_APP_GET_VIEW_PORT, reinterpret_cast<intptr_t>(&got), 0});
+    m_view->OnMessage(platform::MakeMessage<platform::WM_APP_SET_VIEW_PORT>(wanted));
+    auto filled = std::make_shared<platform::GeoRect>();
+    m_view->OnMessage(platform::MakeMessage<platform::WM_APP_GET_VIEW_PORT>(filled));
+    const platform::GeoRect got = *filled;
     EXPECT_NEAR(got.west + got.east, wanted.west + wanted.east, 1e-9);
     EXPECT_LE(got.south, wanted.south + 1e-9);
     EXPECT_GE(got.north, wanted.north - 1e-9);
 
     m_view->OnCommand(mainmap::kCmdMapScale);
     ASSERT_TRUE(m_view->IsScaleBarShown());
-    m_view->OnMessage({platform::WM_APP_MAP_UNIT_CHANGED, 1, 0});
+    m_view->OnMessage(platform::MakeMessage<platform::WM_APP_MAP_UNIT_CHANGED>(1));
     EXPECT_EQ(m_view->GetCurrentMapUnit(), 1);
     EXPECT_TRUE(m_view->IsScaleBarShown());
     EXPECT_TRUE(m_map.FindLayer("ScaleBar")->Properties().userDraw);
@@ -480,25 +480,22 @@ TEST_F(MainMapWorkTest, HomeSpotAndGazetteerMarkers)
     m_view->OnMessage(platform::MakeMessage<platform::WM_APP_HOME_LOCATION>(drevant::HomeLocation {52.0, -2.0}));
     EXPECT_DOUBLE_EQ(m_view->GetSymbolFeature(m_view->Markers().HomeId())->Point().latitude, 52.0);
 
-    double lat = 50.5, lon = -1.1;
-    m_view->OnMessage({platform::WM_APP_SET_SPOT_SYMBOL, reinterpret_cast<intptr_t>(&lat), reinterpret_cast<intptr_t>(&lon)});
+    m_view->OnMessage(platform::MakeMessage<platform::WM_APP_SET_SPOT_SYMBOL>(platform::GeoPoint {-1.1, 50.5}));
     const MapFeature* spot = m_view->GetSymbolFeature(m_view->Markers().SpotId());
     EXPECT_EQ(spot->Style().symbol.character, 'X');
     EXPECT_DOUBLE_EQ(spot->Point().longitude, -1.1);
     EXPECT_DOUBLE_EQ(m_map.View().Centre().latitude, 50.5);
-    m_view->OnMessage({platform::WM_APP_HIDE_SPOT_SYMBOL, 0, 0});
+    m_view->OnMessage(platform::MakeMessage<platform::WM_APP_HIDE_SPOT_SYMBOL>());
     EXPECT_EQ(m_view->GetSymbolFeature(m_view->Markers().SpotId())->Style().symbol.character, 32);
 
-    const CVehiclePos at(-1.3, 50.8, 0, 0, maptest::UtcNow());
-    const std::string text = "1 High Street";
-    m_view->OnMessage({platform::WM_APP_SHOW_GAZETTEER_ADDRESS, reinterpret_cast<intptr_t>(&at),
-                       reinterpret_cast<intptr_t>(&text)});
+    m_view->OnMessage(platform::MakeMessage<platform::WM_APP_SHOW_GAZETTEER_ADDRESS>(
+        platform::MapCaption {{-1.3, 50.8}, "1 High Street"}));
     const MapFeature* label = m_view->GetSymbolFeature(m_view->Markers().GazetteerId());
     EXPECT_EQ(label->Caption(), "1 High Street");
     EXPECT_EQ(label->Style().text.background, 0xE8FFFFu);
     EXPECT_EQ(label->Style().text.colour, 0x005500u);
     EXPECT_DOUBLE_EQ(m_map.View().Centre().longitude, -1.3);
-    m_view->OnMessage({platform::WM_APP_HIDE_GAZETTEER_ADDRESS, 0, 0});
+    m_view->OnMessage(platform::MakeMessage<platform::WM_APP_HIDE_GAZETTEER_ADDRESS>());
     EXPECT_EQ(m_view->GetSymbolFeature(m_view->Markers().GazetteerId())->Caption(), "");
 }
 

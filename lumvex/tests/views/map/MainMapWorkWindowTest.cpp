@@ -91,7 +91,7 @@ protected:
         place.SetShowingGeofenceRadius(showGeofence);
         const Cint64 id = m_doc.places.CreateNewUserPlaceId();
         place.SetItemId(id);
-        m_window->View().OnMapCreateUserPlace(&place);
+        m_window->View().OnMapCreateUserPlace(place);
         m_doc.places.AddUserPlace(id, place);
         return *m_doc.places.GetUserPlace(id);
     }
@@ -143,19 +143,18 @@ TEST_F(MainMapWorkWindowTest, AHighlightedPlaceHasAnInverseBackground)
 
 TEST_F(MainMapWorkWindowTest, TheSpotXIsDrawnAtTheRequestedPoint)
 {
-    double lat = kLat + 0.01, lon = kLon + 0.02;
+    const double lat = kLat + 0.01, lon = kLon + 0.02;
     const auto isRed = Near(QColor(255, 0, 0), 60);
     const QRect box(kWidth / 2 - 16, kHeight / 2 - 16, 33, 33);
     EXPECT_EQ(uitest::CountPixels(Shot(), box, isRed), 0);
-    m_window->View().OnMessage({platform::WM_APP_SET_SPOT_SYMBOL, reinterpret_cast<intptr_t>(&lat),
-                                reinterpret_cast<intptr_t>(&lon)});
+    m_window->View().OnMessage(platform::MakeMessage<platform::WM_APP_SET_SPOT_SYMBOL>(platform::GeoPoint {lon, lat}));
     EXPECT_EQ(At(lon, lat), QPoint(kWidth / 2, kHeight / 2)) << "centred on the point";
     const QImage image = Shot();
     EXPECT_GT(uitest::CountPixels(image, box, isRed), 40);
     // An X: its two strokes cross at the point, its sides' middles are empty.
     EXPECT_TRUE(isRed(image.pixel(kWidth / 2, kHeight / 2)) || isRed(image.pixel(kWidth / 2, kHeight / 2 + 1)));
     EXPECT_EQ(uitest::CountPixels(image, QRect(kWidth / 2 - 2, kHeight / 2 - 14, 5, 4), isRed), 0);
-    m_window->View().OnMessage({platform::WM_APP_HIDE_SPOT_SYMBOL, 0, 0});
+    m_window->View().OnMessage(platform::MakeMessage<platform::WM_APP_HIDE_SPOT_SYMBOL>());
     EXPECT_EQ(uitest::CountPixels(Shot(), box, isRed), 0);
 }
 

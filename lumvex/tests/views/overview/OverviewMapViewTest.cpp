@@ -1,6 +1,7 @@
 #include "lumvex/views/overview/OverviewMapView.h"
 
 #include "platform/dispatch/AppMessages.h"
+#include "platform/map/MapPayloads.h"
 #include "platform/dispatch/UserServices.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ protected:
     }
     void ReportArea(const GeoRect& area)
     {
-        m_view.OnMessage({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0});
+        m_view.OnMessage(platform::MakeMessage<platform::WM_APP_OVERVIEW_RECTANGLE>(area));
     }
     const platform::MapLayer& Features() const { return *m_map.FindLayer(kFeaturesLayer); }
 
@@ -187,7 +188,9 @@ TEST_F(OverviewMapViewTest, EachReportReplacesTheRedRectangleAndEmptyAreasDrawNo
         EXPECT_EQ(Features().FeatureCount(), 0u);
         EXPECT_FALSE(m_view.RectangleBounds());
     }
-    EXPECT_EQ(m_view.OnMessage({platform::WM_APP_OVERVIEW_RECTANGLE, 0, 0}), 0);
+    platform::AppMessage empty;  // a rectangle's number without its rectangle
+    empty.id = platform::WM_APP_OVERVIEW_RECTANGLE;
+    EXPECT_EQ(m_view.OnMessage(empty), 0);
     EXPECT_TRUE(COverviewMapView::IsRelayedMessage(platform::WM_APP_OVERVIEW_RECTANGLE));
     EXPECT_FALSE(COverviewMapView::IsRelayedMessage(platform::WM_APP_SET_VIEW_PORT));
 }
@@ -241,7 +244,8 @@ TEST_F(OverviewMapViewTest, DragSendsItsAreaAndAClickATenthSquare)
         }
         ASSERT_EQ(m_host.posted.size(), 1u);
         EXPECT_EQ(m_host.posted[0].id, platform::WM_APP_SET_VIEW_PORT);
-        const auto* area = reinterpret_cast<const GeoRect*>(m_host.posted[0].wParam);
+        const auto* area = platform::PayloadIn<platform::WM_APP_SET_VIEW_PORT>(m_host.posted[0]);
+        ASSERT_NE(area, nullptr);
         EXPECT_NEAR(area->west, c.sent->west, 1e-12);
         EXPECT_NEAR(area->south, c.sent->south, 1e-12);
         EXPECT_NEAR(area->east, c.sent->east, 1e-12);

@@ -4,6 +4,7 @@
 #include "drevant/facade/relay/WindowMessageRelay.h"
 
 #include "platform/dispatch/AppMessages.h"
+#include "platform/map/MapPayloads.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -46,8 +47,8 @@ TEST_F(OverviewMapWindowTest, DrawsTheMainMapsAreaAsARedRectangle)
     window.MapControl().SetCenter(-2, 54);
     window.MapControl().SetZoom(400);
     const platform::GeoRect area{-3, 53, -1, 55};
-    window.Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0});
-    window.Send({platform::WM_APP_SET_VIEW_PORT, reinterpret_cast<intptr_t>(&area), 0});  // not the overview's
+    window.Send(platform::MakeMessage<platform::WM_APP_OVERVIEW_RECTANGLE>(area));
+    window.Send(platform::MakeMessage<platform::WM_APP_SET_VIEW_PORT>(area));  // not the overview's
 
     const QImage shot = uitest::Shot(window, "overview");
     const QPointF topLeft = window.MapControl().ConvertToScreen({area.west, area.north});
@@ -123,14 +124,15 @@ TEST_F(OverviewMapWindowTest, MeetsTheMainMapThroughTheRelay)
     mainMapSlot.Connect(relay);
 
     const platform::GeoRect area{-3, 53, -1, 55};
-    relay.Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0});
+    relay.Send(platform::MakeMessage<platform::WM_APP_OVERVIEW_RECTANGLE>(area));
     ASSERT_TRUE(window.View().RectangleBounds());
     EXPECT_DOUBLE_EQ(window.View().RectangleBounds()->west, -3);
 
     window.View().OnToolUsedMap(kRectangleTool, -2, 53, -2, 53);
     ASSERT_EQ(mainMap.received.size(), 1u);
     EXPECT_EQ(mainMap.received[0].id, platform::WM_APP_SET_VIEW_PORT);
-    const auto* sent = reinterpret_cast<const platform::GeoRect*>(mainMap.received[0].wParam);
+    const auto* sent = platform::PayloadIn<platform::WM_APP_SET_VIEW_PORT>(mainMap.received[0]);
+    ASSERT_NE(sent, nullptr);
     EXPECT_DOUBLE_EQ(sent->east, -1.9);
     EXPECT_DOUBLE_EQ(sent->north, 53.1);
     overviewSlot.Disconnect(relay);
@@ -146,10 +148,10 @@ TEST_F(OverviewMapWindowTest, ProgramOverviewConnectsToTheBackEndsRelayForItsLif
     QWidget* widget = CreateOverviewMapView(nullptr);
     auto* window = dynamic_cast<COverviewMapWindow*>(widget);
     ASSERT_NE(window, nullptr);
-    relay.Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0});
+    relay.Send(platform::MakeMessage<platform::WM_APP_OVERVIEW_RECTANGLE>(area));
     EXPECT_TRUE(window->View().RectangleBounds());
     delete widget;
-    relay.Send({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&area), 0});
+    relay.Send(platform::MakeMessage<platform::WM_APP_OVERVIEW_RECTANGLE>(area));
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ CTrackVehicleView::Services ServicesOver(Recorder& r)
         }
     };
     s.flushQueue = [&r](const std::string&) { return r.flushed; };
-    s.updateTrail = [&r](CMessageCollection&, bool events) { r.trailEvents.push_back(events); };
+    s.updateTrail = [&r](std::shared_ptr<const CMessageCollection>, bool events) { r.trailEvents.push_back(events); };
     s.clearTrail = [&r] { r.calls.push_back("clear"); };
     s.startReplayTimer = [&r] { r.calls.push_back("start"); };
     s.stopReplayTimer = [&r] { r.calls.push_back("stop"); };
@@ -333,11 +333,10 @@ TEST_F(TrackViewUnitsTest, TheMapsSelectionAndCrumbArriveAsRelayMessages)
     view2.TargetPage().SetSelectedVehicle("VAN7");
     ASSERT_TRUE(view2.ViewTrack(false));
     view2.TargetPage().SetSelectedVehicle("AAA1");
-    const std::string unit = "VAN7", crumb = "2";
-    view2.HandleMessage({platform::WM_APP_TRACK_SELECTION_CHANGED, reinterpret_cast<intptr_t>(&unit), 0});
+    view2.HandleMessage(platform::MakeMessage<platform::WM_APP_TRACK_SELECTION_CHANGED>(std::string("VAN7")));
     EXPECT_EQ(view2.SelectedUnitPage().Text(CSelectedUnitPage::eUnit), "VAN7");
     EXPECT_EQ(view2.TargetPage().GetSelectedVehicle(), "VAN7") << "found in the fleet tree";
-    view2.HandleMessage({platform::WM_APP_MOVE_TRACK_VEHICLE, reinterpret_cast<intptr_t>(&crumb), 0});
+    view2.HandleMessage(platform::MakeMessage<platform::WM_APP_MOVE_TRACK_VEHICLE>(std::string("2")));
     EXPECT_EQ(view2.DisplayedUnitPage().Cursor().Position(), 2);
 }
 

@@ -66,12 +66,8 @@ void CMainMapView::OnMapGotohomelocation()
     SetViewCentre(HomeLocation());
 }
 
-intptr_t CMainMapView::OnMapSetSpotSymbolLocation(const double* latitude, const double* longitude)
+intptr_t CMainMapView::OnMapSetSpotSymbolLocation(const platform::GeoPoint& at)
 {
-    if (latitude == nullptr || longitude == nullptr) {
-        return 0;
-    }
-    const platform::GeoPoint at{*longitude, *latitude};
     SetViewCentre(at);
     m_markers.ShowSpot(VehiclesLayer(), at);
     Changed();
@@ -85,15 +81,10 @@ intptr_t CMainMapView::OnMapHideSpotSymbol()
     return 0;
 }
 
-intptr_t CMainMapView::OnMapSetGazeteerAddressLocation(const CVehiclePos* position, const std::string* text)
+intptr_t CMainMapView::OnMapSetGazeteerAddressLocation(const platform::MapCaption& caption)
 {
-    if (position == nullptr || text == nullptr) {
-        return 0;
-    }
-    const platform::GeoPoint at = PointOf(*position);
-    const std::string caption = *text;
-    SetViewCentre(at);
-    m_markers.ShowGazetteerLabel(VehiclesLayer(), at, caption);
+    SetViewCentre(caption.at);
+    m_markers.ShowGazetteerLabel(VehiclesLayer(), caption.at, caption.text);
     Changed();
     return 0;
 }

@@ -26,41 +26,32 @@ void Tell(const std::string& text)
 
 }  // namespace
 
-intptr_t CMainMapView::OnMapCreateUserPlace(CUserPlace* place)
+intptr_t CMainMapView::OnMapCreateUserPlace(CUserPlace& place)
 {
-    if (place != nullptr) {
-        m_places.AddUserPlaceToMapView(*place);
-        Changed();
-    }
+    m_places.AddUserPlaceToMapView(place);
+    Changed();
     return 0;
 }
 
-intptr_t CMainMapView::OnMapDeleteUserPlace(CUserPlace* place)
+intptr_t CMainMapView::OnMapDeleteUserPlace(CUserPlace& place)
 {
-    if (place != nullptr) {
-        m_places.DeleteUserPlaceFromMapView(*place);
-        Changed();
-    }
+    m_places.DeleteUserPlaceFromMapView(place);
+    Changed();
     return 0;
 }
 
-intptr_t CMainMapView::OnMapModifyUserPlace(CUserPlace* place)
+intptr_t CMainMapView::OnMapModifyUserPlace(CUserPlace& place)
 {
-    if (place != nullptr) {
-        m_places.ModifyUserPlaceOnMapView(*place);
-        CentreOnUserPlace(*place);
-    }
+    m_places.ModifyUserPlaceOnMapView(place);
+    CentreOnUserPlace(place);
     return 0;
 }
 
-intptr_t CMainMapView::OnMapShowArea(CUserPlace* place, CMapPlaces::Area area, bool shown)
+intptr_t CMainMapView::OnMapShowArea(CUserPlace& place, CMapPlaces::Area area, bool shown)
 {
-    if (place == nullptr) {
-        return 0;
-    }
-    m_places.ShowArea(*place, area, shown);
+    m_places.ShowArea(place, area, shown);
     if (shown) {
-        CentreOnUserPlace(*place);
+        CentreOnUserPlace(place);
     } else {
         Changed();
     }

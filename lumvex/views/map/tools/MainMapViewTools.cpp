@@ -10,6 +10,7 @@
 #include "drevant/facade/document/HomeLocation.h"
 #include "platform/dispatch/AppMessages.h"
 #include "shared/log/Log.h"
+#include "shared/places/PlacePayloads.h"
 #include "shared/places/UserPlace.h"
 #include "shared/places/UserPlaceCollection.h"
 #include "shared/places/UserPlaceRequests.h"
@@ -72,8 +73,7 @@ void CMainMapView::OnMapViewChangedMap()
         m_dblLastScreenWidth = width;
         m_dblLastScreenHeight = height;
     }
-    platform::GeoRect current = m_tools.CurrentView();
-    m_host.RelaySend({platform::WM_APP_OVERVIEW_RECTANGLE, reinterpret_cast<intptr_t>(&current), 0});
+    m_host.RelaySend(platform::MakeMessage<platform::WM_APP_OVERVIEW_RECTANGLE>(m_tools.CurrentView()));
     m_viewChangeGuard = 0;
 }
 
@@ -84,7 +84,7 @@ void CMainMapView::OnPolyToolUsed(int tool, const std::vector<platform::GeoPoint
 
 void CMainMapView::OnMouseMove(double longitude, double latitude)
 {
-    m_host.RelaySend({platform::WM_APP_MAIN_PANE_ACTIVITY, 0, 0});
+    m_host.RelaySend(platform::MakeMessage<platform::WM_APP_MAIN_PANE_ACTIVITY>());
     if (longitude < -kMaxLongitude || longitude > kMaxLongitude) {
         longitude = kMaxLongitude;
     }
@@ -94,7 +94,7 @@ void CMainMapView::OnMouseMove(double longitude, double latitude)
 
 void CMainMapView::OnMapDraw(int flag)
 {
-    m_host.SendToMainWindow({platform::WM_APP_MAP_DRAWING, flag == kMapDrawing ? 1 : 0, 0});
+    m_host.SendToMainWindow(platform::MakeMessage<platform::WM_APP_MAP_DRAWING>(flag == kMapDrawing ? 1 : 0));
 }
 
 std::string CMainMapView::GetCurrentMapToolString() const
@@ -102,11 +102,9 @@ std::string CMainMapView::GetCurrentMapToolString() const
     return m_tools.ToolString(m_iControlTool, m_strSelectedUnitId);
 }
 
-intptr_t CMainMapView::OnMapGetViewPort(platform::GeoRect* rect)
+intptr_t CMainMapView::OnMapGetViewPort(platform::GeoRect& rect)
 {
-    if (rect != nullptr) {
-        *rect = m_map.View().Bounds();
-    }
+    rect = m_map.View().Bounds();
     return 0;
 }
 
@@ -293,54 +291,67 @@ bool CMainMapView::OnMapWorkCommand(unsigned command)
 
 intptr_t CMainMapView::OnMapWorkMessage(const AppMessage& m)
 {
-    auto* place = reinterpret_cast<CUserPlace*>(m.wParam);
-    const auto* latitude = reinterpret_cast<const double*>(m.wParam);
-    const auto* longitude = reinterpret_cast<const double*>(m.lParam);
+    using namespace platform;
+    using Place = std::shared_ptr<CUserPlace>;
+    // The map works on the sender's copy of the place; the sender takes
+    // back what changed.
+    const auto onPlace = [](auto handle) {
+        return [handle](const Place& place) { return place != nullptr ? handle(*place) : 0; };
+    };
+    const auto showArea = [this, onPlace](CMapPlaces::Area area, bool shown) {
+        return onPlace([this, area, shown](CUserPlace& place) { return OnMapShowArea(place, area, shown); });
+    };
     switch (m.id) {
-    case platform::WM_APP_CREATE_NEW_PLACE_SYMBOL:
-        return OnMapCreateUserPlace(place);
-    case platform::WM_APP_DELETE_PLACE_SYMBOL:
-        return OnMapDeleteUserPlace(place);
-    case platform::WM_APP_MODIFY_PLACE_SYMBOL:
-        return OnMapModifyUserPlace(place);
-    case platform::WM_APP_SHOW_ADDRESS_AREA:
-        return OnMapShowArea(place, CMapPlaces::Area::Address, true);
-    case platform::WM_APP_HIDE_ADDRESS_AREA:
-        return OnMapShowArea(place, CMapPlaces::Area::Address, false);
-    case platform::WM_APP_SHOW_GEOFENCE_AREA:
-        return OnMapShowArea(place, CMapPlaces::Area::Geofence, true);
-    case platform::WM_APP_HIDE_GEOFENCE_AREA:
-        return OnMapShowArea(place, CMapPlaces::Area::Geofence, false);
-    case platform::WM_APP_SHOW_ALL_ADDRESS_AREAS:
+    case WM_APP_CREATE_NEW_PLACE_SYMBOL:
+        return WithPayload<WM_APP_CREATE_NEW_PLACE_SYMBOL>(
+            m, onPlace([this](CUserPlace& place) { return OnMapCreateUserPlace(place); }));
+    case WM_APP_DELETE_PLACE_SYMBOL:
+        return WithPayload<WM_APP_DELETE_PLACE_SYMBOL>(
+            m, onPlace([this](CUserPlace& place) { return OnMapDeleteUserPlace(place); }));
+    case WM_APP_MODIFY_PLACE_SYMBOL:
+        return WithPayload<WM_APP_MODIFY_PLACE_SYMBOL>(
+            m, onPlace([this](CUserPlace& place) { return OnMapModifyUserPlace(place); }));
+    case WM_APP_SHOW_ADDRESS_AREA:
+        return WithPayload<WM_APP_SHOW_ADDRESS_AREA>(m, showArea(CMapPlaces::Area::Address, true));
+    case WM_APP_HIDE_ADDRESS_AREA:
+        return WithPayload<WM_APP_HIDE_ADDRESS_AREA>(m, showArea(CMapPlaces::Area::Address, false));
+    case WM_APP_SHOW_GEOFENCE_AREA:
+        return WithPayload<WM_APP_SHOW_GEOFENCE_AREA>(m, showArea(CMapPlaces::Area::Geofence, true));
+    case WM_APP_HIDE_GEOFENCE_AREA:
+        return WithPayload<WM_APP_HIDE_GEOFENCE_AREA>(m, showArea(CMapPlaces::Area::Geofence, false));
+    case WM_APP_SHOW_ALL_ADDRESS_AREAS:
         OnMapWorkCommand(mainmap::kCmdShowAllAddressAreas);
         return 0;
-    case platform::WM_APP_HIDE_ALL_ADDRESS_AREAS:
+    case WM_APP_HIDE_ALL_ADDRESS_AREAS:
         OnMapWorkCommand(mainmap::kCmdHideAllAddressAreas);
         return 0;
-    case platform::WM_APP_SHOW_ALL_GEOFENCE_AREAS:
+    case WM_APP_SHOW_ALL_GEOFENCE_AREAS:
         OnMapWorkCommand(mainmap::kCmdShowAllGeofenceAreas);
         return 0;
-    case platform::WM_APP_HIDE_ALL_GEOFENCE_AREAS:
+    case WM_APP_HIDE_ALL_GEOFENCE_AREAS:
         OnMapWorkCommand(mainmap::kCmdHideAllGeofenceAreas);
         return 0;
-    case platform::WM_APP_GO_TO_USER_PLACE:
-        if (const auto* shown = platform::PayloadIn<platform::WM_APP_GO_TO_USER_PLACE>(m)) OnMapGotoUserPlace(shown->get());
-        return 0;
-    case platform::WM_APP_SET_SPOT_SYMBOL:
-        return OnMapSetSpotSymbolLocation(latitude, longitude);
-    case platform::WM_APP_HIDE_SPOT_SYMBOL:
+    case WM_APP_GO_TO_USER_PLACE:
+        return WithPayload<WM_APP_GO_TO_USER_PLACE>(
+            m, [this](const std::shared_ptr<const CUserPlace>& place) { return OnMapGotoUserPlace(place.get()); });
+    case WM_APP_SET_SPOT_SYMBOL:
+        return WithPayload<WM_APP_SET_SPOT_SYMBOL>(
+            m, [this](const GeoPoint& at) { return OnMapSetSpotSymbolLocation(at); });
+    case WM_APP_HIDE_SPOT_SYMBOL:
         return OnMapHideSpotSymbol();
-    case platform::WM_APP_SHOW_GAZETTEER_ADDRESS:
-        return OnMapSetGazeteerAddressLocation(reinterpret_cast<const CVehiclePos*>(m.wParam),
-                                               reinterpret_cast<const std::string*>(m.lParam));
-    case platform::WM_APP_HIDE_GAZETTEER_ADDRESS:
+    case WM_APP_SHOW_GAZETTEER_ADDRESS:
+        return WithPayload<WM_APP_SHOW_GAZETTEER_ADDRESS>(
+            m, [this](const MapCaption& caption) { return OnMapSetGazeteerAddressLocation(caption); });
+    case WM_APP_HIDE_GAZETTEER_ADDRESS:
         return OnMapHideGazeteerAddressLocation();
     case mainmap::kSetHomeSymbolLocation:
-        if (const auto* home = platform::PayloadIn<platform::WM_APP_HOME_LOCATION>(m)) OnMapSetHomeSymbolLocation(*home);
-        return 0;
-    case platform::WM_APP_GET_VIEW_PORT:
-        return OnMapGetViewPort(reinterpret_cast<platform::GeoRect*>(m.wParam));
-    case platform::WM_APP_MAP_UNIT_CHANGED:
+        return WithPayload<WM_APP_HOME_LOCATION>(
+            m, [this](const drevant::HomeLocation& home) { return OnMapSetHomeSymbolLocation(home); });
+    case WM_APP_GET_VIEW_PORT:
+        return WithPayload<WM_APP_GET_VIEW_PORT>(m, [this](const std::shared_ptr<GeoRect>& rect) {
+            return rect != nullptr ? OnMapGetViewPort(*rect) : 0;
+        });
+    case WM_APP_MAP_UNIT_CHANGED:
         return OnMapPrefMapUnit(static_cast<int>(m.wParam));
     default:
         return 0;

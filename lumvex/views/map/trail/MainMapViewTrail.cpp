@@ -90,14 +90,11 @@ void CMainMapView::ZoomToTrackExtent()
     ViewMoved();
 }
 
-intptr_t CMainMapView::OnMapUpdateTrail(const CMessageCollection* track, bool showEvents)
+intptr_t CMainMapView::OnMapUpdateTrail(const CMessageCollection& track, bool showEvents)
 {
-    if (track == nullptr) {
-        return 0;
-    }
     ClearTrail(true);
-    const trail::TrailResult result = trail::BuildTrail(m_map, *track, showEvents, platform::UserServices());
-    CLog::AddToLog(CLog::Info, "CMainMapView::OnMapUpdateTrail() %s: %zu crumbs%s", track->GetVehicleId().c_str(),
+    const trail::TrailResult result = trail::BuildTrail(m_map, track, showEvents, platform::UserServices());
+    CLog::AddToLog(CLog::Info, "CMainMapView::OnMapUpdateTrail() %s: %zu crumbs%s", track.GetVehicleId().c_str(),
                    result.crumbs, result.cancelled ? ", styling cancelled" : "");
     ZoomToTrackExtent();
     Changed();
@@ -131,14 +128,11 @@ void CMainMapView::MoveTrackableVehicle(const drevant::CVehicleTag& tag)
     GetVehicleLabelPoint(position.GetLongitude(), position.GetLatitude(), tag.labelId);
 }
 
-intptr_t CMainMapView::OnMapUpdateTrackVehicle(drevant::CVehicleTag* tag)
+intptr_t CMainMapView::OnMapUpdateTrackVehicle(drevant::CVehicleTag tag)
 {
-    if (tag == nullptr) {
-        return 0;
-    }
-    tag->symbolId = static_cast<std::int32_t>(m_lTrackSymbolId);
-    tag->labelId = static_cast<std::int32_t>(m_lTrackLabelId);
-    MoveTrackableVehicle(*tag);
+    tag.symbolId = static_cast<std::int32_t>(m_lTrackSymbolId);
+    tag.labelId = static_cast<std::int32_t>(m_lTrackLabelId);
+    MoveTrackableVehicle(tag);
     if (CentreOnVehicleIfOffScreen(m_lTrackSymbolId)) {
         ViewMoved();
     }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "lumvex/views/replay/logic/ReplayRequest.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "lumvex/views/replay/pages/DisplayedUnitPage.h"
 #include "lumvex/views/replay/pages/InfoPages.h"
 #include "lumvex/views/replay/pages/TrackTargetPage.h"
@@ -40,7 +41,7 @@ void DefaultToLogStore(CTrackVehicleView::Services& s)
 
 CTrackVehicleView::CTrackVehicleView(Services services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)),
-      m_track(std::make_unique<CMessageCollection>(CMessageCollection::eExtractGPSFix))
+      m_track(std::make_shared<CMessageCollection>(CMessageCollection::eExtractGPSFix))
 {
     DefaultToLogStore(m_services);
     m_track->SetTimeBetweenFixes(1);
@@ -94,7 +95,6 @@ void CTrackVehicleView::UpdatePrefsWithLastSettings(COrbelPrefs& prefs) const
 
 intptr_t CTrackVehicleView::HandleMessage(const platform::AppMessage& message)
 {
-    const auto* text = reinterpret_cast<const std::string*>(message.wParam);
     switch (message.id) {
     case platform::WM_APP_UNIT_COLLECTION_CHANGED:
         if (CVehicleCollection* units = m_services.vehicleCollection ? m_services.vehicleCollection() : nullptr)
@@ -113,10 +113,12 @@ intptr_t CTrackVehicleView::HandleMessage(const platform::AppMessage& message)
         }
         break;
     case platform::WM_APP_TRACK_SELECTION_CHANGED:
-        if (text) OnTrackChangeSelection(*text);
+        if (const std::string* unit = platform::PayloadIn<platform::WM_APP_TRACK_SELECTION_CHANGED>(message))
+            OnTrackChangeSelection(*unit);
         break;
     case platform::WM_APP_MOVE_TRACK_VEHICLE:
-        if (text) OnTrackMoveTrackVehicle(*text);
+        if (const std::string* row = platform::PayloadIn<platform::WM_APP_MOVE_TRACK_VEHICLE>(message))
+            OnTrackMoveTrackVehicle(*row);
         break;
     default:
         break;
@@ -154,7 +156,7 @@ bool CTrackVehicleView::OnUpdateTrack(bool events)
         ShowNoData(unit, start, end);
         return false;
     }
-    if (m_services.updateTrail) m_services.updateTrail(*m_track, events);
+    if (m_services.updateTrail) m_services.updateTrail(m_track, events);
     if (m_services.provideTrackStyle) m_services.provideTrackStyle(unit);
     m_displayedTrack->InitialiseForNewTrack();
     m_displayedUnit->InitialiseForNewTrack();

@@ -45,8 +45,9 @@ public:
             appendMessages;
         // The arbitrator's bounded flush of the unit's queue; false: timed out.
         std::function<bool(const std::string&)> flushQueue;
-        // The main map: 0x818B, 0x818A, the unit's track style (0x8188), 0x8189.
-        std::function<void(CMessageCollection&, bool events)> updateTrail;
+        // The main map: 0x818B (the track shared, read only), 0x818A, the
+        // unit's track style (0x8188), 0x8189.
+        std::function<void(std::shared_ptr<const CMessageCollection>, bool events)> updateTrail;
         std::function<void()> clearTrail;
         std::function<void(const std::string&)> provideTrackStyle;
         std::function<void(const std::string&, const CVehiclePos&)> showPosition;
@@ -107,7 +108,7 @@ private:
 
     Services m_services;
     bool m_fleetsChanged = false;  // the document's units are to be read once the event loop runs
-    std::unique_ptr<CMessageCollection> m_track;
+    std::shared_ptr<CMessageCollection> m_track;
     platform::ui::CEmbeddedPropertySheet* m_sheet = nullptr;
     CTrackTargetPage* m_target = nullptr;
     CDisplayedTrackPage* m_displayedTrack = nullptr;
