@@ -9,6 +9,7 @@
 #include "comms/sms/SmsPayloads.h"
 #include "drevant/engine/logging/RealTimePayloads.h"
 #include "drevant/engine/modem/ModemPayloads.h"
+#include "comms/messages/TraceableMessage.h"
 #include "drevant/engine/logging/MessageViewCopy.h"
 #include "drevant/facade/MainFrameRequests.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
@@ -57,8 +58,8 @@ TEST_F(FrameDispatchTest, ADriverMessagesCopyReachesTheFacadeAndIsReleasedOnce)
     drevant::CWindowMessageRelay relay;
     drevant::CWindowRelaySlot slot(platform::AppWindow::MainFrame, m_frame->Messages());
     slot.Connect(relay);
-    auto record = std::make_shared<const std::string>("driver record");
-    relay.Post({platform::WM_APP_MESSAGE_VIEW_MESSAGE, 0, 0, record});
+    auto record = std::make_shared<const CTraceableMessage>(nullptr, "driver record");
+    relay.Post(platform::MakeMessage<platform::WM_APP_MESSAGE_VIEW_MESSAGE>(record));
     relay.Post(platform::MakeMessage<platform::WM_APP_MODEM_MESSAGE_COUNT>());  // not the frame's
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_facade.calls.empty(); }, 5000));
     QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 #include "comms/messages/FreeTextMessages.h"
 #include "drevant/engine/scheduling/MapPayloads.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
+#include "drevant/engine/scheduling/SchedulingPayloads.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/FleetFixture.h"
 #include "drevant/tests/engine/logging/LogTestSupport.h"
@@ -131,8 +132,8 @@ TEST_F(ResourceTest, PendingIdsTellTheWindowOnFirstAndLast)
     EXPECT_TRUE(resource->NotifyUploadMessageProcessed("B"));
     const auto messages = services.window.Messages();
     ASSERT_EQ(messages.size(), before + 2);
-    const auto first = std::any_cast<PendingUploadState>(platform::UntypedPayload(messages[before]));
-    const auto last = std::any_cast<PendingUploadState>(platform::UntypedPayload(messages[before + 1]));
+    const auto first = *platform::PayloadIn<platform::WM_APP_RESOURCE_PENDING_UPLOADS>(messages[before]);
+    const auto last = *platform::PayloadIn<platform::WM_APP_RESOURCE_PENDING_UPLOADS>(messages[before + 1]);
     EXPECT_EQ(messages[before].id, platform::WM_APP_RESOURCE_PENDING_UPLOADS);
     EXPECT_EQ(first.identifier, UnitId(0));
     EXPECT_EQ(first.pending, 1);
@@ -303,7 +304,7 @@ TEST_F(ResourceCollectionTest, PendingUploadsAreSentCancelledAndDelivered)
             delivered.push_back(m);
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_GT(services.window.Messages().size(), before);
-    const auto delivery = std::any_cast<InCabDelivery>(platform::UntypedPayload(delivered[0]));
+    const auto delivery = *platform::PayloadIn<platform::WM_APP_IN_CAB_TEXT_DELIVERED>(delivered[0]);
     EXPECT_EQ(delivery.identifier, UnitId(1));
     EXPECT_EQ(static_cast<const CGsmUploadInCabFreeText&>(*delivery.message).GetText(), "Return to depot");
 }

@@ -218,24 +218,24 @@ TEST_F(ToteViewTest, DateTimeCellsShowTheLatestTimeInItsOwnFormat)
         int column;
         std::string shown;
     } steps[] = {
-        {"ended", {platform::WM_APP_CALL_PROGRESS, 0, 0, Ended("T1", 13)}, s_iCallStatusColumn, kHangup.Format("%c")},
-        {"started", {platform::WM_APP_CALL_PROGRESS, 0, 1, Request("T1")}, s_iCallStatusColumn, "In Progress on COM7"},
-        {"ended again", {platform::WM_APP_CALL_PROGRESS, 0, 0, Ended("T1", 13)}, s_iCallStatusColumn,
+        {"ended", drevant::CallEndedMessage(Ended("T1", 13)), s_iCallStatusColumn, kHangup.Format("%c")},
+        {"started", drevant::CallStartedMessage(Request("T1")), s_iCallStatusColumn, "In Progress on COM7"},
+        {"ended again", drevant::CallEndedMessage(Ended("T1", 13)), s_iCallStatusColumn,
          kHangup.Format("%c")},
         {"sms at that time",
          platform::MakeMessage<platform::WM_APP_SMS_RECEIVED>(std::shared_ptr<const CSmsTextMessage>(sms)),
          s_iCallStatusColumn, "09/03/2024 16:30:00"},
-        {"ended later", {platform::WM_APP_CALL_PROGRESS, 0, 0, Ended("T1", 13, false, kHangup, later)},
+        {"ended later", drevant::CallEndedMessage(Ended("T1", 13, false, kHangup, later)),
          s_iCallStatusColumn, later.Format("%c")},
-        {"next call", {platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
-                       drevant::ResourceScheduleView {"T1", true, later, kScheduleName}},
+        {"next call", platform::MakeMessage<platform::WM_APP_RESOURCE_SCHEDULE_CHANGED>(
+                       drevant::ResourceScheduleView {"T1", true, later, kScheduleName}),
          s_iNextCallColumn, later.Format("%c")},
-        {"queued", {platform::WM_APP_CALL_REQUEST_DISPATCHED, 0, 0, Request("T1")}, s_iNextCallColumn, "Call Queued"},
-        {"next call again", {platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
-                             drevant::ResourceScheduleView {"T1", true, later, kScheduleName}},
+        {"queued", platform::MakeMessage<platform::WM_APP_CALL_REQUEST_DISPATCHED>(Request("T1")), s_iNextCallColumn, "Call Queued"},
+        {"next call again", platform::MakeMessage<platform::WM_APP_RESOURCE_SCHEDULE_CHANGED>(
+                             drevant::ResourceScheduleView {"T1", true, later, kScheduleName}),
          s_iNextCallColumn, later.Format("%c")},
-        {"next call moved", {platform::WM_APP_RESOURCE_SCHEDULE_CHANGED, 0, 0,
-                             drevant::ResourceScheduleView {"T1", true, kHangup, kScheduleName}},
+        {"next call moved", platform::MakeMessage<platform::WM_APP_RESOURCE_SCHEDULE_CHANGED>(
+                             drevant::ResourceScheduleView {"T1", true, kHangup, kScheduleName}),
          s_iNextCallColumn, kHangup.Format("%c")},
     };
     for (const auto& step : steps) {
