@@ -739,7 +739,7 @@ bool CMainMapView::OnCommand(unsigned command)
         break;
     case mainmap::kCmdGotoLatestLocation:
         m_host.SendCommandToMainWindow(mainmap::kCmdSwitchToTote);
-        m_host.RelaySend({mainmap::kShowUnitInTote, reinterpret_cast<intptr_t>(&id), 0});
+        m_host.RelaySend(platform::MakeMessage<mainmap::kShowUnitInTote>(id));
         break;
     case mainmap::kCmdSendMessage:
         m_host.SendToMainWindow(platform::MakeMessage<mainmap::kComposeInCabMessage>(platform::TextList {id}));

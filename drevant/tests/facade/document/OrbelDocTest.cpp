@@ -3,6 +3,7 @@
 #include "drevant/tests/facade/document/DocumentFixtures.h"
 
 #include "comms/fleet/WarningEvents.h"
+#include "drevant/facade/document/HomeLocation.h"
 #include "drevant/facade/histories/HistoryPayloads.h"
 
 #include <algorithm>
@@ -103,9 +104,10 @@ TEST_F(OrbelDocTest, OpeningRunsItsStepsInOrder)
                             "splash Reading MasterPhonebook", "splash Reading Geofence Set Collection",
                             "splash Reading Phonebook Set Collection", "splash Done"));
     EXPECT_THAT(host.Starting("send "), ElementsAre("send 0x81F4", "send 0x81B6", "send 0x8170"));
-    const platform::AppMessage& home = host.sent.at(0);
-    EXPECT_EQ(*reinterpret_cast<double*>(home.wParam), kFixtureLatitude);
-    EXPECT_EQ(*reinterpret_cast<double*>(home.lParam), kFixtureLongitude);
+    const auto* home = platform::PayloadIn<platform::WM_APP_HOME_LOCATION>(host.sent.at(0));
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->latitude, kFixtureLatitude);
+    EXPECT_EQ(home->longitude, kFixtureLongitude);
     EXPECT_EQ(host.sent.at(1).wParam, 1);
     const auto* smsHistory = platform::PayloadIn<platform::WM_APP_SMS_HISTORY_INITIALISED>(host.sent.at(2));
     ASSERT_NE(smsHistory, nullptr);

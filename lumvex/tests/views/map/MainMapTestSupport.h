@@ -57,7 +57,7 @@ struct RecordingHost : mainmap::IMainMapHost {
     {
         if (const auto* unit = platform::PayloadIn<platform::WM_APP_TRACK_SELECTION_CHANGED>(m)) return *unit;
         if (const auto* row = platform::PayloadIn<platform::WM_APP_MOVE_TRACK_VEHICLE>(m)) return *row;
-        if (m.id == mainmap::kShowUnitInTote) return *reinterpret_cast<const std::string*>(m.wParam);
+        if (const auto* unit = platform::PayloadIn<mainmap::kShowUnitInTote>(m)) return *unit;
         return {};
     }
     intptr_t RelaySend(platform::AppMessage m) override
