@@ -20,43 +20,38 @@
 
 namespace drevant {
 
+namespace {
+
+// Registers `member` of `requests` as the handler of the typed request `Id`.
+template <std::uint32_t Id, class Takes>
+void Bind(CHandlerWindow& window, CHandlerRequests* requests,
+          intptr_t (CHandlerRequests::*member)(const Takes&, const platform::AppMessage&))
+{
+    window.SetHandler(Id, platform::TypedHandler<Id>(requests, member));
+}
+
+}  // namespace
+
 void CHandlerRequests::Register(CHandlerWindow& window)
 {
-    using platform::TypedHandler;
-    window.SetHandler(platform::WM_APP_REMOTE_SMS_OVERFLOW,
-                      TypedHandler<platform::WM_APP_REMOTE_SMS_OVERFLOW>(this, &CHandlerRequests::OnNotifyRemoteProblem));
-    window.SetHandler(platform::WM_APP_CALL_UNIT_NOW,
-                      TypedHandler<platform::WM_APP_CALL_UNIT_NOW>(this, &CHandlerRequests::OnCallVehicleNow));
-    window.SetHandler(platform::WM_APP_LOG_SMS, TypedHandler<platform::WM_APP_LOG_SMS>(this, &CHandlerRequests::OnLogSms));
+    Bind<platform::WM_APP_REMOTE_SMS_OVERFLOW>(window, this, &CHandlerRequests::OnNotifyRemoteProblem);
+    Bind<platform::WM_APP_CALL_UNIT_NOW>(window, this, &CHandlerRequests::OnCallVehicleNow);
+    Bind<platform::WM_APP_LOG_SMS>(window, this, &CHandlerRequests::OnLogSms);
     window.SetHandler(platform::WM_APP_REVERT_IN_CAB_EXTRACTION,
                       [this](const platform::AppMessage& message) { return OnRevertInCabExtraction(message); });
-    window.SetHandler(platform::WM_APP_UPLOAD_MESSAGES_SENT,
-                      TypedHandler<platform::WM_APP_UPLOAD_MESSAGES_SENT>(this, &CHandlerRequests::OnNotifyUploadMsgsSent));
-    window.SetHandler(platform::WM_APP_IN_CAB_TEXT_DELIVERED, TypedHandler<platform::WM_APP_IN_CAB_TEXT_DELIVERED>(
-                                                                  this, &CHandlerRequests::OnLogPendingMessageSent));
-    window.SetHandler(platform::WM_APP_SEND_URGENT_IN_CAB_MESSAGE,
-                      TypedHandler<platform::WM_APP_SEND_URGENT_IN_CAB_MESSAGE>(
-                          this, &CHandlerRequests::OnSendUrgentInCabMessage));
-    window.SetHandler(platform::WM_APP_SEND_UPLOAD_MESSAGE,
-                      TypedHandler<platform::WM_APP_SEND_UPLOAD_MESSAGE>(this, &CHandlerRequests::OnSendUploadMessage));
-    window.SetHandler(platform::WM_APP_SEND_FREE_TEXT_SMS,
-                      TypedHandler<platform::WM_APP_SEND_FREE_TEXT_SMS>(this, &CHandlerRequests::OnSendUnclassifiedSMS));
-    window.SetHandler(platform::WM_APP_INCOMING_CALL,
-                      TypedHandler<platform::WM_APP_INCOMING_CALL>(this, &CHandlerRequests::OnNotifyIncomingCall));
-    window.SetHandler(platform::WM_APP_LOOKUP_UNIT_BY_DATA_NUMBER, TypedHandler<platform::WM_APP_LOOKUP_UNIT_BY_DATA_NUMBER>(
-                                                                       this, &CHandlerRequests::OnLookupVehicleName));
-    window.SetHandler(platform::WM_APP_OBTAIN_DRIVER_PRESETS, TypedHandler<platform::WM_APP_OBTAIN_DRIVER_PRESETS>(
-                                                                  this, &CHandlerRequests::OnObtainDriverPresets));
-    window.SetHandler(platform::WM_APP_RESOURCE_CONFIG_CHANGE, TypedHandler<platform::WM_APP_RESOURCE_CONFIG_CHANGE>(
-                                                                   this, &CHandlerRequests::OnResourceConfigChange));
-    window.SetHandler(platform::WM_APP_SCHEDULE_DELETED,
-                      TypedHandler<platform::WM_APP_SCHEDULE_DELETED>(this, &CHandlerRequests::OnScheduleNameChange));
-    window.SetHandler(platform::WM_APP_UNIT_LIVE_OR_DORMANT,
-                      TypedHandler<platform::WM_APP_UNIT_LIVE_OR_DORMANT>(this, &CHandlerRequests::OnResourceLiveUpdate));
-    window.SetHandler(platform::WM_APP_CHANGE_UNIT_FLEET,
-                      TypedHandler<platform::WM_APP_CHANGE_UNIT_FLEET>(this, &CHandlerRequests::OnChangeVehicleFleet));
-    window.SetHandler(platform::WM_APP_CHANGE_FLEET_NAME,
-                      TypedHandler<platform::WM_APP_CHANGE_FLEET_NAME>(this, &CHandlerRequests::OnChangeFleetName));
+    Bind<platform::WM_APP_UPLOAD_MESSAGES_SENT>(window, this, &CHandlerRequests::OnNotifyUploadMsgsSent);
+    Bind<platform::WM_APP_IN_CAB_TEXT_DELIVERED>(window, this, &CHandlerRequests::OnLogPendingMessageSent);
+    Bind<platform::WM_APP_SEND_URGENT_IN_CAB_MESSAGE>(window, this, &CHandlerRequests::OnSendUrgentInCabMessage);
+    Bind<platform::WM_APP_SEND_UPLOAD_MESSAGE>(window, this, &CHandlerRequests::OnSendUploadMessage);
+    Bind<platform::WM_APP_SEND_FREE_TEXT_SMS>(window, this, &CHandlerRequests::OnSendUnclassifiedSMS);
+    Bind<platform::WM_APP_INCOMING_CALL>(window, this, &CHandlerRequests::OnNotifyIncomingCall);
+    Bind<platform::WM_APP_LOOKUP_UNIT_BY_DATA_NUMBER>(window, this, &CHandlerRequests::OnLookupVehicleName);
+    Bind<platform::WM_APP_OBTAIN_DRIVER_PRESETS>(window, this, &CHandlerRequests::OnObtainDriverPresets);
+    Bind<platform::WM_APP_RESOURCE_CONFIG_CHANGE>(window, this, &CHandlerRequests::OnResourceConfigChange);
+    Bind<platform::WM_APP_SCHEDULE_DELETED>(window, this, &CHandlerRequests::OnScheduleNameChange);
+    Bind<platform::WM_APP_UNIT_LIVE_OR_DORMANT>(window, this, &CHandlerRequests::OnResourceLiveUpdate);
+    Bind<platform::WM_APP_CHANGE_UNIT_FLEET>(window, this, &CHandlerRequests::OnChangeVehicleFleet);
+    Bind<platform::WM_APP_CHANGE_FLEET_NAME>(window, this, &CHandlerRequests::OnChangeFleetName);
 }
 
 // ---- SMS ----
