@@ -29,6 +29,7 @@
 #include "drevant/facade/histories/sms/SmsHistory.h"
 #include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "kovra/app/OrbelApp.h"
+#include "kovra/frame/FrameCommands.h"
 #include "kovra/frame/FrameViews.h"
 #include "kovra/frame/StatusPaneTexts.h"
 #include "kovra/tests/FrameTestSupport.h"
@@ -264,6 +265,23 @@ TEST_F(ProgramEndToEndTest, ScheduledUnitIsCalledAndItsLogReachesTheWeeklyFiles)
     EXPECT_TRUE(Frame().windowTitle().contains("Default.xxx")) << Frame().windowTitle().toStdString();
     EXPECT_EQ(Frame().PaneText(kDatePane).toStdString(), DatePaneText(std::time(nullptr)));
     uitest::Shot(Frame(), "program-end-to-end");
+
+    // The modem thread's diagnostic lines reach the diagnostic screen.
+    ASSERT_TRUE(Frame().RunCommand(command::kDiagnosticScreen));
+    const auto* diagnostics = qobject_cast<const QTreeWidget*>(Frame().View(view::kDiagnostic));
+    ASSERT_NE(diagnostics, nullptr);
+    WaitFor(
+        [diagnostics] {
+            const int columns = diagnostics->columnCount();
+            for (int row = 0; row < diagnostics->topLevelItemCount(); ++row) {
+                const QTreeWidgetItem* item = diagnostics->topLevelItem(row);
+                if ((item->text(0) + item->text(columns - 1)).contains("COM7")) return true;
+            }
+            return false;
+        },
+        "a line of the modem on COM7 in the diagnostic view");
+    EXPECT_EQ(platform::WrongPayloadCount(), 0u);
+    uitest::Shot(Frame(), "program-diagnostics");
 }
 
 // Reads one cell of the tote's row of a unit.
