@@ -3,8 +3,8 @@
 // windows: the first start with every box in sight, a modem attached from
 // the modem status window, a unit called from the toolbar with the tote's
 // selection, a queued call prevented from the call request window, the
-// monitor windows owned by the frame, and each accelerator
-// running its one command. Where a modem is needed it is the unit
+// monitor windows owned by the frame, the call history windows' buttons
+// whole at every size, and each accelerator running its one command. Where a modem is needed it is the unit
 // simulator on a pseudo-terminal mapped as COM7.
 //
 // One program per process: each test here is its own ctest test. None
@@ -30,6 +30,7 @@
 #include "lumvex/views/tote/ToteTypes.h"
 #include "lumvex/views/tote/ToteView.h"
 #include "platform/ui/SuperGridCtrl.h"
+#include "platform/ui/tests/LayoutChecks.h"
 #include "shared/serial/PortMap.h"
 #include "shared/tests/postcode/PostcodeTestSupport.h"
 #include "tools/unitsim/UnitSimProcess.h"
@@ -46,6 +47,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,8 @@ constexpr auto kLimit = 120s;
 constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
 constexpr const char* kAwaitingCalls = "Awaiting Call Request";
 constexpr unsigned kAllCallWindows = 42065;
+constexpr unsigned kCallRequestHistory = 42073;
+constexpr unsigned kCallNotificationHistory = 42071;
 constexpr unsigned kEnableAllScheduling = 48070;
 constexpr int kCallWindows[] = {monitor::kModemStatus, monitor::kCallRequest, monitor::kCallNotification,
                                 monitor::kCallRequestHistory, monitor::kCallNotificationHistory};
@@ -264,6 +268,15 @@ TEST_F(ProgramUserFlowsTest, ThePortIsListedAndTickedFromModemStatus)
             "the modem on COM7 coming up");
     EXPECT_EQ(row->checkState(0), Qt::Checked);
     uitest::Shot(*window, "modem-status-port-ticked");
+    // Bringing the modem up is routine: the log says so as information.
+    std::istringstream log(ReadText(m_root.Folder() / "Kovra.log"));
+    int initialisations = 0;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("Initialising COM7") == std::string::npos) continue;
+        ++initialisations;
+        EXPECT_NE(line.find("\tINFO\t"), std::string::npos) << line;
+    }
+    EXPECT_GT(initialisations, 0);
 
     // Every serial port the system has is a row too, under a name of its own.
     std::set<std::string> devicesShown;
@@ -424,6 +437,43 @@ TEST_F(ProgramUserFlowsTest, MonitorWindowsAreOwnedByTheFrame)
         EXPECT_TRUE(window->isVisible());
         ExpectOwnedByTheFrame(*window);
         uitest::Shot(*window, ("monitor-" + std::to_string(id)).c_str());
+    }
+}
+
+// View > Call Request History and View > Call Notification History each
+// open their window; at the size it opens at and at the smallest size it
+// allows, its bottom buttons lie wholly inside it.
+TEST_F(ProgramUserFlowsTest, TheCallHistoryWindowsShowTheirButtonsWholeAtEverySize)
+{
+    struct HistoryWindow {
+        unsigned command;
+        int id;
+        std::string picture;
+    };
+    const HistoryWindow histories[] = {
+        {kCallRequestHistory, monitor::kCallRequestHistory, "call-request-history"},
+        {kCallNotificationHistory, monitor::kCallNotificationHistory, "call-notification-history"}};
+    WriteMaps();
+    StartProgram();
+    if (HasFatalFailure()) return;
+    for (const HistoryWindow& history : histories) {
+        SCOPED_TRACE(history.picture);
+        QAction* item = OpenMenuItem("View", history.command);
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        QWidget* window = Frame().MonitorWindow(history.id);
+        ASSERT_NE(window, nullptr);
+        WaitFor([window] { return window->isVisible(); }, "the window shown");
+        EXPECT_EQ(uitest::ButtonsOutside(*window), std::vector<std::string> {})
+            << window->width() << "x" << window->height();
+        uitest::Shot(*window, (history.picture + "-default").c_str());
+
+        window->resize(1, 1);  // as far as the window lets the user shrink it
+        QApplication::processEvents();
+        EXPECT_GT(window->height(), 1);
+        EXPECT_EQ(uitest::ButtonsOutside(*window), std::vector<std::string> {})
+            << window->width() << "x" << window->height();
+        uitest::Shot(*window, (history.picture + "-smallest").c_str());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "lumvex/tests/dialogs/reports/ReportCentreTestSupport.h"
 #include "lumvex/tests/dialogs/settings/SettingsTestSupport.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/tests/LayoutChecks.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <QCheckBox>
@@ -186,6 +187,7 @@ TEST_F(ReportCentreDialogTest, DriverPageTicksTheRememberedDrivers)
     Choose(*dialog, 4036);
     EXPECT_TRUE(list->GetCheck(2));
     uitest::Shot(*dialog, "report-centre-driver-summary");
+    EXPECT_EQ(uitest::ClippedColumnTitles(*dialog), std::vector<std::string> {});
     list->SetCheck(0, false);
     list->SetCheck(1, false);
     dialog->GetControls().create->click();
@@ -206,6 +208,7 @@ TEST_F(ReportCentreDialogTest, GeofencePageTicksAndMethodRadiosFollowTheType)
     ASSERT_EQ(radios.size(), 2);
     EXPECT_TRUE(radios[0]->isEnabled());
     uitest::Shot(*dialog, "report-centre-area-geofence");
+    EXPECT_EQ(uitest::ClippedColumnTitles(*dialog), std::vector<std::string> {});
     Choose(*dialog, 4034);
     EXPECT_TRUE(page->List()->GetCheck(1) && page->List()->GetCheck(2));
     EXPECT_FALSE(radios[0]->isEnabled());

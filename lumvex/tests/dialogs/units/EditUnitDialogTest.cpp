@@ -10,6 +10,7 @@
 #include "platform/ui/Edits.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/tests/LayoutChecks.h"
 #include "shared/phonebook/MasterPhonebook.h"
 #include "shared/places/UserPlaceCollection.h"
 #include "shared/sets/SetCollection.h"
@@ -392,6 +393,7 @@ TEST_F(EditUnitDialogTest, SetPageShowsWithoutChoosing)
     pickedPage.OnEditSelectedSet();
     EXPECT_EQ(editedSets, (std::vector<Cint64>{fleet.managersId}));
     uitest::Shot(*third, "unit-editor-phonebook");
+    EXPECT_EQ(uitest::ClippedColumnTitles(*third), std::vector<std::string> {});
     third->accept();
     EXPECT_EQ(picked.GetPhonebookSetId(), fleet.managersId);
 }
@@ -423,6 +425,7 @@ TEST_F(EditUnitDialogTest, SetPageFollowsSignalsAndDropsStaleIds)
     fleet.geofenceSets.GetSet(fleet.depotsId)->InsertItem(id, true);
     EXPECT_EQ(page.EntryList()->GetItemCount(), 2);
     uitest::Shot(*dialog, "unit-editor-geofence");
+    EXPECT_EQ(uitest::ClippedColumnTitles(*dialog), std::vector<std::string> {});
 
     Show<CEditUnitGSMCommsSubDialog>(*dialog, eGSMPage);  // hiding saves again: no second warning
     EXPECT_TRUE(messages.Take().empty());
