@@ -1,7 +1,9 @@
 // The built program as a user starts it, on empty data and settings
-// folders: one copy per session, the start lines and the postcode database,
-// and SIGTERM closing it in order (document saved, closing line logged),
-// also while start-up's "no modem" message is open.
+// folders, from a folder of its own and without being told where its
+// shipped files are: one copy per session, the start lines, the postcode
+// database and the event names, and SIGTERM closing it in order (document
+// saved, closing line logged), also while start-up's "no modem" message is
+// open.
 #include "kovra/tests/ProgramMaps.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <spawn.h>
@@ -69,20 +72,26 @@ protected:
     {
         std::vector<std::string> settings = {
             "KOVRA_HOME=" + (m_root / "home").string(), "KOVRA_CONFIG_DIR=" + (m_root / "config").string(),
-            "XDG_RUNTIME_DIR=" + (m_root / "runtime").string(), "QT_QPA_PLATFORM=offscreen",
-            std::string("KOVRA_RESOURCES=") + KOVRA_SOURCE_ROOT + "/resources"};
+            "XDG_RUNTIME_DIR=" + (m_root / "runtime").string(), "QT_QPA_PLATFORM=offscreen"};
         std::vector<char*> environment;
         for (auto& setting : settings) {
             environment.push_back(setting.data());
         }
+        // The program finds what it ships by itself, as a user starts it.
         for (char** variable = environ; *variable != nullptr; ++variable) {
+            if (std::string_view(*variable).starts_with("KOVRA_RESOURCES=")) continue;
             environment.push_back(*variable);
         }
         environment.push_back(nullptr);
+        // Started from a folder of its own, away from the program's.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, (m_root / "home").c_str());
         char program[] = KOVRA_PROGRAM;
         char* argv[] = {program, nullptr};
         pid_t pid = 0;
-        EXPECT_EQ(::posix_spawn(&pid, program, nullptr, nullptr, argv, environment.data()), 0);
+        EXPECT_EQ(::posix_spawn(&pid, program, &actions, nullptr, argv, environment.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
         m_started.push_back(pid);
         return pid;
     }
@@ -124,10 +133,14 @@ TEST_F(ProgramRun, OneCopyStartsOnADefaultDocumentAndSigtermClosesInOrder)
     EXPECT_TRUE(fs::exists(m_root / "home" / "Default.xxx"));
     EXPECT_TRUE(LogHas("COrbelApp::ExitInstance() KOVRA Closing"));
 
-    // The next start opens the document the first one wrote.
+    // The next start opens the document the first one wrote, reading the
+    // event names it builds from the text the program ships.
     const pid_t again = Start();
     ASSERT_TRUE(WaitFor([&] { return LogHas("From MRU, strDocFile=" + (m_root / "home" / "Default.xxx").string()); }))
         << Log();
+    EXPECT_TRUE(WaitFor([&] { return fs::is_regular_file(m_root / "home" / "Crystal Reports" / "EventNames.sqlite"); }))
+        << Log();
+    EXPECT_FALSE(LogHas("cannot be read")) << Log();
     ::kill(again, SIGTERM);
     EXPECT_EQ(WaitForExit(again), 0);
 }
