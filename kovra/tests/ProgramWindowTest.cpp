@@ -191,6 +191,11 @@ TEST(ProgramWindowTest, StartsOnBritainOverTheBaseMapTheSetUpMakes)
     ASSERT_NE(overview, nullptr);
     EXPECT_NE(overview->FindLayer("Overview"), nullptr);
     EXPECT_TRUE(InBritain(overview->View().Centre()));
+    QApplication::processEvents();
+    auto* track = qobject_cast<QScrollArea*>(frame.View(view::kTrack));
+    ASSERT_NE(track, nullptr);
+    EXPECT_FALSE(track->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(track->verticalScrollBar()->isVisible());
     uitest::Shot(frame, "program-first-map");
 
     EXPECT_TRUE(program.CloseUnattended());
