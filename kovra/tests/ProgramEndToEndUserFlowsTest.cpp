@@ -4,7 +4,8 @@
 // the modem status window, a unit called from the toolbar with the tote's
 // selection, a queued call prevented from the call request window, the
 // monitor windows owned by the frame, the call history windows' buttons
-// whole at every size, and each accelerator running its one command. Where a modem is needed it is the unit
+// whole at every size, the report centre of a fresh install starting today,
+// and each accelerator running its one command. Where a modem is needed it is the unit
 // simulator on a pseudo-terminal mapped as COM7.
 //
 // One program per process: each test here is its own ctest test. None
@@ -25,6 +26,7 @@
 #include "lumvex/dialogs/monitors/histories/CallHistoryDialog.h"
 #include "lumvex/dialogs/monitors/modems/ModemStatusDialog.h"
 #include "lumvex/dialogs/monitors/queues/CallQueueDialog.h"
+#include "lumvex/dialogs/reports/ReportCentreDialog.h"
 #include "lumvex/facade/handlers/MessageHandlers.h"
 #include "lumvex/dialogs/settings/ports/PortPropertiesDialog.h"
 #include "lumvex/views/tote/ToteTypes.h"
@@ -36,6 +38,7 @@
 #include "tools/unitsim/UnitSimProcess.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -71,6 +74,7 @@ constexpr unsigned kAllCallWindows = 42065;
 constexpr unsigned kCallRequestHistory = 42073;
 constexpr unsigned kCallNotificationHistory = 42071;
 constexpr unsigned kEnableAllScheduling = 48070;
+constexpr unsigned kReports = 48137;
 constexpr int kCallWindows[] = {monitor::kModemStatus, monitor::kCallRequest, monitor::kCallNotification,
                                 monitor::kCallRequestHistory, monitor::kCallNotificationHistory};
 
@@ -475,6 +479,31 @@ TEST_F(ProgramUserFlowsTest, TheCallHistoryWindowsShowTheirButtonsWholeAtEverySi
             << window->width() << "x" << window->height();
         uitest::Shot(*window, (history.picture + "-smallest").c_str());
     }
+}
+
+// Tools > Reports on a fresh install: the report centre's first period
+// starts today, and its lists show their column titles in full.
+TEST_F(ProgramUserFlowsTest, TheReportCentreOfAFreshInstallStartsToday)
+{
+    WriteMaps();
+    StartProgram();
+    if (HasFatalFailure()) return;
+    QAction* reports = OpenMenuItem("Tools", kReports);
+    ASSERT_NE(reports, nullptr);
+    QDate start;
+    std::vector<std::string> clipped {"the report centre did not come up"};
+    uitest::WhenModal([&](QWidget* modal) {
+        if (auto* centre = dynamic_cast<reportcentre::CReportCentreDialog*>(modal)) {
+            start = centre->GetControls().startDate->date();
+            clipped = uitest::ClippedColumnTitles(*centre);
+            uitest::Shot(*centre, "report-centre-first-start");
+        }
+        static_cast<QDialog*>(modal)->reject();
+    });
+    const QDate before = QDate::currentDate();
+    reports->trigger();
+    EXPECT_TRUE(start == before || start == QDate::currentDate()) << start.toString().toStdString();  // midnight
+    EXPECT_EQ(clipped, std::vector<std::string> {});
 }
 
 // Alt+T shows the tote; then every accelerator, on every screen where its
