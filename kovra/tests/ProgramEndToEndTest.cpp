@@ -387,7 +387,6 @@ TEST_F(ProgramEndToEndTest, TheMapsFollowAUnitsPositionTheOverviewAndTheReplay)
     ASSERT_TRUE(map != nullptr && overview != nullptr && replay != nullptr);
     Frame().ShowLeftPaneView(view::kMainMap);
     CResource& resource = *Resources().Find(van.id);
-    const unsigned long wrongBefore = platform::WrongPayloadCount();
     const auto at = [](const platform::GeoPoint& point, const CVehiclePos& position) {
         return std::abs(point.longitude - position.GetLongitude()) < 1e-9 &&
                std::abs(point.latitude - position.GetLatitude()) < 1e-9;
@@ -465,8 +464,8 @@ TEST_F(ProgramEndToEndTest, TheMapsFollowAUnitsPositionTheOverviewAndTheReplay)
         "the track vehicle played to the last fix");
     uitest::Shot(*column, "program-end-to-end-replay");
 
-    // No window message was dropped on the way.
-    EXPECT_EQ(platform::WrongPayloadCount(), wrongBefore) << "every map message carried its own type";
+    // No window message was dropped in the whole run, start-up included.
+    EXPECT_EQ(platform::WrongPayloadCount(), 0u) << "every message carried its own type";
     EXPECT_EQ(ReadText(m_root.Folder() / "Kovra.log").find("dropped:"), std::string::npos);
 }
 
