@@ -56,12 +56,15 @@
 #include "shared/time/Clock.h"
 #include "tools/unitsim/UnitSimProcess.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
+#include "zentrice/logdb/MessageCollection.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -329,13 +332,50 @@ TEST_F(ProgramEndToEndTest, ToteShowsEachUnitsCallAfterTheSchedulerPolledBoth)
     uitest::Shot(Frame(), "program-end-to-end-tote");
 }
 
-// The maps follow the office's work through the real windows: a called
-// unit's position reaches its symbol on the main map (the symbol made when
-// the document opened, its ids kept by the unit's resource); an area drawn
-// on the overview becomes the main map's view, which the overview then
-// outlines; and the replay of the unit's track draws the trail on the main
-// map, and played from its button moves the track vehicle to the last fix.
-TEST_F(ProgramEndToEndTest, DISABLED_TheMapsFollowAUnitsPositionTheOverviewAndTheReplay)
+// The push button of the window whose text reads `text` (without its "&").
+QPushButton* ButtonOf(QWidget& window, const QString& text)
+{
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text().remove('&') == text) return button;
+    }
+    return nullptr;
+}
+
+bool Contains(const platform::GeoRect& outer, const platform::GeoRect& inner)
+{
+    constexpr double kSlack = 1e-6;
+    return outer.west <= inner.west + kSlack && outer.east >= inner.east - kSlack &&
+           outer.south <= inner.south + kSlack && outer.north >= inner.north - kSlack;
+}
+
+bool Contains(const platform::GeoRect& area, const platform::GeoPoint& point)
+{
+    return Contains(area, platform::GeoRect {point.longitude, point.latitude, point.longitude, point.latitude});
+}
+
+bool SameArea(const platform::GeoRect& a, const platform::GeoRect& b)
+{
+    return Contains(a, b) && Contains(b, a);
+}
+
+// True when a map's view is the one chosen for the area: all of it shows,
+// and it fills the view across or up and down.
+bool ShowsJust(const platform::GeoRect& view, const platform::GeoRect& area)
+{
+    constexpr double kSlack = 1e-6;
+    return Contains(view, area) && (std::abs((view.east - view.west) - (area.east - area.west)) < kSlack ||
+                                    std::abs((view.north - view.south) - (area.north - area.south)) < kSlack);
+}
+
+// The maps follow the office's work through the real windows, driven by
+// their own controls: a called unit's position reaches its symbol on the
+// main map (the symbol made when the document opened, its ids kept by the
+// unit's resource); the replay's "Go to" brings the unit into the main
+// map's view, which the overview outlines and pans to; an area dragged on
+// the overview becomes the main map's view; and the replay's "Track" of
+// the unit's day draws the trail on the main map, and "Play" moves the
+// track vehicle to the last fix.
+TEST_F(ProgramEndToEndTest, TheMapsFollowAUnitsPositionTheOverviewAndTheReplay)
 {
     const UnitSpec van {"VAN1", "07700901001", ""};
     StartOffice({van});
@@ -347,7 +387,6 @@ TEST_F(ProgramEndToEndTest, DISABLED_TheMapsFollowAUnitsPositionTheOverviewAndTh
     ASSERT_TRUE(map != nullptr && overview != nullptr && replay != nullptr);
     Frame().ShowLeftPaneView(view::kMainMap);
     CResource& resource = *Resources().Find(van.id);
-    const unsigned long wrongBefore = platform::WrongPayloadCount();
     const auto at = [](const platform::GeoPoint& point, const CVehiclePos& position) {
         return std::abs(point.longitude - position.GetLongitude()) < 1e-9 &&
                std::abs(point.latitude - position.GetLatitude()) < 1e-9;
@@ -364,29 +403,58 @@ TEST_F(ProgramEndToEndTest, DISABLED_TheMapsFollowAUnitsPositionTheOverviewAndTh
             return symbol != nullptr && at(symbol->Point(), latest);
         },
         "the unit's symbol at its latest position");
+    const platform::GeoPoint unitAt {latest.GetLongitude(), latest.GetLatitude()};
 
-    // An area drawn on the overview becomes the main map's view; the main
-    // map's view comes back to the overview as its outline.
-    const platform::GeoRect area {latest.GetLongitude() - 0.05, latest.GetLatitude() - 0.03,
-                                  latest.GetLongitude() + 0.05, latest.GetLatitude() + 0.03};
-    overview->View().OnToolUsedMap(overview::kRectangleTool, area.west, area.north, area.east, area.south);
-    const auto shows = [](const platform::GeoRect& outer, const platform::GeoRect& inner) {
-        constexpr double kSlack = 1e-6;
-        return outer.west <= inner.west + kSlack && outer.east >= inner.east - kSlack &&
-               outer.south <= inner.south + kSlack && outer.north >= inner.north - kSlack;
-    };
-    WaitFor([&] { return shows(map->MapControl().GetBounds(), area); }, "the main map showing the overview's area");
+    // The replay's "Go to": the unit lay beyond the main map's view, which
+    // now shows it; the overview outlines that view and pans to it.
+    replay->TargetPage().SetSelectedVehicle(van.id);
+    ASSERT_NE(ButtonOf(replay->TargetPage(), "Go to"), nullptr);
+    ASSERT_FALSE(Contains(map->MapControl().GetBounds(), unitAt)) << "the sample maps lie elsewhere";
+    ButtonOf(replay->TargetPage(), "Go to")->click();
     WaitFor(
         [&] {
             const auto outline = overview->View().RectangleBounds();
-            return outline && shows(*outline, area) && shows(map->MapControl().GetBounds(), *outline);
+            return Contains(map->MapControl().GetBounds(), unitAt) && outline &&
+                   SameArea(*outline, map->MapControl().GetBounds()) &&
+                   Contains(overview->MapControl().GetBounds(), unitAt);
+        },
+        "the main map showing the unit, outlined on the overview");
+    uitest::Shot(Frame(), "program-end-to-end-map-unit");
+
+    // An area dragged around the unit on the overview becomes the main
+    // map's view; the main map's view comes back to the overview as its outline.
+    CMapX& overviewControl = overview->MapControl();
+    const QPoint from = overviewControl.ConvertToScreen({unitAt.longitude - 0.1, unitAt.latitude + 0.07}).toPoint();
+    const QPoint to = overviewControl.ConvertToScreen({unitAt.longitude + 0.1, unitAt.latitude - 0.07}).toPoint();
+    const platform::GeoPoint corner1 = overviewControl.ConvertToMap(from.x(), from.y());
+    const platform::GeoPoint corner2 = overviewControl.ConvertToMap(to.x(), to.y());
+    const platform::GeoRect area {std::min(corner1.longitude, corner2.longitude), std::min(corner1.latitude, corner2.latitude),
+                                  std::max(corner1.longitude, corner2.longitude), std::max(corner1.latitude, corner2.latitude)};
+    ASSERT_GE(area.east - area.west, overview::kMinimumArea);
+    ASSERT_GE(area.north - area.south, overview::kMinimumArea) << "a smaller drag sends the minimum square";
+    QTest::mousePress(&overviewControl, Qt::LeftButton, {}, from);
+    QTest::mouseRelease(&overviewControl, Qt::LeftButton, {}, to);
+    WaitFor([&] { return ShowsJust(map->MapControl().GetBounds(), area); }, "the main map showing the overview's area");
+    WaitFor(
+        [&] {
+            const auto outline = overview->View().RectangleBounds();
+            return outline && SameArea(*outline, map->MapControl().GetBounds());
         },
         "the overview outlining the main map's view");
+    uitest::Shot(*overview, "program-end-to-end-overview");
 
-    // The replay: the track drawn on the main map, then played to its end.
-    replay->TargetPage().SetSelectedVehicle(van.id);
-    ASSERT_TRUE(replay->ViewTrack(false)) << ::testing::PrintToString(m_boxes.Texts());
+    // The replay of the unit's day: the track drawn on the main map, then
+    // played to its end.
+    const COleDateTime day = latest.GetLocalDateOnly();
+    replay->TargetPage().PeriodList()->setCurrentIndex(0);  // "1 Day"
+    replay->TargetPage().TrackDatePicker()->setDate(QDate(day.GetYear(), day.GetMonth(), day.GetDay()));
+    const std::size_t boxesBefore = m_boxes.Texts().size();
+    ASSERT_NE(ButtonOf(*replay, "Track"), nullptr);
+    ButtonOf(*replay, "Track")->click();
+    ASSERT_EQ(m_boxes.Texts().size(), boxesBefore) << ::testing::PrintToString(m_boxes.Texts());
     EXPECT_TRUE(map->View().HasTrail());
+    EXPECT_EQ(replay->Track().GetMessageCount(), static_cast<unsigned long>(kFixes));
+    uitest::Shot(Frame(), "program-end-to-end-replay-trail");
     QTest::mouseClick(replay->DisplayedUnitPage().PlayButton(), Qt::LeftButton);
     WaitFor(
         [&] {
@@ -394,8 +462,11 @@ TEST_F(ProgramEndToEndTest, DISABLED_TheMapsFollowAUnitsPositionTheOverviewAndTh
             return replay->DisplayedUnitPage().IsStopped() && vehicle != nullptr && at(vehicle->Point(), latest);
         },
         "the track vehicle played to the last fix");
-    EXPECT_EQ(platform::WrongPayloadCount(), wrongBefore) << "every map message carried its own type";
-    uitest::Shot(Frame(), "program-end-to-end-maps");
+    uitest::Shot(*column, "program-end-to-end-replay");
+
+    // No window message was dropped in the whole run, start-up included.
+    EXPECT_EQ(platform::WrongPayloadCount(), 0u) << "every message carried its own type";
+    EXPECT_EQ(ReadText(m_root.Folder() / "Kovra.log").find("dropped:"), std::string::npos);
 }
 
 TEST_F(ProgramEndToEndTest, DriversMessageInADownloadAlertsTheFrame)

@@ -557,7 +557,7 @@ bool CMainMapView::CentreOnVehicleIfOffScreen(long symbolId)
         p.latitude <= bounds.north) {
         return false;
     }
-    m_map.View().SetCentre(p);
+    SetViewCentre(p);
     return true;
 }
 
@@ -568,7 +568,7 @@ intptr_t CMainMapView::OnMapCentreOnFeature(long symbolId, bool centre)
         return 0;
     }
     if (centre) {
-        m_map.View().SetCentre(symbol->Point());
+        SetViewCentre(symbol->Point());
     } else {
         CentreOnVehicleIfOffScreen(symbolId);
     }

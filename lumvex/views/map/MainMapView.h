@@ -247,6 +247,8 @@ public:
     bool DeleteFeature(long id);
     void GetVehicleLabelPoint(double longitude, double latitude, long labelId);
     void CorrectVehicleSize(long symbolId);
+    // Centres the map on the symbol when it lies outside the view (edges
+    // included); true when the map moved, which the overview then hears.
     bool CentreOnVehicleIfOffScreen(long symbolId);
     void ClearVehicleSelection();
     void NotifyAllVehiclesUpdateStart();

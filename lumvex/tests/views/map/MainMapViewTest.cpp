@@ -369,17 +369,28 @@ TEST_F(MainMapViewTest, AUserSelectionNamesTheUnitEvenWithAHundredCharacterId)
     EXPECT_EQ(m_view->GetHighlightId(), -1);
 }
 
+// Each move of the map reaches the overview as the map's new view, as a
+// move made with the control's own tools does.
 TEST_F(MainMapViewTest, CentringMovesTheMapOnlyWhenAskedOrWhenTheUnitIsOffScreen)
 {
     m_fleet->AddUnit("C", 'B', 0);
     m_fleet->Move("C", kLon + 0.01, kLat, 0, maptest::UtcNow());
+    const size_t told = m_host.overviewRects.size();
+    const auto overviewShowsTheView = [this] {
+        return !m_host.overviewRects.empty() &&
+               m_host.overviewRects.back().west == m_map.View().Bounds().west &&
+               m_host.overviewRects.back().north == m_map.View().Bounds().north;
+    };
     m_fleet->GotoUnitOnMap("C", false);  // on screen: stays
     EXPECT_DOUBLE_EQ(m_map.View().Centre().longitude, kLon);
+    EXPECT_EQ(m_host.overviewRects.size(), told) << "the view did not move";
     m_fleet->GotoUnitOnMap("C", true);
     EXPECT_DOUBLE_EQ(m_map.View().Centre().longitude, kLon + 0.01);
+    EXPECT_TRUE(overviewShowsTheView());
     m_fleet->Move("C", kLon + 5, kLat, 0, maptest::UtcNow());
     m_fleet->GotoUnitOnMap("C", false);  // off screen: comes into view
     EXPECT_DOUBLE_EQ(m_map.View().Centre().longitude, kLon + 5);
+    EXPECT_TRUE(overviewShowsTheView());
 }
 
 TEST_F(MainMapViewTest, UnitCommandsAreEnabledByTheSelectionAndSendTheirMessages)

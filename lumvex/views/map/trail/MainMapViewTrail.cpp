@@ -133,9 +133,7 @@ intptr_t CMainMapView::OnMapUpdateTrackVehicle(drevant::CVehicleTag tag)
     tag.symbolId = static_cast<std::int32_t>(m_lTrackSymbolId);
     tag.labelId = static_cast<std::int32_t>(m_lTrackLabelId);
     MoveTrackableVehicle(tag);
-    if (CentreOnVehicleIfOffScreen(m_lTrackSymbolId)) {
-        ViewMoved();
-    }
+    CentreOnVehicleIfOffScreen(m_lTrackSymbolId);
     Changed();
     return 0;
 }

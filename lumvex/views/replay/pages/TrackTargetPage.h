@@ -62,6 +62,7 @@ public:
     std::function<void(const std::string& unit)> gotoUnit;  // the goto button
 
     QComboBox* PeriodList() const { return m_period; }
+    QDateEdit* TrackDatePicker() const { return m_trackDate; }
     treecombo::CTreeCombo* UnitChooser() const { return m_unit; }
     // From the item down through first children while they are fleets (texts
     // ending ":"): the first unit reached becomes the chooser's text.
