@@ -29,9 +29,12 @@ if(KOVRA_SANITIZE STREQUAL "thread")
 endif()
 set(KOVRA_GENERATED ${CMAKE_BINARY_DIR}/generated)
 
+# The folders are matched below dir only, so that a checkout whose own path
+# holds such a name (".../bench/...") still builds its libraries.
 function(_kovra_sources out dir)
-  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp)
-  list(FILTER all EXCLUDE REGEX "/(tests|testsupport|fuzz|bench)/")
+  file(GLOB_RECURSE all RELATIVE ${dir} CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER all EXCLUDE REGEX "(^|/)(tests|testsupport|fuzz|bench)/")
+  list(TRANSFORM all PREPEND ${dir}/)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 

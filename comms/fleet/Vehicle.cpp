@@ -233,7 +233,10 @@ std::uint32_t CVehicle::GetTextColourForUnitType() const
 const CLogSchedule* CVehicle::GetSchedule(const CLogScheduleCollection& schedules) const
 {
     const CLogSchedule* schedule = schedules.GetScheduleWithName(m_strLogScheduleName);
-    if (schedule == nullptr && m_strLogScheduleName != s_szDefaultSchedule) {
+    // An empty name is the unit editor's "Default": no schedule by choice,
+    // asked for on every call of such a unit, so not worth a line each time.
+    const bool noScheduleChosen = m_strLogScheduleName.empty() || m_strLogScheduleName == s_szDefaultSchedule;
+    if (schedule == nullptr && !noScheduleChosen) {
         CLog::AddToLog(CLog::Error, "CVehicle::GetSchedule() Schedule=%s not found for Vehicle=%s",
                        m_strLogScheduleName.c_str(), m_strUniqueId.c_str());
     }

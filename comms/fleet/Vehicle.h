@@ -158,7 +158,7 @@ public:
     // ---- schedule and logging interval ----
     void SetLogScheduleName(const std::string& name) { m_strLogScheduleName = name; }
     const std::string& GetLogScheduleName() const { return m_strLogScheduleName; }
-    // Null, logged unless the name is "Default", when the schedule is missing.
+    // Null when missing, logged unless the name is "Default" or empty.
     const CLogSchedule* GetSchedule(const CLogScheduleCollection& schedules) const;
     bool IsThisScheduleNameReferenced(const std::string& name) const { return m_strLogScheduleName == name; }
     bool NotifyScheduleNameChange(const std::string& oldName, const std::string& newName);

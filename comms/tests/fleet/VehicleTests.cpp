@@ -159,6 +159,10 @@ TEST(VehicleTest, DialNumbersFleetsAndSchedules)
 
     CLogScheduleCollection schedules;
     EXPECT_EQ(unit.GetSchedule(schedules), nullptr);  // "Default" missing: no log line
+    unit.SetLogScheduleName("");                       // the same as "Default"
+    EXPECT_EQ(unit.GetSchedule(schedules), nullptr);
+    EXPECT_FALSE(LogContains("CVehicle::GetSchedule() Schedule= not found for Vehicle=Van 1"));
+    unit.SetLogScheduleName("Default");
     EXPECT_TRUE(unit.NotifyScheduleNameChange("Default", "Nights"));
     EXPECT_FALSE(unit.NotifyScheduleNameChange("Default", "Days"));
     EXPECT_EQ(unit.GetSchedule(schedules), nullptr);
