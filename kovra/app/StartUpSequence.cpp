@@ -42,7 +42,8 @@ std::optional<int> COrbelStartUp::Run(IStartUpSteps& steps)
     case SettingsWriteTest::written:
         break;
     case SettingsWriteTest::diskFull:
-        steps.Log(kLogWarning, kLinePrefix + std::string("Failed write to HKEY_CURRENT_USER in registry: ") + kSaidLater);
+        steps.Log(kLogWarning,
+                  kLinePrefix + std::string("Failed write to HKEY_CURRENT_USER in registry: ") + kSaidLater);
         break;
     case SettingsWriteTest::refused:
         return Fatal(steps, kLogWarning, "Failed write to HKEY_CURRENT_USER in registry, " + name + " shutting down",
@@ -56,7 +57,8 @@ std::optional<int> COrbelStartUp::Run(IStartUpSteps& steps)
             steps.ShowError(*failure);
             return kFatalExitCode;
         }
-        steps.Log(kLogWarning, kLinePrefix + std::string("Failed write to HKEY_LOCAL_MACHINE in registry: ") + kSaidLater);
+        steps.Log(kLogWarning,
+                  kLinePrefix + std::string("Failed write to HKEY_LOCAL_MACHINE in registry: ") + kSaidLater);
     }
     steps.CreateSplash();
     steps.SetUpAddressLookup(directory + "/" + kAddressFolder);
