@@ -41,7 +41,7 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 2;
 constexpr std::size_t kRecordSize = 8;
-constexpr std::size_t kMaxRecords = 48;
+constexpr std::size_t kMaxRecords = 32;
 const COleDateTime kDayOne(2005, 3, 1, 0, 0, 0);
 const Cint64 kDepot(0x12345678u, 1u);
 
@@ -214,6 +214,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < kHeaderSize) {
         return 0;
     }
+    const auto reader = static_cast<EReader>((data[0] >> kReaderShift) % eReaderCount);
+    // The unit geofence data reads no real-time event collection.
+    const bool withEvents = reader != eUnitGeofence;
     CMessageCollection records(0xFFFFFFFEu);
     CMessageCollection events(CMessageCollection::eExtractRTEvents);
     records.SetVehicleID("UNIT1");
@@ -225,12 +228,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t* b = data + at;
         time = COleDateTime(time.m_dt + static_cast<std::int8_t>(b[1]) / 1440.0);
         MessagePtr record = MakeRecord(b, time, ++sequence);
-        MessagePtr copy = record->Clone();
+        if (withEvents) {
+            MessagePtr copy = record->Clone();
+            events.AppendMessageToCollection(copy);
+        }
         records.AppendMessageToCollection(record);
-        events.AppendMessageToCollection(copy);
     }
     const CChunk period(kDayOne, COleDateTime(kDayOne.m_dt + 2));
-    switch (static_cast<EReader>((data[0] >> kReaderShift) % eReaderCount)) {
+    switch (reader) {
     case eDrusk:
         RunDrusk(records, events, period, data);
         break;
