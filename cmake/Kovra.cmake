@@ -29,12 +29,26 @@ if(KOVRA_SANITIZE STREQUAL "thread")
 endif()
 set(KOVRA_GENERATED ${CMAKE_BINARY_DIR}/generated)
 
-# The folders are matched below dir only, so that a checkout whose own path
-# holds such a name (".../bench/...") still builds its libraries.
+# Every .cpp below <dir> whose path below it (written "/a/b.cpp") matches the
+# INCLUDE regex (when given) and not the EXCLUDE regex (when given). The
+# regexes never see the folders above <dir>, so a checkout under a folder
+# named tests/, fuzz/ or bench/ builds the same targets as any other.
+function(_kovra_glob out dir)
+  cmake_parse_arguments(G "" "INCLUDE;EXCLUDE" "" ${ARGN})
+  file(GLOB_RECURSE found RELATIVE ${dir} CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(TRANSFORM found PREPEND "/")
+  if(G_INCLUDE)
+    list(FILTER found INCLUDE REGEX "${G_INCLUDE}")
+  endif()
+  if(G_EXCLUDE)
+    list(FILTER found EXCLUDE REGEX "${G_EXCLUDE}")
+  endif()
+  list(TRANSFORM found PREPEND "${dir}")
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(_kovra_sources out dir)
-  file(GLOB_RECURSE all RELATIVE ${dir} CONFIGURE_DEPENDS ${dir}/*.cpp)
-  list(FILTER all EXCLUDE REGEX "(^|/)(tests|testsupport|fuzz|bench)/")
-  list(TRANSFORM all PREPEND ${dir}/)
+  _kovra_glob(all ${dir} EXCLUDE "/(tests|testsupport|fuzz|bench)/")
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
@@ -75,11 +89,7 @@ endfunction()
 
 function(kovra_tests target)
   cmake_parse_arguments(K "" "EXCLUDE" "LIBS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER srcs INCLUDE REGEX "/tests/")
-  if(K_EXCLUDE)
-    list(FILTER srcs EXCLUDE REGEX "${K_EXCLUDE}")
-  endif()
+  _kovra_glob(srcs ${CMAKE_CURRENT_SOURCE_DIR} INCLUDE "/tests/" EXCLUDE "${K_EXCLUDE}")
   if(NOT srcs)
     return()
   endif()
@@ -102,8 +112,7 @@ endfunction()
 
 function(kovra_fuzz_targets)
   cmake_parse_arguments(K "" "" "LIBS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER srcs INCLUDE REGEX "/fuzz/")
+  _kovra_glob(srcs ${CMAKE_CURRENT_SOURCE_DIR} INCLUDE "/fuzz/")
   foreach(src ${srcs})
     get_filename_component(name ${src} NAME_WE)
     set(target fuzz_${name})

@@ -1,6 +1,7 @@
 #include "comms/messages/BadMessageMap.h"
 
 #include <cstring>
+#include <string>
 
 #include "comms/messages/MessageRegistry.h"
 #include "comms/messages/MessageText.h"
@@ -23,6 +24,22 @@ int LowestSetBit(std::uint8_t byte) {
     return -1;
 }
 
+// A bad number in the debug text: "%05hu, " (five digits hold any 16-bit
+// number), appended without a formatted string per number, as a full map
+// lists up to 65,536 of them.
+constexpr std::size_t kNumberDigits = 5;
+constexpr const char* kListSeparator = ", ";
+constexpr std::size_t kListedNumberLength = kNumberDigits + 2;
+constexpr std::size_t kRadixTextRoom = 32;
+
+void AppendListedNumber(std::string& text, std::uint16_t number) {
+    char digits[kNumberDigits];
+    for (std::size_t i = kNumberDigits; i-- > 0; number = static_cast<std::uint16_t>(number / 10)) {
+        digits[i] = static_cast<char>('0' + number % 10);
+    }
+    text.append(digits, kNumberDigits).append(kListSeparator);
+}
+
 }  // namespace
 
 void CGsmBadMessageMap::SetTemplateFields(SGsmBadMessageMapRaw& raw) {
@@ -40,10 +57,9 @@ std::uint16_t CGsmBadMessageMap::GetSafeGapInSequenceNumbers() const {
     return CSeqNumber::SafeGapOfRadix(GetSequencingRadix());
 }
 
-std::uint8_t CGsmBadMessageMap::UsedByte(std::size_t i) const {
-    const unsigned extent = GetExtentOfSequenceNumbers();
-    const unsigned bitsInExtent = extent - i * 8;
-    return bitsInExtent >= 8 ? m_raw.bitmap[i] : static_cast<std::uint8_t>(m_raw.bitmap[i] & ((1u << bitsInExtent) - 1));
+std::uint8_t CGsmBadMessageMap::CUsedBitmap::Byte(std::size_t i) const {
+    const unsigned bitsInExtent = m_extent - i * 8;
+    return bitsInExtent >= 8 ? m_bitmap[i] : static_cast<std::uint8_t>(m_bitmap[i] & ((1u << bitsInExtent) - 1));
 }
 
 void CGsmBadMessageMap::InitialiseMap(const COleDateTime& time, CSeqNumber first) {
@@ -120,8 +136,9 @@ void CGsmBadMessageMap::CleanUpBadMsgFlags() { std::memset(m_raw.bitmap, 0, size
 
 std::uint16_t CGsmBadMessageMap::ReportBadMessageCount() const {
     unsigned count = 0;
-    for (std::size_t i = 0, n = UsedBytes(); i < n; ++i) {
-        const std::uint8_t byte = UsedByte(i);
+    const CUsedBitmap used = UsedBitmap();
+    for (std::size_t i = 0, n = used.Size(); i < n; ++i) {
+        const std::uint8_t byte = used.Byte(i);
         count += kBitsInNibble[byte & 0x0F] + kBitsInNibble[byte >> 4];
     }
     return static_cast<std::uint16_t>(count);
@@ -130,7 +147,8 @@ std::uint16_t CGsmBadMessageMap::ReportBadMessageCount() const {
 CSeqNumber CGsmBadMessageMap::ReportFirstBadMessageInMap() const {
     const eSeqNumberRadix radix = GetSequencingRadix();
     const CSeqNumber none(kNoSequenceNumber, radix);
-    const std::size_t n = UsedBytes();
+    const CUsedBitmap used = UsedBitmap();
+    const std::size_t n = used.Size();
     const std::size_t gap = GetSafeGapInSequenceNumbers() / 8;
     if (n == 0) {
         return none;
@@ -140,7 +158,7 @@ CSeqNumber CGsmBadMessageMap::ReportFirstBadMessageInMap() const {
     std::size_t position = 0, empty = 0, stop = n;
     bool seenNonEmpty = false;
     for (std::size_t steps = 0; steps <= 2 * n; ++steps) {
-        if (UsedByte(position) == 0) {
+        if (used.Byte(position) == 0) {
             ++empty;
         } else {
             empty = 0;
@@ -156,13 +174,13 @@ CSeqNumber CGsmBadMessageMap::ReportFirstBadMessageInMap() const {
     }
     // 2.-4. From there, the first non-empty byte before coming round again.
     const std::size_t before = position == 0 ? n - 1 : position - 1;
-    while (UsedByte(position) == 0) {
+    while (used.Byte(position) == 0) {
         if (position == before) {
             return none;
         }
         position = (position + 1) % n;
     }
-    return CSeqNumber(static_cast<std::uint16_t>(position * 8 + LowestSetBit(UsedByte(position))), radix);
+    return CSeqNumber(static_cast<std::uint16_t>(position * 8 + LowestSetBit(used.Byte(position))), radix);
 }
 
 std::vector<CSeqNumber> CGsmBadMessageMap::ConvertBitMapToSeqNumMap() const {
@@ -172,9 +190,11 @@ std::vector<CSeqNumber> CGsmBadMessageMap::ConvertBitMapToSeqNumMap() const {
         return numbers;
     }
     const eSeqNumberRadix radix = GetSequencingRadix();
-    const std::size_t n = UsedBytes();
+    const CUsedBitmap used = UsedBitmap();
+    const std::size_t n = used.Size();
+    numbers.reserve(ReportBadMessageCount());
     for (std::size_t i = 0, byte = first.Extract() / 8; i < n; ++i, byte = (byte + 1) % n) {
-        const std::uint8_t bits = UsedByte(byte);
+        const std::uint8_t bits = used.Byte(byte);
         for (int bit = 0; bit < 8; ++bit) {
             if (bits & (1u << bit)) {
                 numbers.emplace_back(static_cast<std::uint16_t>(byte * 8 + bit), radix);
@@ -190,8 +210,10 @@ std::string CGsmBadMessageMap::FormatDebugData() const {
         NOrbelGlobals::FormatDebugDateTime(GetFirstTimeStamp()).c_str(),
         NOrbelGlobals::FormatDebugDateTime(GetLastTimeStamp()).c_str(), ReportBadMessageCount(),
         m_raw.firstSequenceNumber, m_raw.lastSequenceNumber);
-    for (const CSeqNumber& bad : ConvertBitMapToSeqNumMap()) {
-        text += FormatMessageText("%05hu, ", bad.Extract());
+    const std::vector<CSeqNumber> bad = ConvertBitMapToSeqNumMap();
+    text.reserve(text.size() + bad.size() * kListedNumberLength + kRadixTextRoom);
+    for (const CSeqNumber& number : bad) {
+        AppendListedNumber(text, number.Extract());
     }
     return text + CSeqNumber::FormatRadixForDebugOutput(GetSequencingRadix());
 }

@@ -72,11 +72,22 @@ protected:
     static void SetTemplateFields(SGsmBadMessageMapRaw& raw);
 
 private:
+    // The bitmap bytes in use: every byte holding a number below the radix's
+    // extent, the bits at or past the extent cleared. The extent is read
+    // once, so that a walk over all 65,536 numbers costs a read per byte.
+    class CUsedBitmap {
+    public:
+        CUsedBitmap(const std::uint8_t* bitmap, unsigned extent) : m_bitmap(bitmap), m_extent(extent) {}
+        std::size_t Size() const { return (m_extent + 7u) / 8; }
+        std::uint8_t Byte(std::size_t i) const;
+
+    private:
+        const std::uint8_t* m_bitmap;
+        unsigned m_extent;
+    };
+
     std::uint16_t GetExtentOfSequenceNumbers() const;
     std::uint16_t GetSafeGapInSequenceNumbers() const;
-    // Bitmap bytes in use: every byte holding a number below the extent.
-    std::size_t UsedBytes() const { return (GetExtentOfSequenceNumbers() + 7u) / 8; }
-    // Byte i of the bitmap with its bits at or past the extent cleared.
-    std::uint8_t UsedByte(std::size_t i) const;
+    CUsedBitmap UsedBitmap() const { return CUsedBitmap(m_raw.bitmap, GetExtentOfSequenceNumbers()); }
     bool SetFlag(CSeqNumber n, bool bad);
 };

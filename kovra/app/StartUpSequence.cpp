@@ -9,6 +9,7 @@ constexpr const char* kLinePrefix = "COrbelApp::InitInstance() ";
 constexpr const char* kAddressFolder = "AddressData";
 constexpr const char* kNoModemText =
     "If you wish to communicate with remote units\nplease select COM port(s) with modems";
+constexpr const char* kSaidLater = "the disk is full; said to the user once started";
 
 int Fatal(IStartUpSteps& steps, int level, const std::string& message, const char* advice)
 {
@@ -36,20 +37,28 @@ std::optional<int> COrbelStartUp::Run(IStartUpSteps& steps)
     steps.Log(kLogInfo, std::string(kLinePrefix) + "Exe=" + executable + " Version=" +
                             steps.ProgramVersion().value_or("Version Unknown"));
     steps.InitialiseTimezone();
-    switch (steps.TryWritingUserSettings()) {
+    const SettingsWriteTest settings = steps.TryWritingUserSettings();
+    switch (settings) {
     case SettingsWriteTest::written:
         break;
     case SettingsWriteTest::diskFull:
-        steps.Log(kLogWarning, kLinePrefix + std::string("Failed write to HKEY_CURRENT_USER in registry: the disk is "
-                                                         "full; said to the user once started"));
+        steps.Log(kLogWarning,
+                  kLinePrefix + std::string("Failed write to HKEY_CURRENT_USER in registry: ") + kSaidLater);
         break;
     case SettingsWriteTest::refused:
         return Fatal(steps, kLogWarning, "Failed write to HKEY_CURRENT_USER in registry, " + name + " shutting down",
                      "\n\nMust have Administrator rights.\n\nPlease contact Customer Support.");
     }
     if (const auto failure = steps.LoadPreferences()) {
-        steps.ShowError(*failure);
-        return kFatalExitCode;
+        // On a full disk the machine's settings (made at the first start)
+        // cannot be kept either: the cause is the disk, not the user's
+        // rights, and the start-up box says so with the settings folder.
+        if (settings != SettingsWriteTest::diskFull) {
+            steps.ShowError(*failure);
+            return kFatalExitCode;
+        }
+        steps.Log(kLogWarning,
+                  kLinePrefix + std::string("Failed write to HKEY_LOCAL_MACHINE in registry: ") + kSaidLater);
     }
     steps.CreateSplash();
     steps.SetUpAddressLookup(directory + "/" + kAddressFolder);

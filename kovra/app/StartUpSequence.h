@@ -4,7 +4,8 @@
 // its start line; the data root made current (fatal); the version line;
 // time zone; the user settings' write test (fatal, but on a full disk,
 // which the start-up box says once the window is up) and the preferences
-// (fatal when the machine's settings cannot be kept);
+// (fatal when the machine's settings cannot be kept, but again on a full
+// disk: a first start there cannot make them and says so in the same box);
 // the splash; address lookup, report callbacks and modem limits; the frame
 // and an empty document; the document path; the engine; the monitor
 // windows; the report library's queue flushing; the map's start tools; the

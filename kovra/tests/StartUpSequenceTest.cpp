@@ -1,10 +1,20 @@
 // The start-up's order, its fatal failures and its messages, over a
-// recorder of the steps.
+// recorder of the steps (and over the real settings on a full disk).
 #include "kovra/app/StartUpSequence.h"
+
+#include "drevant/facade/prefs/OrbelPrefs.h"
+#include "kovra/app/StartUpProblems.h"
+#include "platform/files/WriteAll.h"
+#include "platform/paths/DataPaths.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/secrets/SecretStore.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -153,6 +163,77 @@ TEST(StartUpSequenceTest, NoModemShowsTheMessageAndTheModemWindowAndAnUnknownVer
     EXPECT_EQ(std::vector<std::string>(steps.end() - 3, steps.end()),
               (std::vector<std::string> {"modems?", "modem window", "show"}));
     EXPECT_EQ(recorder.log[2], "0 COrbelApp::InitInstance() Exe=/opt/kovra/kovra Version=Version Unknown");
+}
+
+// The settings and the start-up box as the program has them, the rest
+// recorded: what a first start on a full disk reads, writes and says.
+struct RealSettingsStart : Recorder {
+    explicit RealSettingsStart(const std::filesystem::path& root) : home((root / "home").string())
+    {
+        prefs.SetSecretStoreFactory(
+            [root] { return std::make_unique<platform::FileSecretStore>(root / platform::kSecretsFileName); });
+    }
+    SettingsWriteTest TryWritingUserSettings() override
+    {
+        Step("write test");
+        if (prefs.CanUserWriteToCurrentUser())
+            return SettingsWriteTest::written;
+        return IsOnAFullDisk(platform::ConfigDir().string()) ? SettingsWriteTest::diskFull : SettingsWriteTest::refused;
+    }
+    std::optional<std::string> LoadPreferences() override
+    {
+        Step("prefs");
+        prefs.LoadOrbelPrefs();
+        return prefs.LoadLocalMachinePrefs();
+    }
+    void ShowStartUpProblems() override
+    {
+        Step("problems");
+        box = DescribeStartUpProblems(FindStartUpProblems(home, home + "/UnitDatabase/"));
+    }
+
+    COrbelPrefs prefs;
+    std::string home;
+    std::string box;
+};
+
+TEST(StartUpSequenceTest, AFirstStartOnAFullDiskRunsAndSaysInTheStartUpBoxThatTheDiskIsFull)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "kovra-first-start-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const fs::path config = root / "config";
+    fs::create_directories(root / "home");
+    setenv("KOVRA_CONFIG_DIR", config.c_str(), 1);
+    platform::RegistryStore::Instance().Reload();
+    TakeFilesMovedAside();
+
+    RealSettingsStart start(root);
+    {
+        // Nothing can be written: not the user's settings, not the machine's
+        // (made at the first start), not the data folder.
+        const platform::ScopedWriteError diskFull(ENOSPC);
+        EXPECT_EQ(COrbelStartUp::Run(start), std::nullopt);
+    }
+    EXPECT_EQ(start.errors, std::vector<std::string> {}) << "no box that ends the program";
+    EXPECT_TRUE(start.Ran("show"));
+    for (const std::string& part :
+         {"The disk holding the data folder " + start.home + " is full",
+          "The disk holding the settings folder " + config.string() + " is full: the settings file " +
+              (config / "user.reg").string() + " could not be written",
+          std::string("Free space on the disk")}) {
+        EXPECT_NE(start.box.find(part), std::string::npos) << part << "\nin:\n" << start.box;
+    }
+    EXPECT_EQ(start.box.find("Administrator"), std::string::npos) << start.box;
+    EXPECT_NE(std::find(start.log.begin(), start.log.end(),
+                        "2 COrbelApp::InitInstance() Failed write to HKEY_LOCAL_MACHINE in registry: the disk is full; "
+                        "said to the user once started"),
+              start.log.end());
+
+    unsetenv("KOVRA_CONFIG_DIR");
+    platform::RegistryStore::Instance().Reload();
+    fs::remove_all(root);
 }
 
 }  // namespace

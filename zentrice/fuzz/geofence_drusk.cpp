@@ -5,7 +5,12 @@
 // minutes, so records may repeat or run backwards; emission packets reach
 // the counters' 32-bit limits, hold lone or split sync packets and repeat
 // sample ids. No crash, no hang, no undefined behaviour; row counts must
-// agree with the rows. At most kMaxRecords records are taken from an input.
+// agree with the rows. At most kMaxRecords records are taken from an input
+// (a few dozen reach every state of the counters and crossings; more only
+// make each input dearer). Each input is read by one of the three data
+// classes, as the first byte's top three bits say, and the area geofence
+// data is made one way, from its messages or from its positions, as its top
+// bit says: an input costs one reading, and every class is still reached.
 
 #include <algorithm>
 #include <cstddef>
@@ -36,11 +41,14 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 2;
 constexpr std::size_t kRecordSize = 8;
-constexpr std::size_t kMaxRecords = 96;
+constexpr std::size_t kMaxRecords = 32;
 const COleDateTime kDayOne(2005, 3, 1, 0, 0, 0);
 const Cint64 kDepot(0x12345678u, 1u);
 
 enum EKind : std::uint8_t { eEmissions, eEngine, eFix, eIgnition, eEvents, eTracking, eAlarm, eKindCount };
+// Which data class reads the records: the first byte's top three bits.
+enum EReader : std::uint8_t { eDrusk, eUnitGeofence, eAreaGeofence, eReaderCount };
+constexpr int kReaderShift = 5;
 
 void Require(bool condition)
 {
@@ -149,6 +157,55 @@ void AddPlace(CUserPlaceCollection& places, const Cint64& id, long symbolId, int
     places.AddUserPlace(id, place);
 }
 
+void RunDrusk(CMessageCollection& records, CMessageCollection& events, const CChunk& period,
+              const std::uint8_t* header)
+{
+    CReportDisplayInfo display;
+    CDRUSKData drusk(records, events, period, display);
+    drusk.SetGeoReferencing(header[0] % 2 == 0);
+    drusk.SetGeoReferencingDistance(header[1] * 10.0);
+    const int rows = drusk.CreateData();
+    Require(rows >= 0 && static_cast<std::size_t>(rows) == drusk.Rows(CDRUSKData::eRows).Size());
+}
+
+// The places, the unit and its fleet the geofence data read.
+struct SGeofenceScene {
+    explicit SGeofenceScene(const std::uint8_t* header)
+    {
+        AddPlace(places, kDepot, 1, header[1] * 4);
+        AddPlace(places, Cint64(0u, 2u), 2, 200);
+        auto owned = std::make_unique<CVehicle>("UNIT1", "0700");
+        unit = owned.get();
+        unit->GetGeofenceCrossReference().AddFullGeofenceId(kDepot, 200);
+        vehicles.AddVehicle(owned);
+    }
+    CUserPlaceCollection places;
+    CVehicleCollection vehicles;
+    CVehicle* unit = nullptr;
+};
+
+void RunUnitGeofence(CMessageCollection& records, const CChunk& period, const std::uint8_t* header)
+{
+    SGeofenceScene scene(header);
+    CShift shift(kDayOne, kDayOne, true, false);
+    CUnitGeofenceData unitData(&records, &scene.places, scene.unit, header[0] % 3 == 0, period, &shift);
+    const long crossings = unitData.CreateData();
+    Require(static_cast<std::size_t>(crossings) == unitData.Rows(CUnitGeofenceData::eEvents).Size());
+}
+
+void RunAreaGeofence(CMessageCollection& records, CMessageCollection& events, const CChunk& period,
+                     const std::uint8_t* header)
+{
+    SGeofenceScene scene(header);
+    const int method = (header[0] & 0x80) != 0 ? CAreaGeofenceData::eFromPositions : CAreaGeofenceData::eFromMessages;
+    CAreaGeofenceData area(header[0] % 5 == 0 ? Cint64(0u, 9u) : kDepot, "Area", false, method, period,
+                           &scene.places, &scene.vehicles);
+    area.CreateEventList(records);
+    area.CreateEventList(events);
+    area.CreateEventMetrics();
+    Require(area.Rows(CAreaGeofenceData::eEventMetrics).Size() == 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -157,6 +214,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < kHeaderSize) {
         return 0;
     }
+    const auto reader = static_cast<EReader>((data[0] >> kReaderShift) % eReaderCount);
+    // The unit geofence data reads no real-time event collection.
+    const bool withEvents = reader != eUnitGeofence;
     CMessageCollection records(0xFFFFFFFEu);
     CMessageCollection events(CMessageCollection::eExtractRTEvents);
     records.SetVehicleID("UNIT1");
@@ -168,38 +228,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t* b = data + at;
         time = COleDateTime(time.m_dt + static_cast<std::int8_t>(b[1]) / 1440.0);
         MessagePtr record = MakeRecord(b, time, ++sequence);
-        MessagePtr copy = record->Clone();
+        if (withEvents) {
+            MessagePtr copy = record->Clone();
+            events.AppendMessageToCollection(copy);
+        }
         records.AppendMessageToCollection(record);
-        events.AppendMessageToCollection(copy);
     }
     const CChunk period(kDayOne, COleDateTime(kDayOne.m_dt + 2));
-
-    CReportDisplayInfo display;
-    CDRUSKData drusk(records, events, period, display);
-    drusk.SetGeoReferencing(data[0] % 2 == 0);
-    drusk.SetGeoReferencingDistance(data[1] * 10.0);
-    const int rows = drusk.CreateData();
-    Require(rows >= 0 && static_cast<std::size_t>(rows) == drusk.Rows(CDRUSKData::eRows).Size());
-
-    CUserPlaceCollection places;
-    AddPlace(places, kDepot, 1, data[1] * 4);
-    AddPlace(places, Cint64(0u, 2u), 2, 200);
-    auto unit = std::make_unique<CVehicle>("UNIT1", "0700");
-    unit->GetGeofenceCrossReference().AddFullGeofenceId(kDepot, 200);
-    CShift shift(kDayOne, kDayOne, true, false);
-    CUnitGeofenceData unitData(&records, &places, unit.get(), data[0] % 3 == 0, period, &shift);
-    const long crossings = unitData.CreateData();
-    Require(static_cast<std::size_t>(crossings) == unitData.Rows(CUnitGeofenceData::eEvents).Size());
-
-    CVehicleCollection vehicles;
-    vehicles.AddVehicle(unit);
-    for (const int method : {CAreaGeofenceData::eFromMessages, CAreaGeofenceData::eFromPositions}) {
-        CAreaGeofenceData area(data[0] % 5 == 0 ? Cint64(0u, 9u) : kDepot, "Area", false, method, period, &places,
-                               &vehicles);
-        area.CreateEventList(records);
-        area.CreateEventList(events);
-        area.CreateEventMetrics();
-        Require(area.Rows(CAreaGeofenceData::eEventMetrics).Size() == 1);
+    switch (reader) {
+    case eDrusk:
+        RunDrusk(records, events, period, data);
+        break;
+    case eUnitGeofence:
+        RunUnitGeofence(records, period, data);
+        break;
+    default:
+        RunAreaGeofence(records, events, period, data);
+        break;
     }
     return 0;
 }

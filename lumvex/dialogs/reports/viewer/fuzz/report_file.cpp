@@ -5,10 +5,11 @@
 // bytes, and rows of values of any type (null, integer, real, text, blob).
 // The engine then opens it as that kind and builds every page. Whatever the
 // file holds, the engine must give pages or a fault, never crash or hang.
-// The file is written in memory (the fuzz scratch folder) in one
-// transaction with no journal and no sync, SQLite's memory is kept off the
-// sanitizer's allocator, and an input holds few rows, so that making the
-// file costs little beside reading it: a row more adds
+// The file is a database in memory under a file's name (the engine opens
+// it by that name, as it opens a file), written in one transaction with no
+// journal, SQLite's memory is kept off the sanitizer's allocator, and an
+// input holds few rows, so that making the file costs little beside
+// reading it and neither costs a system call: a row more adds
 // pages to fill, not a path to reach (a few rows already span many pages
 // at the smallest page length).
 //
@@ -20,10 +21,12 @@
 #include "platform/database/ReportDatabase.h"
 #include "platform/fuzz/ScratchFolder.h"
 #include "platform/fuzz/SqliteMemory.h"
+#include "platform/fuzz/SqliteMemoryFiles.h"
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -148,11 +151,24 @@ void WriteFile(const std::string& path, const std::vector<STable>& tables)
     database.Execute("COMMIT");
 }
 
+// The report file's name: an empty file there for the engine's check that
+// the report file exists; its database lives in memory under that name.
+const std::string& ReportFileName()
+{
+    static const std::string name = [] {
+        const std::filesystem::path path = platform::fuzz::EmptyScratchFolder() / "report.sqlite";
+        std::ofstream(path).flush();
+        return path.string();
+    }();
+    return name;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     platform::fuzz::SqliteMemoryOffTheSanitizer();
+    platform::fuzz::MemoryDatabaseFilesByDefault();
     CInput input(data, size);
     const int kind = input.Byte() % (kReportTypeCount + 1);
     const int bodyLines = input.Byte() % 64;
@@ -176,7 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const std::string pattern = (platform::fuzz::EmptyScratchFolder() / "report.sqlite").string();
+    const std::string& pattern = ReportFileName();
+    const platform::fuzz::CMemoryDatabaseFile file(pattern);
     try {
         WriteFile(pattern, tables);
     } catch (const CDaoException&) {
