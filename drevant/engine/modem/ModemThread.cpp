@@ -46,9 +46,13 @@ constexpr std::uint16_t kSmsOverflowEvent = 0x2002;
 constexpr const char* kEndDownloadAck = "!!!!!!!!!!";
 constexpr const char* kNoCallRequestText = "ERROR - bad Call Request object";
 constexpr int kMinimumValidYear = 1997;
-// A scaled wait for an answer never drops below this: a peer on a busy
-// machine still answers within it.
-constexpr DWORD kMinimumScaledMs = 250;
+// A shortened wait (tests scale every wait of the machine down) never drops
+// below these. One that only listens and usually runs out stays short, so
+// that a shortened machine stays quick; one for an answer keeps room for a
+// peer on a busy machine, which may not run for a good part of a second:
+// taking its late answer for none would end the thread or the call.
+constexpr DWORD kMinimumScaledListenMs = 250;
+constexpr DWORD kMinimumScaledAnswerMs = 1500;
 
 std::atomic<double> g_waitScale{1.0};
 
@@ -162,11 +166,16 @@ void CModemThread::SetNumFailedConnectSessionsBeforeReset(int sessions)
 }
 void CModemThread::SetWaitScale(double scale) { g_waitScale = scale > 0 ? scale : 1.0; }
 
-DWORD CModemThread::Scaled(DWORD milliseconds)
+// The wait scaled, but never below the floor (nor above the wait itself).
+static DWORD ScaledWithFloor(DWORD milliseconds, DWORD floor)
 {
     if (milliseconds == kNoTimeout) return milliseconds;
-    return std::max<DWORD>(static_cast<DWORD>(milliseconds * g_waitScale.load()), std::min(milliseconds, kMinimumScaledMs));
+    return std::max<DWORD>(static_cast<DWORD>(milliseconds * g_waitScale.load()), std::min(milliseconds, floor));
 }
+
+DWORD CModemThread::Scaled(DWORD milliseconds) { return ScaledWithFloor(milliseconds, kMinimumScaledListenMs); }
+
+DWORD CModemThread::ScaledAnswer(DWORD milliseconds) { return ScaledWithFloor(milliseconds, kMinimumScaledAnswerMs); }
 
 void CModemThread::Pause(DWORD milliseconds) const
 {
@@ -341,8 +350,7 @@ void CModemThread::PostState(int state)
 
 std::string CModemThread::Command(const std::string& command, DWORD firstMs, DWORD nextMs)
 {
-    return m_port->SendModemCommand(command, firstMs == kNoTimeout ? kNoTimeout : Scaled(firstMs), nextMs,
-                                    CModemPort::eDiagAlways);
+    return m_port->SendModemCommand(command, ScaledAnswer(firstMs), nextMs, CModemPort::eDiagAlways);
 }
 
 std::string CModemThread::Response(DWORD firstMs, DWORD nextMs)
@@ -590,7 +598,13 @@ void CModemThread::SendPositionRequestSMS()
 
 void CModemThread::AnswerCall()
 {
-    Command("ATA", kAnswerFirstMs, kAnswerNextMs);
+    // The modem answers ATA with the CONNECT it sends once the carrier is
+    // up, which the next state waits for, so this wait only listens. A
+    // carrier raised within it puts the CONNECT in this answer: it is the
+    // connection, not a stray line (waiting for another would lose the call).
+    const std::string answer =
+        m_port->SendModemCommand("ATA", Scaled(kAnswerFirstMs), kAnswerNextMs, CModemPort::eDiagAlways);
+    if (Contains(answer, "CONNECT")) return EvaluateConnectResponse(answer);
     SetState(eCallerWaitForConnect);
 }
 
@@ -782,7 +796,7 @@ void CModemThread::RunUnitLogDownload(EUnitLogDownloadKind kind, const std::stri
 
 MessagePtr CModemThread::ReceiveRecord(bool* timedOut, bool* corrupt)
 {
-    MessagePtr record = Layer().GetNextMessage(Scaled(kRecordMs), timedOut, corrupt);
+    MessagePtr record = Layer().GetNextMessage(ScaledAnswer(kRecordMs), timedOut, corrupt);
     if (record) DebugDumpMessageToDiagnostics(*record, eDiagRecordsReceived);
     return record;
 }
@@ -917,7 +931,7 @@ void CModemThread::SendSynchro()
     for (int attempt = 1; attempt <= s_bSendSynchroMaxRetries; ++attempt) {
         m_port->WriteText(synchro);
         DebugDumpToDiagnostics(m_strPortName + " SendSynchro:         " + MaskSynchroString(synchro), eDiagCommands);
-        const int result = Layer().WaitForSync(Scaled(kSyncFirstMs), kSyncNextMs);
+        const int result = Layer().WaitForSync(ScaledAnswer(kSyncFirstMs), kSyncNextMs);
         SendStateInfo();
         if (result == eSyncNotReceived) continue;
         if (result >= eSyncRejectedOther && result <= eSyncRejectedAccessFormat) return Fail(result);
@@ -1253,7 +1267,7 @@ void CModemThread::ReceiveDownloadMsg()
 {
     bool timedOut = false;
     bool corrupt = false;
-    MessagePtr record = Layer().GetNextMessage(Scaled(kRecordMs), &timedOut, &corrupt);
+    MessagePtr record = Layer().GetNextMessage(ScaledAnswer(kRecordMs), &timedOut, &corrupt);
     const auto reportCounts = [this] {
         m_bReportState = true;
         PostWindowsMessage(kMsgModemCounts, GetModemInfo().row, m_notification->GetReceivedGoodMsgCount());
@@ -1354,7 +1368,7 @@ void CModemThread::SendEndComm()
     int result = eSyncNotReceived;
     for (int attempt = 0; attempt <= s_bSendEndCommMaxRetries && result != eSyncCompleted; ++attempt) {
         SendRecord(end);
-        result = Layer().WaitForSync(Scaled(kEndCommSyncFirstMs), kEndCommSyncNextMs);
+        result = Layer().WaitForSync(ScaledAnswer(kEndCommSyncFirstMs), kEndCommSyncNextMs);
     }
     if (result != eSyncCompleted) {
         SetCompletion(kEndCommAckNotReceived);

@@ -236,8 +236,12 @@ protected:
     virtual void CallerHangUp();
     virtual void TerminateMachine();
 
-    // Helpers shared with the modem kinds.
+    // Helpers shared with the modem kinds. A scaled wait that only listens
+    // (an idle read, a discard) and one for an answer the peer always gives
+    // (a command's result, a record, a synchronisation); both are the wait
+    // itself in the program (scale 1).
     static DWORD Scaled(DWORD milliseconds);
+    static DWORD ScaledAnswer(DWORD milliseconds);
     void Pause(DWORD milliseconds) const;
     std::string Command(const std::string& command, DWORD firstMs = kCommandFirstMs, DWORD nextMs = kCommandNextMs);
     std::string Response(DWORD firstMs, DWORD nextMs);

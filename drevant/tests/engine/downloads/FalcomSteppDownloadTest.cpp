@@ -148,13 +148,26 @@ unitsim::SteppLine Iop(bool ignition)
 
 class SteppDownloadTest : public DownloadTest {
 protected:
+    // How long the logger may take to play the rest of its log once the
+    // download has returned (only the reset is still on its way then).
+    static constexpr std::chrono::milliseconds kDrainLimit = 10s;
+
     // Runs a download against a logger playing `log`; answers the completion.
-    std::uint8_t Run(unitsim::SteppLog log, std::unique_ptr<CCallRequest> request = SteppRequest())
+    // Only the test of silence shortens the silence limit: elsewhere a logger
+    // slowed by a busy machine must not be taken for a silent one.
+    std::uint8_t Run(unitsim::SteppLog log, std::unique_ptr<CCallRequest> request = SteppRequest(),
+                     std::chrono::milliseconds silenceLimit = drevant::SteppTimings {}.silenceLimit)
     {
         unitsim::SteppLogger logger(std::move(log));
         std::atomic<bool> done {false};
         std::thread peer([&] {
-            while (!done) {
+            // The download writes the reset last and returns at once; the
+            // pseudo-terminal may hand it over later, so the logger reads on
+            // until it has arrived (or the limit has passed).
+            auto drainUntil = std::chrono::steady_clock::time_point::max();
+            while (!(done && EndsWithReset(logger)) && std::chrono::steady_clock::now() < drainUntil) {
+                if (done && drainUntil == std::chrono::steady_clock::time_point::max())
+                    drainUntil = std::chrono::steady_clock::now() + kDrainLimit;
                 for (const unitsim::SteppLine& line : logger.Feed(m_pty->ReadQuiet(30))) {
                     std::this_thread::sleep_for(line.delay);
                     m_pty->Send(line.raw ? line.text + "\r\n" : unitsim::SteppLogger::Complete(line.text));
@@ -166,7 +179,7 @@ protected:
         drevant::SteppTimings timings;
         timings.beforeStart = 0ms;
         timings.beforeSentence = 0ms;
-        timings.silenceLimit = 1500ms;
+        timings.silenceLimit = silenceLimit;
         timings.lineWaitMs = 100;
         timings.configurationDelayMs = 0;
         drevant::CFalcomSteppDownload download(context, timings);
@@ -176,6 +189,12 @@ protected:
         m_sentences = logger.Sentences();
         EXPECT_EQ(logger.BadChecksums(), 0);
         return completion;
+    }
+
+    static bool EndsWithReset(const unitsim::SteppLogger& logger)
+    {
+        const std::vector<std::string>& sentences = logger.Sentences();
+        return !sentences.empty() && sentences.back().rfind(drevant::kSteppResetSentence, 0) == 0;
     }
 
     const COleDateTime m_now = CClock::GetUTCCurrentDateTime();
@@ -260,7 +279,7 @@ TEST_F(SteppDownloadTest, SilenceAndEndingsGiveTheirCompletions)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Run(c.log), c.completion);
+        EXPECT_EQ(Run(c.log, SteppRequest(), 1500ms), c.completion);
         EXPECT_EQ(m_notification->GetReceivedGoodMsgCount(), static_cast<std::int32_t>(c.logged));
     }
 }

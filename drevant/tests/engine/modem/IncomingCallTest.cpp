@@ -92,6 +92,19 @@ TEST_F(IncomingCallTest, CallIsBoundToTheClaimedUnitAndADifferentLineNumberIsRep
     EXPECT_EQ(StopSim(), 0);
 }
 
+TEST_F(IncomingCallTest, ConnectInTheAnswerToATAIsTheConnection)
+{
+    // A modem that raises the carrier at once: its CONNECT comes within the
+    // wait for ATA's answer, and the call goes on from it.
+    auto notification = Answered("ring " + std::string(kUnitNumber) + " after=1000 every=1000 connect-after=0\nunit " +
+                                 kUnitNumber + " session=3 purpose=1\nexpect command ATA\n");
+    ASSERT_NE(notification, nullptr);
+    EXPECT_EQ(notification->GetCompletionState(), 21);
+    EXPECT_EQ(notification->GetBaudRateString(), "9600");
+    StopThread();
+    EXPECT_EQ(StopSim(), 0);
+}
+
 TEST_F(IncomingCallTest, SameNumberOnlyDifferentlyWrittenIsNotReported)
 {
     auto notification = Answered("ring +441234567890 after=1000 every=1000\nunit +441234567890 session=2 "

@@ -92,8 +92,8 @@ TEST_F(SessionFaultsTest, NotificationWaitsForRoomInAFullQueue)
 
 TEST_F(SessionFaultsTest, UnitTooSlowForTheRecordTimeoutEndsTheCall)
 {
-    // Record time-out 250 ms at the tests' scale; the unit takes a second a record.
-    auto notification = FirstCall("session=2 pause=1000");
+    // The record wait is 1.5 s at the tests' scale; the unit takes 3 s a record.
+    auto notification = FirstCall("session=2 pause=3000");
     ASSERT_NE(notification, nullptr);
     EXPECT_EQ(notification->GetCompletionState(), 8);
     EXPECT_TRUE(Diagnosed("Timeout on reading message from modem"));

@@ -15,6 +15,11 @@ using drevant::CSerialPort;
 
 const std::string kTimedOut = "TIMED-OUT NO RESPONSE";
 constexpr const char* kQuiet = "pace off\necho off\n";
+// The first wait for an answer the simulator gives: the answer ends it at
+// once, so it can be long enough for a simulator on a busy machine. A wait
+// that is meant to run out (a silent modem) stays short.
+constexpr drevant::DWORD kAnswerMs = 5000;
+constexpr drevant::DWORD kSilenceMs = 300;
 
 class ModemPortSimTest : public PortSimTest {
 protected:
@@ -43,11 +48,11 @@ TEST_F(ModemPortSimTest, CommandsAndResponses)
         std::string answer;
     };
     const Case cases[] = {
-        {"silent modem", std::string(kQuiet) + "silent\n", "AT", 300, kTimedOut},
-        {"partial answer, then silence", std::string(kQuiet) + "partial ATZ OK\n", "ATZ", 1000, "OK"},
-        {"whole raw answer", kQuiet, "AT+CSQ", 1000, "\r\n+CSQ: 20,99\r\n\r\nOK\r\n"},
-        {"echo kept in raw mode", "pace off\n", "AT", 1000, "AT\r\r\nOK\r\n"},
-        {"error answer", kQuiet, "AT+NONSENSE", 1000, "\r\nERROR\r\n"},
+        {"silent modem", std::string(kQuiet) + "silent\n", "AT", kSilenceMs, kTimedOut},
+        {"partial answer, then silence", std::string(kQuiet) + "partial ATZ OK\n", "ATZ", kAnswerMs, "OK"},
+        {"whole raw answer", kQuiet, "AT+CSQ", kAnswerMs, "\r\n+CSQ: 20,99\r\n\r\nOK\r\n"},
+        {"echo kept in raw mode", "pace off\n", "AT", kAnswerMs, "AT\r\r\nOK\r\n"},
+        {"error answer", kQuiet, "AT+NONSENSE", kAnswerMs, "\r\nERROR\r\n"},
         {"no wait asked for", std::string(kQuiet) + "expect command AT+CSQ\n", "AT+CSQ", drevant::kNoTimeout,
          kTimedOut},
     };
@@ -57,7 +62,7 @@ TEST_F(ModemPortSimTest, CommandsAndResponses)
         EXPECT_EQ(m_port->SendModemCommand(c.command, c.firstTimeout, 150, CModemPort::eDiagNever), c.answer);
         // Sent without waiting: its answer shows the simulator read it before the port closes.
         if (c.firstTimeout == drevant::kNoTimeout) {
-            EXPECT_NE(m_port->GetResponse(5000, 150, CModemPort::eDiagNever, CModemPort::eLineModeRaw), kTimedOut);
+            EXPECT_NE(m_port->GetResponse(kAnswerMs, 150, CModemPort::eDiagNever, CModemPort::eLineModeRaw), kTimedOut);
         }
         m_port.reset();
         EXPECT_EQ(StopSim(), 0);
@@ -69,13 +74,13 @@ TEST_F(ModemPortSimTest, GetResponseLineModes)
     Open(kQuiet);
     // Sent without waiting; the answer "\r\nOK\r\n" is then read line by line.
     EXPECT_EQ(m_port->SendModemCommand("AT", drevant::kNoTimeout, 0, CModemPort::eDiagNever), kTimedOut);
-    EXPECT_EQ(m_port->GetResponse(1000, 150, CModemPort::eDiagNever, CModemPort::eLineModeOneLine), "");
-    EXPECT_EQ(m_port->GetResponse(1000, 150, CModemPort::eDiagNever, CModemPort::eLineModeOneLine), "OK");
+    EXPECT_EQ(m_port->GetResponse(kAnswerMs, 150, CModemPort::eDiagNever, CModemPort::eLineModeOneLine), "");
+    EXPECT_EQ(m_port->GetResponse(kAnswerMs, 150, CModemPort::eDiagNever, CModemPort::eLineModeOneLine), "OK");
     // The last line feed arrived: dropped, but the answer did not time out.
-    EXPECT_EQ(m_port->GetResponse(300, 150, CModemPort::eDiagNever, CModemPort::eLineModeOneLine), "");
-    EXPECT_EQ(m_port->GetResponse(300, 150, CModemPort::eDiagNever, CModemPort::eLineModeOneLine), kTimedOut);
+    EXPECT_EQ(m_port->GetResponse(kSilenceMs, 150, CModemPort::eDiagNever, CModemPort::eLineModeOneLine), "");
+    EXPECT_EQ(m_port->GetResponse(kSilenceMs, 150, CModemPort::eDiagNever, CModemPort::eLineModeOneLine), kTimedOut);
     m_port->SendModemCommand("AT", drevant::kNoTimeout, 0, CModemPort::eDiagNever);
-    EXPECT_EQ(m_port->GetResponse(1000, 150, CModemPort::eDiagNever, CModemPort::eLineModeRaw), "\r\nOK\r\n");
+    EXPECT_EQ(m_port->GetResponse(kAnswerMs, 150, CModemPort::eDiagNever, CModemPort::eLineModeRaw), "\r\nOK\r\n");
     EXPECT_EQ(StopSim(), 0);
 }
 
@@ -98,7 +103,7 @@ TEST_F(ModemPortSimTest, DiagnosticsFollowTheDisplayChoice)
         SCOPED_TRACE(std::to_string(c.display) + (c.silent ? " silent" : ""));
         Open(std::string(kQuiet) + (c.silent ? "silent\n" : ""));
         ClearDiagnostics();
-        m_port->SendModemCommand("AT", 300, 150, c.display);
+        m_port->SendModemCommand("AT", c.silent ? kSilenceMs : kAnswerMs, 150, c.display);
         EXPECT_EQ(Diagnostics(), c.expected);
         m_port.reset();
     }

@@ -1,10 +1,13 @@
 // The engine's port tests against the simulator: each test gets a folder of
 // its own (machine store, application log), starts unitsim on COM7 with a
 // script and opens the port through the engine's own classes. Diagnostics
-// texts are recorded.
+// texts are recorded. A failed test prints the end of the simulator's
+// transcript and of the application log before its folder goes, so that a
+// failure seen once (on a busy machine) can still be read.
 #pragma once
 
 #include "drevant/engine/Diagnostics.h"
+#include "shared/log/Log.h"
 #include "shared/tests/serial/SerialTestSupport.h"
 #include "tools/unitsim/UnitSimProcess.h"
 
@@ -13,7 +16,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,6 +56,10 @@ protected:
         drevant::SetDiagnosticsSink({});
         if (m_sim) m_sim->Stop();
         m_sim.reset();
+        if (HasFailure()) {
+            PrintTail("the simulator's transcript", m_dir / "transcript.txt");
+            PrintTail("the application log", CLog::GetLogFileName());
+        }
         m_log.reset();
         m_configDir.reset();
         fs::remove_all(m_dir);
@@ -83,6 +93,20 @@ protected:
     {
         std::lock_guard lock(m_diagnosticsLock);
         m_diagnostics.clear();
+    }
+
+    // The last lines of a file of the test's folder, on standard output.
+    static void PrintTail(const std::string& what, const fs::path& path)
+    {
+        constexpr std::size_t kTailLines = 150;
+        std::ifstream file(path);
+        std::deque<std::string> tail;
+        for (std::string line; std::getline(file, line);) {
+            tail.push_back(std::move(line));
+            if (tail.size() > kTailLines) tail.pop_front();
+        }
+        std::cout << "---- the end of " << what << " (" << path.filename().string() << ") ----\n";
+        for (const std::string& line : tail) std::cout << line << '\n';
     }
 
     static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
