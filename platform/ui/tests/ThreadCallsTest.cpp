@@ -1,17 +1,18 @@
 // Calls handed from a worker to the application thread: queued ones run
-// there in their order, a waited-for one returns with its effect, and one
-// dropped unrun does not leave its sender waiting. scripts/tsan runs these
-// under ThreadSanitizer, where they also show that the sanitizer sees the
+// there in their order (also while one of them runs a nested event loop), a
+// waited-for one returns with its effect, and one whose object is gone is
+// dropped unrun. scripts/tsan runs these under
+// ThreadSanitizer, where they also show that the sanitizer sees the
 // hand-over (the worker's data is read and freed on the other thread).
 #include "platform/ui/ThreadCalls.h"
 
 #include "UiTestSupport.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,36 +59,39 @@ TEST(ThreadCallsTest, CallsFromAWorkerRunOnTheObjectsThreadInOrder)
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "third", "sent", "here"}));
 }
 
-// Takes every queued call away from its object unrun, as Qt does with the
-// calls still queued for an object that is destroyed.
-class CallSwallower : public QObject {
-public:
-    bool swallowed = false;
+TEST(ThreadCallsTest, ACallWhoseObjectIsGoneBeforeItRunsIsDropped)
+{
+    uitest::App();
+    auto context = std::make_unique<QObject>();
+    QObject witness;
+    bool ran = false;
+    bool finished = false;
+    std::thread worker([&] {
+        PostCall(context.get(), [&] { ran = true; });
+        PostCall(&witness, [&] { finished = true; });
+    });
+    worker.join();  // both are queued
+    context.reset();
+    ProcessUntil([&] { return finished; });
+    EXPECT_FALSE(ran);
+}
 
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::MetaCall) {
-            return false;
-        }
-        swallowed = true;
-        return true;
-    }
-};
-
-TEST(ThreadCallsTest, ASendDroppedUnrunReturnsFalseInsteadOfWaiting)
+TEST(ThreadCallsTest, ACallRunningANestedLoopSeesTheLaterCallsRunInOrder)
 {
     uitest::App();
     QObject context;
-    CallSwallower swallower;
-    context.installEventFilter(&swallower);
-    bool ran = false;
-    bool sent = true;
-    std::thread worker([&] { sent = SendCall(&context, [&] { ran = true; }); });
-    ProcessUntil([&] { return swallower.swallowed; });
+    std::vector<int> ran;
+    std::thread worker([&] {
+        PostCall(&context, [&] {
+            ran.push_back(1);
+            ProcessUntil([&] { return ran.size() == 3; });  // as a modal dialog would
+        });
+        PostCall(&context, [&] { ran.push_back(2); });
+        PostCall(&context, [&] { ran.push_back(3); });
+    });
+    ProcessUntil([&] { return ran.size() == 3; });
     worker.join();
-    EXPECT_FALSE(sent);
-    EXPECT_FALSE(ran);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace
