@@ -21,6 +21,7 @@
 #include "platform/map/MapModel.h"
 #include "platform/paths/DataPaths.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/ui/ThreadCalls.h"
 #include "shared/address/PostCode.h"
 #include "shared/log/Log.h"
 #include "shared/postcode/PostcodeAddressDatabase.h"
@@ -452,14 +453,11 @@ void COrbelApp::ShowStartUpProblems()
 void COrbelApp::SayLaterSettingsFailures()
 {
     platform::RegistryStore::Instance().SetWriteFailureReporter([frame = m_frame.get()](const std::string& failure) {
-        QMetaObject::invokeMethod(
-            frame,
-            [text = DescribeSettingsFailureWhileRunning(failure)] {
-                CLog::AddToLog(CLog::Warning, "COrbelApp %s", text.c_str());
-                platform::UserServices().MessageBox(Facade().GetApplicationName(), text,
-                                                    platform::MessageIcon::Warning, platform::MessageButtons::Ok);
-            },
-            Qt::QueuedConnection);
+        platform::ui::PostCall(frame, [text = DescribeSettingsFailureWhileRunning(failure)] {
+            CLog::AddToLog(CLog::Warning, "COrbelApp %s", text.c_str());
+            platform::UserServices().MessageBox(Facade().GetApplicationName(), text, platform::MessageIcon::Warning,
+                                                platform::MessageButtons::Ok);
+        });
     });
 }
 

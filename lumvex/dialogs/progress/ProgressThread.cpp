@@ -1,5 +1,7 @@
 #include "lumvex/dialogs/progress/ProgressThread.h"
 
+#include "platform/ui/ThreadCalls.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPushButton>
@@ -127,7 +129,7 @@ bool CProgressThread::Update(const std::string& text, double increment)
         queue = !std::exchange(m_pending, true);
     }
     if (queue) {
-        QMetaObject::invokeMethod(m_dialog.get(), [this] { ApplyPending(); }, Qt::QueuedConnection);
+        platform::ui::PostCall(m_dialog.get(), [this] { ApplyPending(); });
     }
     return HasUserCancelled();
 }

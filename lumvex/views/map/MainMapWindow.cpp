@@ -7,16 +7,15 @@
 #include "lumvex/views/map/menus/MapMenuWidget.h"
 #include "lumvex/views/map/scalebar/ScaleBar.h"
 #include "shared/address/PostCode.h"
+#include "platform/ui/ThreadCalls.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QMetaObject>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -205,22 +204,12 @@ intptr_t CMainMapWindow::Handle(const platform::AppMessage& message)
 
 intptr_t CMainMapWindow::ForwardToView(bool post, platform::AppMessage message)
 {
-    const bool here = QThread::currentThread() == thread();
-    if (here && !post) {
-        return Handle(message);
+    if (post) {
+        platform::ui::PostCall(this, [this, message] { Handle(message); });
+        return 0;
     }
     intptr_t result = 0;
-    auto handle = [this, message, &result, post] {
-        const intptr_t answer = Handle(message);
-        if (!post) {
-            result = answer;
-        }
-    };
-    if (post) {
-        QMetaObject::invokeMethod(this, [this, message] { Handle(message); }, Qt::QueuedConnection);
-    } else {
-        QMetaObject::invokeMethod(this, handle, Qt::BlockingQueuedConnection);
-    }
+    platform::ui::SendCall(this, [this, &message, &result] { result = Handle(message); });
     return result;
 }
 

@@ -5,11 +5,10 @@
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/ui/ThreadCalls.h"
 
 #include <QCursor>
 #include <QMenu>
-#include <QMetaObject>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace overview {
@@ -149,16 +148,12 @@ intptr_t COverviewMapWindow::Forward(bool post, platform::AppMessage message)
         return 0;
     }
     // The area travels as a value: a posted message carries its own copy.
-    if (!post && QThread::currentThread() == thread()) {
-        return m_view->OnMessage(message);
+    if (post) {
+        platform::ui::PostCall(this, [this, message] { m_view->OnMessage(message); });
+        return 0;
     }
     intptr_t result = 0;
-    if (post) {
-        QMetaObject::invokeMethod(this, [this, message] { m_view->OnMessage(message); }, Qt::QueuedConnection);
-    } else {
-        QMetaObject::invokeMethod(this, [this, &message, &result] { result = m_view->OnMessage(message); },
-                                  Qt::BlockingQueuedConnection);
-    }
+    platform::ui::SendCall(this, [this, &message, &result] { result = m_view->OnMessage(message); });
     return result;
 }
 

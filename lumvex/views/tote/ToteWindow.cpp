@@ -2,11 +2,10 @@
 
 #include "lumvex/views/tote/ToteImages.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/ThreadCalls.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QMetaObject>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,7 +42,7 @@ void AddItems(QMenu& menu, const std::vector<tote::MenuItem>& items, unsigned de
 void CToteRelayReceiver::Post(platform::AppMessage message)
 {
     if (CSuperToteView::IsRelayedMessage(message.id)) {
-        QMetaObject::invokeMethod(this, [this, message] { m_view.OnMessage(message); }, Qt::QueuedConnection);
+        platform::ui::PostCall(this, [this, message] { m_view.OnMessage(message); });
     }
 }
 
@@ -52,12 +51,8 @@ intptr_t CToteRelayReceiver::Send(platform::AppMessage message)
     if (!CSuperToteView::IsRelayedMessage(message.id)) {
         return 0;
     }
-    if (QThread::currentThread() == thread()) {
-        return m_view.OnMessage(message);
-    }
     intptr_t result = 0;
-    QMetaObject::invokeMethod(this, [this, &message, &result] { result = m_view.OnMessage(message); },
-                              Qt::BlockingQueuedConnection);
+    platform::ui::SendCall(this, [this, &message, &result] { result = m_view.OnMessage(message); });
     return result;
 }
 

@@ -86,6 +86,12 @@ bool COnScreenMessageHistory::LogOutgoingMessage(const CSmsUnclassifiedOutgoing&
 
 void COnScreenMessageHistory::FileIncoming(std::unique_ptr<COnScreenMessage> message)
 {
+    SendFiled(InsertIncoming(std::move(message)));
+}
+
+drevant::histories::SDriverMessageFiled COnScreenMessageHistory::InsertIncoming(
+    std::unique_ptr<COnScreenMessage> message)
+{
     Lock lock(m_lock);
     const COleDateTime serialTime = message->GetSerialDateTime();
     auto predecessor = m_messages.end();
@@ -101,7 +107,7 @@ void COnScreenMessageHistory::FileIncoming(std::unique_ptr<COnScreenMessage> mes
         if (COnScreenMessage* answered = FindAnsweredMessage(predecessor, **added))
             answered->NotifyResponseReceived();
     }
-    SendFiled(atFront ? nullptr : predecessor->get(), added->get());
+    return {atFront ? nullptr : predecessor->get(), added->get()};
 }
 
 COnScreenMessage* COnScreenMessageHistory::FindAnsweredMessage(List::iterator from, const COnScreenMessage& reply)
@@ -120,6 +126,12 @@ COnScreenMessage* COnScreenMessageHistory::FindAnsweredMessage(List::iterator fr
 
 void COnScreenMessageHistory::FileOutgoing(std::unique_ptr<COnScreenMessage> message, const std::string& unit)
 {
+    SendFiled(InsertOutgoing(std::move(message), unit));
+}
+
+drevant::histories::SDriverMessageFiled COnScreenMessageHistory::InsertOutgoing(
+    std::unique_ptr<COnScreenMessage> message, const std::string& unit)
+{
     Lock lock(m_lock);
     const COleDateTime serialTime = message->GetSerialDateTime();
     const std::string serial = message->GetSerial();
@@ -134,19 +146,18 @@ void COnScreenMessageHistory::FileOutgoing(std::unique_ptr<COnScreenMessage> mes
         if (SameSerialTime(metTime, serialTime) && met.IsOutgoing() && met.GetSerial() == serial &&
             met.GetMessageText() == message->GetMessageText()) {
             met.AddVehicle(unit);
-            SendFiled(&met, nullptr);
-            return;
+            return {&met, nullptr};
         }
     }
     const bool atFront = predecessor == m_messages.end();
     const auto added = m_messages.insert(atFront ? m_messages.begin() : std::next(predecessor), std::move(message));
-    SendFiled(atFront ? nullptr : predecessor->get(), added->get());
+    return {atFront ? nullptr : predecessor->get(), added->get()};
 }
 
-void COnScreenMessageHistory::SendFiled(const COnScreenMessage* after, const COnScreenMessage* added)
+void COnScreenMessageHistory::SendFiled(const drevant::histories::SDriverMessageFiled& filed)
 {
-    drevant::histories::SendPayloadMessage<platform::WM_APP_DRIVER_MESSAGE_LOGGED>(
-        m_sender, drevant::histories::SDriverMessageFiled {after, added});
+    // Sent with m_lock released: the windows take it to read the list.
+    drevant::histories::SendPayloadMessage<platform::WM_APP_DRIVER_MESSAGE_LOGGED>(m_sender, filed);
 }
 
 // ---- lookups and deletions ----

@@ -20,9 +20,12 @@
 // Invariants:
 // - The list is in ascending serial date-time order (by the tie rules
 //   above); the history owns every message in it.
-// - One re-entrant lock guards the list; every operation holds it, sends
-//   included: all callers run on the user-interface thread, where a send is
-//   handled at once and the window may read the history back.
+// - One re-entrant lock guards the list; every operation holds it, but no
+//   send to the windows is made under it: a window takes the lock to read
+//   the history back while its receiver's own lock is held, so sending
+//   under it would take the two locks in the other order. All callers run
+//   on the user-interface thread, where a send is handled at once, so the
+//   positions told stay valid while the windows read them.
 // - A "position" is the address of a message in the list; operations given
 //   one that is not in the list do nothing.
 //
@@ -103,12 +106,17 @@ private:
 
     List::iterator Find(const COnScreenMessage* message);
     List::const_iterator Find(const COnScreenMessage* message) const;
+    // Each files the message under the lock, then tells the windows.
     void FileIncoming(std::unique_ptr<COnScreenMessage> message);
     void FileOutgoing(std::unique_ptr<COnScreenMessage> message, const std::string& unit);
+    // The list changes of the two, under the lock; what the windows are told.
+    drevant::histories::SDriverMessageFiled InsertIncoming(std::unique_ptr<COnScreenMessage> message);
+    drevant::histories::SDriverMessageFiled InsertOutgoing(std::unique_ptr<COnScreenMessage> message,
+                                                           const std::string& unit);
     // The outgoing message, walking from `from` towards the front through
     // messages of the reply's serial date-time, that the reply answers.
     COnScreenMessage* FindAnsweredMessage(List::iterator from, const COnScreenMessage& reply);
-    void SendFiled(const COnScreenMessage* after, const COnScreenMessage* added);
+    void SendFiled(const drevant::histories::SDriverMessageFiled& filed);
     // The end of the run of messages directly following `position` that
     // share its serial date-time.
     List::const_iterator EndOfChildren(List::const_iterator position) const;

@@ -289,6 +289,23 @@ TEST_F(OnScreenMessageHistoryTest, ACopyIsDeepAndClearingTellsNoWindow)
     copy.ForEachMessage([](COnScreenMessage& message) { EXPECT_EQ(message.GetMessageText(), "Hello"); });
 }
 
+TEST_F(OnScreenMessageHistoryTest, TheWindowsAreToldOfAFilingWithTheLockReleased)
+{
+    // A window reads the history under its receiver's lock; were the
+    // history still locked while it tells the windows, a reader on another
+    // thread (here) would wait for ever, and the two locks would be taken in
+    // both orders.
+    int countSeenElsewhere = -1;
+    windows.SetWindow([&](const platform::AppMessage&) {
+        std::thread reader([&] { countSeenElsewhere = history.GetCount(); });
+        reader.join();
+    });
+    history.LogIncomingMessage(Canned(kNoon, '3', 1), "VAN1");
+    EXPECT_EQ(countSeenElsewhere, 1);
+    history.LogOutgoingMessage(InCab("Go", kNoon), "VAN1");
+    EXPECT_EQ(countSeenElsewhere, 2);
+}
+
 TEST_F(OnScreenMessageHistoryTest, ReadersOnAnotherThreadWaitForTheLock)
 {
     // A worker deleting and looking up while messages are filed must never
