@@ -5,8 +5,8 @@
 // Post queues a message and returns at once. Send blocks until the UI thread
 // has handled the message and returns the handler's result; a Send from the
 // UI thread itself is handled directly, so it cannot deadlock. The Qt main
-// window implements IDispatcher with queued and blocking-queued invocations;
-// LoopDispatcher is the headless one for tests and a back end without a UI.
+// window implements IDispatcher with calls queued to, or waited for on, the
+// main thread (platform/ui/ThreadCalls.h); LoopDispatcher is the headless one for tests and a back end without a UI.
 //
 // A user-interface thread serves several receivers (windows): each has a
 // target of its own (IUserInterfaceThread::AddReceiver), an IDispatcher that

@@ -1,11 +1,12 @@
 // The Qt application's user-interface thread as the back end reaches it:
 // each window gets a receiver target that delivers its messages on the
 // thread the object was created on (the application's main thread). A post
-// is a queued invocation; a send from another thread a blocking one, and
-// from the thread itself a direct call.
+// is a call queued to that thread (ThreadCalls.h); a send from another
+// thread waits for its call to run there, and from the thread itself is a
+// direct call.
 //
 // Invariants: as IUserInterfaceThread (Dispatcher.h). ProcessPending runs
-// Qt's event loop once, which also delivers blocking sends waiting for the
+// Qt's event loop once, which also runs the calls and sends waiting for the
 // thread. Targets must not outlive this object.
 #pragma once
 
