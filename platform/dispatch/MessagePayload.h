@@ -42,6 +42,7 @@ inline constexpr uint32_t kPayloadMessages[] = {
     WM_APP_DIAGNOSTICS_TEXT,
     WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST,
     WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST,
+    WM_APP_VIEW_LAST_UNREAD_MESSAGE,
     WM_APP_REMOTE_SMS_OVERFLOW,
     WM_APP_MODEM_SETTINGS_CHANGED,
     WM_APP_MODEM_NOT_RESPONDING,
@@ -250,6 +251,7 @@ std::function<intptr_t(const AppMessage&)> TypedHandler(Owner* owner,
 
 // The payloads of the standard library's types (the rest are bound beside
 // their owners).
+KOVRA_MESSAGE_PAYLOAD(WM_APP_VIEW_LAST_UNREAD_MESSAGE, std::string);  // the unit id
 KOVRA_MESSAGE_PAYLOAD(WM_APP_REMOTE_SMS_OVERFLOW, std::string);  // the unit id
 KOVRA_MESSAGE_PAYLOAD(WM_APP_MODEM_NOT_RESPONDING, std::string);  // the COM port name
 KOVRA_MESSAGE_PAYLOAD(WM_APP_CANCEL_QUEUED_CALL, std::string);  // the unit id
