@@ -55,6 +55,21 @@ TEST(MessagePayloadList, NamesTableNumbersOnceAscending)
     }
 }
 
+TEST(MessagePayloadList, TheTableDescribesAPayloadForExactlyTheNumbersThatCarryOne)
+{
+    // No parameter carries an object: a row that still speaks of one is out
+    // of date.
+    const char* const kObjectWords[] = {"pointer", "heap", "stack", "frees", "clone"};
+    for (const platform::AppMessageInfo& info : platform::kAppMessageTable) {
+        EXPECT_EQ(std::string(info.payload).empty(), !platform::CarriesPayload(info.id)) << std::hex << info.id;
+        for (const std::string parameter : {info.wParam, info.lParam}) {
+            for (const char* word : kObjectWords) {
+                EXPECT_EQ(parameter.find(word), std::string::npos) << std::hex << info.id << ": " << parameter;
+            }
+        }
+    }
+}
+
 TEST_F(MessagePayloadTest, TheBoundPayloadReachesItsTypedHandler)
 {
     std::string received;
