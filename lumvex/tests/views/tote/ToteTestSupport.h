@@ -11,6 +11,7 @@
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "lumvex/views/tote/ToteView.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 
 #include <map>
