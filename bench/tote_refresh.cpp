@@ -8,7 +8,6 @@
 // tree view. A full rebuild of the rows, address texts included, is
 // measured too.
 #include "lumvex/dialogs/tote/ToteDialogs.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "lumvex/views/tote/ToteWindow.h"
 #include "tools/windowdemo/windows/ToteDemoData.h"
 

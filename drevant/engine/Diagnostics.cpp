@@ -1,5 +1,4 @@
 #include "drevant/engine/Diagnostics.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/engine/EngineServices.h"
 #include "platform/dispatch/Dispatcher.h"

@@ -1,5 +1,4 @@
 #include "drevant/engine/EngineServices.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/messages/TraceableMessage.h"
 #include "drevant/engine/TypedMessages.h"
@@ -60,18 +59,6 @@ ScopedEngineServices::ScopedEngineServices(const EngineServices& services) : m_p
 ScopedEngineServices::~ScopedEngineServices()
 {
     s_installed.store(m_previous);
-}
-
-intptr_t SendWindowsMessage(std::uint32_t id, intptr_t wParam, intptr_t lParam, std::any payload)
-{
-    platform::IDispatcher* window = Services().window;
-    return window != nullptr ? window->Send(platform::UntypedMessage(id, wParam, lParam, std::move(payload))) : 0;
-}
-
-void PostWindowsMessage(std::uint32_t id, intptr_t wParam, intptr_t lParam, std::any payload)
-{
-    if (platform::IDispatcher* window = Services().window)
-        window->Post(platform::UntypedMessage(id, wParam, lParam, std::move(payload)));
 }
 
 intptr_t SendWindowsMessage(platform::AppMessage message)

@@ -19,7 +19,6 @@
 #include "platform/datetime/COleDateTime.h"
 #include "platform/dispatch/Dispatcher.h"
 
-#include <any>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -141,9 +140,8 @@ private:
 };
 
 // Helpers over the installed services (DebugDumpToDiagnostics, which also
-// takes a test's sink, is in Diagnostics.h).
-intptr_t SendWindowsMessage(std::uint32_t id, intptr_t wParam, intptr_t lParam, std::any payload = {});
-void PostWindowsMessage(std::uint32_t id, intptr_t wParam, intptr_t lParam, std::any payload = {});
+// takes a test's sink, is in Diagnostics.h; sending and posting a window
+// message, which takes one made with its typed payload, in TypedMessages.h).
 // Hands the record to the event manager, or frees it when there is none.
 void NotifyEventableMessage(CTraceableMessage*& message);
 // Reports an SMS given up to the event manager, or logs it when there is none.

@@ -1,5 +1,4 @@
 #include "kovra/app/ViewParts.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/VehicleCollection.h"
 #include "comms/fleet/VehiclePos.h"

@@ -1,5 +1,4 @@
 #include "kovra/frame/FrameDispatch.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "kovra/frame/FrameViews.h"
 #include "kovra/frame/MainFrame.h"
@@ -11,8 +10,6 @@
 #include "zentrice/reports/Zentrice.h"
 
 #include <QApplication>
-
-#include <any>
 
 namespace kovra {
 
@@ -68,12 +65,6 @@ public:
     void Stop(Sound) override {}
     void Beep(const std::vector<Tone>&) override {}
 };
-
-template <class T>
-const T* PayloadAs(const AppMessage& message)
-{
-    return std::any_cast<T>(&platform::UntypedPayload(message));
-}
 
 }  // namespace
 

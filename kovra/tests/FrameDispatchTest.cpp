@@ -3,7 +3,6 @@
 // alert, document-change fan-out, map forwarding, progress window, alarm,
 // timers) and what the back end's handler answers through it.
 #include "comms/fleet/ResourceConfigChange.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/sms/DriverPresets.h"
 #include "comms/sms/SmsPayloads.h"
@@ -75,11 +74,15 @@ TEST_F(FrameDispatchTest, EveryFacadeNumberReachesItsOperationAndReturnsItsAnswe
     Build();
     // Each number with its own payload, and what the facade reads of it.
     const platform::TextList units {"payload"};
+    auto registration = std::make_shared<drevant::RegistrationQuestion>();
+    registration->caption = "payload";
     const std::pair<platform::AppMessage, const char*> cases[] = {
-        {platform::UntypedMessage(0x8105u, 11, 22, std::string("payload")), "payload"},
-        {platform::UntypedMessage(0x8106u, 11, 22, std::string("payload")), "payload"},
-        {platform::UntypedMessage(0x810Cu, 11, 22, std::string("payload")), "payload"},
-        {platform::UntypedMessage(0x8130u, 11, 22, std::string("payload")), "payload"},
+        {platform::MakeMessage<platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST>(
+             std::make_shared<drevant::FuelMeterQuestion>(), 11, 22),
+         RecordingFacade::kFuelMeterQuestion},
+        {platform::MakeMessage<platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST>(registration, 11, 22), "payload"},
+        {platform::MakeMessage<platform::WM_APP_VIEW_LAST_UNREAD_MESSAGE>(std::string("payload"), 11, 22), "payload"},
+        {platform::MakeMessage<platform::WM_APP_CANCEL_QUEUED_CALL>(std::string("payload"), 11, 22), "payload"},
         {platform::MakeMessage<platform::WM_APP_EDIT_SELECTED_SCHEDULE>(std::string("payload"), 11, 22), "payload"},
         {platform::MakeMessage<platform::WM_APP_EDIT_SELECTED_UNIT>(std::string("payload"), 11, 22), "payload"},
         {platform::MakeMessage<platform::WM_APP_CREATE_NEW_SCHEDULE>(std::make_shared<std::string>("payload"), 11, 22),
@@ -101,6 +104,7 @@ TEST_F(FrameDispatchTest, EveryFacadeNumberReachesItsOperationAndReturnsItsAnswe
          "payload"},
         {platform::MakeMessage<platform::WM_APP_LAUNCH_REPORT_FOR_UNITS>(units, 11, 22), "payload"},
     };
+    const unsigned long wrongBefore = platform::WrongPayloadCount();
     for (const auto& [message, text] : cases) {
         m_facade.calls.clear();
         const intptr_t answer = m_frame->Messages().Send(message);
@@ -111,6 +115,7 @@ TEST_F(FrameDispatchTest, EveryFacadeNumberReachesItsOperationAndReturnsItsAnswe
         EXPECT_EQ(m_facade.calls[0].payloadText, text) << std::hex << message.id;
         EXPECT_EQ(answer, static_cast<intptr_t>(message.id) + 1);
     }
+    EXPECT_EQ(platform::WrongPayloadCount(), wrongBefore) << "each facade number read its own payload type";
     m_frame->Messages().Send({platform::WM_APP_WAIT_CURSOR, 1, 0});
     m_frame->Messages().Send({platform::WM_APP_WAIT_CURSOR, 0, 0});
     EXPECT_EQ(m_facade.waitCursor, (std::vector<bool> {true, false}));

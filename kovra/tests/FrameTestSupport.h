@@ -4,11 +4,11 @@
 #pragma once
 
 #include "kovra/frame/FrameCommandBindings.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "kovra/frame/FrameDispatch.h"
 #include "kovra/frame/FrameViews.h"
 #include "drevant/engine/logging/MessageViewCopy.h"
 #include "drevant/facade/MainFrameRequests.h"
+#include "drevant/facade/modem/UserQuestions.h"
 #include "kovra/frame/MainFrame.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/MessagePayload.h"
@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <any>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -60,6 +59,9 @@ struct RecordingSounds final : ISoundSink {
 };
 
 struct RecordingFacade final : lumvex::IFacadeOperations {
+    // What a call records of a fuel meter question (which carries no text).
+    static constexpr const char* kFuelMeterQuestion = "fuel meter question";
+
     struct Call {
         uint32_t id;
         intptr_t wParam;
@@ -104,17 +106,24 @@ struct RecordingFacade final : lumvex::IFacadeOperations {
         if (list == nullptr) return Record(m);
         return Record(m, list->empty() ? std::string() : list->front(), *list);
     }
-    // The numbers whose payload is not bound yet: a text, if any.
-    intptr_t RecordUntyped(const platform::AppMessage& m)
+    intptr_t OnSpecialModemFuelMeterTypeRequest(const platform::AppMessage& m) override
     {
-        const auto* text = std::any_cast<std::string>(&platform::UntypedPayload(m));
-        return Record(m, text != nullptr ? *text : std::string());
+        const auto* question = platform::PayloadIn<platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST>(m);
+        return Record(m, question != nullptr && *question ? kFuelMeterQuestion : "");
     }
-
-    intptr_t OnSpecialModemFuelMeterTypeRequest(const platform::AppMessage& m) override { return RecordUntyped(m); }
-    intptr_t OnSpecialModemVehicleRegRequest(const platform::AppMessage& m) override { return RecordUntyped(m); }
-    intptr_t OnViewLastUnreadMsgForVehicle(const platform::AppMessage& m) override { return RecordUntyped(m); }
-    intptr_t OnCancelQueuedCall(const platform::AppMessage& m) override { return RecordUntyped(m); }
+    intptr_t OnSpecialModemVehicleRegRequest(const platform::AppMessage& m) override
+    {
+        const auto* question = platform::PayloadIn<platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST>(m);
+        return Record(m, question != nullptr && *question ? (*question)->caption : std::string());
+    }
+    intptr_t OnViewLastUnreadMsgForVehicle(const platform::AppMessage& m) override
+    {
+        return RecordText<platform::WM_APP_VIEW_LAST_UNREAD_MESSAGE>(m);
+    }
+    intptr_t OnCancelQueuedCall(const platform::AppMessage& m) override
+    {
+        return RecordText<platform::WM_APP_CANCEL_QUEUED_CALL>(m);
+    }
     intptr_t OnEditSelectedSchedule(const platform::AppMessage& m) override
     {
         return RecordText<platform::WM_APP_EDIT_SELECTED_SCHEDULE>(m);

@@ -65,6 +65,7 @@ const std::map<uint32_t, std::type_index> kPayloadTable = {
     Row<platform::WM_APP_DIAGNOSTICS_TEXT, drevant::DiagnosticLine>(),
     Row<platform::WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST, std::shared_ptr<drevant::FuelMeterQuestion>>(),
     Row<platform::WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST, std::shared_ptr<drevant::RegistrationQuestion>>(),
+    Row<platform::WM_APP_VIEW_LAST_UNREAD_MESSAGE, std::string>(),
     Row<platform::WM_APP_REMOTE_SMS_OVERFLOW, std::string>(),
     Row<platform::WM_APP_MODEM_SETTINGS_CHANGED, drevant::CBaseModemInfo>(),
     Row<platform::WM_APP_MODEM_NOT_RESPONDING, std::string>(),

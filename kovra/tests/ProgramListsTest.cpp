@@ -7,6 +7,7 @@
 #include "drevant/facade/document/OrbelDoc.h"
 #include "kovra/app/OrbelApp.h"
 #include "kovra/frame/FrameCommands.h"
+#include "kovra/tests/DroppedMessages.h"
 #include "kovra/tests/ModalDriving.h"
 #include "kovra/tests/ProgramMaps.h"
 #include "lumvex/dialogs/schedules/editor/ScheduleEditorDialogs.h"
@@ -80,6 +81,7 @@ protected:
         if (!program || program->Frame() == nullptr) return;
         EXPECT_TRUE(program->CloseUnattended());
         program->Exit();
+        programtest::ExpectNoDroppedMessage();
     }
     CMainFrame& Frame() { return *program->Frame(); }
     drevant::COrbelDoc& Document() { return *program->Document(); }

@@ -391,6 +391,7 @@ private:
             m_program->Exit();
             m_program.reset();
         }
+        if (platform::WrongPayloadCount() != 0) Fault(programtest::kDroppedMessageFault);
         for (std::size_t modem = 0; modem < m_simulators.size(); ++modem) {
             const int status = m_simulators[modem]->Stop();
             if (status != 0) Fault("simulator " + std::to_string(modem) + ": " + m_simulators[modem]->Output());

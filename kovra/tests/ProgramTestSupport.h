@@ -8,6 +8,7 @@
 #include "drevant/engine/modem/ModemSettings.h"
 #include "drevant/facade/DataFiles.h"
 #include "drevant/facade/document/DocumentHost.h"
+#include "kovra/tests/DroppedMessages.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/SplashWnd.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -168,6 +169,7 @@ private:
 
 // The end of a run: the program closed as an unattended close does and
 // ended, then the simulator stopped cleanly; either may not have started.
+// No window message was dropped on the way.
 template <class Program, class Simulator>
 void EndRun(Program& program, Simulator& simulator)
 {
@@ -178,6 +180,7 @@ void EndRun(Program& program, Simulator& simulator)
     if (simulator) {
         EXPECT_EQ(simulator->Stop(), 0) << simulator->Output();
     }
+    ExpectNoDroppedMessage();
 }
 
 }  // namespace kovra::programtest

@@ -17,6 +17,7 @@
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "kovra/app/OrbelApp.h"
 #include "kovra/frame/FrameCommands.h"
+#include "kovra/tests/DroppedMessages.h"
 #include "kovra/tests/ModalDriving.h"
 #include "kovra/tests/ProgramMaps.h"
 #include "lumvex/dialogs/schedules/editor/ScheduleEditorDialogs.h"
@@ -142,6 +143,7 @@ protected:
         EXPECT_TRUE(m_program->CloseUnattended());
         m_program->Exit();
         m_program.reset();
+        programtest::ExpectNoDroppedMessage();
     }
     CMainFrame& Frame() { return *m_program->Frame(); }
     drevant::COrbelDoc& Document() { return *m_program->Document(); }

@@ -4,6 +4,7 @@
 // the left pane and the tote a click away.
 #include "kovra/app/OrbelApp.h"
 #include "kovra/frame/FrameCommands.h"
+#include "kovra/tests/DroppedMessages.h"
 #include "kovra/tests/ProgramMaps.h"
 #include "lumvex/views/map/MapX.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -127,6 +128,7 @@ TEST(ProgramWindowTest, FrameShowsTheDocumentAndTheFleetViews)
 
     EXPECT_TRUE(program.CloseUnattended());
     program.Exit();
+    programtest::ExpectNoDroppedMessage();
     EXPECT_TRUE(std::filesystem::exists(root.Folder() / "Default.xxx"));
 }
 
@@ -200,6 +202,7 @@ TEST(ProgramWindowTest, StartsOnBritainOverTheBaseMapTheSetUpMakes)
 
     EXPECT_TRUE(program.CloseUnattended());
     program.Exit();
+    programtest::ExpectNoDroppedMessage();
 }
 
 // A settings file damaged on the disk is set aside at start-up; once the
@@ -238,6 +241,7 @@ TEST(ProgramWindowTest, DamagedSettingsFilesAreListedInOneBoxAfterTheSplash)
     EXPECT_FALSE(damagedBox.isNull());
     EXPECT_TRUE(program.CloseUnattended());
     program.Exit();
+    programtest::ExpectNoDroppedMessage();
 }
 
 // The File menu as the program builds it: no New or Open, Print without a
@@ -292,6 +296,7 @@ TEST(ProgramWindowTest, SaveAsWritesTheFleetUnderAnotherNameFromTheFileMenu)
 
     EXPECT_TRUE(program.CloseUnattended());
     program.Exit();
+    programtest::ExpectNoDroppedMessage();
     // The close saved the fleet under its new name.
     EXPECT_GT(fs::file_size(other), 0u);
 }

@@ -3,7 +3,6 @@
 #include "comms/fleet/VehiclePos.h"
 #include "drevant/facade/MainFrameRequests.h"
 #include "drevant/facade/histories/drivermessages/OnScreenMessageHistory.h"
-#include "lumvex/facade/MessagePayloads.h"
 #include "lumvex/facade/handlers/MessageHandlers.h"
 #include "lumvex/facade/reports/ReportLaunch.h"
 #include "lumvex/facade/settings/SettingsCommands.h"
@@ -178,11 +177,11 @@ intptr_t CLumvex::OnGetDistanceFromHomeLocation(const platform::AppMessage& mess
 intptr_t CLumvex::OnViewLastUnreadMsgForVehicle(const platform::AppMessage& message)
 {
     auto context = Context();
-    const std::string unit = TextPayload(message);
-    if (!context || unit.empty() || m_messageView == nullptr)
+    const std::string* unit = platform::PayloadIn<platform::WM_APP_VIEW_LAST_UNREAD_MESSAGE>(message);
+    if (!context || unit == nullptr || unit->empty() || m_messageView == nullptr)
         return 0;
     COnScreenMessageHistory* history = context->backEnd.OnScreenMessageHistory();
-    if (COnScreenMessage* unread = history ? history->GetLatestUnreadIncomingMessage(unit) : nullptr)
+    if (COnScreenMessage* unread = history ? history->GetLatestUnreadIncomingMessage(*unit) : nullptr)
         m_messageView->DisplayMoreInfoForOnScreenMessage(unread);
     return 0;
 }

@@ -44,8 +44,9 @@ struct PayloadAccess;
 
 // A window message: its number, two scalar parameters and, for the numbers
 // that carry one, a payload. The payload is private: only the typed
-// functions of MessagePayload.h attach and read it (through PayloadAccess),
-// so each number travels with its one bound type.
+// functions of MessagePayload.h attach and read it (through PayloadAccess,
+// whose door is open to them alone), so each number travels with its one
+// bound type.
 class AppMessage {
 public:
     AppMessage(uint32_t id = 0, intptr_t wParam = 0, intptr_t lParam = 0) : id(id), wParam(wParam), lParam(lParam) {}
@@ -58,21 +59,6 @@ private:
     friend struct detail::PayloadAccess;
     std::any m_payload;  // std::any needs it copyable, so owned objects are shared (shared_ptr)
 };
-
-namespace detail {
-
-// The one door to a message's payload; used by the typed functions only.
-struct PayloadAccess {
-    static AppMessage With(uint32_t id, intptr_t wParam, intptr_t lParam, std::any payload)
-    {
-        AppMessage message(id, wParam, lParam);
-        message.m_payload = std::move(payload);
-        return message;
-    }
-    static const std::any& Of(const AppMessage& message) { return message.m_payload; }
-};
-
-}  // namespace detail
 
 class IDispatcher {
 public:

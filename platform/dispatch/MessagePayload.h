@@ -42,6 +42,7 @@ inline constexpr uint32_t kPayloadMessages[] = {
     WM_APP_DIAGNOSTICS_TEXT,
     WM_APP_SPECIAL_MODEM_FUEL_METER_REQUEST,
     WM_APP_SPECIAL_MODEM_REGISTRATION_REQUEST,
+    WM_APP_VIEW_LAST_UNREAD_MESSAGE,
     WM_APP_REMOTE_SMS_OVERFLOW,
     WM_APP_MODEM_SETTINGS_CHANGED,
     WM_APP_MODEM_NOT_RESPONDING,
@@ -160,7 +161,42 @@ using TextList = std::vector<std::string>;
 
 // A message with its payload.
 template <uint32_t Id>
-AppMessage MakeMessage(PayloadOf<Id> payload, intptr_t wParam = 0, intptr_t lParam = 0)
+AppMessage MakeMessage(PayloadOf<Id> payload, intptr_t wParam = 0, intptr_t lParam = 0);
+
+// The message's payload when it is `Id` with the bound type; else null,
+// and a wrong or missing payload of `Id` is reported.
+template <uint32_t Id>
+const PayloadOf<Id>* PayloadIn(const AppMessage& message);
+
+// Reports and counts one wrong payload: `expected` the bound type's name.
+void ReportWrongPayload(const AppMessage& message, const char* expected);
+
+namespace detail {
+
+// The one door to a message's payload, open only to the typed functions
+// above: no other code can attach a payload to a number or read one as
+// another type.
+struct PayloadAccess {
+private:
+    static AppMessage With(uint32_t id, intptr_t wParam, intptr_t lParam, std::any payload)
+    {
+        AppMessage message(id, wParam, lParam);
+        message.m_payload = std::move(payload);
+        return message;
+    }
+    static const std::any& Of(const AppMessage& message) { return message.m_payload; }
+
+    template <uint32_t Id>
+    friend AppMessage platform::MakeMessage(PayloadOf<Id> payload, intptr_t wParam, intptr_t lParam);
+    template <uint32_t Id>
+    friend const PayloadOf<Id>* platform::PayloadIn(const AppMessage& message);
+    friend void platform::ReportWrongPayload(const AppMessage& message, const char* expected);
+};
+
+}  // namespace detail
+
+template <uint32_t Id>
+AppMessage MakeMessage(PayloadOf<Id> payload, intptr_t wParam, intptr_t lParam)
 {
     static_assert(CarriesPayload(Id));
     return detail::PayloadAccess::With(Id, wParam, lParam, std::any(std::move(payload)));
@@ -179,11 +215,7 @@ AppMessage MakeMessage(intptr_t wParam = 0, intptr_t lParam = 0)
 void SetWrongPayloadReporter(std::function<void(const std::string&)> reporter);
 // Payloads of the wrong type seen since the process started.
 unsigned long WrongPayloadCount();
-// Reports and counts one wrong payload: `expected` the bound type's name.
-void ReportWrongPayload(const AppMessage& message, const char* expected);
 
-// The message's payload when it is `Id` with the bound type; else null,
-// and a wrong or missing payload of `Id` is reported.
 template <uint32_t Id>
 const PayloadOf<Id>* PayloadIn(const AppMessage& message)
 {
@@ -250,6 +282,7 @@ std::function<intptr_t(const AppMessage&)> TypedHandler(Owner* owner,
 
 // The payloads of the standard library's types (the rest are bound beside
 // their owners).
+KOVRA_MESSAGE_PAYLOAD(WM_APP_VIEW_LAST_UNREAD_MESSAGE, std::string);  // the unit id
 KOVRA_MESSAGE_PAYLOAD(WM_APP_REMOTE_SMS_OVERFLOW, std::string);  // the unit id
 KOVRA_MESSAGE_PAYLOAD(WM_APP_MODEM_NOT_RESPONDING, std::string);  // the COM port name
 KOVRA_MESSAGE_PAYLOAD(WM_APP_CANCEL_QUEUED_CALL, std::string);  // the unit id

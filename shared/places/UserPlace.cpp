@@ -1,5 +1,4 @@
 #include "shared/places/UserPlace.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/AppMessages.h"

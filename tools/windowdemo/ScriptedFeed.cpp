@@ -1,5 +1,4 @@
 #include "tools/windowdemo/ScriptedFeed.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/messages/CannedMessages.h"
 #include "comms/messages/FixRecords.h"

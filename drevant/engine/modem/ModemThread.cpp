@@ -612,7 +612,7 @@ void CModemThread::DialNumber()
 {
     Command("AT^SBLK");
     Command("ATS18=1");
-    PostWindowsMessage(kMsgModemCounts, GetModemInfo().row, m_notification->GetReceivedGoodMsgCount());
+    PostWindowsMessage(platform::MakeMessage<kMsgModemCounts>(GetModemInfo().row, m_notification->GetReceivedGoodMsgCount()));
     const bool prefix = m_bLandLine && Services().settings.UseLandlinePrefix();
     Command("ATD" + std::string(prefix ? " 9 " : "") + m_request->GetDataPhoneNumber(), kNoTimeout, kCommandNextMs);
     SetState(eCallerWaitForConnect);
@@ -785,7 +785,7 @@ void CModemThread::RunUnitLogDownload(EUnitLogDownloadKind kind, const std::stri
     context.showRecord = [this](const CMessage& record) { DebugDumpMessageToDiagnostics(record, eDiagRecordsReceived); };
     context.refreshWindows = [this] {
         SendStateInfo();
-        PostWindowsMessage(kMsgModemCounts, GetModemInfo().row, m_notification->GetReceivedGoodMsgCount());
+        PostWindowsMessage(platform::MakeMessage<kMsgModemCounts>(GetModemInfo().row, m_notification->GetReceivedGoodMsgCount()));
     };
     std::unique_ptr<IUnitLogDownload> download = MakeUnitLogDownload(kind, context);
     if (!download) return SetCompletion(kCommunicationsError);
@@ -1270,7 +1270,7 @@ void CModemThread::ReceiveDownloadMsg()
     MessagePtr record = Layer().GetNextMessage(ScaledAnswer(kRecordMs), &timedOut, &corrupt);
     const auto reportCounts = [this] {
         m_bReportState = true;
-        PostWindowsMessage(kMsgModemCounts, GetModemInfo().row, m_notification->GetReceivedGoodMsgCount());
+        PostWindowsMessage(platform::MakeMessage<kMsgModemCounts>(GetModemInfo().row, m_notification->GetReceivedGoodMsgCount()));
     };
     if (!record && timedOut) {
         DebugDumpToDiagnostics("ReceiveDownloadMsg:       Timeout on reading message from modem", eDiagFailure);

@@ -1,5 +1,4 @@
 #include "drevant/facade/events/EventKeeper.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/facade/events/RaisedEvent.h"
 #include "drevant/facade/histories/events/OrbelEventHistory.h"

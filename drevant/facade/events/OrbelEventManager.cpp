@@ -1,5 +1,4 @@
 #include "drevant/facade/events/OrbelEventManager.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/StationEvents.h"
 #include "comms/fleet/UnitEvents.h"

@@ -9,7 +9,6 @@
 //   refuses is logged.
 // - Only units of the document are answered by SMS.
 #include "drevant/facade/Drevant.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehiclePayloads.h"

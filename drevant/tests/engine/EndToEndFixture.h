@@ -12,7 +12,6 @@
 
 #include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/engine/scheduling/CallSchedulerThread.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/facade/Drevant.h"
 #include "drevant/engine/logging/LogArbitrator.h"
 #include "drevant/engine/modem/ModemCollection.h"

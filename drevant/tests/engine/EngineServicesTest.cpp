@@ -1,5 +1,5 @@
 #include "drevant/engine/EngineServices.h"
-#include "platform/dispatch/UntypedPayload.h"
+#include "drevant/engine/TypedMessages.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 
 #include "comms/messages/FixRecords.h"
@@ -82,8 +82,8 @@ TEST(EngineServices, HelpersReachTheInstalledServicesAndFreeRecordsWithoutAnEven
     {
         test::EngineServicesRecorder recorder;
         DebugDumpToDiagnostics("COM1 ModemCommand:        AT", eDiagCommands);
-        PostWindowsMessage(platform::WM_APP_MODEM_MESSAGE_COUNT, 1, 2);
-        SendWindowsMessage(platform::WM_APP_ALL_MODEMS_DEACTIVATED, 0, 3);
+        PostWindowsMessage(platform::MakeMessage<platform::WM_APP_MODEM_MESSAGE_COUNT>(1, 2));
+        SendWindowsMessage(platform::MakeMessage<platform::WM_APP_ALL_MODEMS_DEACTIVATED>(0, 3));
         auto* traceable = new CTraceableMessage(&fix, "unit7");
         NotifyEventableMessage(traceable);
         EXPECT_EQ(traceable, nullptr);
@@ -99,7 +99,7 @@ TEST(EngineServices, HelpersReachTheInstalledServicesAndFreeRecordsWithoutAnEven
     auto* traceable = new CTraceableMessage(&fix, "unit7");
     NotifyEventableMessage(traceable);
     EXPECT_EQ(traceable, nullptr);
-    EXPECT_EQ(SendWindowsMessage(platform::WM_APP_ALL_MODEMS_DEACTIVATED, 0, 0), 0);
+    EXPECT_EQ(SendWindowsMessage(platform::MakeMessage<platform::WM_APP_ALL_MODEMS_DEACTIVATED>()), 0);
     DebugDumpToDiagnostics("dropped", eDiagFailure);
 }
 

@@ -1,7 +1,6 @@
 #include "drevant/engine/Diagnostics.h"
 #include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/facade/handler/HandlerPayloads.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/facade/relay/HandlerWindow.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "drevant/tests/facade/FacadeTestSupport.h"
@@ -166,8 +165,9 @@ TEST(RelayTest, TheHandlerWindowResendsQueueReportsAndNeverGetsTheTrackViewsNumb
     const RequestQueueReport report = std::make_shared<const TQueueReport<CCallRequest>>();
     handler.Target().Post(platform::MakeMessage<platform::WM_APP_CALL_REQUEST_QUEUED>(report));
     handler.Target().Post(platform::MakeMessage<platform::WM_APP_CALL_REQUEST_DEQUEUED>(report));
-    relay.Send({platform::WM_APP_UNIT_FLEET_CHANGED});  // for the track view only
-    EXPECT_EQ(relay.Send({platform::WM_APP_CHANGE_UNIT_FLEET}), 1);
+    const platform::TextPair move {"U1", "/Fleet:/Vans:/"};
+    relay.Send(platform::MakeMessage<platform::WM_APP_UNIT_FLEET_CHANGED>(move));  // for the track view only
+    EXPECT_EQ(relay.Send(platform::MakeMessage<platform::WM_APP_CHANGE_UNIT_FLEET>(move)), 1);
     ui.Send({});
     EXPECT_EQ(queueWindow.Ids(),
               (std::vector<std::uint32_t>{platform::WM_APP_CALL_REQUEST_QUEUED, platform::WM_APP_CALL_REQUEST_DEQUEUED}));

@@ -1,5 +1,4 @@
 #include "lumvex/dialogs/events/EventViewerModel.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/facade/histories/events/OrbelEventHistory.h"
 #include "platform/dispatch/MessagePayload.h"

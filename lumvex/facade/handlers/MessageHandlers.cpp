@@ -1,5 +1,4 @@
 #include "lumvex/facade/handlers/MessageHandlers.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/IOrbelDoc.h"
 #include "comms/fleet/LogScheduleCollection.h"
@@ -15,7 +14,6 @@
 #include "drevant/engine/scheduling/CallRequest.h"
 #include "drevant/facade/histories/drivermessages/OnScreenMessageHistory.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
-#include "lumvex/facade/MessagePayloads.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/MessagePayload.h"
 #include "shared/log/Log.h"

@@ -1,5 +1,4 @@
 #include "lumvex/facade/settings/SettingsCommands.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/IOrbelDoc.h"
 #include "comms/fleet/Vehicle.h"

@@ -3,8 +3,9 @@
 // scheduler's resources and told to the windows; a deleted schedule's
 // units move to "Default".
 #include "lumvex/facade/qt/FleetListBackEnds.h"
-#include "platform/dispatch/UntypedPayload.h"
 
+#include "comms/fleet/VehiclePayloads.h"
+#include "drevant/engine/scheduling/SchedulingPayloads.h"
 #include "drevant/facade/document/OrbelDoc.h"
 #include "drevant/tests/facade/operations/StartedFacade.h"
 #include "drevant/engine/scheduling/Resource.h"
@@ -84,8 +85,7 @@ protected:
     {
         std::map<std::string, std::string> units;
         for (const auto& message : tote.Messages()) {
-            if (message.id != platform::WM_APP_RESOURCE_SCHEDULE_CHANGED) continue;
-            if (const auto* view = std::any_cast<drevant::ResourceScheduleView>(&platform::UntypedPayload(message)))
+            if (const auto* view = platform::PayloadIn<platform::WM_APP_RESOURCE_SCHEDULE_CHANGED>(message))
                 units[view->identifier] = view->scheduleName;
         }
         return units;
@@ -130,7 +130,7 @@ TEST_F(FleetListBackEndsTest, ANewUnitIsScheduledAndAnEditIsStoredOnceAndToldToT
     const auto updated = std::find_if(seen.rbegin(), seen.rend(),
                                       [](const auto& m) { return m.id == platform::WM_APP_UNIT_UPDATED; });
     ASSERT_NE(updated, seen.rend());
-    const auto* copy = std::any_cast<std::shared_ptr<const CVehicle>>(&platform::UntypedPayload(*updated));
+    const auto* copy = platform::PayloadIn<platform::WM_APP_UNIT_UPDATED>(*updated);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ((*copy)->GetVoicePhoneNumber(), "07700900888");
 }

@@ -1,7 +1,6 @@
 // The facade's answers to window messages: a withdrawn queued call,
 // schedules of units, driver messages and the special actions' questions.
 #include "comms/messages/CannedMessages.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "comms/messages/FixRecords.h"
 #include "comms/messages/FreeTextMessages.h"
 #include "comms/messages/TraceableMessage.h"
@@ -18,11 +17,6 @@ namespace lumvex::testing {
 namespace {
 
 using ::testing::ElementsAre;
-
-platform::AppMessage Message(uint32_t id, std::any payload, intptr_t lParam = 0)
-{
-    return platform::UntypedMessage(id, 0, lParam, std::move(payload));
-}
 
 class MessageHandlersTest : public FacadeTest {};
 

@@ -1,7 +1,6 @@
 // The facade's settings commands: preferences, adopting a log file, the set
 // editors, the preset maps and the monitor windows' View commands.
 #include "drevant/facade/histories/HistoryPayloads.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "lumvex/facade/settings/SettingsCommands.h"
 #include "lumvex/tests/facade/FacadeFixture.h"
 #include "platform/dispatch/AppMessages.h"

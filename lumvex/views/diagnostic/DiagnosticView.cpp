@@ -1,5 +1,4 @@
 #include "lumvex/views/diagnostic/DiagnosticView.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/engine/EngineServices.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"

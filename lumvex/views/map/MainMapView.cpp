@@ -1,5 +1,4 @@
 #include "lumvex/views/map/MainMapView.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "lumvex/views/map/SymbolIcons.h"
 
 #include "comms/fleet/Vehicle.h"

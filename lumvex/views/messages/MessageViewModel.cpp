@@ -1,5 +1,4 @@
 #include "lumvex/views/messages/MessageViewModel.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"

@@ -1,5 +1,4 @@
 #include "lumvex/views/overview/OverviewMapView.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"

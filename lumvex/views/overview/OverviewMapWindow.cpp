@@ -1,5 +1,4 @@
 #include "lumvex/views/overview/OverviewMapWindow.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"

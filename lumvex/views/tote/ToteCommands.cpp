@@ -1,5 +1,4 @@
 #include "lumvex/views/tote/ToteCommands.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
@@ -255,7 +254,7 @@ bool CToteCommands::Run(unsigned command)
         SendOneItemList<platform::WM_APP_COMPOSE_FREE_TEXT_SMS>(selection);
         break;
     case kCmdViewUnreadMessage:
-        host.SendToMainWindow(platform::UntypedMessage(platform::WM_APP_VIEW_LAST_UNREAD_MESSAGE, 0, 0, selection));
+        host.SendToMainWindow(platform::MakeMessage<platform::WM_APP_VIEW_LAST_UNREAD_MESSAGE>(selection));
         break;
     case kCmdEditSelectedSchedule:
         host.SendToMainWindow(platform::MakeMessage<platform::WM_APP_EDIT_SELECTED_SCHEDULE>(selection));

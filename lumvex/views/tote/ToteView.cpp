@@ -1,5 +1,4 @@
 #include "lumvex/views/tote/ToteView.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/LogSchedule.h"
 #include "comms/fleet/LogScheduleCollection.h"

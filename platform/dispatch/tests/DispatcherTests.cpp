@@ -1,5 +1,4 @@
 #include "platform/dispatch/AppMessages.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "platform/dispatch/Dispatcher.h"
 #include "platform/dispatch/MessagePayload.h"
 
@@ -9,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,8 +27,8 @@ struct RecordingLoop {
         std::lock_guard guard(lock);
         handled.push_back(message.id);
         handlerThread = std::this_thread::get_id();
-        if (message.id == platform::WM_APP_OBTAIN_DRIVER_PRESETS) {
-            return message.wParam * 2 + std::any_cast<int>(platform::UntypedPayload(message));
+        if (const std::string* caption = platform::PayloadIn<platform::WM_APP_SETUP_PROGRESS_WINDOW>(message)) {
+            return message.wParam * 2 + static_cast<intptr_t>(caption->size());
         }
         return 0;
     }};
@@ -43,7 +43,7 @@ struct RecordingLoop {
 TEST(DispatcherTest, SendReturnsTheHandlersResultFromTheLoopThread)
 {
     RecordingLoop recording;
-    EXPECT_EQ(recording.loop.Send(platform::UntypedMessage(platform::WM_APP_OBTAIN_DRIVER_PRESETS, 20, 0, 2)), 42);
+    EXPECT_EQ(recording.loop.Send(platform::MakeMessage<platform::WM_APP_SETUP_PROGRESS_WINDOW>(std::string("ab"), 20)), 42);
     EXPECT_NE(recording.handlerThread, std::this_thread::get_id());
     EXPECT_FALSE(recording.loop.IsLoopThread());
 }
@@ -70,7 +70,7 @@ TEST(DispatcherTest, StopHandlesWhatWasQueuedThenRefuses)
     EXPECT_EQ(recording.Handled(), (std::vector<uint32_t> {1, 2}));
 
     recording.loop.Post({3});
-    EXPECT_EQ(recording.loop.Send(platform::UntypedMessage(platform::WM_APP_OBTAIN_DRIVER_PRESETS, 20, 0, 2)), 0);
+    EXPECT_EQ(recording.loop.Send(platform::MakeMessage<platform::WM_APP_SETUP_PROGRESS_WINDOW>(std::string("ab"), 20)), 0);
     recording.loop.Stop();
     EXPECT_EQ(recording.Handled(), (std::vector<uint32_t> {1, 2}));
 }

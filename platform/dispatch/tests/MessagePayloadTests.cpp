@@ -1,7 +1,7 @@
 // The typed payloads at run time: a message built with its payload reaches a
-// typed handler; one that arrives with another type (built from a run-time
-// number, which the compiler cannot check) or without one is reported with the number and
-// both types, counted, and answered 0.
+// typed handler; one that arrives with another type (its number changed at
+// run time, which the compiler cannot check) or without one is reported with
+// the number and both types, counted, and answered 0.
 #include "platform/dispatch/MessagePayload.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,17 @@ namespace {
 
 using platform::AppMessage;
 
+// Test-only: a message numbered `Target` that carries the payload bound to
+// `Carrier`, as a message whose number was changed at run time arrives (a
+// path the compiler cannot see). Product code never re-numbers a message.
+template <uint32_t Target, uint32_t Carrier>
+AppMessage RenumberedForTest(platform::PayloadOf<Carrier> payload)
+{
+    AppMessage message = platform::MakeMessage<Carrier>(std::move(payload));
+    message.id = Target;
+    return message;
+}
+
 class MessagePayloadTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,6 +51,21 @@ TEST(MessagePayloadList, NamesTableNumbersOnceAscending)
         EXPECT_NE(platform::FindAppMessage(platform::kPayloadMessages[i]), nullptr) << i;
         if (i > 0) {
             EXPECT_LT(platform::kPayloadMessages[i - 1], platform::kPayloadMessages[i]) << i;
+        }
+    }
+}
+
+TEST(MessagePayloadList, TheTableDescribesAPayloadForExactlyTheNumbersThatCarryOne)
+{
+    // No parameter carries an object: a row that still speaks of one is out
+    // of date.
+    const char* const kObjectWords[] = {"pointer", "heap", "stack", "frees", "clone"};
+    for (const platform::AppMessageInfo& info : platform::kAppMessageTable) {
+        EXPECT_EQ(std::string(info.payload).empty(), !platform::CarriesPayload(info.id)) << std::hex << info.id;
+        for (const std::string parameter : {info.wParam, info.lParam}) {
+            for (const char* word : kObjectWords) {
+                EXPECT_EQ(parameter.find(word), std::string::npos) << std::hex << info.id << ": " << parameter;
+            }
         }
     }
 }
@@ -71,10 +97,12 @@ TEST_F(MessagePayloadTest, AWrongOrMissingPayloadIsLoggedWithTheNumberAndBothTyp
             return 1;
         });
     const unsigned long before = platform::WrongPayloadCount();
-    // Only a path the compiler cannot see gives such a message: build it
-    // through the payload's door itself.
+    // Only a path the compiler cannot see gives such a message: a text
+    // bound to another number, re-numbered; or the number with no payload.
+    EXPECT_EQ(handler(RenumberedForTest<platform::WM_APP_SEND_FREE_TEXT_SMS, platform::WM_APP_REMOTE_SMS_OVERFLOW>(
+                  std::string("Call in"))),
+              0);
     const uint32_t runTimeNumber = platform::WM_APP_SEND_FREE_TEXT_SMS;
-    EXPECT_EQ(handler(platform::detail::PayloadAccess::With(runTimeNumber, 0, 0, std::string("Call in"))), 0);
     EXPECT_EQ(handler(AppMessage(runTimeNumber)), 0);
     EXPECT_FALSE(called);
     EXPECT_EQ(platform::WrongPayloadCount(), before + 2);

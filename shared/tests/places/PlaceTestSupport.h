@@ -4,7 +4,6 @@
 #pragma once
 
 #include "platform/archive/Archive.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/Dispatcher.h"
 #include "platform/dispatch/UserServices.h"

@@ -1,7 +1,7 @@
 // "feed": the diagnostic view listening to a relay that the scripted feed
 // fills from a worker thread, as a running engine would.
+#include "drevant/engine/Diagnostics.h"
 #include "drevant/engine/EngineServices.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "lumvex/views/diagnostic/DiagnosticView.h"
 #include "platform/ui/QtUserInterfaceThread.h"
@@ -34,7 +34,7 @@ QWidget* MakeFeed(const windowdemo::DemoOptions& options)
     // empty; the worker thread then goes on from the start.
     for (int step = 0; step < kFirstRound; ++step) {
         for (const platform::AppMessage& report : windowdemo::FeedReports(options.units, step)) {
-            if (const auto* line = std::any_cast<drevant::DiagnosticLine>(&platform::UntypedPayload(report)))
+            if (const auto* line = platform::PayloadIn<platform::WM_APP_DIAGNOSTICS_TEXT>(report))
                 view->AddLine(line->text, line->level);
         }
     }

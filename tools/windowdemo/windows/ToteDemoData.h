@@ -6,7 +6,6 @@
 #pragma once
 
 #include "comms/fleet/LogSchedule.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "comms/fleet/LogScheduleCollection.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"

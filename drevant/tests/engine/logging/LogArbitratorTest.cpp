@@ -1,7 +1,7 @@
 #include "drevant/engine/logging/LogArbitrator.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/engine/logging/RealTimeReaction.h"
 #include "drevant/engine/logging/MessageViewCopy.h"
+#include "drevant/engine/logging/RealTimePayloads.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/logging/LogTestSupport.h"
 
@@ -215,9 +215,10 @@ TEST(RealTimeReaction, PostsPerKindOfRecordAndHandsEventsOn)
         EXPECT_EQ(services.events.Events().size(), events);
     }
     const auto messages = services.window.Messages();
-    const auto copy = std::any_cast<std::shared_ptr<const CTraceableMessage>>(platform::UntypedPayload(messages[0]));
-    EXPECT_EQ(copy->GetOriginator(), "U9");
-    EXPECT_EQ(copy->PeekMessage()->GetThisMessageType(), 411);
+    const auto* copy = platform::PayloadIn<platform::WM_APP_REALTIME_POSITION>(messages[0]);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ((*copy)->GetOriginator(), "U9");
+    EXPECT_EQ((*copy)->PeekMessage()->GetThisMessageType(), 411);
     const auto* forView = platform::PayloadIn<platform::WM_APP_MESSAGE_VIEW_MESSAGE>(messages[2]);
     ASSERT_NE(forView, nullptr);
     EXPECT_EQ((*forView)->GetOriginator(), "U9");

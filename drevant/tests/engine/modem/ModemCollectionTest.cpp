@@ -5,7 +5,6 @@
 // threads; the restart and the port-in-use report run real GSM threads on
 // the simulator.
 #include "drevant/engine/modem/ModemCollection.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/engine/modem/BaseGSMThread.h"
 #include "drevant/engine/modem/SpecialModemThread.h"

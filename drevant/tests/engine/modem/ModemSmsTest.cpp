@@ -4,9 +4,9 @@
 // idle modem; failed sends retried, then given up with an event; and the
 // geofence warnings forwarded to the unit's phonebook.
 #include "comms/fleet/Vehicle.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "comms/fleet/VehicleCollection.h"
 #include "comms/sms/BenefonOrders.h"
+#include "comms/sms/SmsPayloads.h"
 #include "comms/sms/SmsLogRecords.h"
 #include "comms/tests/sms/SmsPduSupport.h"
 #include "drevant/engine/modem/BaseGSMThread.h"
@@ -202,8 +202,8 @@ protected:
     {
         std::vector<std::shared_ptr<const CSmsTextMessage>> logged;
         for (const auto& message : m_recorder->window.Messages())
-            if (message.id == drevant::kMsgLogSms)
-                logged.push_back(std::any_cast<std::shared_ptr<const CSmsTextMessage>>(platform::UntypedPayload(message)));
+            if (const auto* sms = platform::PayloadIn<drevant::kMsgLogSms>(message))
+                logged.push_back(*sms);
         return logged;
     }
     std::vector<std::uint32_t> SmsWindowMessages()

@@ -3,7 +3,6 @@
 // fake modem threads checking that every unit's request is always in
 // exactly one place.
 #include "drevant/engine/scheduling/CallSchedulerThread.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/engine/scheduling/CompletionActions.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
 #include "drevant/tests/engine/FleetFixture.h"

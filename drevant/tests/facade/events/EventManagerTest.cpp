@@ -3,7 +3,6 @@
 // start-up's improper shut-down check, eventable records and the
 // diagnostics line.
 #include "drevant/facade/events/OrbelEventManager.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/facade/events/RaisedEvent.h"
 #include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "drevant/tests/facade/events/EventTestSupport.h"

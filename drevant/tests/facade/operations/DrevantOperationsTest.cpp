@@ -2,9 +2,9 @@
 // scheduler and the windows, special-mode units removed, call-now spacing
 // and memory, and upload messages filed in the units' logs.
 #include "drevant/tests/engine/FleetFixture.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "drevant/tests/facade/operations/StartedFacade.h"
 
+#include "comms/fleet/VehiclePayloads.h"
 #include "comms/messages/FreeTextMessages.h"
 #include "comms/messages/TraceableMessage.h"
 #include "drevant/engine/modem/SpecialModemThread.h"
@@ -63,7 +63,7 @@ TEST_F(DrevantOperationsTest, DeletingAndUpdatingAUnitDisableTheWindowMeanwhile)
     const auto seen = tote.Messages();
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back().id, platform::WM_APP_UNIT_UPDATED);
-    const auto* copy = std::any_cast<std::shared_ptr<const CVehicle>>(&platform::UntypedPayload(seen.back()));
+    const auto* copy = platform::PayloadIn<platform::WM_APP_UNIT_UPDATED>(seen.back());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ((*copy)->GetVoicePhoneNumber(), "07700900999");
 }

@@ -1,5 +1,4 @@
 #include "lumvex/dialogs/monitors/histories/CallHistoryRecorder.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/engine/scheduling/CallPayloads.h"
 

@@ -1,5 +1,4 @@
 #include "lumvex/dialogs/monitors/modems/ModemStatusDialog.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/engine/modem/ModemCollection.h"
 #include "lumvex/dialogs/settings/ports/PortPropertiesDialog.h"

@@ -1,5 +1,4 @@
 #include "lumvex/dialogs/monitors/queues/CallQueueDialog.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "drevant/engine/scheduling/CallPayloads.h"
 #include "platform/ui/QtText.h"

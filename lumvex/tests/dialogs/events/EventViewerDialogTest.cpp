@@ -2,7 +2,6 @@
 // emergency image in a row, the red centred heading and "Not Acknowledged!",
 // the buttons following the model, and the close refusal.
 #include "drevant/facade/histories/HistoryPayloads.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "lumvex/dialogs/events/EventViewerDialog.h"
 
 #include "comms/fleet/UnitEvents.h"

@@ -1,7 +1,6 @@
 // The event viewer without a window: rows over a real history kept by a real
 // keeper, with the alarm requests, relay messages and info windows recorded.
 #include "lumvex/dialogs/events/EventViewerModel.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/StationEvents.h"
 #include "comms/fleet/UnitEvents.h"

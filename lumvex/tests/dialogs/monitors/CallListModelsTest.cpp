@@ -3,7 +3,6 @@
 // mirrors the call history, and the recorder that logs queued items on the
 // relay without any window.
 #include "lumvex/dialogs/monitors/CallColumns.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "lumvex/dialogs/monitors/histories/CallHistoryRecorder.h"
 #include "lumvex/dialogs/monitors/histories/HistoryList.h"
 #include "lumvex/dialogs/monitors/queues/QueueSnapshot.h"

@@ -6,7 +6,6 @@
 // run ends) and no race (the sanitizer stays quiet); at the end the window
 // shows exactly what the queue holds.
 #include "lumvex/dialogs/monitors/histories/CallHistoryRecorder.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "lumvex/dialogs/monitors/queues/QueueSnapshot.h"
 
 #include "drevant/engine/scheduling/CallPayloads.h"

@@ -3,7 +3,6 @@
 // windows' buttons, the modem status rows, and pictures of the request
 // queue and of the modem status window.
 #include "lumvex/dialogs/monitors/histories/CallHistoryDialog.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "lumvex/dialogs/monitors/modems/ModemStatusDialog.h"
 #include "lumvex/dialogs/monitors/queues/CallQueueDialog.h"
 

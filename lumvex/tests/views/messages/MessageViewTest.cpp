@@ -2,7 +2,6 @@
 // message, filing, read state and 0x81BB, the deletion rules, menus per
 // unit kind, the commands, and the view drawn.
 #include "lumvex/views/messages/MessageView.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"

@@ -123,6 +123,11 @@ TEST_F(ToteCommandsTest, UnreadAndHiddenAdjustTheUnitMenu)
     Select("TBX");
     const auto menu = commands.ContextMenu();
     EXPECT_TRUE(menu->Find(kCmdViewUnreadMessage)->enabled);
+    ASSERT_TRUE(commands.Run(kCmdViewUnreadMessage));  // the main window is asked to show the unit's message
+    ASSERT_FALSE(host.mainWindow.empty());
+    const std::string* unit = platform::PayloadIn<platform::WM_APP_VIEW_LAST_UNREAD_MESSAGE>(host.mainWindow.back());
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(*unit, "TBX");
     EXPECT_EQ(menu->Find(kCmdHideUnitOnMap)->text, "Show Unit On Map");
     commands.Run(kCmdHideUnitOnMap);
     EXPECT_EQ(fleet.scheduler.hidden, (std::vector<std::string> {"TBX"}));

@@ -49,8 +49,8 @@ TEST_F(ToteGridTest, GroupPathsPlaceUnitsAndReportTheirPath)
         grid.InsertVehicle(unit, c.path);
         EXPECT_EQ(ParentOf(unit), c.parent);
         EXPECT_EQ(ParentOf(c.parent), c.grandParent);
-        EXPECT_EQ(host.Paths(platform::WM_APP_CHANGE_UNIT_FLEET), (Paths {{unit, c.sentPath}}));
-        EXPECT_TRUE(host.Paths(platform::WM_APP_CHANGE_FLEET_NAME).empty());
+        EXPECT_EQ(host.Paths<platform::WM_APP_CHANGE_UNIT_FLEET>(), (Paths {{unit, c.sentPath}}));
+        EXPECT_TRUE(host.Paths<platform::WM_APP_CHANGE_FLEET_NAME>().empty());
     }
     // Existing groups are reused, not created twice.
     EXPECT_EQ(grid.GetAllVehiclesInFleet("Vans:"), (std::vector<std::string> {"T0", "T3"}));
@@ -61,8 +61,8 @@ TEST_F(ToteGridTest, ARootNameInThePathRenamesTheRoot)
 {
     grid.InsertVehicle("T1", "/Depot:/Vans:/");
     EXPECT_EQ(grid.Tree().Root()->Data().label, "Depot:");
-    EXPECT_EQ(host.Paths(platform::WM_APP_CHANGE_FLEET_NAME), (Paths {{"/Fleet:/", "/Depot:/"}}));
-    EXPECT_EQ(host.Paths(platform::WM_APP_CHANGE_UNIT_FLEET), (Paths {{"T1", "/Depot:/Vans:/"}}));
+    EXPECT_EQ(host.Paths<platform::WM_APP_CHANGE_FLEET_NAME>(), (Paths {{"/Fleet:/", "/Depot:/"}}));
+    EXPECT_EQ(host.Paths<platform::WM_APP_CHANGE_UNIT_FLEET>(), (Paths {{"T1", "/Depot:/Vans:/"}}));
 }
 
 TEST_F(ToteGridTest, NewGroupsGoUnderTheSelectedGroupAndNamesInUseAreRefused)
@@ -71,7 +71,7 @@ TEST_F(ToteGridTest, NewGroupsGoUnderTheSelectedGroupAndNamesInUseAreRefused)
     Select("T1");
     grid.InsertFleet(grid.GetSelectedIndex(), "Vans");
     EXPECT_EQ(ParentOf("Vans:"), "Fleet:");
-    EXPECT_TRUE(host.Paths(platform::WM_APP_CHANGE_FLEET_NAME).empty());
+    EXPECT_TRUE(host.Paths<platform::WM_APP_CHANGE_FLEET_NAME>().empty());
 
     grid.InsertFleet(grid.GetSelectedIndex(), "Vans:");
     ASSERT_EQ(Boxes().size(), 1u);
@@ -87,7 +87,7 @@ TEST_F(ToteGridTest, RenamingAGroupReportsBothPaths)
     const int index = grid.Tree().NodeToIndex(grid.FindVehicleInList("Vans:"));
     grid.RenameFleet(index, "Lorries");
     EXPECT_EQ(ParentOf("T1"), "Lorries:");
-    EXPECT_EQ(host.Paths(platform::WM_APP_CHANGE_FLEET_NAME), (Paths {{"/Fleet:/Vans:/", "/Fleet:/Lorries:/"}}));
+    EXPECT_EQ(host.Paths<platform::WM_APP_CHANGE_FLEET_NAME>(), (Paths {{"/Fleet:/Vans:/", "/Fleet:/Lorries:/"}}));
 
     host.backEnd.clear();
     grid.RenameFleet(index, "Fleet");  // in use
@@ -107,7 +107,7 @@ TEST_F(ToteGridTest, DeletingAGroupMovesItsContentsUpOneLevel)
     EXPECT_EQ(ParentOf("T1"), "Fleet:");
     EXPECT_EQ(ParentOf("North:"), "Fleet:");
     EXPECT_EQ(ParentOf("T2"), "North:");
-    EXPECT_EQ(host.Paths(platform::WM_APP_CHANGE_FLEET_NAME), (Paths {{"/Fleet:/Vans:/", "/Fleet:/"}}));
+    EXPECT_EQ(host.Paths<platform::WM_APP_CHANGE_FLEET_NAME>(), (Paths {{"/Fleet:/Vans:/", "/Fleet:/"}}));
 
     host.backEnd.clear();
     Select("Fleet:");
@@ -128,9 +128,9 @@ TEST_F(ToteGridTest, DragsReportTheNewPathAndNeverMakeACycle)
     host.backEnd.clear();
 
     EXPECT_TRUE(grid.NotifyDragOperationCompleting(vans, grid.FindVehicleInList("T1")));
-    EXPECT_EQ(host.Paths(platform::WM_APP_CHANGE_UNIT_FLEET), (Paths {{"T1", "/Fleet:/Vans:/"}}));
+    EXPECT_EQ(host.Paths<platform::WM_APP_CHANGE_UNIT_FLEET>(), (Paths {{"T1", "/Fleet:/Vans:/"}}));
     EXPECT_TRUE(grid.NotifyDragOperationCompleting(root, north));
-    EXPECT_EQ(host.Paths(platform::WM_APP_CHANGE_FLEET_NAME), (Paths {{"/Fleet:/Vans:/North:/", "/Fleet:/North:/"}}));
+    EXPECT_EQ(host.Paths<platform::WM_APP_CHANGE_FLEET_NAME>(), (Paths {{"/Fleet:/Vans:/North:/", "/Fleet:/North:/"}}));
 
     host.backEnd.clear();
     EXPECT_FALSE(grid.NotifyDragOperationCompleting(vans, vans));    // onto itself

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "comms/fleet/LogSchedule.h"
-#include "platform/dispatch/UntypedPayload.h"
 #include "comms/fleet/LogScheduleCollection.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
@@ -12,6 +11,7 @@
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "lumvex/views/tote/ToteView.h"
 #include "platform/dispatch/AppMessages.h"
+#include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
 
 #include <map>
@@ -84,12 +84,13 @@ public:
     std::string AddressPostCodeAndRoad(double, double) const override { return "High St, AB1 2CD, A1"; }
 
     // The (unit or old path, path) pairs of 0x8210 / 0x8212, as sent.
-    std::vector<std::pair<std::string, std::string>> Paths(std::uint32_t id) const
+    template <std::uint32_t Id>
+    std::vector<platform::TextPair> Paths() const
     {
-        std::vector<std::pair<std::string, std::string>> out;
+        std::vector<platform::TextPair> out;
         for (const auto& m : backEnd) {
-            if (m.id == id) {
-                out.push_back(std::any_cast<std::pair<std::string, std::string>>(platform::UntypedPayload(m)));
+            if (const platform::TextPair* paths = platform::PayloadIn<Id>(m)) {
+                out.push_back(*paths);
             }
         }
         return out;
@@ -99,8 +100,8 @@ public:
     {
         std::vector<std::pair<std::string, bool>> out;
         for (const auto& m : backEnd) {
-            if (m.id == platform::WM_APP_UNIT_LIVE_OR_DORMANT) {
-                out.emplace_back(std::any_cast<std::string>(platform::UntypedPayload(m)), m.lParam != 0);
+            if (const std::string* unit = platform::PayloadIn<platform::WM_APP_UNIT_LIVE_OR_DORMANT>(m)) {
+                out.emplace_back(*unit, m.lParam != 0);
             }
         }
         return out;

@@ -3,7 +3,6 @@
 // unticked or suspended, "May Lose Data", SMS, rebuilds, real-time fixes
 // and the envelopes.
 #include "ToteTestSupport.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/fleet/VehiclePos.h"
 #include "comms/messages/CannedMessages.h"

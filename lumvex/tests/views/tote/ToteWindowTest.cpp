@@ -2,7 +2,6 @@
 // Queued" cell in its colour and a yellow envelope; and the relay receiver
 // keeping only the tote's numbers.
 #include "ToteTestSupport.h"
-#include "platform/dispatch/UntypedPayload.h"
 
 #include "comms/messages/OrbelGlobals.h"
 #include "drevant/engine/scheduling/CallRequest.h"

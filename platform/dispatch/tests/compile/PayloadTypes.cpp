@@ -34,6 +34,11 @@ int main()
 #elif defined(CASE_UntypedRead)
     const platform::AppMessage message = platform::MakeMessage<platform::WM_APP_SEND_FREE_TEXT_SMS>(TestSms {"hello"});
     return message.payload.has_value() ? 0 : 1;
+#elif defined(CASE_PayloadDoorAttach)
+    platform::detail::PayloadAccess::With(platform::WM_APP_SEND_FREE_TEXT_SMS, 0, 0, std::string("hello"));
+#elif defined(CASE_PayloadDoorRead)
+    const platform::AppMessage message = platform::MakeMessage<platform::WM_APP_SEND_FREE_TEXT_SMS>(TestSms {"hello"});
+    return platform::detail::PayloadAccess::Of(message).has_value() ? 0 : 1;
 #endif
     return 0;
 }
