@@ -16,15 +16,6 @@ namespace {
 
 constexpr const char* kTitleCutCharacters = " #%;/\\";
 
-platform::AppMessage Message(std::uint32_t id, std::intptr_t wParam = 0, std::intptr_t lParam = 0)
-{
-    platform::AppMessage message;
-    message.id = id;
-    message.wParam = wParam;
-    message.lParam = lParam;
-    return message;
-}
-
 }  // namespace
 
 COrbelDoc::COrbelDoc(IDocumentHost& host, CRecentFileList* recent)
