@@ -1,0 +1,218 @@
+// What the user-interface thread was doing when it was held up. The
+// thread beats (Beat(), from a timer on it); a watcher thread of its own
+// notices when the last beat is older than the limit and, while the stall
+// lasts, takes the thread's stack: it signals the thread, whose handler only
+// copies return addresses into a fixed buffer. The addresses are named after
+// the run (addr2line over each module), never inside the handler.
+//
+// Invariants:
+// - One watch at a time per process (the signal handler has one buffer).
+// - The handler does nothing but backtrace() into that buffer and a flag;
+//   the watcher waits for the flag with a bound, so a thread that never
+//   takes the signal cannot hold the watcher.
+// - Only the worst kKeptStalls stalls keep their stacks.
+#pragma once
+
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kovra::loadrun {
+
+struct Stall {
+    double atSeconds = 0.0;  // from the watch's start
+    double lengthMs = 0.0;   // from the last beat before it to the beat that ended it
+    // The most frequent stack among the samples taken during the stall,
+    // innermost frame first, each "function (file:line)", and how many
+    // samples of how many showed it.
+    std::vector<std::string> stack;
+    int samplesShowing = 0;
+    int samples = 0;
+};
+
+class UiStallWatch {
+public:
+    static constexpr int kFrames = 48;
+    static constexpr std::size_t kKeptStalls = 8;
+    static constexpr std::chrono::milliseconds kSampleEvery {25};
+
+    // Call on the thread to watch.
+    explicit UiStallWatch(std::chrono::milliseconds limit)
+        : m_limit(limit), m_thread(pthread_self()), m_start(Clock::now())
+    {
+        void* warm[1];
+        backtrace(warm, 1);  // loads the unwinder before any signal
+        struct sigaction action {};
+        action.sa_handler = &UiStallWatch::OnSignal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(Signal(), &action, &m_previous);
+        m_lastBeat.store(Now());
+        m_watcher = std::thread([this] { Watch(); });
+    }
+
+    ~UiStallWatch()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_watcher.join();
+        sigaction(Signal(), &m_previous, nullptr);
+    }
+
+    UiStallWatch(const UiStallWatch&) = delete;
+    UiStallWatch& operator=(const UiStallWatch&) = delete;
+
+    // From the watched thread: it is running its event loop.
+    void Beat()
+    {
+        const auto now = Now();
+        const auto last = m_lastBeat.exchange(now);
+        if (now - last > m_limit.count()) EndStall(last, now);
+    }
+
+    // The worst stalls, longest first, their stacks named.
+    std::vector<Stall> Worst()
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<Stall> stalls;
+        for (const RawStall& raw : m_stalls) stalls.push_back(Named(raw));
+        return stalls;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    using Trace = std::vector<void*>;
+
+    struct RawStall {
+        double atSeconds = 0.0;
+        double lengthMs = 0.0;
+        std::map<Trace, int> traces;
+        int samples = 0;
+    };
+
+    static int Signal() { return SIGRTMIN + 5; }
+
+    static inline std::array<void*, kFrames> s_frames {};
+    static inline std::atomic<int> s_depth {-1};
+
+    static void OnSignal(int)
+    {
+        s_depth.store(backtrace(s_frames.data(), kFrames));
+    }
+
+    long Now() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_start).count();
+    }
+
+    void Watch()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_wake.wait_for(lock, kSampleEvery, [this] { return m_stop; })) {
+            if (Now() - m_lastBeat.load() <= m_limit.count()) continue;
+            lock.unlock();
+            Trace trace = Sample();
+            lock.lock();
+            if (!trace.empty()) {
+                ++m_current.traces[trace];
+                ++m_current.samples;
+            }
+        }
+    }
+
+    // The watched thread's stack now; empty when it did not answer in time.
+    Trace Sample()
+    {
+        s_depth.store(-1);
+        if (pthread_kill(m_thread, Signal()) != 0) return {};
+        const auto until = Clock::now() + std::chrono::milliseconds(50);
+        while (s_depth.load() < 0 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const int depth = s_depth.load();
+        if (depth <= 0) return {};
+        // The first two frames are the handler and the signal trampoline.
+        return Trace(s_frames.begin() + std::min(depth, 2), s_frames.begin() + depth);
+    }
+
+    void EndStall(long last, long now)
+    {
+        std::lock_guard lock(m_mutex);
+        m_current.atSeconds = static_cast<double>(last) / 1000.0;
+        m_current.lengthMs = static_cast<double>(now - last);
+        m_stalls.push_back(std::move(m_current));
+        m_current = RawStall {};
+        std::sort(m_stalls.begin(), m_stalls.end(),
+                  [](const RawStall& a, const RawStall& b) { return a.lengthMs > b.lengthMs; });
+        if (m_stalls.size() > kKeptStalls) m_stalls.resize(kKeptStalls);
+    }
+
+    static Stall Named(const RawStall& raw)
+    {
+        Stall stall;
+        stall.atSeconds = raw.atSeconds;
+        stall.lengthMs = raw.lengthMs;
+        stall.samples = raw.samples;
+        const auto most = std::max_element(raw.traces.begin(), raw.traces.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (most == raw.traces.end()) return stall;
+        stall.samplesShowing = most->second;
+        for (void* address : most->first) stall.stack.push_back(NameOf(address));
+        return stall;
+    }
+
+    // "function (file:line)" through addr2line over the address's module.
+    static std::string NameOf(void* address)
+    {
+        Dl_info info {};
+        if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return "?";
+        // A return address points after the call: step back into it.
+        const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
+        // The program itself may be named relative to a folder left since.
+        const std::string module = info.dli_fname[0] == '/' ? info.dli_fname
+                                                             : std::filesystem::read_symlink("/proc/self/exe").string();
+        std::ostringstream command;
+        command << "addr2line -f -C -e '" << module << "' 0x" << std::hex << offset;
+        std::string text;
+        if (FILE* pipe = popen(command.str().c_str(), "r")) {
+            char line[1024];
+            while (std::fgets(line, sizeof line, pipe) != nullptr) {
+                std::string part(line);
+                if (!part.empty() && part.back() == '\n') part.pop_back();
+                text += text.empty() ? part : " (" + part + ")";
+            }
+            pclose(pipe);
+        }
+        return text.empty() || text[0] == '?' ? module.substr(module.rfind('/') + 1) : text;
+    }
+
+    std::chrono::milliseconds m_limit;
+    pthread_t m_thread;
+    Clock::time_point m_start;
+    std::atomic<long> m_lastBeat {0};
+    struct sigaction m_previous {};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    RawStall m_current;
+    std::vector<RawStall> m_stalls;
+    std::thread m_watcher;
+};
+
+}  // namespace kovra::loadrun
