@@ -70,6 +70,8 @@ void ReportStalls(const std::vector<kovra::loadrun::Stall>& stalls)
     for (const auto& stall : stalls) {
         std::printf("stall: %.0f ms at %.1f s, stack in %d of %d samples:\n", stall.lengthMs, stall.atSeconds,
                     stall.samplesShowing, stall.samples);
+        for (const auto& [state, count] : stall.unanswered)
+            std::printf("    %d samples unanswered, the thread in state %s\n", count, state.c_str());
         const std::size_t shown = std::min(stall.stack.size(), kFramesShown);
         for (std::size_t i = 0; i < shown; ++i) std::printf("    %s\n", stall.stack[i].c_str());
     }

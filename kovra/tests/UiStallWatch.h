@@ -17,6 +17,7 @@
 #include <execinfo.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -25,6 +26,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -43,6 +46,10 @@ struct Stall {
     std::vector<std::string> stack;
     int samplesShowing = 0;
     int samples = 0;
+    // Samples the thread did not answer in time, with its scheduler state
+    // and wait channel then ("D io_schedule": waiting on the disk; "R": not
+    // given a processor).
+    std::map<std::string, int> unanswered;
 };
 
 class UiStallWatch {
@@ -53,7 +60,7 @@ public:
 
     // Call on the thread to watch.
     explicit UiStallWatch(std::chrono::milliseconds limit)
-        : m_limit(limit), m_thread(pthread_self()), m_start(Clock::now())
+        : m_limit(limit), m_thread(pthread_self()), m_threadId(gettid()), m_start(Clock::now())
     {
         void* warm[1];
         backtrace(warm, 1);  // loads the unwinder before any signal
@@ -106,6 +113,7 @@ private:
         double lengthMs = 0.0;
         std::map<Trace, int> traces;
         int samples = 0;
+        std::map<std::string, int> unanswered;
     };
 
     static int Signal() { return SIGRTMIN + 5; }
@@ -130,10 +138,13 @@ private:
             if (Now() - m_lastBeat.load() <= m_limit.count()) continue;
             lock.unlock();
             Trace trace = Sample();
+            const std::string state = trace.empty() ? ThreadState() : std::string();
             lock.lock();
             if (!trace.empty()) {
                 ++m_current.traces[trace];
                 ++m_current.samples;
+            } else {
+                ++m_current.unanswered[state];
             }
         }
     }
@@ -149,6 +160,20 @@ private:
         if (depth <= 0) return {};
         // The first two frames are the handler and the signal trampoline.
         return Trace(s_frames.begin() + std::min(depth, 2), s_frames.begin() + depth);
+    }
+
+    // The watched thread's scheduler state and wait channel, from /proc.
+    std::string ThreadState() const
+    {
+        const std::string task = "/proc/self/task/" + std::to_string(m_threadId);
+        std::ifstream stat(task + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        std::string state = close != std::string::npos && close + 2 < text.size() ? text.substr(close + 2, 1) : "?";
+        std::ifstream wchan(task + "/wchan");
+        std::string channel;
+        wchan >> channel;
+        return channel.empty() || channel == "0" ? state : state + " " + channel;
     }
 
     void EndStall(long last, long now)
@@ -169,6 +194,7 @@ private:
         stall.atSeconds = raw.atSeconds;
         stall.lengthMs = raw.lengthMs;
         stall.samples = raw.samples;
+        stall.unanswered = raw.unanswered;
         const auto most = std::max_element(raw.traces.begin(), raw.traces.end(),
                                            [](const auto& a, const auto& b) { return a.second < b.second; });
         if (most == raw.traces.end()) return stall;
@@ -204,6 +230,7 @@ private:
 
     std::chrono::milliseconds m_limit;
     pthread_t m_thread;
+    pid_t m_threadId;
     Clock::time_point m_start;
     std::atomic<long> m_lastBeat {0};
     struct sigaction m_previous {};
