@@ -1,6 +1,6 @@
 #include "lumvex/views/diagnostic/DiagnosticModel.h"
 
-#include "platform/text/Cp1252.h"
+#include "platform/ui/QtText.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -14,11 +14,6 @@ namespace {
 
 constexpr int kImageCount = 5;
 constexpr int kImageSize = 15;
-
-QString Text(const std::string& cp1252)
-{
-    return QString::fromStdString(platform::Cp1252ToUtf8(cp1252));
-}
 
 // 0 olive dash, 1 dark green up, 2 red down, 3 light green left, 4 magenta right.
 QIcon DrawImage(int image)
@@ -123,8 +118,8 @@ QVariant DiagnosticModel::data(const QModelIndex& index, int role) const
     const bool last = index.column() == columnCount() - 1;
     if (role == Qt::DecorationRole) return index.column() == 0 ? QVariant(Image(row.image)) : QVariant();
     if (role != Qt::DisplayRole) return {};
-    if (index.column() == 0) return Text(row.action);
-    return Text(last ? row.diagnostic : row.time);
+    if (index.column() == 0) return platform::ui::ToQt(row.action);
+    return platform::ui::ToQt(last ? row.diagnostic : row.time);
 }
 
 QVariant DiagnosticModel::headerData(int section, Qt::Orientation orientation, int role) const

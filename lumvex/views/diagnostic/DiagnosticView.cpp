@@ -4,7 +4,7 @@
 #include "drevant/engine/EngineServices.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "platform/dispatch/AppMessages.h"
-#include "platform/text/Cp1252.h"
+#include "platform/ui/QtText.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -12,9 +12,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace lumvex::diagnostic {
@@ -35,11 +32,6 @@ protected:
         option->palette.setColor(QPalette::Text, index.row() % 2 == 1 ? kOddRowColour : QColor(Qt::black));
     }
 };
-
-QString Text(const std::string& cp1252)
-{
-    return QString::fromStdString(platform::Cp1252ToUtf8(cp1252));
-}
 
 constexpr int kTimeColumnWidth = 93;
 
@@ -146,7 +138,7 @@ std::string DiagnosticView::Copy()
 {
     Flush();
     const std::string text = ClipboardText(Lines().Cells());
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(Text(text));
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(platform::ui::ToQt(text));
     return text;
 }
 
