@@ -199,33 +199,52 @@ private:
                                            [](const auto& a, const auto& b) { return a.second < b.second; });
         if (most == raw.traces.end()) return stall;
         stall.samplesShowing = most->second;
-        for (void* address : most->first) stall.stack.push_back(NameOf(address));
+        stall.stack = NamesOf(most->first);
         return stall;
     }
 
-    // "function (file:line)" through addr2line over the address's module.
-    static std::string NameOf(void* address)
+    // Each address as "function (file:line)", by one addr2line per module.
+    static std::vector<std::string> NamesOf(const Trace& trace)
     {
-        Dl_info info {};
-        if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return "?";
-        // A return address points after the call: step back into it.
-        const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
-        // The program itself may be named relative to a folder left since.
-        const std::string module = info.dli_fname[0] == '/' ? info.dli_fname
-                                                             : std::filesystem::read_symlink("/proc/self/exe").string();
-        std::ostringstream command;
-        command << "addr2line -f -C -e '" << module << "' 0x" << std::hex << offset;
-        std::string text;
-        if (FILE* pipe = popen(command.str().c_str(), "r")) {
-            char line[1024];
-            while (std::fgets(line, sizeof line, pipe) != nullptr) {
-                std::string part(line);
-                if (!part.empty() && part.back() == '\n') part.pop_back();
-                text += text.empty() ? part : " (" + part + ")";
-            }
-            pclose(pipe);
+        std::vector<std::string> names(trace.size(), "?");
+        std::map<std::string, std::vector<std::pair<std::size_t, std::uintptr_t>>> byModule;
+        for (std::size_t i = 0; i < trace.size(); ++i) {
+            Dl_info info {};
+            if (dladdr(trace[i], &info) == 0 || info.dli_fname == nullptr) continue;
+            // The program itself may be named relative to a folder left since.
+            const std::string module = info.dli_fname[0] == '/'
+                                           ? info.dli_fname
+                                           : std::filesystem::read_symlink("/proc/self/exe").string();
+            names[i] = module.substr(module.rfind('/') + 1);
+            // A return address points after the call: step back into it.
+            byModule[module].emplace_back(i, reinterpret_cast<std::uintptr_t>(trace[i]) -
+                                                 reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1);
         }
-        return text.empty() || text[0] == '?' ? module.substr(module.rfind('/') + 1) : text;
+        for (const auto& [module, addresses] : byModule) NameInModule(module, addresses, names);
+        return names;
+    }
+
+    static void NameInModule(const std::string& module,
+                             const std::vector<std::pair<std::size_t, std::uintptr_t>>& addresses,
+                             std::vector<std::string>& names)
+    {
+        std::ostringstream command;
+        command << "addr2line -f -C -e '" << module << "'" << std::hex;
+        for (const auto& [index, offset] : addresses) command << " 0x" << offset;
+        FILE* pipe = popen(command.str().c_str(), "r");
+        if (pipe == nullptr) return;
+        char function[2048];
+        char place[2048];
+        for (const auto& [index, offset] : addresses) {
+            if (std::fgets(function, sizeof function, pipe) == nullptr || std::fgets(place, sizeof place, pipe) == nullptr)
+                break;
+            std::string name(function);
+            std::string where(place);
+            name.erase(name.find_last_not_of('\n') + 1);
+            where.erase(where.find_last_not_of('\n') + 1);
+            if (name[0] != '?') names[index] = name + " (" + where + ")";
+        }
+        pclose(pipe);
     }
 
     std::chrono::milliseconds m_limit;
