@@ -21,6 +21,7 @@
 #include "platform/ui/tests/UiTestSupport.h"
 #include "shared/tests/postcode/PostcodeTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,22 @@ bool ReadPlan(int argc, char** argv, kovra::loadrun::Plan& plan)
     return argc % 2 == 1;
 }
 
+// The worst holds of the user-interface thread, each with the innermost
+// frames of the stack most often seen while it lasted.
+constexpr std::size_t kFramesShown = 20;
+
+void ReportStalls(const std::vector<kovra::loadrun::Stall>& stalls)
+{
+    for (const auto& stall : stalls) {
+        std::printf("stall: %.0f ms at %.1f s, stack in %d of %d samples:\n", stall.lengthMs, stall.atSeconds,
+                    stall.samplesShowing, stall.samples);
+        for (const auto& [state, count] : stall.unanswered)
+            std::printf("    %d samples unanswered, the thread in state %s\n", count, state.c_str());
+        const std::size_t shown = std::min(stall.stack.size(), kFramesShown);
+        for (std::size_t i = 0; i < shown; ++i) std::printf("    %s\n", stall.stack[i].c_str());
+    }
+}
+
 bool Report(const kovra::loadrun::Plan& plan, const kovra::loadrun::Figures& figures)
 {
     bool held = figures.faults.empty();
@@ -86,6 +103,7 @@ bool Report(const kovra::loadrun::Plan& plan, const kovra::loadrun::Figures& fig
     std::printf("resident: %ld kB after round 1, %ld kB at the end, ratio %.3f (limit %.2f)\n",
                 figures.ResidentAfterFirstRound(), figures.ResidentAtEnd(), growth, kMemoryGrowthLimit);
     std::printf("wall time: %.1f s\n", figures.wallSeconds);
+    ReportStalls(figures.stalls);
     for (const std::string& fault : figures.faults) std::printf("fault: %s\n", fault.c_str());
     held &= figures.worstLatenessMs <= kUiHeldLimitMs && growth <= kMemoryGrowthLimit &&
             figures.recordsStoredOnce == figures.recordsExpected;

@@ -271,14 +271,14 @@ TEST_F(ProgramEndToEndTest, ScheduledUnitIsCalledAndItsLogReachesTheWeeklyFiles)
 
     // The modem thread's diagnostic lines reach the diagnostic screen.
     ASSERT_TRUE(Frame().RunCommand(command::kDiagnosticScreen));
-    const auto* diagnostics = qobject_cast<const QTreeWidget*>(Frame().View(view::kDiagnostic));
+    const auto* diagnostics = qobject_cast<const QTreeView*>(Frame().View(view::kDiagnostic));
     ASSERT_NE(diagnostics, nullptr);
     WaitFor(
-        [diagnostics] {
-            const int columns = diagnostics->columnCount();
-            for (int row = 0; row < diagnostics->topLevelItemCount(); ++row) {
-                const QTreeWidgetItem* item = diagnostics->topLevelItem(row);
-                if ((item->text(0) + item->text(columns - 1)).contains("COM7")) return true;
+        [model = diagnostics->model()] {
+            const int columns = model->columnCount();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QString text = model->index(row, 0).data().toString() + model->index(row, columns - 1).data().toString();
+                if (text.contains("COM7")) return true;
             }
             return false;
         },

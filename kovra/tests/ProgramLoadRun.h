@@ -28,6 +28,7 @@
 #include "kovra/app/OrbelApp.h"
 #include "kovra/tests/ProgramMaps.h"
 #include "kovra/tests/ProgramTestSupport.h"
+#include "kovra/tests/UiStallWatch.h"
 #include "shared/serial/PortMap.h"
 #include "shared/time/Clock.h"
 #include "tools/unitsim/UnitSimProcess.h"
@@ -63,6 +64,8 @@ inline constexpr std::chrono::seconds kFirstCallAfter {55};
 // round is given as long.
 inline constexpr std::chrono::seconds kRoundOverrun {120};
 inline constexpr std::chrono::milliseconds kProbeInterval {20};
+// A gap between the probe's ticks this long is a stall whose stack is taken.
+inline constexpr std::chrono::milliseconds kStallGap {100};
 inline constexpr std::chrono::milliseconds kConditionInterval {250};
 inline constexpr std::chrono::minutes kRecordsLimit {5};
 inline constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
@@ -96,6 +99,7 @@ struct Figures {
     double worstLatenessAtSeconds = 0.0;  // when it came, from the first round's slot
     double idleLatenessMs = 0.0;     // the same timer's worst over an idle loop, before the program
     double wallSeconds = 0.0;        // program start to the records compared
+    std::vector<Stall> stalls;       // the worst holds of the user-interface thread, with its stack
     std::vector<std::string> faults; // what went wrong, said plainly
 
     long ResidentAfterFirstRound() const { return rounds.empty() ? 0 : rounds.front().residentKb; }
@@ -119,11 +123,13 @@ inline long ResidentKb()
 // worst gap beyond its interval since it started.
 class LatenessProbe {
 public:
-    LatenessProbe()
+    // `beat`, when given, is called on every tick.
+    explicit LatenessProbe(std::function<void()> beat = {})
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(static_cast<int>(kProbeInterval.count()));
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, beat = std::move(beat)] {
+            if (beat) beat();
             const double gap = static_cast<double>(m_clock.restart()) - static_cast<double>(kProbeInterval.count());
             if (gap > m_worstMs) {
                 m_worstMs = gap;
@@ -318,7 +324,8 @@ private:
     void RunRounds()
     {
         RunUntil([&] { return SecondsUntil(m_slots.front()).count() <= 0; }, kFirstCallAfter + kRoundOverrun);
-        LatenessProbe probe;
+        UiStallWatch stalls(kStallGap);
+        LatenessProbe probe([&stalls] { stalls.Beat(); });
         probe.Start();
         for (int round = 0; round < m_plan.rounds; ++round) {
             const COleDateTime& slot = m_slots[static_cast<std::size_t>(round)];
@@ -342,6 +349,7 @@ private:
         probe.Stop();
         m_figures.worstLatenessMs = probe.WorstMs();
         m_figures.worstLatenessAtSeconds = probe.WorstAtSeconds();
+        m_figures.stalls = stalls.Worst();
     }
 
     static std::chrono::duration<double> SecondsUntil(const COleDateTime& time)

@@ -108,6 +108,11 @@ bool CDiagnosticLines::Add(std::string_view text, int level, const std::string& 
     return dropped;
 }
 
+void CDiagnosticLines::DropOldest(std::size_t count)
+{
+    m_rows.erase(m_rows.begin(), m_rows.begin() + static_cast<std::ptrdiff_t>(std::min(count, m_rows.size())));
+}
+
 std::vector<std::vector<std::string>> CDiagnosticLines::Cells() const
 {
     std::vector<std::vector<std::string>> cells;
@@ -140,12 +145,21 @@ bool CDiagLog::Add(std::string_view text, const std::string& date, const std::st
 {
     if (m_file == nullptr) return false;
     const std::string line = DiagLogLine(text, date, time);
-    if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size() || std::fflush(m_file) != 0) {
-        CLog::AddToLog(1, "CDiagnosticView::AddToDiagLog() Could not write to DiagLog because of a file error: %s",
-                       std::strerror(errno));
-        return false;
-    }
+    if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size()) return Failed();
     return true;
+}
+
+bool CDiagLog::Flush()
+{
+    if (m_file == nullptr) return false;
+    return std::fflush(m_file) == 0 || Failed();
+}
+
+bool CDiagLog::Failed()
+{
+    CLog::AddToLog(1, "CDiagnosticView::AddToDiagLog() Could not write to DiagLog because of a file error: %s",
+                   std::strerror(errno));
+    return false;
 }
 
 }  // namespace lumvex::diagnostic

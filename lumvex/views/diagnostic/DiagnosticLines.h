@@ -52,6 +52,8 @@ public:
 
     // Adds a row; true when the oldest row was dropped to make room.
     bool Add(std::string_view text, int level, const std::string& time);
+    // Drops the oldest rows, at most all of them.
+    void DropOldest(std::size_t count);
 
     bool HasTimeColumn() const { return m_timeColumn; }
     std::size_t Count() const { return m_rows.size(); }
@@ -68,7 +70,8 @@ private:
 };
 
 // The diagnostic log file, opened once for appending (created when missing,
-// never truncated).
+// never truncated). Lines are buffered; Flush() writes them out, so a burst
+// of lines costs one write.
 class CDiagLog {
 public:
     CDiagLog() = default;
@@ -79,10 +82,15 @@ public:
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return m_file != nullptr; }
-    // Appends the line; false (and the failure logged) when it could not.
+    // Appends the line to the buffer; false (and the failure logged) when it could not.
     bool Add(std::string_view text, const std::string& date, const std::string& time);
+    // Writes the buffered lines to the file; false (and the failure logged) when it could not.
+    bool Flush();
 
 private:
+    // Logs the file error; false.
+    static bool Failed();
+
     std::FILE* m_file = nullptr;
 };
 

@@ -3,7 +3,7 @@
 #include "drevant/engine/EngineServices.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "platform/dispatch/AppMessages.h"
-#include "platform/text/Cp1252.h"
+#include "platform/ui/QtText.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -11,9 +11,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace lumvex::diagnostic {
@@ -35,44 +32,14 @@ protected:
     }
 };
 
-QString Text(const std::string& cp1252)
-{
-    return QString::fromStdString(platform::Cp1252ToUtf8(cp1252));
-}
+constexpr int kTimeColumnWidth = 93;
 
 }  // namespace
 
-QIcon DiagnosticView::Image(int image)
-{
-    // 0 olive dash, 1 dark green up, 2 red down, 3 light green left, 4 magenta right.
-    static const QColor kColours[] = {QColor(128, 128, 0), QColor(0, 100, 0), Qt::red, QColor(0, 220, 0), Qt::magenta};
-    static const int kAngles[] = {0, -90, 90, 180, 0};
-    QPixmap pixmap(15, 15);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int i = ImageOf(image);
-    painter.setPen(QPen(kColours[i], 2));
-    painter.setBrush(kColours[i]);
-    if (i == 0) {
-        painter.drawLine(3, 7, 11, 7);
-        return QIcon(pixmap);
-    }
-    painter.translate(7.5, 7.5);
-    painter.rotate(kAngles[i]);
-    QPainterPath arrow;
-    arrow.moveTo(6, 0);
-    arrow.lineTo(0, -5);
-    arrow.lineTo(0, 5);
-    arrow.closeSubpath();
-    painter.drawLine(-6, 0, 0, 0);
-    painter.drawPath(arrow);
-    return QIcon(pixmap);
-}
-
 DiagnosticView::DiagnosticView(DiagnosticViewOptions options, QWidget* parent)
-    : QTreeWidget(parent), m_options(std::move(options)), m_lines(m_options.timeColumn)
+    : QTreeView(parent), m_options(std::move(options)), m_model(m_options.timeColumn)
 {
+    setModel(&m_model);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -81,13 +48,12 @@ DiagnosticView::DiagnosticView(DiagnosticViewOptions options, QWidget* parent)
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSize(8);
     setFont(font);
-    QStringList titles {"Modem Action / Message Type"};
-    if (m_lines.HasTimeColumn()) titles << "Time";
-    titles << "Diagnostic";
-    setHeaderLabels(titles);
-    setColumnWidth(0, m_lines.ActionWidth());
-    if (m_lines.HasTimeColumn()) setColumnWidth(1, 93);
-    setColumnWidth(columnCount() - 1, m_lines.DiagnosticWidth());
+    header()->setStretchLastSection(true);
+    setColumnWidth(0, Lines().ActionWidth());
+    if (Lines().HasTimeColumn()) setColumnWidth(1, kTimeColumnWidth);
+    setColumnWidth(LastColumn(), Lines().DiagnosticWidth());
+    m_model.SetBeforeRowsChange([this] { BeforeRowsChange(); });
+    m_model.SetAfterRowsChange([this] { AfterRowsChange(); });
 
     m_callUnitNow = new QAction("Call Unit Now", this);
     connect(m_callUnitNow, &QAction::triggered, this, [this] {
@@ -129,32 +95,49 @@ void DiagnosticView::ListenTo(platform::IUserInterfaceThread& ui, drevant::CWind
 
 void DiagnosticView::AddLine(const std::string& text, int level)
 {
-    const int rowsPerPage = viewport()->height() / std::max(1, sizeHintForRow(0));
-    const int top = topLevelItemCount() > 0 ? indexOfTopLevelItem(itemAt(0, 0)) : 0;
-    const bool scroll = ShouldScroll(m_options.autoScroll, std::max(0, top), rowsPerPage, topLevelItemCount());
-    const QTime now = QTime::currentTime();
+    const QDateTime stamp = QDateTime::currentDateTime();
+    const QTime now = stamp.time();
     const std::string time = QString::asprintf("%02d:%02d:%02d.%01d", now.hour(), now.minute(), now.second(),
                                                now.msec() / 100)
                                  .toStdString();
-    if (m_lines.Add(text, level, time) && topLevelItemCount() > 0) delete takeTopLevelItem(0);
-    const DiagnosticRow& row = m_lines.Row(m_lines.Count() - 1);
-    auto* item = new QTreeWidgetItem(this);
-    item->setIcon(0, Image(row.image));
-    item->setText(0, Text(row.action));
-    if (m_lines.HasTimeColumn()) item->setText(1, Text(row.time));
-    item->setText(columnCount() - 1, Text(row.diagnostic));
-    if (scroll) scrollToItem(item);
-    // Columns only grow.
-    setColumnWidth(0, std::max(columnWidth(0), m_lines.ActionWidth()));
-    setColumnWidth(columnCount() - 1, std::max(columnWidth(columnCount() - 1), m_lines.DiagnosticWidth()));
-    const QDateTime stamp = QDateTime::currentDateTime();
+    m_model.Add(text, level, time);
     m_log.Add(text, stamp.toString("dd/MM/yy").toStdString(), stamp.toString("HH:mm:ss").toStdString());
+}
+
+void DiagnosticView::Flush()
+{
+    m_model.Flush();
+}
+
+int DiagnosticView::LastColumn() const
+{
+    return m_model.columnCount() - 1;
+}
+
+// Whether the batch scrolls into view is decided by where the view stood
+// before it: only while the last row was in view.
+void DiagnosticView::BeforeRowsChange()
+{
+    const int rowHeight = std::max(1, sizeHintForRow(0));
+    const int rowsPerPage = viewport()->height() / rowHeight;
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    m_scrollAfterBatch = ShouldScroll(m_options.autoScroll, std::max(0, top.row()), rowsPerPage, m_model.rowCount());
+}
+
+void DiagnosticView::AfterRowsChange()
+{
+    if (m_scrollAfterBatch) scrollToBottom();
+    // Columns only grow.
+    setColumnWidth(0, std::max(columnWidth(0), Lines().ActionWidth()));
+    setColumnWidth(LastColumn(), std::max(columnWidth(LastColumn()), Lines().DiagnosticWidth()));
+    m_log.Flush();
 }
 
 std::string DiagnosticView::Copy()
 {
-    const std::string text = ClipboardText(m_lines.Cells());
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(Text(text));
+    Flush();
+    const std::string text = ClipboardText(Lines().Cells());
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(platform::ui::ToQt(text));
     return text;
 }
 

@@ -14,6 +14,7 @@ QWidget* MakeDiagnostics(const windowdemo::DemoOptions&)
     options.lastCalledUnit = [] { return std::string("VAN1"); };
     auto* view = new lumvex::diagnostic::DiagnosticView(options);
     for (const auto& [text, level] : lumvex::diagnostic::SampleDiagnosticFeed()) view->AddLine(text, level);
+    view->Flush();
     view->resize(760, 260);
     return view;
 }

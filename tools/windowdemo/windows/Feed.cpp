@@ -38,6 +38,7 @@ QWidget* MakeFeed(const windowdemo::DemoOptions& options)
                 view->AddLine(line->text, line->level);
         }
     }
+    view->Flush();
     view->ListenTo(backdrop->ui, backdrop->relay);
     backdrop->feed.Start();
     QObject::connect(view, &QObject::destroyed, backdrop, [backdrop] { delete backdrop; });

@@ -76,6 +76,9 @@ TCallHistoryDialog<T, Columns>::TCallHistoryDialog(const CallHistoryWindowKind& 
     layout->addLayout(buttons);
     connect(m_clear, &QPushButton::clicked, this, [this] { OnClearHistory(); });
     connect(m_export, &QPushButton::clicked, this, [this] { OnExportHistory(); });
+    m_refreshTimer.setSingleShot(true);
+    m_refreshTimer.setInterval(kRefreshDelayMs);
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] { Refresh(); });
 
     // Shows what the history holds now; from here on the recorder reports.
     if (const CCallHistory* history = m_recorder.History())
@@ -98,6 +101,7 @@ void TCallHistoryDialog<T, Columns>::Attach(THistoryListener<T>* listener)
 template <class T, class Columns>
 void TCallHistoryDialog<T, Columns>::Refresh()
 {
+    m_refreshTimer.stop();
     m_view.Show(m_list.template Rows<Columns>());
     if (m_followEnd)
         m_view.ScrollToEnd();
@@ -116,7 +120,8 @@ void TCallHistoryDialog<T, Columns>::HistoryAdded(std::shared_ptr<const T> item,
     m_list.Add(std::move(item));
     if (droppedOldest)
         m_list.DropOldest();
-    Refresh();
+    if (!m_refreshTimer.isActive())
+        m_refreshTimer.start();
 }
 
 template <class T, class Columns>
@@ -137,6 +142,8 @@ void TCallHistoryDialog<T, Columns>::OnClearHistory()
 template <class T, class Columns>
 void TCallHistoryDialog<T, Columns>::OnExportHistory()
 {
+    if (RefreshPending())
+        Refresh();
     const bool padded = m_prefs == nullptr || m_prefs->HistoryExportOption == 0;
     NOrbelGlobals::ExportListControlToFile(m_view.Headings(), m_view.ShownRows(), m_kind.exportName, padded, m_user);
 }

@@ -4,6 +4,11 @@
 // an entry the history dropped goes). The user clears a log after
 // confirming, and exports the list as shown, padded or tab-separated by the
 // preference "HistoryExportOption" (0 padded).
+//
+// Items logged in a burst (a schedule's units falling due together) reach
+// the list together: an added item marks the list stale and one refresh
+// follows within kRefreshDelayMs, so a burst costs one refill, not one per
+// item. Loads, clears and exports show the log at once.
 #pragma once
 
 #include "drevant/facade/prefs/OrbelPrefs.h"
@@ -14,6 +19,7 @@
 #include "platform/dispatch/UserServices.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 namespace monitors {
 
@@ -29,6 +35,7 @@ template <class T, class Columns>
 class TCallHistoryDialog : public CMonitorWindow, public THistoryListener<T> {
 public:
     using Log = typename THistoryListener<T>::Log;
+    static constexpr int kRefreshDelayMs = 100;
 
     // `prefs` may be null: the export is then padded.
     TCallHistoryDialog(const CallHistoryWindowKind& kind, CCallHistoryRecorder& recorder, const COrbelPrefs* prefs,
@@ -45,6 +52,8 @@ public:
 
     void OnClearHistory();
     void OnExportHistory();
+    // Whether items were added that the list does not show yet.
+    bool RefreshPending() const { return m_refreshTimer.isActive(); }
 
 private:
     void Attach(THistoryListener<T>* listener);
@@ -58,6 +67,7 @@ private:
     CCallListView m_view;
     THistoryList<T> m_list;
     bool m_followEnd = true;
+    QTimer m_refreshTimer;
     QPushButton* m_clear;
     QPushButton* m_export;
     QPushButton* m_print;

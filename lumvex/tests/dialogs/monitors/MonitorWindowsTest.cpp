@@ -13,6 +13,8 @@
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <QHeaderView>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -167,6 +169,9 @@ protected:
         return text.str();
     }
 
+    // Waits for the items added to reach the list.
+    void Shown() { ASSERT_TRUE(QTest::qWaitFor([this] { return !window.RefreshPending(); })); }
+
     CCallHistory history;
     CCallHistoryRecorder recorder {loop, relay, &history};
     COrbelPrefs prefs;
@@ -182,6 +187,8 @@ TEST_F(HistoryWindowTest, MirrorsTheHistoryAndDeletesTheDroppedEntrysRow)
     relay.Send(Queued(3, "C", 9));
     window.View().HeaderClicked(5);  // sorted by priority: B, A, C
     relay.Send(Queued(4, "D", 7));   // the history drops A: A's row goes, not B's
+    EXPECT_EQ(list.GetItemCount(), 0) << "a burst waits to be shown together";
+    Shown();
     EXPECT_EQ(ColumnOf(list, 1), (Strings {"B", "D", "C"}));
     EXPECT_EQ(ColumnOf(list, 0), (Strings {"2", "4", "3"}));
 
@@ -195,6 +202,7 @@ TEST_F(HistoryWindowTest, MirrorsTheHistoryAndDeletesTheDroppedEntrysRow)
     EXPECT_EQ(user.Calls().at(0).texts.at(1), "Are you sure you wish to clear the Call Request History?");
 
     relay.Send(Queued(5, "E", 1));
+    Shown();
     EXPECT_EQ(ColumnOf(list, 0), Strings {"1"});
 
     window.HistoryLoaded({Request("X", 1), Request("Y", 2)});  // the history trimmed by a lower size (0x8140)
@@ -224,6 +232,7 @@ TEST_F(MonitorWindowsTest, NotificationHistoryShowsUnknownIncomingCall)
     CCallNotificationHistoryDialog window(recorder, nullptr, user);
     auto unknown = std::make_shared<CCallNotification>(nullptr, "COM1");
     relay.Send(ReportMessage<CCallNotification, platform::WM_APP_CALL_NOTIFICATION_QUEUED>(1, {unknown}));
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.RefreshPending(); }));
     EXPECT_EQ(ColumnOf(window.View().List(), 1), Strings {"Unknown Incoming Call"});
     EXPECT_EQ(history.GetNotificationLog().size(), 1u);
 }
