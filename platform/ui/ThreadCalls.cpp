@@ -175,6 +175,13 @@ private:
 
 void PostCall(QObject* context, std::function<void()> call)
 {
+    // A post from the object's own thread hands nothing over: Qt's queued
+    // invocation runs it on the loop's next turn (and drops it with its
+    // object), as a post of a window to itself always did.
+    if (QThread::currentThread() == context->thread()) {
+        QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
+        return;
+    }
     Queue(context, std::move(call));
 }
 

@@ -59,6 +59,19 @@ TEST(ThreadCallsTest, CallsFromAWorkerRunOnTheObjectsThreadInOrder)
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "third", "sent", "here"}));
 }
 
+// A window posting to itself (the tote selecting a unit it was told of)
+// sees the call after one turn of the loop, never during the post.
+TEST(ThreadCallsTest, APostOnTheObjectsOwnThreadRunsOnTheLoopsNextTurn)
+{
+    uitest::App();
+    QObject context;
+    bool ran = false;
+    PostCall(&context, [&] { ran = true; });
+    EXPECT_FALSE(ran);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+}
+
 TEST(ThreadCallsTest, ACallWhoseObjectIsGoneBeforeItRunsIsDropped)
 {
     uitest::App();
