@@ -11,6 +11,7 @@
 #include "shared/log/Log.h"
 #include "shared/places/UserPlace.h"
 #include "shared/places/UserPlaceCollection.h"
+#include "shared/tests/time/ZoneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,9 @@ protected:
         return platform::MapView::GeodesicMetres(circle.Point(), circle.Areas().at(0).rings.at(0).points.at(0));
     }
 
+    // The log these tests read is their own: other test processes write to
+    // the default log at the same time.
+    kovra_test::ScopedLog m_log{"main-map-work"};
     platform::RecordingUserServices m_user;
     platform::MapModel m_map;
     RecordingHost m_host;
