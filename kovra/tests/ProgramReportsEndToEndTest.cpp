@@ -1,0 +1,494 @@
+// Reports made through the program's own menus, end to end: the program
+// runs offscreen over a document with one unit; the unit's log (fixes a
+// minute apart from 1 January 2025 00:00 UTC and one journey) is downloaded
+// from the unit simulator on a pseudo-terminal into the weekly files. Then
+// the user opens Tools > Reports and, in the report centre that comes back
+// after each report, makes the unit's location report, its position report
+// and its Excel workbook over that day, then closes the centre.
+//
+// Each report runs through the real halves: the centre hands the choice to
+// the back end's report runner, which asks the main frame for the progress
+// window and the wait cursor and then for the viewer. The figures checked
+// are worked out from the simulated log itself (its fixes' places and its
+// journey's minutes), not from what the report code computes; the workbook
+// is read by LibreOffice, a real spreadsheet reader.
+//
+// One program per process, as every end-to-end run; no scheduler wait: the
+// unit is called at once. The run takes seconds plus the spreadsheet
+// reader's start.
+#include "comms/fleet/Vehicle.h"
+#include "comms/fleet/VehicleCollection.h"
+#include "drevant/engine/scheduling/Resource.h"
+#include "drevant/engine/scheduling/ResourceCollection.h"
+#include "drevant/extraction/excel/ExcelExport.h"
+#include "drevant/facade/Drevant.h"
+#include "drevant/facade/document/OrbelDoc.h"
+#include "drevant/tests/engine/logging/LogTestSupport.h"
+#include "kovra/app/OrbelApp.h"
+#include "kovra/tests/ProgramMaps.h"
+#include "kovra/tests/ProgramTestSupport.h"
+#include "lumvex/dialogs/progress/ProgressThread.h"
+#include "lumvex/dialogs/reports/ReportCentreDialog.h"
+#include "lumvex/dialogs/reports/UnitTickTree.h"
+#include "lumvex/dialogs/reports/viewer/ReportDialog.h"
+#include "shared/geo/OrbelMetrics.h"
+#include "shared/tests/postcode/PostcodeTestSupport.h"
+#include "tools/unitsim/SessionLog.h"
+#include "tools/unitsim/UnitSimProcess.h"
+#include "zentrice/logdb/LogDatabasePaths.h"
+#include "zentrice/reports/ReportTypes.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace kovra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace programtest;
+using lumvex::reports::CReportDialog;
+using reportcentre::CReportCentreDialog;
+
+constexpr const char* kUnit = "VAN1";
+constexpr const char* kUnitNumber = "07700901001";
+constexpr std::uint32_t kSeed = 1;
+constexpr int kFixes = 12;
+constexpr unitsim::JourneyScript kJourney {2, 9};  // ignition on at 00:02, off at 00:09
+constexpr auto kLimit = 120s;                      // generous for a loaded 2-core machine
+constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
+constexpr const char* kSoffice = "/usr/bin/soffice";
+// Comma separated, double quotes, UTF-8, cells as shown, every sheet to a file of its own.
+constexpr const char* kCsvFilter = "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false,-1";
+// The viewer shows distances to two places: half a hundredth either way,
+// and as much again for the unit's own rounding of what it measured.
+constexpr double kShownDistanceTolerance = 0.01;
+
+std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+// "HH:MM" of a minute of the simulated log's first hour.
+std::string Minute(int minute)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "00:%02d", minute);
+    return text;
+}
+
+// What the simulated log is, from its own script: where each fix is and
+// how far the unit went between two of them (the great-circle distance,
+// as the office measures a leg).
+struct LogFacts {
+    unitsim::SessionLog log {kSeed, kFixes, {kJourney}};
+
+    double LegsMiles(int fromMinute, int toMinute) const
+    {
+        double km = 0.0;
+        for (int minute = fromMinute + 1; minute <= toMinute; ++minute) {
+            const auto from = log.FixPosition(minute - 1);
+            const auto to = log.FixPosition(minute);
+            km += NOrbelMetrics::GetDistanceKm(from.longitude, from.latitude, to.longitude, to.latitude,
+                                               NOrbelMetrics::eDistanceHaversine);
+        }
+        return NOrbelMetrics::ConvertKmToImperialMiles(km);
+    }
+    // The fix's speed in whole miles an hour, cut as a fix gives it: the
+    // unit stores hundredths of a metre a second.
+    long SpeedMph(int minute) const
+    {
+        const double stored = std::lround(log.FixPosition(minute).speedMetresPerSecond * 100.0) / 100.0;
+        return static_cast<long>(NOrbelMetrics::MetresPerSecondToMph(stored));
+    }
+};
+
+// What the user saw of one report in the viewer: the caption, the heading,
+// each section's rows (cells by column header) over every page.
+struct ShownReport {
+    std::string caption;
+    std::map<std::string, std::string> heading;
+    std::map<std::string, std::vector<std::map<std::string, std::string>>> sections;
+    bool waitCursorShown = false;  // the wait cursor still up while the viewer showed
+    bool progressUp = false;       // a progress window still up then
+};
+
+// What the user saw of one progress window: its caption, and at its end
+// its last text and whether the wait cursor was showing.
+struct ShownProgress {
+    std::string caption;
+    std::string lastText;
+    bool waitCursorAtEnd = false;
+};
+
+bool WaitCursorShown()
+{
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
+
+// Notes every report progress window of the program as it shows and goes.
+class ProgressWatch : public QObject {
+public:
+    ProgressWatch() { QApplication::instance()->installEventFilter(this); }
+    ~ProgressWatch() override { QApplication::instance()->removeEventFilter(this); }
+    const std::vector<ShownProgress>& Shown() const { return m_shown; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* progress = dynamic_cast<lumvex::CProgressDialog*>(watched);
+        if (progress == nullptr) return false;
+        if (event->type() == QEvent::Show) {
+            m_shown.push_back({progress->windowTitle().toStdString(), {}, false});
+        } else if (event->type() == QEvent::Hide && !m_shown.empty()) {
+            m_shown.back().lastText = progress->GetText();
+            m_shown.back().waitCursorAtEnd = WaitCursorShown();
+        }
+        return false;
+    }
+
+private:
+    std::vector<ShownProgress> m_shown;
+};
+
+// Takes the desktop's "open this file" for files, as the spreadsheet
+// program would be handed the workbook.
+class OpenedFiles : public QObject {
+    Q_OBJECT
+public:
+    OpenedFiles() { QDesktopServices::setUrlHandler("file", this, "Open"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler("file"); }
+    std::vector<std::string> paths;
+
+public slots:
+    void Open(const QUrl& url) { paths.push_back(url.toLocalFile().toStdString()); }
+};
+
+// The user at the report centre: each time the centre comes up it makes
+// the next report of the list (over the unit and 1 January 2025) or, with
+// none left, is closed; each viewer that opens is read, pictured and
+// closed. Any other window is left to whoever answers it.
+class ReportCentreUser {
+public:
+    explicit ReportCentreUser(std::vector<int> reports) : m_reports(std::move(reports))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Act(); });
+        m_timer.start();
+    }
+    const std::vector<ShownReport>& Viewed() const { return m_viewed; }
+    int CentresSeen() const { return m_centres; }
+    bool Closed() const { return m_closed; }
+    std::vector<std::string> centreFaults;  // what a centre refused
+
+private:
+    void Act()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* centre = dynamic_cast<CReportCentreDialog*>(modal)) {
+            ++m_centres;
+            if (m_next < m_reports.size()) {
+                MakeReport(*centre, m_reports[m_next++]);
+            } else {
+                m_closed = true;
+                centre->GetControls().close->click();
+            }
+        } else if (auto* viewer = dynamic_cast<CReportDialog*>(modal)) {
+            Read(*viewer);
+        }
+    }
+
+    void MakeReport(CReportCentreDialog& centre, int type)
+    {
+        const CReportCentreDialog::Controls& controls = centre.GetControls();
+        const QString text = QString::fromStdString(zentrice::ReportTypeText(type).value_or("?"));
+        const QList<QListWidgetItem*> rows = controls.types->findItems(text, Qt::MatchExactly);
+        if (rows.size() != 1) {
+            centreFaults.push_back("report type not offered: " + text.toStdString());
+            controls.close->click();
+            return;
+        }
+        controls.types->setCurrentItem(rows.front());
+        controls.startDate->setDate(QDate(2025, 1, 1));
+        controls.period->setCurrentIndex(0);  // "1 Day"
+        controls.after->setChecked(true);
+        controls.tree->SetAllCheckMarks(false);
+        const QList<QTreeWidgetItem*> units =
+            controls.tree->findItems(kUnit, Qt::MatchExactly | Qt::MatchRecursive, 0);
+        if (units.size() != 1) {
+            centreFaults.push_back("the unit is not in the centre's tree once");
+            controls.close->click();
+            return;
+        }
+        units.front()->setCheckState(0, Qt::Checked);
+        uitest::Shot(centre, ("report-centre-" + text.toStdString()).c_str());
+        controls.create->click();
+    }
+
+    void Read(CReportDialog& viewer)
+    {
+        ShownReport report;
+        report.caption = viewer.GetCaption();
+        report.waitCursorShown = WaitCursorShown();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            report.progressUp |= dynamic_cast<lumvex::CProgressDialog*>(window) != nullptr && window->isVisible();
+        }
+        for (const auto& field : viewer.Document().Heading()) report.heading[field.label] = field.value;
+        for (std::size_t page = 0; page < viewer.PageCount(); ++page) {
+            viewer.ShowPage(page);
+            for (const auto& section : viewer.ShownPage().sections) {
+                for (const auto& row : section.rows) {
+                    std::map<std::string, std::string> cells;
+                    for (std::size_t column = 0; column < row.cells.size() && column < section.headers.size();
+                         ++column) {
+                        cells[section.headers[column]] = row.cells[column];
+                    }
+                    report.sections[section.title].push_back(std::move(cells));
+                }
+            }
+        }
+        viewer.ShowPage(0);
+        uitest::Shot(viewer, ("report-viewer-" + std::to_string(m_viewed.size() + 1)).c_str());
+        m_viewed.push_back(std::move(report));
+        viewer.reject();  // "Close"
+    }
+
+    QTimer m_timer;
+    std::vector<int> m_reports;
+    std::size_t m_next = 0;
+    std::vector<ShownReport> m_viewed;
+    int m_centres = 0;
+    bool m_closed = false;
+};
+
+class ProgramReportsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        uitest::App();
+        kovra_test::WriteProgramMaps(m_root.Folder());
+        platform::RegistryStore::Instance().Reload();
+    }
+
+    void TearDown() override { EndRun(m_program, m_sim); }
+
+    // The default document with the unit and the modem on COM7 active.
+    void SaveDocumentWithTheUnit()
+    {
+        SavingHost host(m_root.Folder());
+        drevant::COrbelDoc document(host, nullptr);
+        ASSERT_TRUE(document.OnNewDocument());
+        auto unit = std::make_unique<CVehicle>(kUnit, kUnitNumber);
+        unit->SetAccessCode("CODE");
+        ASSERT_TRUE(document.GetVehicleCollection()->AddVehicle(unit));
+        document.GetResourceCollection()->NotifyVehicleCollectionChanged(document.GetVehicleCollection());
+        ASSERT_TRUE(document.OnSaveDocument((m_root.Folder() / "Default.xxx").string()))
+            << document.GetLastSaveError();
+    }
+
+    void StartSimulatorAndProgram()
+    {
+        const fs::path folder = m_root.Folder() / "sim-run";
+        fs::create_directories(folder);
+        unitsim::UnitSimOptions options;
+        options.port = kPort;
+        options.transcript = folder / "transcript.txt";
+        const std::string unit = std::string("unit ") + kUnitNumber + " seed=" + std::to_string(kSeed) +
+                                 " session=" + std::to_string(kFixes) + " journey=" +
+                                 std::to_string(kJourney.onMinute) + "-" + std::to_string(kJourney.offMinute) + "\n";
+        m_sim = unitsim::StartUnitSim(folder, kQuickLine + unit, options);
+        ASSERT_TRUE(m_sim && m_sim->Ready());
+        m_boxes = std::make_unique<BoxAnswerer>(TestName());
+        m_program = std::make_unique<COrbelApp>(QStringList {"kovra"});
+        ASSERT_EQ(m_program->Start(), std::nullopt);
+    }
+
+    // The unit's whole log in its weekly files, by a call made at once.
+    void DownloadTheUnitsLog()
+    {
+        const std::string unit = kUnit;
+        drevant::CDrevant::GetInstance().CallVehicleNow(&unit, nullptr);
+        CResourceCollection& resources = *m_program->Document()->GetResourceCollection();
+        WaitFor(
+            [&] {
+                return drevant::test::WeeklyFixes(NOrbelDatabase::GetPersistentDirectory(), kUnit).size() ==
+                           static_cast<std::size_t>(kFixes) &&
+                       !resources.Find(kUnit)->IsCallInProgress();
+            },
+            "the unit's log reaching its weekly files");
+    }
+
+    // Chooses Tools > Reports... as the user does.
+    void ChooseToolsReports()
+    {
+        for (QAction* top : m_program->Frame()->menuBar()->actions()) {
+            if (top->text().remove('&') != "Tools" || top->menu() == nullptr) continue;
+            emit top->menu()->aboutToShow();
+            for (QAction* item : top->menu()->actions()) {
+                if (item->text().section('\t', 0, 0).remove('&') == "Reports...") {
+                    ASSERT_TRUE(item->isEnabled());
+                    item->trigger();
+                    return;
+                }
+            }
+        }
+        FAIL() << "no Tools > Reports...";
+    }
+
+    void WaitFor(const std::function<bool()>& condition, const std::string& what)
+    {
+        EXPECT_TRUE(PumpUntil(condition, kLimit))
+            << what << " did not happen\n"
+            << ReadText(m_root.Folder() / "Kovra.log") << "\nsimulator:\n"
+            << ReadText(m_root.Folder() / "sim-run" / "transcript.txt");
+    }
+
+    // The workbook's sheets as a spreadsheet user reads them: LibreOffice
+    // converts each to CSV; the rows of the unit's sheet, cells split.
+    std::vector<std::vector<std::string>> SheetRows(const fs::path& workbook)
+    {
+        const fs::path out = m_root.Folder() / "csv";
+        const std::string command = std::string(kSoffice) + " -env:UserInstallation=file://" +
+                                    (m_root.Folder() / "office-profile").string() + " --headless --convert-to '" +
+                                    kCsvFilter + "' --outdir '" + out.string() + "' '" + workbook.string() +
+                                    "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        const fs::path sheet = out / (workbook.stem().string() + "-" + kUnit + ".csv");
+        std::vector<std::vector<std::string>> rows;
+        std::istringstream lines(ReadText(sheet));
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> cells;
+            std::istringstream fields(line);
+            for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+            rows.push_back(std::move(cells));
+        }
+        EXPECT_FALSE(rows.empty()) << "no sheet " << sheet;
+        return rows;
+    }
+
+    CTemporaryDataRoot m_root {"kovra-reports"};
+    std::unique_ptr<unitsim::UnitSimProcess> m_sim;
+    std::unique_ptr<BoxAnswerer> m_boxes;
+    std::unique_ptr<COrbelApp> m_program;
+};
+
+double Number(const std::string& shown) { return shown.empty() ? -1.0 : std::stod(shown); }
+
+TEST_F(ProgramReportsTest, ReportsMadeFromToolsReportsShowTheDownloadedLog)
+{
+    ASSERT_TRUE(fs::exists(kSoffice)) << "the spreadsheet reader (libreoffice-calc-nogui, scripts/setup) is missing";
+    SaveDocumentWithTheUnit();
+    StartSimulatorAndProgram();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(m_boxes->Texts().empty()) << testing::PrintToString(m_boxes->Texts());
+    DownloadTheUnitsLog();
+    if (HasFailure()) return;
+
+    const LogFacts facts;
+    ProgressWatch progress;
+    OpenedFiles opened;
+    ReportCentreUser user({zentrice::eReportLocation, zentrice::eReportPosition, zentrice::eReportExcelGraphic});
+    const std::size_t boxesBefore = m_boxes->Texts().size();
+    ChooseToolsReports();
+    if (HasFatalFailure()) return;
+
+    // The centre came back after each report and was closed after the last.
+    EXPECT_TRUE(user.Closed());
+    EXPECT_EQ(user.CentresSeen(), 4);
+    EXPECT_EQ(user.centreFaults, std::vector<std::string> {});
+    EXPECT_EQ(std::vector<std::string>(m_boxes->Texts().begin() + static_cast<long>(boxesBefore),
+                                       m_boxes->Texts().end()),
+              std::vector<std::string> {});
+    EXPECT_FALSE(WaitCursorShown()) << "the wait cursor stayed";
+
+    // Each framework report had its progress window, with the wait cursor
+    // on until it went.
+    ASSERT_EQ(progress.Shown().size(), 2u);
+    EXPECT_EQ(progress.Shown()[0].caption, "Creating Vehicle Report");
+    EXPECT_EQ(progress.Shown()[1].caption, "Creating Position Report");
+    for (const ShownProgress& shown : progress.Shown()) {
+        SCOPED_TRACE(shown.caption);
+        EXPECT_TRUE(shown.waitCursorAtEnd);
+        EXPECT_NE(shown.lastText.find("Populating Report"), std::string::npos) << shown.lastText;
+    }
+
+    ASSERT_EQ(user.Viewed().size(), 2u);
+    for (const ShownReport& report : user.Viewed()) {
+        SCOPED_TRACE(report.caption);
+        EXPECT_FALSE(report.waitCursorShown);
+        EXPECT_FALSE(report.progressUp);
+    }
+
+    // The location report: the unit's one journey, from its ignition-on
+    // minute to its ignition-off one, over the legs between its fixes.
+    const ShownReport& location = user.Viewed()[0];
+    EXPECT_EQ(location.caption, drevant::CDrevant::GetInstance().GetApplicationName() + " Location Report");
+    EXPECT_EQ(location.heading.at("Vehicle"), kUnit);
+    // It stood at its ignition-on fix and moved from the next one until its
+    // last fix before ignition-off.
+    EXPECT_EQ(location.heading.at("Moving Time"), "0:0" + std::to_string(kJourney.offMinute - kJourney.onMinute - 1) + ":00");
+    const auto& activity = location.sections.at("Activity");
+    std::vector<std::map<std::string, std::string>> journeys;
+    for (const auto& row : activity) {
+        if (row.at("Type") == "Journey") journeys.push_back(row);
+    }
+    ASSERT_EQ(journeys.size(), 1u) << testing::PrintToString(activity);
+    EXPECT_NE(journeys[0].at("Start").find(Minute(kJourney.onMinute)), std::string::npos) << journeys[0].at("Start");
+    EXPECT_NE(journeys[0].at("End").find(Minute(kJourney.offMinute)), std::string::npos) << journeys[0].at("End");
+    EXPECT_EQ(journeys[0].at("Time"), "0:07:00");
+    EXPECT_NEAR(Number(journeys[0].at("Distance")), facts.LegsMiles(kJourney.onMinute, kJourney.offMinute),
+                kShownDistanceTolerance);
+
+    // The position report: every fix of the day, the first at 00:00 and the
+    // last at 00:11, and the distance along all of them.
+    const ShownReport& positions = user.Viewed()[1];
+    EXPECT_EQ(positions.caption, drevant::CDrevant::GetInstance().GetApplicationName() + " Position Report");
+    const auto& units = positions.sections.at("Units");
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(units[0].at("Unit"), kUnit);
+    EXPECT_EQ(units[0].at("Fixes"), std::to_string(kFixes));
+    EXPECT_NE(units[0].at("First Fix").find(Minute(0)), std::string::npos) << units[0].at("First Fix");
+    EXPECT_NE(units[0].at("Last Fix").find(Minute(kFixes - 1)), std::string::npos) << units[0].at("Last Fix");
+    EXPECT_NEAR(Number(units[0].at("Distance")), facts.LegsMiles(0, kFixes - 1), kShownDistanceTolerance);
+    std::size_t fixRows = 0;
+    for (const auto& row : positions.sections.at("Positions")) fixRows += row.at("Fix Time").empty() ? 0 : 1;
+    EXPECT_EQ(fixRows, static_cast<std::size_t>(kFixes));
+
+    // The Excel export: the workbook handed to the user holds the unit's
+    // sheet with a row per fix, its time and its speed.
+    ASSERT_EQ(opened.paths.size(), 1u);
+    const fs::path workbook = opened.paths.front();
+    EXPECT_EQ(workbook.filename(), drevant::excel::kWorkbookName);
+    const auto rows = SheetRows(workbook);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(2 + kFixes)) << testing::PrintToString(rows);
+    EXPECT_EQ(rows[0].at(0).rfind(std::string("Vehicle: ") + kUnit + " from ", 0), 0u) << rows[0].at(0);
+    EXPECT_EQ(rows[1], (std::vector<std::string> {"Date/Time UTC (Universal Time)", "Speed (mph)", "Miles from Home"}));
+    for (int minute = 0; minute < kFixes; ++minute) {
+        SCOPED_TRACE(minute);
+        const std::vector<std::string>& row = rows[static_cast<std::size_t>(2 + minute)];
+        ASSERT_GE(row.size(), 2u);
+        EXPECT_EQ(row[0], "01 Jan " + Minute(minute));
+        EXPECT_EQ(row[1], std::to_string(facts.SpeedMph(minute)));
+    }
+
+    EXPECT_EQ(ReadText(m_root.Folder() / "Kovra.log").find("dropped:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kovra
+
+#include "ProgramReportsEndToEndTest.moc"
