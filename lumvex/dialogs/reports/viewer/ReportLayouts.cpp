@@ -54,6 +54,13 @@ std::vector<SColumnLayout> AnalysisPeriod(const char* start, const char* end)
 {
     return {Date("Analysis Start", start), Date("Analysis End", end)};
 }
+// The first and the last day as the user entered them, the last one
+// included: the reports that store the days themselves. Shown with a time,
+// the last day would read as ending at its first moment.
+std::vector<SColumnLayout> AnalysisDays(const char* start, const char* end)
+{
+    return {Day("Analysis Start", start), Day("Analysis End", end)};
+}
 
 template <typename... Lists>
 std::vector<SColumnLayout> Join(std::vector<SColumnLayout> first, const Lists&... rest)
@@ -127,7 +134,7 @@ SReportLayout Speeding()
 {
     const SColumnLayout maximum = Distance("Max Speed", "Speed Maximum KPH", "Speed Maximum MPH", "Speed Maximum Knots");
     return {"Master",
-            Join({Text("Units", "M Vehicle ID")}, AnalysisPeriod("M Analysis Start", "M Analysis End"),
+            Join({Text("Units", "M Vehicle ID")}, AnalysisDays("M Analysis Start", "M Analysis End"),
                  std::vector<SColumnLayout>{
                      Number("Speeding Events", "M Total Speed Events"),
                      Distance("Max Speed", "M Speed Maximum KPH", "M Speed Maximum MPH", "M Speed Maximum Knots")}),
@@ -259,7 +266,7 @@ SReportLayout Position()
 {
     return {"Master",
             Join({Text("Title", "M Report Title"), Text("Company", "M Company")},
-                 AnalysisPeriod("M Analysis Start", "M Analysis End"),
+                 AnalysisDays("M Analysis Start", "M Analysis End"),
                  std::vector<SColumnLayout>{Number("Units", "M Number of Units"),
                                             Distance("Distance", "M Total Accumulated Distance Km",
                                                      "M Total Accumulated Distance Imp Miles",
@@ -285,7 +292,7 @@ SReportLayout Trailer()
 {
     return {"Master",
             Join({Text("Title", "M Title"), Text("Company", "M Company")},
-                 AnalysisPeriod("M Analysis Start", "M Analysis End"),
+                 AnalysisDays("M Analysis Start", "M Analysis End"),
                  std::vector<SColumnLayout>{Number("Attachments", "M Num Attachments")}),
             {{"Trailer Tags", "Trailer Tags", {Number("Tag", "Indexed Tag SerialNo"), Text("Name", "Trailer Tag Name")}},
              {"Attachments",
@@ -298,7 +305,7 @@ SReportLayout Trailer()
 
 std::vector<SColumnLayout> DriverHeading()
 {
-    return Join({Text("Company", "M Company")}, AnalysisPeriod("M Analysis Start", "M Analysis End"),
+    return Join({Text("Company", "M Company")}, AnalysisDays("M Analysis Start", "M Analysis End"),
                 std::vector<SColumnLayout>{
                     Number("Drivers", "M Num Selected Drivers"), Duration("Driving Time", "M Driving Time"),
                     Distance("Distance", "M Distance Km", "M Distance Imp Miles", "M Distance Nau Miles")});
@@ -334,7 +341,7 @@ SReportLayout DriverSummary()
 std::vector<SColumnLayout> FridgeHeading()
 {
     return Join({Text("Title", "M Title"), Text("Company", "M Company")},
-                AnalysisPeriod("M Analysis Start", "M Analysis End"),
+                AnalysisDays("M Analysis Start", "M Analysis End"),
                 std::vector<SColumnLayout>{Number("Trailer Units", "M Num Trailer Units"),
                                            Number("Alarms", "M Num Alarm Events")});
 }

@@ -112,7 +112,8 @@ std::string Find(const CReportDocument& document, const SReportPage& page, const
 
 // Every kind the runners show, over the file its writer wrote for the
 // writers' own golden runs: heading values, a row of each section, and the
-// column of the unit the report stored (kilometres, Celsius).
+// column of the unit the report stored (kilometres, Celsius). The reports
+// that store the user's days show them as days, the last one included.
 TEST(ReportDocument, EveryShownKindRendersItsWritersFile)
 {
     const SRenderCase cases[] = {
@@ -125,7 +126,7 @@ TEST(ReportDocument, EveryShownKindRendersItsWritersFile)
          {{nullptr, 0, "Events", "5"}, {"Event Summary", 1, "Duration", "1:00:00"},
           {"Events", 0, "Time", "03/25/06 07:10:00"}}},
         {8, "4041-speeding.txt",
-         {{nullptr, 0, "Max Speed", "119.99"}, {"Units", 1, "Limit", "90.00"},
+         {{nullptr, 0, "Max Speed", "119.99"}, {nullptr, 0, "Analysis End", "03/27/06"}, {"Units", 1, "Limit", "90.00"},
           {"Speeding Events", 0, "Unit", "TRUCK01"}, {"Speeding Events", 1, "Unit", ""},
           {"Speeding Events", 2, "Unit", "TRUCK02"}}},
         {9, "4031-unit-geofence.txt",
@@ -151,18 +152,19 @@ TEST(ReportDocument, EveryShownKindRendersItsWritersFile)
         {20, "4034-drusk.txt",
          {{nullptr, 0, "Analysis Start", "03/25/06"}, {"Samples", 1, "NOx", "310"}, {"Samples", 0, "Speed", "8.33"}}},
         {21, "4032-position.txt",
-         {{nullptr, 0, "Distance", "18.09"}, {"Units", 0, "Distance", "12.16"}, {"Units", 2, "First Fix", ""},
+         {{nullptr, 0, "Distance", "18.09"}, {nullptr, 0, "Analysis Start", "03/25/06"},
+          {nullptr, 0, "Analysis End", "03/27/06"}, {"Units", 0, "Distance", "12.16"}, {"Units", 2, "First Fix", ""},
           {"Positions", 0, "Unit", "TRUCK01"}, {"Positions", 2, "Speed", "80"}}},
         {22, "4040-trailer-tags.txt",
-         {{nullptr, 0, "Attachments", "3"}, {"Trailer Tags", 1, "Name", "CAB 4712"},
+         {{nullptr, 0, "Attachments", "3"}, {nullptr, 0, "Analysis End", "03/27/06"}, {"Trailer Tags", 1, "Name", "CAB 4712"},
           {"Attachments", 1, "Trailer", "CAB 4712"}, {"Attachments", 0, "Where", "-"}}},
         {23, "4035-driver-details.txt",
-         {{nullptr, 0, "Drivers", "3"}, {"Driver Details", 0, "Driver", "Bob"},
+         {{nullptr, 0, "Drivers", "3"}, {nullptr, 0, "Analysis End", "03/27/06"}, {"Driver Details", 0, "Driver", "Bob"},
           {"Driver Details", 1, "Unit", "TRUCK01"}, {"Driver Details", 0, "Distance", "40.00"}}},
         {24, "4036-driver-summary.txt",
          {{nullptr, 0, "Distance", "80.00"}, {"Drivers", 2, "Driver", "Cy"}, {"Units", 1, "Logged On", "1:55:00"}}},
         {25, "4038-refrigeration-details.txt",
-         {{nullptr, 0, "Title", "TRAILER01"}, {"Temperatures", 0, "Sensor 2", "-18.5"},
+         {{nullptr, 0, "Title", "TRAILER01"}, {nullptr, 0, "Analysis End", "03/27/06"}, {"Temperatures", 0, "Sensor 2", "-18.5"},
           {"Temperatures", 1, "Sensor 1", ""}}},
         {26, "4039-refrigeration-summary.txt",
          {{nullptr, 0, "Trailer Units", "2"}, {"Trailer Units", 0, "Min 2", "-19.0"}}},
