@@ -107,6 +107,16 @@ struct LogFacts {
         }
         return NOrbelMetrics::ConvertKmToImperialMiles(km);
     }
+    // How far the fix is from the office's home, in miles to one place.
+    std::string MilesFromHome(int minute, double homeLatitude, double homeLongitude) const
+    {
+        const auto at = log.FixPosition(minute);
+        const double km = NOrbelMetrics::GetDistanceKm(homeLongitude, homeLatitude, at.longitude, at.latitude,
+                                                       NOrbelMetrics::eDistanceHaversine);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", NOrbelMetrics::ConvertKmToImperialMiles(km));
+        return text;
+    }
     // The fix's speed in whole miles an hour, cut as a fix gives it: the
     // unit stores hundredths of a metre a second.
     long SpeedMph(int minute) const
@@ -457,6 +467,8 @@ TEST_F(ProgramReportsTest, ReportsMadeFromToolsReportsShowTheDownloadedLog)
     // last at 00:11, and the distance along all of them.
     const ShownReport& positions = user.Viewed()[1];
     EXPECT_EQ(positions.caption, drevant::CDrevant::GetInstance().GetApplicationName() + " Position Report");
+    // Its period is the one day entered, not a moment of it.
+    EXPECT_EQ(positions.heading.at("Analysis End"), positions.heading.at("Analysis Start"));
     const auto& units = positions.sections.at("Units");
     ASSERT_EQ(units.size(), 1u);
     EXPECT_EQ(units[0].at("Unit"), kUnit);
@@ -469,9 +481,12 @@ TEST_F(ProgramReportsTest, ReportsMadeFromToolsReportsShowTheDownloadedLog)
     EXPECT_EQ(fixRows, static_cast<std::size_t>(kFixes));
 
     // The Excel export: the workbook handed to the user holds the unit's
-    // sheet with a row per fix, its time and its speed.
+    // sheet with a row per fix, its time, its speed and how far from home.
     ASSERT_EQ(opened.paths.size(), 1u);
     const fs::path workbook = opened.paths.front();
+    double homeLatitude = 0.0;
+    double homeLongitude = 0.0;
+    m_program->Document()->GetHomeLocation(homeLatitude, homeLongitude);
     EXPECT_EQ(workbook.filename(), drevant::excel::kWorkbookName);
     const auto rows = SheetRows(workbook);
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(2 + kFixes)) << testing::PrintToString(rows);
@@ -480,9 +495,10 @@ TEST_F(ProgramReportsTest, ReportsMadeFromToolsReportsShowTheDownloadedLog)
     for (int minute = 0; minute < kFixes; ++minute) {
         SCOPED_TRACE(minute);
         const std::vector<std::string>& row = rows[static_cast<std::size_t>(2 + minute)];
-        ASSERT_GE(row.size(), 2u);
+        ASSERT_EQ(row.size(), 3u);
         EXPECT_EQ(row[0], "01 Jan " + Minute(minute));
         EXPECT_EQ(row[1], std::to_string(facts.SpeedMph(minute)));
+        EXPECT_EQ(row[2], facts.MilesFromHome(minute, homeLatitude, homeLongitude));
     }
 
     EXPECT_EQ(ReadText(m_root.Folder() / "Kovra.log").find("dropped:"), std::string::npos);
