@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <tuple>
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr double kRawRadians = 1e8;          // fix positions: radians x 10^8
 constexpr double kRawSpeed = 100.0;          // fix speeds: metres a second x 100
+constexpr double kRawFixMetres = 10.0;       // a logged fix's distance from the one before: km x 100
 constexpr std::uint32_t kMaxDistance = 0xFFFFFF;  // the ignition record's 24-bit distance
 constexpr std::uint32_t kOdometerStart = 200000;  // 1,000 km in 5 m units
 constexpr std::uint16_t kNoEngineHours = 0xFFFF;  // beyond the valid running times
@@ -42,12 +44,15 @@ std::uint32_t RecordedDistance(double metres) {
 
 COleDateTime AtMinute(int minute) { return SessionLog::Start() + COleDateTimeSpan(0, 0, minute, 0); }
 
+// `distance`: from the fix before, in the record's units (a logged fix's
+// field; 0 leaves the record's own default).
 template <class FixRecord>
-Bytes FixRecordAt(const SessionLog::Position& at, int minute, int sequence) {
+Bytes FixRecordAt(const SessionLog::Position& at, int minute, int sequence, std::uint16_t distance = 0) {
     FixRecord fix;
     fix.SetToDefault();
     auto& raw = RawOf<SGsmFixRaw>(fix);
     raw.sequence = static_cast<std::uint16_t>(sequence);
+    if (distance != 0) raw.distance = distance;
     raw.latitude = ToRaw(at.latitude);
     raw.longitude = ToRaw(at.longitude);
     raw.speed = static_cast<std::uint16_t>(std::lround(at.speedMetresPerSecond * kRawSpeed));
@@ -102,8 +107,12 @@ void SessionLog::PlanTrack(std::uint32_t seed, int fixes, const std::vector<Jour
 
 Bytes SessionLog::FixFrame(int minute, int sequence, bool realTime) const {
     const Position at = FixPosition(minute);
-    return realTime ? FixRecordAt<CGsmRealTimeFix>(at, minute, sequence)
-                    : FixRecordAt<CGsmDownloadFix>(at, minute, sequence);
+    if (realTime) return FixRecordAt<CGsmRealTimeFix>(at, minute, sequence);
+    // A logged fix also says how far the unit went since the fix before it.
+    const double metres = minute > 0 ? LegMetres(minute - 1, minute) : 0.0;
+    const auto distance = static_cast<std::uint16_t>(
+        std::min<long>(std::lround(metres / kRawFixMetres), std::numeric_limits<std::uint16_t>::max()));
+    return FixRecordAt<CGsmDownloadFix>(at, minute, sequence, distance);
 }
 
 SessionLog::Position SessionLog::FixPosition(int minute) const {

@@ -131,5 +131,27 @@ TEST(SessionLogTest, DistancesAreTheJourneysLegsAndTheOdometerAddsThem) {
                 0.001);
 }
 
+// Each logged fix carries the leg from the fix before it, as a unit
+// measures it: nothing for the first fix and while standing.
+TEST(SessionLogTest, ALoggedFixCarriesTheLegFromTheFixBefore) {
+    const SessionLog log(3, 6, {{1, 3}});
+    for (int position = 0; position < log.Size(); ++position) {
+        const SessionLog::Entry& entry = log.Entries()[static_cast<std::size_t>(position)];
+        if (entry.kind != Kind::Fix) continue;
+        SCOPED_TRACE(entry.minute);
+        CGsmDownloadFix fix;
+        const unitsim::Bytes frame = log.Record(position);
+        std::copy(frame.begin(), frame.end(), fix.GetMessagePointer());
+        double legKm = 0.0;
+        if (entry.minute > 0) {
+            const SessionLog::Position from = log.FixPosition(entry.minute - 1), to = log.FixPosition(entry.minute);
+            legKm = NOrbelMetrics::GetDistanceKm(from.longitude, from.latitude, to.longitude, to.latitude,
+                                                 NOrbelMetrics::eDistanceHaversine);
+        }
+        EXPECT_NEAR(fix.GetKmFromPreviousFix(), legKm, 0.005);
+        EXPECT_EQ(fix.GetKmFromPreviousFix() > 0.0, entry.minute == 2 || entry.minute == 3);
+    }
+}
+
 }  // namespace
 }  // namespace unitsim_test
