@@ -4,7 +4,8 @@
 // from the unit simulator on a pseudo-terminal into the weekly files. Then
 // the user opens Tools > Reports and, in the report centre that comes back
 // after each report, makes the unit's location report, its position report
-// and its Excel workbook over that day, then closes the centre.
+// and its Excel workbook over that day, asks for a day without a log, and
+// then closes the centre.
 //
 // Each report runs through the real halves: the centre hands the choice to
 // the back end's report runner, which asks the main frame for the progress
@@ -144,22 +145,44 @@ struct ShownProgress {
     bool waitCursorAtEnd = false;
 };
 
+// A message box as it came up: its text, and whether a progress window and
+// the wait cursor were still showing then.
+struct ShownBox {
+    std::string text;
+    bool progressUp = false;
+    bool waitCursor = false;
+};
+
+bool ProgressWindowUp()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<lumvex::CProgressDialog*>(window) != nullptr && window->isVisible()) return true;
+    }
+    return false;
+}
+
 bool WaitCursorShown()
 {
     const QCursor* cursor = QApplication::overrideCursor();
     return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
 }
 
-// Notes every report progress window of the program as it shows and goes.
+// Notes every report progress window of the program as it shows and goes,
+// and what was on the screen when each message box came up.
 class ProgressWatch : public QObject {
 public:
     ProgressWatch() { QApplication::instance()->installEventFilter(this); }
     ~ProgressWatch() override { QApplication::instance()->removeEventFilter(this); }
     const std::vector<ShownProgress>& Shown() const { return m_shown; }
+    const std::vector<ShownBox>& Boxes() const { return m_boxes; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box != nullptr && event->type() == QEvent::Show) {
+            m_boxes.push_back({box->text().toStdString(), ProgressWindowUp(), WaitCursorShown()});
+            return false;
+        }
         auto* progress = dynamic_cast<lumvex::CProgressDialog*>(watched);
         if (progress == nullptr) return false;
         if (event->type() == QEvent::Show) {
@@ -173,6 +196,7 @@ protected:
 
 private:
     std::vector<ShownProgress> m_shown;
+    std::vector<ShownBox> m_boxes;
 };
 
 // Takes the desktop's "open this file" for files, as the spreadsheet
@@ -188,13 +212,19 @@ public slots:
     void Open(const QUrl& url) { paths.push_back(url.toLocalFile().toStdString()); }
 };
 
+// A report the user asks for: its type, over the unit and one day.
+struct ReportAsked {
+    int type;
+    QDate day;
+};
+
 // The user at the report centre: each time the centre comes up it makes
-// the next report of the list (over the unit and 1 January 2025) or, with
-// none left, is closed; each viewer that opens is read, pictured and
-// closed. Any other window is left to whoever answers it.
+// the next report of the list or, with none left, is closed; each viewer
+// that opens is read, pictured and closed. Any other window is left to
+// whoever answers it.
 class ReportCentreUser {
 public:
-    explicit ReportCentreUser(std::vector<int> reports) : m_reports(std::move(reports))
+    explicit ReportCentreUser(std::vector<ReportAsked> reports) : m_reports(std::move(reports))
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Act(); });
@@ -222,8 +252,9 @@ private:
         }
     }
 
-    void MakeReport(CReportCentreDialog& centre, int type)
+    void MakeReport(CReportCentreDialog& centre, const ReportAsked& asked)
     {
+        const int type = asked.type;
         const CReportCentreDialog::Controls& controls = centre.GetControls();
         const QString text = QString::fromStdString(zentrice::ReportTypeText(type).value_or("?"));
         const QList<QListWidgetItem*> rows = controls.types->findItems(text, Qt::MatchExactly);
@@ -233,7 +264,7 @@ private:
             return;
         }
         controls.types->setCurrentItem(rows.front());
-        controls.startDate->setDate(QDate(2025, 1, 1));
+        controls.startDate->setDate(asked.day);
         controls.period->setCurrentIndex(0);  // "1 Day"
         controls.after->setChecked(true);
         controls.tree->SetAllCheckMarks(false);
@@ -254,9 +285,7 @@ private:
         ShownReport report;
         report.caption = viewer.GetCaption();
         report.waitCursorShown = WaitCursorShown();
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            report.progressUp |= dynamic_cast<lumvex::CProgressDialog*>(window) != nullptr && window->isVisible();
-        }
+        report.progressUp = ProgressWindowUp();
         for (const auto& field : viewer.Document().Heading()) report.heading[field.label] = field.value;
         for (std::size_t page = 0; page < viewer.PageCount(); ++page) {
             viewer.ShowPage(page);
@@ -278,7 +307,7 @@ private:
     }
 
     QTimer m_timer;
-    std::vector<int> m_reports;
+    std::vector<ReportAsked> m_reports;
     std::size_t m_next = 0;
     std::vector<ShownReport> m_viewed;
     int m_centres = 0;
@@ -411,30 +440,43 @@ TEST_F(ProgramReportsTest, ReportsMadeFromToolsReportsShowTheDownloadedLog)
     const LogFacts facts;
     ProgressWatch progress;
     OpenedFiles opened;
-    ReportCentreUser user({zentrice::eReportLocation, zentrice::eReportPosition, zentrice::eReportExcelGraphic});
+    const QDate logDay(2025, 1, 1);
+    ReportCentreUser user({{zentrice::eReportLocation, logDay},
+                           {zentrice::eReportPosition, logDay},
+                           {zentrice::eReportExcelGraphic, logDay},
+                           {zentrice::eReportLocation, logDay.addDays(1)}});
     const std::size_t boxesBefore = m_boxes->Texts().size();
     ChooseToolsReports();
     if (HasFatalFailure()) return;
 
     // The centre came back after each report and was closed after the last.
     EXPECT_TRUE(user.Closed());
-    EXPECT_EQ(user.CentresSeen(), 4);
+    EXPECT_EQ(user.CentresSeen(), 5);
     EXPECT_EQ(user.centreFaults, std::vector<std::string> {});
-    EXPECT_EQ(std::vector<std::string>(m_boxes->Texts().begin() + static_cast<long>(boxesBefore),
-                                       m_boxes->Texts().end()),
-              std::vector<std::string> {});
     EXPECT_FALSE(WaitCursorShown()) << "the wait cursor stayed";
 
     // Each framework report had its progress window, with the wait cursor
-    // on until it went.
-    ASSERT_EQ(progress.Shown().size(), 2u);
+    // on until it went; the day without a log stopped at its first step.
+    ASSERT_EQ(progress.Shown().size(), 3u);
+    for (const ShownProgress& shown : progress.Shown()) EXPECT_TRUE(shown.waitCursorAtEnd) << shown.caption;
     EXPECT_EQ(progress.Shown()[0].caption, "Creating Vehicle Report");
     EXPECT_EQ(progress.Shown()[1].caption, "Creating Position Report");
-    for (const ShownProgress& shown : progress.Shown()) {
-        SCOPED_TRACE(shown.caption);
-        EXPECT_TRUE(shown.waitCursorAtEnd);
-        EXPECT_NE(shown.lastText.find("Populating Report"), std::string::npos) << shown.lastText;
+    EXPECT_EQ(progress.Shown()[2].caption, "Creating Vehicle Report");
+    for (std::size_t made : {0u, 1u}) {
+        EXPECT_NE(progress.Shown()[made].lastText.find("Populating Report"), std::string::npos)
+            << progress.Shown()[made].lastText;
     }
+    EXPECT_NE(progress.Shown()[2].lastText.find(std::string("Collating Data for ") + kUnit), std::string::npos)
+        << progress.Shown()[2].lastText;
+
+    // The one box of the whole session says the day had no log, once the
+    // progress window and the wait cursor had gone.
+    const std::vector<std::string> boxes = m_boxes->Texts();
+    EXPECT_EQ(std::vector<std::string>(boxes.begin() + static_cast<long>(boxesBefore), boxes.end()),
+              std::vector<std::string> {"Sorry, there is not data logged for the vehicle for this period"});
+    ASSERT_EQ(progress.Boxes().size(), 1u);
+    EXPECT_FALSE(progress.Boxes()[0].progressUp);
+    EXPECT_FALSE(progress.Boxes()[0].waitCursor);
 
     ASSERT_EQ(user.Viewed().size(), 2u);
     for (const ShownReport& report : user.Viewed()) {
@@ -476,9 +518,17 @@ TEST_F(ProgramReportsTest, ReportsMadeFromToolsReportsShowTheDownloadedLog)
     EXPECT_NE(units[0].at("First Fix").find(Minute(0)), std::string::npos) << units[0].at("First Fix");
     EXPECT_NE(units[0].at("Last Fix").find(Minute(kFixes - 1)), std::string::npos) << units[0].at("Last Fix");
     EXPECT_NEAR(Number(units[0].at("Distance")), facts.LegsMiles(0, kFixes - 1), kShownDistanceTolerance);
-    std::size_t fixRows = 0;
-    for (const auto& row : positions.sections.at("Positions")) fixRows += row.at("Fix Time").empty() ? 0 : 1;
-    EXPECT_EQ(fixRows, static_cast<std::size_t>(kFixes));
+    // A row per fix, each with the leg the unit logged since the one before.
+    int minute = 0;
+    for (const auto& row : positions.sections.at("Positions")) {
+        if (row.at("Fix Time").empty()) continue;
+        SCOPED_TRACE(minute);
+        EXPECT_NE(row.at("Fix Time").find(Minute(minute)), std::string::npos) << row.at("Fix Time");
+        EXPECT_NEAR(Number(row.at("Distance")), minute > 0 ? facts.LegsMiles(minute - 1, minute) : 0.0,
+                    kShownDistanceTolerance);
+        ++minute;
+    }
+    EXPECT_EQ(minute, kFixes);
 
     // The Excel export: the workbook handed to the user holds the unit's
     // sheet with a row per fix, its time, its speed and how far from home.
