@@ -221,10 +221,12 @@ struct ReportAsked {
 // The user at the report centre: each time the centre comes up it makes
 // the next report of the list or, with none left, is closed; each viewer
 // that opens is read, pictured and closed. Any other window is left to
-// whoever answers it.
+// whoever answers it, until the time limit: then the user closes whatever
+// dialog holds the program (the run fails, but ends).
 class ReportCentreUser {
 public:
-    explicit ReportCentreUser(std::vector<ReportAsked> reports) : m_reports(std::move(reports))
+    explicit ReportCentreUser(std::vector<ReportAsked> reports)
+        : m_reports(std::move(reports)), m_giveUpAt(std::chrono::steady_clock::now() + kLimit)
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Act(); });
@@ -249,6 +251,11 @@ private:
             }
         } else if (auto* viewer = dynamic_cast<CReportDialog*>(modal)) {
             Read(*viewer);
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal);
+                   dialog != nullptr && dynamic_cast<lumvex::CProgressDialog*>(dialog) == nullptr &&
+                   std::chrono::steady_clock::now() > m_giveUpAt) {
+            centreFaults.push_back("left open: " + dialog->windowTitle().toStdString());
+            dialog->reject();
         }
     }
 
@@ -308,6 +315,7 @@ private:
 
     QTimer m_timer;
     std::vector<ReportAsked> m_reports;
+    const std::chrono::steady_clock::time_point m_giveUpAt;
     std::size_t m_next = 0;
     std::vector<ShownReport> m_viewed;
     int m_centres = 0;
