@@ -1,7 +1,8 @@
 // Positions that reach the office without a call, through the whole
-// program: a TDMA base on a port of its own reporting its remotes'
-// positions as report lines, and a GPS phone's position text arriving as an
-// SMS in the store of the office's modem. Each peer is the unit simulator
+// program: a radio base on a port of its own relaying its remotes' fixes
+// as radio frames, a TDMA base reporting its remotes' positions as report
+// lines, and a GPS phone's position text arriving as an SMS in the store
+// of the office's modem. Each peer is the unit simulator
 // on a pseudo-terminal speaking what the device speaks; the office is the
 // real program, offscreen, over a document that knows the units. The test
 // looks where the user looks: the unit's row in the tote, its symbol on the
@@ -15,6 +16,7 @@
 // One program per process: each case is its own ctest test.
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
+#include "comms/messages/RadioMessages.h"
 #include "comms/messages/TDMAPositionReport.h"
 #include "comms/sms/SmsLogRecords.h"
 #include "comms/tests/sms/SmsPduSupport.h"
@@ -28,13 +30,19 @@
 #include "kovra/frame/FrameCommands.h"
 #include "kovra/frame/FrameViews.h"
 #include "kovra/tests/FrameTestSupport.h"
+#include "kovra/tests/ModalDriving.h"
 #include "kovra/tests/ProgramMaps.h"
 #include "kovra/tests/ProgramTestSupport.h"
 #include "lumvex/dialogs/events/EventViewerDialog.h"
 #include "lumvex/dialogs/sms/SmsHistoryDialog.h"
+#include "lumvex/dialogs/units/editor/EditUnitDialog.h"
+#include "lumvex/dialogs/units/editor/pages/GeneralPage.h"
+#include "lumvex/dialogs/units/editor/pages/RadioPage.h"
+#include "lumvex/dialogs/units/list/VehicleCollectionDialog.h"
 #include "lumvex/views/map/MainMapWindow.h"
 #include "lumvex/views/tote/ToteTypes.h"
 #include "platform/dispatch/MessagePayload.h"
+#include "platform/ui/Edits.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "shared/tests/postcode/PostcodeTestSupport.h"
 #include "shared/time/Clock.h"
@@ -43,6 +51,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -90,7 +101,7 @@ struct IncomingCase {
     std::uint16_t loggedClass;                   // the record class of its weekly file
     std::string smsShown;                        // a text the SMS History shows ("": none)
     std::string toteOutcome;                     // the tote's "Last Call Completion" then ("": none)
-    std::string eventShown;                      // a text the Event Viewer shows ("": none)
+    std::vector<std::string> eventShown;         // texts of one row of the Event Viewer (none: not looked at)
 };
 
 void PrintTo(const IncomingCase& run, std::ostream* out) { *out << run.name; }
@@ -156,6 +167,18 @@ std::function<std::string()> TdmaScript(char type)
     };
 }
 
+// The radio base sends its own fix, then remote 1's: 51.52 N 0.15 W (the
+// simulator's remote place).
+std::string RadioScript()
+{
+    return "radio-base after=300\nsend base-fix\nsend remote-fix unit=1\nexpect host-init\n";
+}
+
+const std::vector<UnitSpec> kRadioFleet {
+    {"BASE2", CVehicle::eFMBase, "", kBasePort, "", 0},
+    {"RADIO1", CVehicle::eFMRemote, "", "", "BASE2", 1},
+};
+
 const std::vector<UnitSpec> kTdmaFleet {
     {"BASE1", CVehicle::eTDMABase, "", kBasePort, "", 0},
     {"REMOTE12", CVehicle::eTDMARemote, "", "", "BASE1", 12},
@@ -164,11 +187,13 @@ const std::vector<UnitSpec> kTdmaFleet {
 const IncomingCase kCases[] = {
     {"GpsPhoneSmsThroughTheModem", {{kPhoneId, CVehicle::eBenefon, kPhoneNumber, "", "", 0}}, true, kPort,
      PhoneSmsScript, kPhoneId, 51.0 + 30.0 / 60 + 12.3 / 3600, -(7.0 / 60 + 30.0 / 3600), CSmsBenefonFix::kClassId,
-     "Location Response", "Received Location Response SMS Message", ""},
+     "Location Response", "Received Location Response SMS Message", {}},
+    {"RadioRemoteFixThroughItsBasesPort", kRadioFleet, false, kBasePort, RadioScript, "RADIO1", 51.52, -0.15,
+     CRadioRemoteFix::kClassId, "", "", {}},
     {"TdmaReportThroughItsBasesPort", kTdmaFleet, false, kBasePort, TdmaScript('N'), "REMOTE12",
-     51.0 + 30.5 / 60, -(12.5 / 60), CTDMAPositionReportOutputNMsg::kClassId, "", "", ""},
+     51.0 + 30.5 / 60, -(12.5 / 60), CTDMAPositionReportOutputNMsg::kClassId, "", "", {}},
     {"TdmaEmergencyReportRaisesAnSosEvent", kTdmaFleet, false, kBasePort, TdmaScript('E'), "REMOTE12",
-     51.0 + 30.5 / 60, -(12.5 / 60), CTDMAPositionReportOutputNMsg::kClassId, "", "", "REMOTE12"},
+     51.0 + 30.5 / 60, -(12.5 / 60), CTDMAPositionReportOutputNMsg::kClassId, "", "", {"SOS", "REMOTE12"}},
 };
 
 // The program's one widget of the class; null when none.
@@ -181,24 +206,37 @@ Widget* FindWidget()
     return nullptr;
 }
 
-// Every cell's text of a tree's top-level rows.
-std::vector<std::string> CellTexts(const QTreeWidget& tree)
+// Each top-level row of a tree as its cells' texts, joined by " | ".
+std::vector<std::string> RowTexts(const QTreeWidget& tree)
 {
-    std::vector<std::string> texts;
+    std::vector<std::string> rows;
     for (int row = 0; row < tree.topLevelItemCount(); ++row) {
-        for (int column = 0; column < tree.columnCount(); ++column) {
-            texts.push_back(tree.topLevelItem(row)->text(column).toStdString());
-        }
+        QStringList cells;
+        for (int column = 0; column < tree.columnCount(); ++column) cells << tree.topLevelItem(row)->text(column);
+        rows.push_back(cells.join(" | ").toStdString());
     }
-    return texts;
+    return rows;
 }
 
-bool AnyContains(const std::vector<std::string>& texts, const std::string& part)
+// Whether one row holds every part.
+bool AnyRowHas(const std::vector<std::string>& rows, const std::vector<std::string>& parts)
 {
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return text.find(part) != std::string::npos; });
+    return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+        return std::all_of(parts.begin(), parts.end(), [&](const std::string& part) { return row.find(part) != std::string::npos; });
+    });
 }
 
-class ProgramIncomingTest : public ::testing::TestWithParam<IncomingCase> {
+// Where a position should show and be logged.
+struct Arrival {
+    std::string unit;
+    double latitude;
+    double longitude;
+    std::uint16_t loggedClass;  // the record class of the unit's weekly file
+};
+
+// An office run: the data root, a saved document, the simulator on a port
+// and the program started over them; closed and checked at the end.
+class IncomingOffice : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -209,15 +247,14 @@ protected:
 
     void TearDown() override { EndRun(m_program, m_sim); }
 
-    // The document the program opens: the case's units, and the modem on
-    // COM7 active when the case has one.
-    void SaveOfficeDocument()
+    // The document the program opens: the units, and the modem on COM7
+    // active when asked.
+    void SaveOfficeDocument(const std::vector<UnitSpec>& units, bool modem)
     {
-        const IncomingCase& run = GetParam();
-        SavingHost host(m_root.Folder(), false, run.modem ? std::vector<unsigned> {kPortNumber} : std::vector<unsigned> {});
+        SavingHost host(m_root.Folder(), false, modem ? std::vector<unsigned> {kPortNumber} : std::vector<unsigned> {});
         drevant::COrbelDoc document(host, nullptr);
         ASSERT_TRUE(document.OnNewDocument());
-        for (const UnitSpec& spec : run.units) {
+        for (const UnitSpec& spec : units) {
             auto unit = std::make_unique<CVehicle>(spec.id, spec.number);
             unit->SetUnitType(spec.type);
             if (!spec.number.empty()) unit->SetVoicePhoneNumber(spec.number);
@@ -230,26 +267,22 @@ protected:
         ASSERT_TRUE(document.OnSaveDocument((m_root.Folder() / "Default.xxx").string())) << document.GetLastSaveError();
     }
 
-    void StartOffice()
+    // The simulator on the port, then the program over the saved document.
+    // Without a modem the user is told so at start; nothing else.
+    void StartOffice(const std::string& port, const std::string& script, bool modem)
     {
-        const IncomingCase& run = GetParam();
-        SaveOfficeDocument();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(drevant::test::WeeklyRecords(NOrbelDatabase::GetPersistentDirectory(), run.unit).empty());
         const fs::path simFolder = m_root.Folder() / "sim-run";
         fs::create_directories(simFolder);
         unitsim::UnitSimOptions options;
-        options.port = run.port;
+        options.port = port;
         options.transcript = simFolder / "transcript.txt";
-        m_sim = unitsim::StartUnitSim(simFolder, run.script(), options);
+        m_sim = unitsim::StartUnitSim(simFolder, script, options);
         ASSERT_TRUE(m_sim && m_sim->Ready());
 
         m_program = std::make_unique<COrbelApp>(QStringList {"kovra"});
         m_program->UseSounds(std::make_unique<frametest::RecordingSounds>());
         ASSERT_EQ(m_program->Start(), std::nullopt);
-        // Without a modem the user is told so at start; nothing else.
-        const std::vector<std::string> expected =
-            run.modem ? std::vector<std::string> {} : std::vector<std::string> {kNoModemText};
+        const std::vector<std::string> expected = modem ? std::vector<std::string> {} : std::vector<std::string> {kNoModemText};
         EXPECT_EQ(m_boxes.Texts(), expected);
     }
 
@@ -264,31 +297,67 @@ protected:
             << ReadText(m_root.Folder() / "sim-run" / "transcript.txt");
     }
 
-    bool At(const CVehiclePos& position) const
+    // The unit's position arrives, and the tote's row and the main map's
+    // symbol show it; the tote is pictured as <shot>.
+    void ExpectPositionShown(const Arrival& arrival, const std::string& shot)
     {
-        const IncomingCase& run = GetParam();
-        return std::abs(position.GetLatitude() - run.latitude) < kDegreesSlack &&
-               std::abs(position.GetLongitude() - run.longitude) < kDegreesSlack;
+        const auto at = [&](double latitude, double longitude) {
+            return std::abs(latitude - arrival.latitude) < kDegreesSlack &&
+                   std::abs(longitude - arrival.longitude) < kDegreesSlack;
+        };
+        Frame().ShowLeftPaneView(view::kTote);
+        WaitFor([&] { return Resources().Find(arrival.unit) != nullptr; }, "the unit's resource");
+        const auto resource = Resources().Find(arrival.unit);
+        ASSERT_NE(resource, nullptr);
+
+        CVehiclePos latest;
+        WaitFor([&] { return resource->GetLatestPosition(latest) && at(latest.GetLatitude(), latest.GetLongitude()); },
+                "the unit's position arriving");
+        EXPECT_TRUE(latest.IsPositionValid());
+
+        WaitFor([&] {
+            const std::string text = ToteCell(arrival.unit, tote::s_iLastKnownColumn);
+            return !text.empty() && text != "-" && text != "<no row>";
+        }, "the tote showing the unit's last known place");
+        uitest::Shot(Frame(), ("program-incoming-tote-" + shot).c_str());
+
+        auto* map = dynamic_cast<CMainMapWindow*>(Frame().View(view::kMainMap));
+        ASSERT_NE(map, nullptr);
+        WaitFor([&] {
+            const platform::MapFeature* symbol = map->View().GetSymbolFeature(resource->GetVehicleSymbolId());
+            return symbol != nullptr && at(symbol->Point().latitude, symbol->Point().longitude);
+        }, "the unit's symbol at its position on the main map");
     }
 
-    // The texts of the modeless window the View menu's item opens.
+    // Closes the program as an unattended close does (the real-time log
+    // reaches the weekly files on the way out); the unit's weekly file then
+    // holds a record of the class.
+    void ExpectLoggedAfterClose(const Arrival& arrival)
+    {
+        EXPECT_TRUE(m_program->CloseUnattended());
+        m_program->Exit();
+        m_program.reset();
+        const auto records = drevant::test::WeeklyRecords(NOrbelDatabase::GetPersistentDirectory(), arrival.unit);
+        EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                                [&](const drevant::test::StoredRecord& record) { return record.classId == arrival.loggedClass; }))
+            << records.size() << " records";
+    }
+
+    std::string ToteCell(const std::string& unit, int column)
+    {
+        const auto* row = m_program->Tote()->View().Grid().FindVehicleInList(unit);
+        return row != nullptr ? row->Data().SubItem(column) : std::string("<no row>");
+    }
+
+    // The rows of the modeless window the View menu's item opens.
     template <class Window>
-    std::vector<std::string> WindowTexts(const QString& item)
+    std::vector<std::string> WindowRows(const QString& item)
     {
         QAction* action = MenuItem(Frame(), {"&View", item});
         if (action == nullptr) return {"<no menu item>"};
         action->trigger();
         const Window* window = FindWidget<Window>();
-        return window != nullptr ? CellTexts(*window->List()) : std::vector<std::string> {"<no window>"};
-    }
-
-    // Closes the program as an unattended close does: the real-time log
-    // reaches the weekly files on the way out.
-    void CloseProgram()
-    {
-        EXPECT_TRUE(m_program->CloseUnattended());
-        m_program->Exit();
-        m_program.reset();
+        return window != nullptr ? RowTexts(*window->List()) : std::vector<std::string> {"<no window>"};
     }
 
     CTemporaryDataRoot m_root {"kovra-incoming"};
@@ -297,70 +366,121 @@ protected:
     BoxAnswerer m_boxes;
 };
 
+class ProgramIncomingTest : public IncomingOffice, public ::testing::WithParamInterface<IncomingCase> {};
+class ProgramIncomingSetUpTest : public IncomingOffice {};
+
 TEST_P(ProgramIncomingTest, ThePositionReachesTheToteTheMapAndTheWeeklyFile)
 {
     const IncomingCase& run = GetParam();
-    StartOffice();
+    const Arrival arrival {run.unit, run.latitude, run.longitude, run.loggedClass};
+    SaveOfficeDocument(run.units, run.modem);
     if (HasFatalFailure()) return;
-    Frame().ShowLeftPaneView(view::kTote);
-    const auto resource = Resources().Find(run.unit);
-    ASSERT_NE(resource, nullptr);
+    ASSERT_TRUE(drevant::test::WeeklyRecords(NOrbelDatabase::GetPersistentDirectory(), run.unit).empty());
+    StartOffice(run.port, run.script(), run.modem);
+    if (HasFatalFailure()) return;
+    ExpectPositionShown(arrival, run.name);
+    if (HasFatalFailure()) return;
 
-    // The unit's position, as the peer sent it, is its latest.
-    CVehiclePos latest;
-    WaitFor([&] { return resource->GetLatestPosition(latest) && At(latest); }, "the unit's position arriving");
-    EXPECT_TRUE(latest.IsPositionValid());
-
-    // The tote's row shows where it was last known.
-    const auto toteCell = [&](int column) {
-        const auto* row = m_program->Tote()->View().Grid().FindVehicleInList(run.unit);
-        return row != nullptr ? row->Data().SubItem(column) : std::string("<no row>");
-    };
-    WaitFor([&] { const std::string text = toteCell(tote::s_iLastKnownColumn); return !text.empty() && text != "-" && text != "<no row>"; },
-            "the tote showing the unit's last known place");
     if (!run.toteOutcome.empty()) {
-        WaitFor([&] { return toteCell(tote::s_iLastCallCompletionColumn) == run.toteOutcome; },
+        WaitFor([&] { return ToteCell(run.unit, tote::s_iLastCallCompletionColumn) == run.toteOutcome; },
                 "the tote showing the SMS as the unit's last contact");
     }
-    uitest::Shot(Frame(), ("program-incoming-tote-" + run.name).c_str());
-
-    // Its symbol stands there on the main map.
-    auto* map = dynamic_cast<CMainMapWindow*>(Frame().View(view::kMainMap));
-    ASSERT_NE(map, nullptr);
-    WaitFor(
-        [&] {
-            const platform::MapFeature* symbol = map->View().GetSymbolFeature(resource->GetVehicleSymbolId());
-            return symbol != nullptr && std::abs(symbol->Point().latitude - run.latitude) < kDegreesSlack &&
-                   std::abs(symbol->Point().longitude - run.longitude) < kDegreesSlack;
-        },
-        "the unit's symbol at its position on the main map");
-
     // The SMS History and the Event Viewer show what came in.
     if (!run.smsShown.empty()) {
-        std::vector<std::string> texts;
-        WaitFor([&] { return AnyContains(texts = WindowTexts<lumvex::sms::SmsHistoryDialog>("SMS History"), run.smsShown); },
+        const std::vector<std::string> parts {run.unit, run.smsShown};
+        std::vector<std::string> rows;
+        WaitFor([&] { return AnyRowHas(rows = WindowRows<lumvex::sms::SmsHistoryDialog>("SMS History"), parts); },
                 "the SMS in the SMS History");
-        EXPECT_TRUE(AnyContains(texts, run.smsShown) && AnyContains(texts, run.unit)) << testing::PrintToString(texts);
+        EXPECT_TRUE(AnyRowHas(rows, parts)) << testing::PrintToString(rows);
     }
     if (!run.eventShown.empty()) {
-        std::vector<std::string> texts;
-        WaitFor([&] { return AnyContains(texts = WindowTexts<lumvex::events::EventViewerDialog>("E&vent Viewer"), run.eventShown); },
+        std::vector<std::string> rows;
+        WaitFor([&] { return AnyRowHas(rows = WindowRows<lumvex::events::EventViewerDialog>("E&vent Viewer"), run.eventShown); },
                 "the event in the Event Viewer");
-        EXPECT_TRUE(AnyContains(texts, run.eventShown)) << testing::PrintToString(texts);
+        EXPECT_TRUE(AnyRowHas(rows, run.eventShown)) << testing::PrintToString(rows);
         uitest::Shot(*FindWidget<lumvex::events::EventViewerDialog>(), ("program-incoming-events-" + run.name).c_str());
     }
     EXPECT_EQ(platform::WrongPayloadCount(), 0u);
-
-    // The record is in the unit's weekly file once the program has closed.
-    CloseProgram();
-    const auto records = drevant::test::WeeklyRecords(NOrbelDatabase::GetPersistentDirectory(), run.unit);
-    EXPECT_TRUE(std::any_of(records.begin(), records.end(),
-                            [&](const drevant::test::StoredRecord& record) { return record.classId == run.loggedClass; }))
-        << records.size() << " records";
+    ExpectLoggedAfterClose(arrival);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ProgramIncomingTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<IncomingCase>& info) { return info.param.name; });
+
+// ---- a TDMA base and its remote made in the Units dialog ----
+
+// One unit of a TDMA base's fleet as a user enters it in the unit editor:
+// its identifier, "Radio" on the general page, then on the radio page
+// either "Base Unit" with its serial port or "Remote Unit" with its base
+// and its number at the base.
+std::function<void(CEditUnitZelkPrefsDialog&)> EnterRadioUnit(const UnitSpec& spec)
+{
+    return [spec](CEditUnitZelkPrefsDialog& editor) {
+        using namespace uniteditor;
+        auto& general = dynamic_cast<CEditUnitGeneralSubDialog&>(editor.Page(eGeneralPage));
+        editor.ShowPage(&general);
+        static_cast<platform::ui::CStrictEdit*>(general.IdentifierEdit())->SetText(spec.id);
+        general.RadioChoice()->click();
+        auto& radio = dynamic_cast<CEditUnitRadioCommsSubDialog&>(editor.Page(eRadioPage));
+        editor.ShowPage(&radio);
+        if (!spec.basePort.empty()) {
+            radio.BaseUnitButton()->click();
+            radio.PortList()->setCurrentText(QString::fromStdString(spec.basePort));
+        } else {
+            radio.RemoteUnitButton()->click();
+            radio.BaseUnitList()->setCurrentText(QString::fromStdString(spec.baseId));
+            static_cast<platform::ui::CGorvNumericEdit*>(radio.RemoteIdEdit())->SetText(std::to_string(spec.remote));
+        }
+        editor.accept();
+    };
+}
+
+// Group > Units...: each unit added in the editor, in order.
+void AddUnitsInTheDialog(CMainFrame& frame, const std::vector<UnitSpec>& units)
+{
+    kovra_test::WhenModalIs<CVehicleCollectionDialog>([units](CVehicleCollectionDialog& dialog) {
+        for (const UnitSpec& spec : units) {
+            kovra_test::WhenModalIs<CEditUnitZelkPrefsDialog>(EnterRadioUnit(spec));
+            dialog.GetControls().add->click();
+        }
+        dialog.GetControls().close->click();
+    });
+    QAction* item = frame.Action(command::kUnits);
+    ASSERT_NE(item, nullptr);
+    frame.UpdateCommandStates();
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+}
+
+// A user with a TDMA base reporting on COM8 adds the base and its remote in
+// the Units dialog of a fresh document: the office opens the base's port
+// and hears the remote's reports from then on.
+TEST_F(ProgramIncomingSetUpTest, ATdmaBaseAddedInTheUnitsDialogIsHeardAtOnce)
+{
+    const Arrival arrival {"REMOTE12", 51.0 + 30.5 / 60, -(12.5 / 60), CTDMAPositionReportOutputNMsg::kClassId};
+    SaveOfficeDocument({}, false);
+    if (HasFatalFailure()) return;
+    // A base reports its remotes all the time.
+    StartOffice(kBasePort, "tdma-base after=300 every=500\nsend report source=12\n", false);
+    if (HasFatalFailure()) return;
+
+    AddUnitsInTheDialog(Frame(), kTdmaFleet);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string> {kNoModemText});
+    const CVehicleCollection& units = *m_program->Document()->GetVehicleCollection();
+    const std::unique_ptr<CVehicle> base = units.GetVehicleCopyWithId("BASE1");
+    const std::unique_ptr<CVehicle> remote = units.GetVehicleCopyWithId("REMOTE12");
+    ASSERT_TRUE(base && remote);
+    EXPECT_TRUE(base->IsATDMABaseUnit());
+    EXPECT_EQ(base->GetBaseUnitPortId(), kBasePort);
+    EXPECT_TRUE(remote->IsATDMARemoteUnit());
+    EXPECT_EQ(remote->GetBaseUnitId(), "BASE1");
+    EXPECT_EQ(remote->GetRemoteUnitId(), 12);
+
+    ExpectPositionShown(arrival, "dialog");
+    if (HasFatalFailure()) return;
+    ExpectLoggedAfterClose(arrival);
+}
 
 }  // namespace
 }  // namespace kovra
