@@ -102,6 +102,7 @@ struct IncomingCase {
     std::string smsShown;                        // a text the SMS History shows ("": none)
     std::string toteOutcome;                     // the tote's "Last Call Completion" then ("": none)
     std::vector<std::string> eventShown;         // texts of one row of the Event Viewer (none: not looked at)
+    std::string answer;                          // the SMS text the unit is sent back ("": none looked for)
 };
 
 void PrintTo(const IncomingCase& run, std::ostream* out) { *out << run.name; }
@@ -137,25 +138,35 @@ constexpr const char* kPhoneNumber = "07700902001";
 constexpr const char* kPhoneLatitude = "N51.30.12,3";    // 51 + 30/60 + 12.3/3600
 constexpr const char* kPhoneLongitude = "W000.07.30,0";  // -(7/60 + 30/3600)
 
-// A GPS phone's position text ("!LOC"), its fix taken now.
-std::string PhonePositionText()
+// The fix time of a GPS phone's text: now, as the phone writes it.
+std::string PhoneFixTime()
 {
-    return sms_test::Layout(83, {{0, "!LOC"},
-                                 {11, "1"},
-                                 {16, "087"},
-                                 {27, kPhoneLatitude},
-                                 {39, kPhoneLongitude},
-                                 {52, CClock::GetUTCCurrentDateTime().Format("%d.%m.%Y %H:%M:%S")},
-                                 {72, "036"},
-                                 {80, "090"}});
+    return CClock::GetUTCCurrentDateTime().Format("%d.%m.%Y %H:%M:%S");
 }
 
-// The modem's store receives the phone's text a moment after start.
-std::string PhoneSmsScript()
+// A GPS phone's position text ("!LOC"), its fix taken now, battery 87 %.
+std::string PhoneLocationText()
 {
-    const std::string pdu = sms_test::Deliver(OriginatorAddress(kPhoneNumber), "00", TimeStampNow(),
-                                              sms_test::UserData7(PhonePositionText()));
-    return std::string(kQuickLine) + "incoming 500 1 " + pdu + "\nexpect deleted 1\n";
+    return sms_test::Layout(83, {{0, "!LOC"}, {11, "1"}, {16, "087"}, {27, kPhoneLatitude}, {39, kPhoneLongitude},
+                                 {52, PhoneFixTime()}, {72, "036"}, {80, "090"}});
+}
+
+// A GPS phone's emergency with its network report ("!EGN"), its fix taken now.
+std::string PhoneEmergencyText()
+{
+    return sms_test::Layout(64, {{0, "!EGN"}, {10, kPhoneLatitude}, {22, kPhoneLongitude}, {35, PhoneFixTime()},
+                                 {57, "036"}, {61, "090"}});
+}
+
+// The modem's store receives the phone's text a moment after start; the
+// office reads it and deletes it from the store.
+std::function<std::string()> PhoneSmsScript(std::string (*text)())
+{
+    return [text] {
+        const std::string pdu =
+            sms_test::Deliver(OriginatorAddress(kPhoneNumber), "00", TimeStampNow(), sms_test::UserData7(text()));
+        return std::string(kQuickLine) + "incoming 500 1 " + pdu + "\nexpect deleted 1\n";
+    };
 }
 
 // The TDMA base reports remote 12: 5130.5000 N, 00012.5000 W (the
@@ -174,6 +185,10 @@ std::string RadioScript()
     return "radio-base after=300\nsend base-fix\nsend remote-fix unit=1\nexpect host-init\n";
 }
 
+const std::vector<UnitSpec> kPhoneFleet {{kPhoneId, CVehicle::eBenefon, kPhoneNumber, "", "", 0}};
+constexpr double kPhoneLatitudeDegrees = 51.0 + 30.0 / 60 + 12.3 / 3600;
+constexpr double kPhoneLongitudeDegrees = -(7.0 / 60 + 30.0 / 3600);
+
 const std::vector<UnitSpec> kRadioFleet {
     {"BASE2", CVehicle::eFMBase, "", kBasePort, "", 0},
     {"RADIO1", CVehicle::eFMRemote, "", "", "BASE2", 1},
@@ -185,15 +200,18 @@ const std::vector<UnitSpec> kTdmaFleet {
 };
 
 const IncomingCase kCases[] = {
-    {"GpsPhoneSmsThroughTheModem", {{kPhoneId, CVehicle::eBenefon, kPhoneNumber, "", "", 0}}, true, kPort,
-     PhoneSmsScript, kPhoneId, 51.0 + 30.0 / 60 + 12.3 / 3600, -(7.0 / 60 + 30.0 / 3600), CSmsBenefonFix::kClassId,
-     "Location Response", "Received Location Response SMS Message", {}},
+    {"GpsPhoneSmsThroughTheModem", kPhoneFleet, true, kPort, PhoneSmsScript(PhoneLocationText), kPhoneId,
+     kPhoneLatitudeDegrees, kPhoneLongitudeDegrees, CSmsBenefonFix::kClassId, "Location Response",
+     "Received Location Response SMS Message", {}, ""},
+    {"GpsPhoneEmergencySmsIsAcknowledged", kPhoneFleet, true, kPort, PhoneSmsScript(PhoneEmergencyText), kPhoneId,
+     kPhoneLatitudeDegrees, kPhoneLongitudeDegrees, CSmsBenefonEmergencyFix::kClassId, "Emergency Alert",
+     "Emergency SMS Received", {"SOS", kPhoneId}, "?EGN"},
     {"RadioRemoteFixThroughItsBasesPort", kRadioFleet, false, kBasePort, RadioScript, "RADIO1", 51.52, -0.15,
-     CRadioRemoteFix::kClassId, "", "", {}},
+     CRadioRemoteFix::kClassId, "", "", {}, ""},
     {"TdmaReportThroughItsBasesPort", kTdmaFleet, false, kBasePort, TdmaScript('N'), "REMOTE12",
-     51.0 + 30.5 / 60, -(12.5 / 60), CTDMAPositionReportOutputNMsg::kClassId, "", "", {}},
+     51.0 + 30.5 / 60, -(12.5 / 60), CTDMAPositionReportOutputNMsg::kClassId, "", "", {}, ""},
     {"TdmaEmergencyReportRaisesAnSosEvent", kTdmaFleet, false, kBasePort, TdmaScript('E'), "REMOTE12",
-     51.0 + 30.5 / 60, -(12.5 / 60), CTDMAPositionReportOutputNMsg::kClassId, "", "", {"SOS", "REMOTE12"}},
+     51.0 + 30.5 / 60, -(12.5 / 60), CTDMAPositionReportOutputNMsg::kClassId, "", "", {"SOS", "REMOTE12"}, ""},
 };
 
 // The program's one widget of the class; null when none.
@@ -399,6 +417,13 @@ TEST_P(ProgramIncomingTest, ThePositionReachesTheToteTheMapAndTheWeeklyFile)
                 "the event in the Event Viewer");
         EXPECT_TRUE(AnyRowHas(rows, run.eventShown)) << testing::PrintToString(rows);
         uitest::Shot(*FindWidget<lumvex::events::EventViewerDialog>(), ("program-incoming-events-" + run.name).c_str());
+    }
+    if (!run.answer.empty()) {
+        const auto unit = std::find_if(run.units.begin(), run.units.end(), [&](const UnitSpec& spec) { return spec.id == run.unit; });
+        ASSERT_NE(unit, run.units.end());
+        const std::string sent = "SMS to " + unit->number + ": " + run.answer;
+        WaitFor([&] { return ReadText(m_root.Folder() / "sim-run" / "transcript.txt").find(sent) != std::string::npos; },
+                "the unit's answer leaving the modem");
     }
     EXPECT_EQ(platform::WrongPayloadCount(), 0u);
     ExpectLoggedAfterClose(arrival);
