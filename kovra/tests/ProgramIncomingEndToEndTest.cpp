@@ -59,6 +59,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -158,6 +160,21 @@ std::string PhoneEmergencyText()
                                  {57, "036"}, {61, "090"}});
 }
 
+constexpr const char* kVanId = "VAN3";
+constexpr const char* kVanNumber = "07700903001";
+
+// An in-vehicle unit's event snippets ("<EVT", its number, then each
+// snippet's bytes in hexadecimal): its position now at 51.5 N 0.125 W
+// (radians x 10^8: 0x055B8728 and -0x35436), 10 m/s heading 90, and a
+// real-time event (0x3002).
+std::string VanSnippetText()
+{
+    char seconds[9];
+    std::snprintf(seconds, sizeof seconds, "%08lX", static_cast<unsigned long>(std::time(nullptr)));
+    return std::string("<EVT_01") + kVanNumber + "_" + "0012" + seconds + "055B8728FFFCABCA000A005A" + "0108" + seconds +
+           "3002";
+}
+
 // The modem's store receives the phone's text a moment after start; the
 // office reads it and deletes it from the store.
 std::function<std::string()> PhoneSmsScript(std::string (*text)())
@@ -165,6 +182,16 @@ std::function<std::string()> PhoneSmsScript(std::string (*text)())
     return [text] {
         const std::string pdu =
             sms_test::Deliver(OriginatorAddress(kPhoneNumber), "00", TimeStampNow(), sms_test::UserData7(text()));
+        return std::string(kQuickLine) + "incoming 500 1 " + pdu + "\nexpect deleted 1\n";
+    };
+}
+
+// The same for the in-vehicle unit's text, sent from its own number.
+std::function<std::string()> VanSmsScript()
+{
+    return [] {
+        const std::string pdu =
+            sms_test::Deliver(OriginatorAddress(kVanNumber), "00", TimeStampNow(), sms_test::UserData7(VanSnippetText()));
         return std::string(kQuickLine) + "incoming 500 1 " + pdu + "\nexpect deleted 1\n";
     };
 }
@@ -189,6 +216,8 @@ const std::vector<UnitSpec> kPhoneFleet {{kPhoneId, CVehicle::eBenefon, kPhoneNu
 constexpr double kPhoneLatitudeDegrees = 51.0 + 30.0 / 60 + 12.3 / 3600;
 constexpr double kPhoneLongitudeDegrees = -(7.0 / 60 + 30.0 / 3600);
 
+const std::vector<UnitSpec> kVanFleet {{kVanId, CVehicle::eOwnPrimary, kVanNumber, "", "", 0}};
+
 const std::vector<UnitSpec> kRadioFleet {
     {"BASE2", CVehicle::eFMBase, "", kBasePort, "", 0},
     {"RADIO1", CVehicle::eFMRemote, "", "", "BASE2", 1},
@@ -206,6 +235,8 @@ const IncomingCase kCases[] = {
     {"GpsPhoneEmergencySmsIsAcknowledged", kPhoneFleet, true, kPort, PhoneSmsScript(PhoneEmergencyText), kPhoneId,
      kPhoneLatitudeDegrees, kPhoneLongitudeDegrees, CSmsBenefonEmergencyFix::kClassId, "Emergency Alert",
      "Emergency SMS Received", {"SOS", kPhoneId}, "?EGN"},
+    {"UnitsEventSnippetSmsThroughTheModem", kVanFleet, true, kPort, VanSmsScript(), kVanId, 51.5, -0.125,
+     CSmsSnippet::kClassId, "General Purpose Snippet SMS", "SMS Received Ok", {}, ""},
     {"RadioRemoteFixThroughItsBasesPort", kRadioFleet, false, kBasePort, RadioScript, "RADIO1", 51.52, -0.15,
      CRadioRemoteFix::kClassId, "", "", {}, ""},
     {"TdmaReportThroughItsBasesPort", kTdmaFleet, false, kBasePort, TdmaScript('N'), "REMOTE12",
