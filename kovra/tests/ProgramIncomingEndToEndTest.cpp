@@ -538,5 +538,32 @@ TEST_F(ProgramIncomingSetUpTest, ATdmaBaseAddedInTheUnitsDialogIsHeardAtOnce)
     ExpectLoggedAfterClose(arrival);
 }
 
+
+// A position SMS from a number no unit has: the office still empties the
+// modem's store and shows the SMS in the SMS History, but logs nothing.
+TEST_F(ProgramIncomingSetUpTest, AnSmsFromAnUnknownNumberIsShownButNotLogged)
+{
+    SaveOfficeDocument(kPhoneFleet, true);
+    if (HasFatalFailure()) return;
+    const std::string stranger = "07700999999";
+    const std::string pdu = sms_test::Deliver(OriginatorAddress(stranger), "00", TimeStampNow(),
+                                              sms_test::UserData7(PhoneLocationText()));
+    StartOffice(kPort, std::string(kQuickLine) + "incoming 500 1 " + pdu + "\nexpect deleted 1\n", true);
+    if (HasFatalFailure()) return;
+
+    // Shown under its number.
+    const std::vector<std::string> parts {stranger, "Location Response"};
+    std::vector<std::string> rows;
+    WaitFor([&] { return AnyRowHas(rows = WindowRows<lumvex::sms::SmsHistoryDialog>("SMS History"), parts); },
+            "the SMS in the SMS History");
+    EXPECT_TRUE(AnyRowHas(rows, parts)) << testing::PrintToString(rows);
+    CVehiclePos position;
+    EXPECT_FALSE(Resources().Find(kPhoneId)->GetLatestPosition(position) && position.IsPositionValid());
+    EXPECT_TRUE(m_program->CloseUnattended());
+    m_program->Exit();
+    m_program.reset();
+    EXPECT_TRUE(drevant::test::WeeklyRecords(NOrbelDatabase::GetPersistentDirectory(), kPhoneId).empty());
+}
+
 }  // namespace
 }  // namespace kovra
