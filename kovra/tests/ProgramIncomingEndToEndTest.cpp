@@ -16,6 +16,7 @@
 // One program per process: each case is its own ctest test.
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
+#include "comms/messages/FalcomSteppRecords.h"
 #include "comms/messages/RadioMessages.h"
 #include "comms/messages/TDMAPositionReport.h"
 #include "comms/sms/SmsLogRecords.h"
@@ -175,23 +176,38 @@ std::string VanSnippetText()
            "3002";
 }
 
-// The modem's store receives the phone's text a moment after start; the
-// office reads it and deletes it from the store.
-std::function<std::string()> PhoneSmsScript(std::string (*text)())
+constexpr const char* kLiteId = "LITE1";
+constexpr const char* kLiteNumber = "07700904001";
+
+// An NMEA 0183 sentence: "$", the body, "*", the XOR of the body's bytes
+// in two hexadecimal digits.
+std::string NmeaSentence(const std::string& body)
 {
-    return [text] {
-        const std::string pdu =
-            sms_test::Deliver(OriginatorAddress(kPhoneNumber), "00", TimeStampNow(), sms_test::UserData7(text()));
-        return std::string(kQuickLine) + "incoming 500 1 " + pdu + "\nexpect deleted 1\n";
-    };
+    unsigned sum = 0;
+    for (const char c : body) sum ^= static_cast<unsigned char>(c);
+    char checksum[3];
+    std::snprintf(checksum, sizeof checksum, "%02X", sum & 0xFF);
+    return "$" + body + "*" + checksum;
 }
 
-// The same for the in-vehicle unit's text, sent from its own number.
-std::function<std::string()> VanSmsScript()
+// A logging unit's alarm SMS: the alarm line, then its fix now at
+// 51.5 N 0.125 W ("GPRMC", 19.4 knots, course 90) and its pins ("GPIOP").
+std::string LiteAlarmText()
 {
-    return [] {
+    const COleDateTime now = CClock::GetUTCCurrentDateTime();
+    return "ALARM AUTO-GEO-ALARM\r\n" +
+           NmeaSentence("GPRMC," + now.Format("%H%M%S") + ".00,A,5130.0000,N,00007.5000,W,019.4,090.0," +
+                        now.Format("%d%m%y") + ",,") +
+           "\r\n" + NmeaSentence("GPIOP,00000001,00000000,0.00,0.00,12.6") + "\r\n";
+}
+
+// The modem's store receives a unit's text, sent from its number, a moment
+// after start; the office reads it and deletes it from the store.
+std::function<std::string()> UnitSmsScript(const char* number, std::string (*text)())
+{
+    return [number, text] {
         const std::string pdu =
-            sms_test::Deliver(OriginatorAddress(kVanNumber), "00", TimeStampNow(), sms_test::UserData7(VanSnippetText()));
+            sms_test::Deliver(OriginatorAddress(number), "00", TimeStampNow(), sms_test::UserData7(text()));
         return std::string(kQuickLine) + "incoming 500 1 " + pdu + "\nexpect deleted 1\n";
     };
 }
@@ -218,6 +234,8 @@ constexpr double kPhoneLongitudeDegrees = -(7.0 / 60 + 30.0 / 3600);
 
 const std::vector<UnitSpec> kVanFleet {{kVanId, CVehicle::eOwnPrimary, kVanNumber, "", "", 0}};
 
+const std::vector<UnitSpec> kLiteFleet {{kLiteId, CVehicle::eSteppPrimary, kLiteNumber, "", "", 0}};
+
 const std::vector<UnitSpec> kRadioFleet {
     {"BASE2", CVehicle::eFMBase, "", kBasePort, "", 0},
     {"RADIO1", CVehicle::eFMRemote, "", "", "BASE2", 1},
@@ -229,14 +247,17 @@ const std::vector<UnitSpec> kTdmaFleet {
 };
 
 const IncomingCase kCases[] = {
-    {"GpsPhoneSmsThroughTheModem", kPhoneFleet, true, kPort, PhoneSmsScript(PhoneLocationText), kPhoneId,
+    {"GpsPhoneSmsThroughTheModem", kPhoneFleet, true, kPort, UnitSmsScript(kPhoneNumber, PhoneLocationText), kPhoneId,
      kPhoneLatitudeDegrees, kPhoneLongitudeDegrees, CSmsBenefonFix::kClassId, "Location Response",
      "Received Location Response SMS Message", {}, ""},
-    {"GpsPhoneEmergencySmsIsAcknowledged", kPhoneFleet, true, kPort, PhoneSmsScript(PhoneEmergencyText), kPhoneId,
+    {"GpsPhoneEmergencySmsIsAcknowledged", kPhoneFleet, true, kPort, UnitSmsScript(kPhoneNumber, PhoneEmergencyText), kPhoneId,
      kPhoneLatitudeDegrees, kPhoneLongitudeDegrees, CSmsBenefonEmergencyFix::kClassId, "Emergency Alert",
      "Emergency SMS Received", {"SOS", kPhoneId}, "?EGN"},
-    {"UnitsEventSnippetSmsThroughTheModem", kVanFleet, true, kPort, VanSmsScript(), kVanId, 51.5, -0.125,
+    {"UnitsEventSnippetSmsThroughTheModem", kVanFleet, true, kPort, UnitSmsScript(kVanNumber, VanSnippetText), kVanId, 51.5, -0.125,
      CSmsSnippet::kClassId, "General Purpose Snippet SMS", "SMS Received Ok", {}, ""},
+    {"LoggingUnitsAlarmSmsThroughTheModem", kLiteFleet, true, kPort, UnitSmsScript(kLiteNumber, LiteAlarmText), kLiteId,
+     51.5, -0.125, CFalcomSteppAlarm::kClassId, "Ardo Lite Alarm SMS", "Received Alarm Event SMS Message",
+     {"Geofence Warning", kLiteId}, ""},
     {"RadioRemoteFixThroughItsBasesPort", kRadioFleet, false, kBasePort, RadioScript, "RADIO1", 51.52, -0.15,
      CRadioRemoteFix::kClassId, "", "", {}, ""},
     {"TdmaReportThroughItsBasesPort", kTdmaFleet, false, kBasePort, TdmaScript('N'), "REMOTE12",
@@ -441,6 +462,7 @@ TEST_P(ProgramIncomingTest, ThePositionReachesTheToteTheMapAndTheWeeklyFile)
         WaitFor([&] { return AnyRowHas(rows = WindowRows<lumvex::sms::SmsHistoryDialog>("SMS History"), parts); },
                 "the SMS in the SMS History");
         EXPECT_TRUE(AnyRowHas(rows, parts)) << testing::PrintToString(rows);
+        uitest::Shot(*FindWidget<lumvex::sms::SmsHistoryDialog>(), ("program-incoming-sms-" + run.name).c_str());
     }
     if (!run.eventShown.empty()) {
         std::vector<std::string> rows;
