@@ -34,6 +34,7 @@
 #include "kovra/tests/ModalDriving.h"
 #include "kovra/tests/ProgramMaps.h"
 #include "kovra/tests/ProgramTestSupport.h"
+#include "lumvex/dialogs/events/EventInfoWindow.h"
 #include "lumvex/dialogs/events/EventViewerDialog.h"
 #include "lumvex/dialogs/sms/SmsHistoryDialog.h"
 #include "lumvex/dialogs/units/editor/EditUnitDialog.h"
@@ -104,7 +105,9 @@ struct IncomingCase {
     std::uint16_t loggedClass;                   // the record class of its weekly file
     std::string smsShown;                        // a text the SMS History shows ("": none)
     std::string toteOutcome;                     // the tote's "Last Call Completion" then ("": none)
-    std::vector<std::string> eventShown;         // texts of one row of the Event Viewer (none: not looked at)
+    std::vector<std::string> eventShown;         // texts of one row of the Event Viewer (none: no event); its
+                                                 // window opens at once
+    bool alarm;                                  // the event is an emergency: the alarm sounds
     std::string answer;                          // the SMS text the unit is sent back ("": none looked for)
 };
 
@@ -249,21 +252,21 @@ const std::vector<UnitSpec> kTdmaFleet {
 const IncomingCase kCases[] = {
     {"GpsPhoneSmsThroughTheModem", kPhoneFleet, true, kPort, UnitSmsScript(kPhoneNumber, PhoneLocationText), kPhoneId,
      kPhoneLatitudeDegrees, kPhoneLongitudeDegrees, CSmsBenefonFix::kClassId, "Location Response",
-     "Received Location Response SMS Message", {}, ""},
+     "Received Location Response SMS Message", {}, false, ""},
     {"GpsPhoneEmergencySmsIsAcknowledged", kPhoneFleet, true, kPort, UnitSmsScript(kPhoneNumber, PhoneEmergencyText), kPhoneId,
      kPhoneLatitudeDegrees, kPhoneLongitudeDegrees, CSmsBenefonEmergencyFix::kClassId, "Emergency Alert",
-     "Emergency SMS Received", {"SOS", kPhoneId}, "?EGN"},
+     "Emergency SMS Received", {"SOS", kPhoneId}, true, "?EGN"},
     {"UnitsEventSnippetSmsThroughTheModem", kVanFleet, true, kPort, UnitSmsScript(kVanNumber, VanSnippetText), kVanId, 51.5, -0.125,
-     CSmsSnippet::kClassId, "General Purpose Snippet SMS", "SMS Received Ok", {}, ""},
+     CSmsSnippet::kClassId, "General Purpose Snippet SMS", "SMS Received Ok", {}, false, ""},
     {"LoggingUnitsAlarmSmsThroughTheModem", kLiteFleet, true, kPort, UnitSmsScript(kLiteNumber, LiteAlarmText), kLiteId,
      51.5, -0.125, CFalcomSteppAlarm::kClassId, "Ardo Lite Alarm SMS", "Received Alarm Event SMS Message",
-     {"Geofence Warning", kLiteId}, ""},
+     {"Geofence Warning", kLiteId}, false, ""},
     {"RadioRemoteFixThroughItsBasesPort", kRadioFleet, false, kBasePort, RadioScript, "RADIO1", 51.52, -0.15,
-     CRadioRemoteFix::kClassId, "", "", {}, ""},
+     CRadioRemoteFix::kClassId, "", "", {}, false, ""},
     {"TdmaReportThroughItsBasesPort", kTdmaFleet, false, kBasePort, TdmaScript('N'), "REMOTE12",
-     51.0 + 30.5 / 60, -(12.5 / 60), CTDMAPositionReportOutputNMsg::kClassId, "", "", {}, ""},
+     51.0 + 30.5 / 60, -(12.5 / 60), CTDMAPositionReportOutputNMsg::kClassId, "", "", {}, false, ""},
     {"TdmaEmergencyReportRaisesAnSosEvent", kTdmaFleet, false, kBasePort, TdmaScript('E'), "REMOTE12",
-     51.0 + 30.5 / 60, -(12.5 / 60), CTDMAPositionReportOutputNMsg::kClassId, "", "", {"SOS", "REMOTE12"}, ""},
+     51.0 + 30.5 / 60, -(12.5 / 60), CTDMAPositionReportOutputNMsg::kClassId, "", "", {"SOS", "REMOTE12"}, true, ""},
 };
 
 // The program's one widget of the class; null when none.
@@ -350,7 +353,9 @@ protected:
         ASSERT_TRUE(m_sim && m_sim->Ready());
 
         m_program = std::make_unique<COrbelApp>(QStringList {"kovra"});
-        m_program->UseSounds(std::make_unique<frametest::RecordingSounds>());
+        auto sounds = std::make_unique<frametest::RecordingSounds>();
+        m_sounds = sounds.get();
+        m_program->UseSounds(std::move(sounds));
         ASSERT_EQ(m_program->Start(), std::nullopt);
         const std::vector<std::string> expected = modem ? std::vector<std::string> {} : std::vector<std::string> {kNoModemText};
         EXPECT_EQ(m_boxes.Texts(), expected);
@@ -433,6 +438,7 @@ protected:
     CTemporaryDataRoot m_root {"kovra-incoming"};
     std::unique_ptr<unitsim::UnitSimProcess> m_sim;
     std::unique_ptr<COrbelApp> m_program;
+    frametest::RecordingSounds* m_sounds = nullptr;
     BoxAnswerer m_boxes;
 };
 
@@ -464,6 +470,16 @@ TEST_P(ProgramIncomingTest, ThePositionReachesTheToteTheMapAndTheWeeklyFile)
         EXPECT_TRUE(AnyRowHas(rows, parts)) << testing::PrintToString(rows);
         uitest::Shot(*FindWidget<lumvex::sms::SmsHistoryDialog>(), ("program-incoming-sms-" + run.name).c_str());
     }
+    // The event's window opens at once, before anyone opens the Event
+    // Viewer; an emergency also sounds the alarm.
+    if (!run.eventShown.empty()) {
+        WaitFor([&] {
+            const auto* info = FindWidget<lumvex::events::EventInfoWindow>();
+            return info != nullptr && info->isVisible();
+        }, "the event's window opening");
+        uitest::Shot(*FindWidget<lumvex::events::EventInfoWindow>(), ("program-incoming-event-" + run.name).c_str());
+    }
+    EXPECT_EQ(m_sounds->Count("play alarm looping"), run.alarm ? 1 : 0) << testing::PrintToString(m_sounds->log);
     if (!run.eventShown.empty()) {
         std::vector<std::string> rows;
         WaitFor([&] { return AnyRowHas(rows = WindowRows<lumvex::events::EventViewerDialog>("E&vent Viewer"), run.eventShown); },
