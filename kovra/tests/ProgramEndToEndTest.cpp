@@ -332,15 +332,6 @@ TEST_F(ProgramEndToEndTest, ToteShowsEachUnitsCallAfterTheSchedulerPolledBoth)
     uitest::Shot(Frame(), "program-end-to-end-tote");
 }
 
-// The push button of the window whose text reads `text` (without its "&").
-QPushButton* ButtonOf(QWidget& window, const QString& text)
-{
-    for (QPushButton* button : window.findChildren<QPushButton*>()) {
-        if (button->text().remove('&') == text) return button;
-    }
-    return nullptr;
-}
-
 bool Contains(const platform::GeoRect& outer, const platform::GeoRect& inner)
 {
     constexpr double kSlack = 1e-6;

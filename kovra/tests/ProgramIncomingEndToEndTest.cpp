@@ -480,11 +480,19 @@ TEST_P(ProgramIncomingTest, ThePositionReachesTheToteTheMapAndTheWeeklyFile)
         uitest::Shot(*FindWidget<lumvex::events::EventInfoWindow>(), ("program-incoming-event-" + run.name).c_str());
     }
     EXPECT_EQ(m_sounds->Count("play alarm looping"), run.alarm ? 1 : 0) << testing::PrintToString(m_sounds->log);
+    // The operator acknowledges the emergency in its window: the alarm stops.
+    if (run.alarm) {
+        QPushButton* acknowledge = ButtonOf(*FindWidget<lumvex::events::EventInfoWindow>(), "Acknowledge");
+        ASSERT_NE(acknowledge, nullptr);
+        acknowledge->click();
+        WaitFor([&] { return m_sounds->Count("stop alarm") == 1; }, "the alarm stopping");
+    }
     if (!run.eventShown.empty()) {
         std::vector<std::string> rows;
         WaitFor([&] { return AnyRowHas(rows = WindowRows<lumvex::events::EventViewerDialog>("E&vent Viewer"), run.eventShown); },
                 "the event in the Event Viewer");
         EXPECT_TRUE(AnyRowHas(rows, run.eventShown)) << testing::PrintToString(rows);
+        EXPECT_FALSE(AnyRowHas(rows, {"Not Ack'ed"})) << testing::PrintToString(rows);
         uitest::Shot(*FindWidget<lumvex::events::EventViewerDialog>(), ("program-incoming-events-" + run.name).c_str());
     }
     if (!run.answer.empty()) {

@@ -1,8 +1,9 @@
 // What the end-to-end runs of the program share: waiting on a condition
 // with the event loop running, a file's text, the message boxes the program
 // shows answered as a user would (with what the user saw when each came
-// up), a menu item found by its texts, and a document host that saves a document with the modem on COM7
-// active, as the program's own host does when it saves.
+// up), a menu item and a window's button found by their texts, and a
+// document host that saves a document with the modem on COM7 active, as
+// the program's own host does when it saves.
 #pragma once
 
 #include "drevant/engine/modem/ModemSettings.h"
@@ -22,6 +23,7 @@
 #include <QMenuBar>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <chrono>
 #include <filesystem>
@@ -195,6 +197,15 @@ inline QAction* MenuItem(CMainFrame& frame, const std::vector<QString>& path)
         actions = found->menu() != nullptr ? found->menu()->actions() : QList<QAction*> {};
     }
     return found;
+}
+
+// The push button of the window whose text reads `text` (without its "&").
+inline QPushButton* ButtonOf(QWidget& window, const QString& text)
+{
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text().remove('&') == text) return button;
+    }
+    return nullptr;
 }
 
 // The end of a run: the program closed as an unattended close does and
