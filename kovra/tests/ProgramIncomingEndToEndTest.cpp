@@ -480,9 +480,26 @@ TEST_P(ProgramIncomingTest, ThePositionReachesTheToteTheMapAndTheWeeklyFile)
         uitest::Shot(*FindWidget<lumvex::events::EventInfoWindow>(), ("program-incoming-event-" + run.name).c_str());
     }
     EXPECT_EQ(m_sounds->Count("play alarm looping"), run.alarm ? 1 : 0) << testing::PrintToString(m_sounds->log);
-    // The operator acknowledges the emergency in its window: the alarm stops.
+    // The operator asks the emergency's window where it happened: told so,
+    // the main map centres on the place. Then acknowledges: the alarm stops.
     if (run.alarm) {
-        QPushButton* acknowledge = ButtonOf(*FindWidget<lumvex::events::EventInfoWindow>(), "Acknowledge");
+        auto& info = *FindWidget<lumvex::events::EventInfoWindow>();
+        QPushButton* location = ButtonOf(info, "Location...");
+        ASSERT_TRUE(location != nullptr && location->isEnabled());
+        const std::size_t boxes = m_boxes.Texts().size();
+        location->click();
+        ASSERT_EQ(m_boxes.Texts().size(), boxes + 1);
+        EXPECT_EQ(m_boxes.Texts().back(), "The location where the emergency occurred will be marked 'X'.\n"
+                                          "Closing all event windows will clear the mark.");
+        auto* map = dynamic_cast<CMainMapWindow*>(Frame().View(view::kMainMap));
+        ASSERT_NE(map, nullptr);
+        WaitFor([&] {
+            return std::abs(map->MapControl().GetCenterY() - run.latitude) < kDegreesSlack &&
+                   std::abs(map->MapControl().GetCenterX() - run.longitude) < kDegreesSlack;
+        }, "the main map centred on the emergency");
+        uitest::Shot(Frame(), ("program-incoming-location-" + run.name).c_str());
+
+        QPushButton* acknowledge = ButtonOf(info, "Acknowledge");
         ASSERT_NE(acknowledge, nullptr);
         acknowledge->click();
         WaitFor([&] { return m_sounds->Count("stop alarm") == 1; }, "the alarm stopping");
