@@ -144,17 +144,25 @@ constexpr const char* kPhoneNumber = "07700902001";
 constexpr const char* kPhoneLatitude = "N51.30.12,3";    // 51 + 30/60 + 12.3/3600
 constexpr const char* kPhoneLongitude = "W000.07.30,0";  // -(7/60 + 30/3600)
 
-// The fix time of a GPS phone's text: now, as the phone writes it.
-std::string PhoneFixTime()
+// The fix time of a GPS phone's text, so many minutes ago, as the phone
+// writes it.
+std::string PhoneFixTime(int minutesAgo = 0)
 {
-    return CClock::GetUTCCurrentDateTime().Format("%d.%m.%Y %H:%M:%S");
+    return (CClock::GetUTCCurrentDateTime() - COleDateTimeSpan(0, 0, minutesAgo, 0)).Format("%d.%m.%Y %H:%M:%S");
 }
 
-// A GPS phone's position text ("!LOC"), its fix taken now, battery 87 %.
+// A GPS phone's position text ("!LOC"), battery 87 %: its fix at the
+// latitude, taken so many minutes ago.
+std::string PhoneLocationTextAt(const std::string& latitude, int minutesAgo)
+{
+    return sms_test::Layout(83, {{0, "!LOC"}, {11, "1"}, {16, "087"}, {27, latitude}, {39, kPhoneLongitude},
+                                 {52, PhoneFixTime(minutesAgo)}, {72, "036"}, {80, "090"}});
+}
+
+// The same, its fix taken now at the phone's place.
 std::string PhoneLocationText()
 {
-    return sms_test::Layout(83, {{0, "!LOC"}, {11, "1"}, {16, "087"}, {27, kPhoneLatitude}, {39, kPhoneLongitude},
-                                 {52, PhoneFixTime()}, {72, "036"}, {80, "090"}});
+    return PhoneLocationTextAt(kPhoneLatitude, 0);
 }
 
 // A GPS phone's emergency with its network report ("!EGN"), its fix taken now.
@@ -601,6 +609,38 @@ TEST_F(ProgramIncomingSetUpTest, ATdmaBaseAddedInTheUnitsDialogIsHeardAtOnce)
     ExpectLoggedAfterClose(arrival);
 }
 
+
+// Two position texts of the phone arrive out of order (SMS may): the older
+// fix, arriving second, leaves the unit where the newer one put it, in the
+// tote and on the map alike; both are logged.
+TEST_F(ProgramIncomingSetUpTest, AnOlderFixArrivingLaterLeavesTheUnitAtTheNewerOne)
+{
+    SaveOfficeDocument(kPhoneFleet, true);
+    if (HasFatalFailure()) return;
+    const std::string address = OriginatorAddress(kPhoneNumber);
+    const std::string newer = sms_test::Deliver(address, "00", TimeStampNow(), sms_test::UserData7(PhoneLocationText()));
+    const std::string older = sms_test::Deliver(address, "00", TimeStampNow(),
+                                                sms_test::UserData7(PhoneLocationTextAt("N52.00.00,0", 10)));
+    StartOffice(kPort, std::string(kQuickLine) + "incoming 500 1 " + newer + "\nincoming 500 2 " + older +
+                           "\nexpect deleted 1\nexpect deleted 2\n", true);
+    if (HasFatalFailure()) return;
+
+    const CSmsHistory& history = *m_program->Document()->GetSmsHistory();
+    WaitFor([&] { return history.GetCount() == 2; }, "both SMS arriving");
+    // The tote has weighed the older fix (and says it refused it).
+    WaitFor([&] { return ReadText(m_root.Folder() / "Kovra.log").find("NOT later than old Fix time for PHONE1") != std::string::npos; },
+            "the older fix reaching the tote");
+    const Arrival arrival {kPhoneId, kPhoneLatitudeDegrees, kPhoneLongitudeDegrees, CSmsBenefonFix::kClassId};
+    ExpectPositionShown(arrival, "out-of-order");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(m_program->CloseUnattended());
+    m_program->Exit();
+    m_program.reset();
+    const auto records = drevant::test::WeeklyRecords(NOrbelDatabase::GetPersistentDirectory(), kPhoneId);
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                            [](const drevant::test::StoredRecord& record) { return record.classId == CSmsBenefonFix::kClassId; }),
+              2);
+}
 
 // A position SMS from a number no unit has: the office still empties the
 // modem's store and shows the SMS in the SMS History, but logs nothing.
