@@ -412,14 +412,19 @@ protected:
         }, "the unit's symbol at its position on the main map");
     }
 
-    // Closes the program as an unattended close does (the real-time log
-    // reaches the weekly files on the way out); the unit's weekly file then
-    // holds a record of the class.
-    void ExpectLoggedAfterClose(const Arrival& arrival)
+    // Closes the program as an unattended close does: the real-time log
+    // reaches the weekly files on the way out.
+    void CloseProgram()
     {
         EXPECT_TRUE(m_program->CloseUnattended());
         m_program->Exit();
         m_program.reset();
+    }
+
+    // Closes the program; the unit's weekly file then holds a record of the class.
+    void ExpectLoggedAfterClose(const Arrival& arrival)
+    {
+        CloseProgram();
         const auto records = drevant::test::WeeklyRecords(NOrbelDatabase::GetPersistentDirectory(), arrival.unit);
         EXPECT_TRUE(std::any_of(records.begin(), records.end(),
                                 [&](const drevant::test::StoredRecord& record) { return record.classId == arrival.loggedClass; }))
@@ -633,13 +638,37 @@ TEST_F(ProgramIncomingSetUpTest, AnOlderFixArrivingLaterLeavesTheUnitAtTheNewerO
     const Arrival arrival {kPhoneId, kPhoneLatitudeDegrees, kPhoneLongitudeDegrees, CSmsBenefonFix::kClassId};
     ExpectPositionShown(arrival, "out-of-order");
     if (HasFatalFailure()) return;
-    EXPECT_TRUE(m_program->CloseUnattended());
-    m_program->Exit();
-    m_program.reset();
+    CloseProgram();
     const auto records = drevant::test::WeeklyRecords(NOrbelDatabase::GetPersistentDirectory(), kPhoneId);
     EXPECT_EQ(std::count_if(records.begin(), records.end(),
                             [](const drevant::test::StoredRecord& record) { return record.classId == CSmsBenefonFix::kClassId; }),
               2);
+}
+
+// A TDMA base reporting a remote the fleet does not know (source 13): the
+// office logs it under "Unknown Vehicle", and the known remote is unmoved.
+TEST_F(ProgramIncomingSetUpTest, AReportOfAnUnknownRemoteIsLoggedUnderUnknownVehicle)
+{
+    SaveOfficeDocument(kTdmaFleet, false);
+    if (HasFatalFailure()) return;
+    StartOffice(kBasePort, "tdma-base after=300\nsend report source=13\nsend report source=0\n", false);
+    if (HasFatalFailure()) return;
+    // The base's own report (source 0, logged under the base) comes after the stranger's.
+    const auto base = Resources().Find("BASE1");
+    ASSERT_NE(base, nullptr);
+    CVehiclePos position;
+    WaitFor([&] { return base->GetLatestPosition(position) && position.IsPositionValid(); }, "the base's own report");
+    EXPECT_FALSE(Resources().Find("REMOTE12")->GetLatestPosition(position) && position.IsPositionValid());
+    CloseProgram();
+    const auto reports = [](const std::string& unit) {
+        const auto records = drevant::test::WeeklyRecords(NOrbelDatabase::GetPersistentDirectory(), unit);
+        return std::count_if(records.begin(), records.end(), [](const drevant::test::StoredRecord& record) {
+            return record.classId == CTDMAPositionReportOutputNMsg::kClassId;
+        });
+    };
+    EXPECT_EQ(reports("Unknown Vehicle"), 1);
+    EXPECT_EQ(reports("BASE1"), 1);
+    EXPECT_EQ(reports("REMOTE12"), 0);
 }
 
 // A position SMS from a number no unit has: the office still empties the
@@ -662,9 +691,7 @@ TEST_F(ProgramIncomingSetUpTest, AnSmsFromAnUnknownNumberIsShownButNotLogged)
     EXPECT_TRUE(AnyRowHas(rows, parts)) << testing::PrintToString(rows);
     CVehiclePos position;
     EXPECT_FALSE(Resources().Find(kPhoneId)->GetLatestPosition(position) && position.IsPositionValid());
-    EXPECT_TRUE(m_program->CloseUnattended());
-    m_program->Exit();
-    m_program.reset();
+    CloseProgram();
     EXPECT_TRUE(drevant::test::WeeklyRecords(NOrbelDatabase::GetPersistentDirectory(), kPhoneId).empty());
 }
 
