@@ -56,6 +56,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -287,13 +288,13 @@ Widget* FindWidget()
     return nullptr;
 }
 
-// Each top-level row of a tree as its cells' texts, joined by " | ".
-std::vector<std::string> RowTexts(const QTreeWidget& tree)
+// Each top-level row of a list as its cells' texts, joined by " | ".
+std::vector<std::string> RowTexts(const QAbstractItemModel& model)
 {
     std::vector<std::string> rows;
-    for (int row = 0; row < tree.topLevelItemCount(); ++row) {
+    for (int row = 0; row < model.rowCount(); ++row) {
         QStringList cells;
-        for (int column = 0; column < tree.columnCount(); ++column) cells << tree.topLevelItem(row)->text(column);
+        for (int column = 0; column < model.columnCount(); ++column) cells << model.index(row, column).data().toString();
         rows.push_back(cells.join(" | ").toStdString());
     }
     return rows;
@@ -445,7 +446,7 @@ protected:
         if (action == nullptr) return {"<no menu item>"};
         action->trigger();
         const Window* window = FindWidget<Window>();
-        return window != nullptr ? RowTexts(*window->List()) : std::vector<std::string> {"<no window>"};
+        return window != nullptr ? RowTexts(*window->List()->model()) : std::vector<std::string> {"<no window>"};
     }
 
     CTemporaryDataRoot m_root {"kovra-incoming"};
@@ -672,7 +673,8 @@ TEST_F(ProgramIncomingSetUpTest, AReportOfAnUnknownRemoteIsLoggedUnderUnknownVeh
 }
 
 // A position SMS from a number no unit has: the office still empties the
-// modem's store and shows the SMS in the SMS History, but logs nothing.
+// modem's store, shows the SMS in the SMS History under its number and on
+// the diagnostic screen as from "<Unknown Vehicle>", but logs nothing.
 TEST_F(ProgramIncomingSetUpTest, AnSmsFromAnUnknownNumberIsShownButNotLogged)
 {
     SaveOfficeDocument(kPhoneFleet, true);
@@ -689,6 +691,12 @@ TEST_F(ProgramIncomingSetUpTest, AnSmsFromAnUnknownNumberIsShownButNotLogged)
     WaitFor([&] { return AnyRowHas(rows = WindowRows<lumvex::sms::SmsHistoryDialog>("SMS History"), parts); },
             "the SMS in the SMS History");
     EXPECT_TRUE(AnyRowHas(rows, parts)) << testing::PrintToString(rows);
+    // The diagnostic screen names no unit for it.
+    ASSERT_TRUE(Frame().RunCommand(command::kDiagnosticScreen));
+    const auto* diagnostics = qobject_cast<const QTreeView*>(Frame().View(view::kDiagnostic));
+    ASSERT_NE(diagnostics, nullptr);
+    const std::vector<std::string> line {"COM7 ReceivedSMSMessage:", "From: <Unknown Vehicle> (" + stranger + ")"};
+    WaitFor([&] { return AnyRowHas(RowTexts(*diagnostics->model()), line); }, "the SMS's line on the diagnostic screen");
     CVehiclePos position;
     EXPECT_FALSE(Resources().Find(kPhoneId)->GetLatestPosition(position) && position.IsPositionValid());
     CloseProgram();
