@@ -1,16 +1,19 @@
 // Positions that reach the office without a call, through the whole
 // program: a radio base on a port of its own relaying its remotes' fixes
 // as radio frames, a TDMA base reporting its remotes' positions as report
-// lines, and a GPS phone's position text arriving as an SMS in the store
-// of the office's modem. Each peer is the unit simulator
-// on a pseudo-terminal speaking what the device speaks; the office is the
-// real program, offscreen, over a document that knows the units. The test
-// looks where the user looks: the unit's row in the tote, its symbol on the
-// main map, the SMS History and Event Viewer windows; and, once the program
-// has closed (the real-time log is flushed at shut-down), the unit's
-// weekly file.
+// lines, and the texts units send to the office's modem (a GPS phone's
+// position or emergency, an in-vehicle unit's event snippets, a logging
+// unit's alarm with its NMEA lines) arriving as SMS in the modem's store.
+// Each peer is the unit simulator on a pseudo-terminal speaking what the
+// device speaks; the office is the real program, offscreen, over a document
+// that knows the units (or with a TDMA base and its remote added in the
+// Units dialog). The tests look where the user looks: the unit's row in the
+// tote, its symbol on the main map, the SMS History, the Event Viewer and
+// an event's own window (an emergency's alarm, acknowledgement and
+// location); and, once the program has closed (the real-time log is
+// flushed at shut-down), the unit's weekly file.
 //
-// The cases differ only in data: the units, the port and its peer's
+// The table's cases differ only in data: the units, the port and its peer's
 // script, the expected position and what else the user sees.
 //
 // One program per process: each case is its own ctest test.
