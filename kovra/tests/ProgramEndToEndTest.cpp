@@ -332,15 +332,6 @@ TEST_F(ProgramEndToEndTest, ToteShowsEachUnitsCallAfterTheSchedulerPolledBoth)
     uitest::Shot(Frame(), "program-end-to-end-tote");
 }
 
-// The push button of the window whose text reads `text` (without its "&").
-QPushButton* ButtonOf(QWidget& window, const QString& text)
-{
-    for (QPushButton* button : window.findChildren<QPushButton*>()) {
-        if (button->text().remove('&') == text) return button;
-    }
-    return nullptr;
-}
-
 bool Contains(const platform::GeoRect& outer, const platform::GeoRect& inner)
 {
     constexpr double kSlack = 1e-6;
@@ -487,32 +478,6 @@ TEST_F(ProgramEndToEndTest, DriversMessageInADownloadAlertsTheFrame)
 }
 
 // ---- driver messages and SMS, through the menus and dialogs ----
-
-// A menu text as read: without its "&" and its shortcut.
-QString Shown(QString text)
-{
-    return text.section('\t', 0, 0).remove('&');
-}
-
-// The action of the menu item reached through the frame's menus by their
-// texts; null (the texts there said) when there is none.
-QAction* MenuItem(CMainFrame& frame, const std::vector<QString>& path)
-{
-    QList<QAction*> actions = frame.menuBar()->actions();
-    QAction* found = nullptr;
-    for (const QString& text : path) {
-        found = nullptr;
-        for (QAction* action : actions) {
-            if (Shown(action->text()) == Shown(text)) found = action;
-        }
-        if (found == nullptr) {
-            for (QAction* action : actions) ADD_FAILURE() << "there: " << action->text().toStdString();
-            return nullptr;
-        }
-        actions = found->menu() != nullptr ? found->menu()->actions() : QList<QAction*> {};
-    }
-    return found;
-}
 
 // Chooses the menu item, running `inDialog` on the modal dialog it opens.
 void ChooseInDialog(CMainFrame& frame, const std::vector<QString>& path, std::function<void(QWidget*)> inDialog)

@@ -1,13 +1,15 @@
 // What the end-to-end runs of the program share: waiting on a condition
 // with the event loop running, a file's text, the message boxes the program
 // shows answered as a user would (with what the user saw when each came
-// up), and a document host that saves a document with the modem on COM7
-// active, as the program's own host does when it saves.
+// up), a menu item and a window's button found by their texts, and a
+// document host that saves a document with the modem on COM7 active, as
+// the program's own host does when it saves.
 #pragma once
 
 #include "drevant/engine/modem/ModemSettings.h"
 #include "drevant/facade/DataFiles.h"
 #include "drevant/facade/document/DocumentHost.h"
+#include "kovra/frame/MainFrame.h"
 #include "kovra/tests/DroppedMessages.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/SplashWnd.h"
@@ -16,8 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <chrono>
 #include <filesystem>
@@ -166,6 +172,41 @@ private:
     bool m_lowPriority;
     std::vector<unsigned> m_ports;
 };
+
+// A menu text as read: without its "&" and its shortcut.
+inline QString Shown(QString text)
+{
+    return text.section('\t', 0, 0).remove('&');
+}
+
+// The action of the menu item reached through the frame's menus by their
+// texts; null (the texts there said) when there is none.
+inline QAction* MenuItem(CMainFrame& frame, const std::vector<QString>& path)
+{
+    QList<QAction*> actions = frame.menuBar()->actions();
+    QAction* found = nullptr;
+    for (const QString& text : path) {
+        found = nullptr;
+        for (QAction* action : actions) {
+            if (Shown(action->text()) == Shown(text)) found = action;
+        }
+        if (found == nullptr) {
+            for (QAction* action : actions) ADD_FAILURE() << "there: " << action->text().toStdString();
+            return nullptr;
+        }
+        actions = found->menu() != nullptr ? found->menu()->actions() : QList<QAction*> {};
+    }
+    return found;
+}
+
+// The push button of the window whose text reads `text` (without its "&").
+inline QPushButton* ButtonOf(QWidget& window, const QString& text)
+{
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text().remove('&') == text) return button;
+    }
+    return nullptr;
+}
 
 // The end of a run: the program closed as an unattended close does and
 // ended, then the simulator stopped cleanly; either may not have started.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <random>
 
 #include "comms/messages/RadioCommands.h"
@@ -14,22 +15,40 @@ namespace {
 
 constexpr std::size_t kMaxPendingInput = 4096;
 
+// Where the radio fixes place the base and its remotes (degrees, west
+// negative): a remote a few kilometres from its base.
+struct Place {
+    double latitude;
+    double longitude;
+};
+constexpr Place kBasePlace {51.5000, -0.1000};
+constexpr Place kRemotePlace {51.5200, -0.1500};
+
 template <class Record>
-Bytes RadioRecord(int unit, const COleDateTime& time) {
+Bytes RadioRecord(int unit, const COleDateTime& time, const std::function<void(Record&)>& fill = {}) {
     Record record;
     record.SetUnitId(static_cast<std::uint16_t>(unit));
     record.SetTimeStamp(time);
+    if (fill) fill(record);
     record.UpdateCheckSum();
     return Bytes(record.GetMessagePointer(), record.GetMessagePointer() + record.GetSize());
+}
+
+template <class Fix>
+Bytes RadioFix(int unit, const COleDateTime& time, Place place) {
+    return RadioRecord<Fix>(unit, time, [place](Fix& fix) {
+        fix.SetLatitude(place.latitude);
+        fix.SetLongitude(place.longitude);
+    });
 }
 
 Bytes RadioFrame(const BaseUnitSend& send) {
     const COleDateTime now = CClock::GetUTCCurrentDateTime();
     switch (send.type) {
         case BaseUnitSend::Type::BaseFix:
-            return RadioRecord<CRadioBaseFix>(send.unit, now - COleDateTimeSpan(0, 0, 0, send.ageSeconds));
+            return RadioFix<CRadioBaseFix>(send.unit, now - COleDateTimeSpan(0, 0, 0, send.ageSeconds), kBasePlace);
         case BaseUnitSend::Type::BaseNoFix: return RadioRecord<CRadioBaseNoFix>(send.unit, now);
-        case BaseUnitSend::Type::RemoteFix: return RadioRecord<CRadioRemoteFix>(send.unit, now);
+        case BaseUnitSend::Type::RemoteFix: return RadioFix<CRadioRemoteFix>(send.unit, now, kRemotePlace);
         case BaseUnitSend::Type::RemoteNoFix: return RadioRecord<CRadioRemoteNoFix>(send.unit, now);
         default: return {};
     }
@@ -73,11 +92,15 @@ void BaseUnitPeer::OfficeOpened(std::chrono::steady_clock::time_point now) {
 
 void BaseUnitPeer::Tick(std::chrono::steady_clock::time_point now) {
     if (!m_opened && m_line.SlaveSpeed() != m_initialSpeed) OfficeOpened(now);
-    if (m_opened && !m_sent && now >= m_sendAt) SendAll();
+    if (m_opened && !m_sent && now >= m_sendAt) SendAll(now);
 }
 
-void BaseUnitPeer::SendAll() {
-    m_sent = true;
+void BaseUnitPeer::SendAll(std::chrono::steady_clock::time_point now) {
+    if (m_script.everyMs > 0) {
+        m_sendAt = now + std::chrono::milliseconds(m_script.everyMs);
+    } else {
+        m_sent = true;
+    }
     for (const BaseUnitSend& send : m_script.sends) {
         if (send.type == BaseUnitSend::Type::Noise) {
             m_line.Send(Noise(send.count));

@@ -312,8 +312,15 @@ private:
 
     std::string BaseUnit(std::string rest, BaseUnitScript::Kind kind) {
         m_script.baseUnit.kind = kind;
-        if (rest.empty()) return "";
-        if (rest.rfind("after=", 0) != 0 || !ToInt(rest.substr(6), m_script.baseUnit.afterMs)) return "after=<ms> expected";
+        while (!rest.empty()) {
+            const std::string word = NextWord(rest);
+            if (word.rfind("after=", 0) == 0 && ToInt(word.substr(6), m_script.baseUnit.afterMs)) continue;
+            if (word.rfind("every=", 0) == 0 && ToInt(word.substr(6), m_script.baseUnit.everyMs) &&
+                m_script.baseUnit.everyMs > 0) {
+                continue;
+            }
+            return "after=<ms> or every=<ms> expected";
+        }
         return "";
     }
 

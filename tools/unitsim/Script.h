@@ -103,11 +103,13 @@ struct BaseUnitSend {
 };
 
 // A radio base unit (0x5555 frames) or a TDMA base (report lines) instead
-// of a modem: it sends its frames once, `afterMs` after start.
+// of a modem: it sends its frames `afterMs` after start, and again every
+// `everyMs` when set, as a base that keeps reporting its remotes.
 struct BaseUnitScript {
     enum class Kind { None, Radio, Tdma };
     Kind kind = Kind::None;
     int afterMs = 500;
+    int everyMs = 0;  // 0: once
     std::vector<BaseUnitSend> sends;
 };
 

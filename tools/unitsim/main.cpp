@@ -89,13 +89,15 @@
 //   expect special <action> <parameter> [<text>]   a unit received this special action
 //
 // Instead of a modem the simulator may play a base unit on its port:
-//   radio-base [after=<ms>]   a radio base unit (0x5555 frames); default 500 ms
-//   tdma-base [after=<ms>]    a TDMA base (96-character report lines)
+//   radio-base [after=<ms>] [every=<ms>]   a radio base unit (0x5555 frames);
+//                             default 500 ms; with every=, sends again that often
+//   tdma-base [after=<ms>] [every=<ms>]    a TDMA base (96-character report lines)
 //   send base-fix [unit=<n>] [age=<s>] | base-no-fix | remote-fix unit=<n> |
 //        remote-no-fix unit=<n> | noise count=<n> |
 //        report source=<n> [type=E] [bad-checksum] [length=<n>]
-//                             sent once, in order, the delay after the office
-//                             opened the line (set its speed or sent a byte)
+//                             sent in order, the delay after the office
+//                             opened the line (set its speed or sent a byte),
+//                             once or every so often
 //   expect host-init          the office sent the radio host initialisation
 //
 // A number dialled that no unit line names answers "NO CARRIER". An AT+CMGS

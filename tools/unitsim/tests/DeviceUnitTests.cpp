@@ -1,4 +1,5 @@
-// Device units of the simulator: the script keys, a caller that rings until
+// Device units of the simulator: the script keys (a base unit's timing
+// among them), a caller that rings until
 // answered and connects a moment after ATA, and a STEPP logger that plays
 // its log when asked and reports sentences with a bad checksum.
 #include "tools/unitsim/Script.h"
@@ -23,6 +24,10 @@ TEST(UnitSimScript, DeviceKeysOfAUnit) {
         {"unit 0123 trackbox-file=", false},
         {"ring 0123 after=10 every=200 connect-after=0 clip=no", true},
         {"ring 0123 every=-1", false},
+        {"tdma-base", true},
+        {"radio-base after=300 every=1000", true},
+        {"radio-base every=0", false},
+        {"tdma-base often", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -31,6 +36,10 @@ TEST(UnitSimScript, DeviceKeysOfAUnit) {
         EXPECT_EQ(script.has_value(), c.accepted) << error;
     }
     std::string error;
+    const auto base = unitsim::ReadScript("tdma-base every=500 after=10", error);
+    ASSERT_TRUE(base) << error;
+    EXPECT_EQ(base->baseUnit.afterMs, 10);
+    EXPECT_EQ(base->baseUnit.everyMs, 500);
     const auto script = unitsim::ReadScript("unit 0123 device=stepp stepp-fixes=4 stepp-end=no", error);
     ASSERT_TRUE(script);
     const unitsim::DeviceScript& device = script->units.front().device;
