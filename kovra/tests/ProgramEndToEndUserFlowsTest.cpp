@@ -307,6 +307,39 @@ TEST_F(ProgramUserFlowsTest, ThePortIsListedAndTickedFromModemStatus)
     EXPECT_EQ(device, m_sim->Link().string());
 }
 
+// A modem that resets after an error is put back by the office: the modem
+// status window keeps its row ticked and the port keeps a modem, however
+// often it resets. The simulator's modem keeps its echo on whatever the
+// office asks, so every idle check resets it.
+TEST_F(ProgramUserFlowsTest, AModemThatResetsIsStartedAgainAndStaysOn)
+{
+    WriteMaps();
+    StartSimulator("answer ATE0 OK\n");
+    if (HasFatalFailure()) return;
+    StartProgram();
+    if (HasFatalFailure()) return;
+    auto* window = dynamic_cast<monitors::CModemStatusDialog*>(Frame().MonitorWindow(monitor::kModemStatus));
+    ASSERT_NE(window, nullptr);
+    const QList<QTreeWidgetItem*> rows = window->List().findItems(kPort, Qt::MatchExactly, 0);
+    ASSERT_EQ(rows.size(), 1);
+    QTreeWidgetItem* row = rows.front();
+    row->setCheckState(0, Qt::Checked);
+
+    const auto count = [&](const char* text) {
+        const std::string log = ReadText(m_root.Folder() / "Kovra.log");
+        int found = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+        return found;
+    };
+    constexpr int kRestarts = 2;
+    WaitFor([&] { return count("Initialising COM7") > kRestarts; }, "the modem started again after each reset");
+    EXPECT_GE(count("resetting because echo is on"), kRestarts);
+    drevant::CModemCollection& modems = *drevant::CDrevant::GetInstance().GetModemCollection();
+    EXPECT_TRUE(modems.IsModemActive(kPort));
+    EXPECT_EQ(row->checkState(0), Qt::Checked);
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string> {kNoModemText});
+}
+
 // The unit selected in the tote: the toolbar's Call and the Unit and Group
 // menus serve it, and the call reaches the simulator, which answers.
 TEST_F(ProgramUserFlowsTest, TheToolbarsCallCallsTheUnitSelectedInTheTote)

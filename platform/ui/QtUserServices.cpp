@@ -5,12 +5,14 @@
 #include "platform/ui/QtText.h"
 #include "platform/ui/SplashWnd.h"
 #include "platform/ui/StringDialog.h"
+#include "platform/ui/ThreadCalls.h"
 #include "platform/ui/WaitModelessDialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPointer>
+#include <QThread>
 #include <QUrl>
 #include <QWidget>
 
@@ -124,9 +126,27 @@ QWidget* QtUserServices::Owner() const
 MessageAnswer QtUserServices::MessageBox(const std::string& title, const std::string& text, MessageIcon icon,
                                          MessageButtons buttons)
 {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        return MessageBoxFromWorker(title, text, icon, buttons);
+    }
     const SplashAside aside(m_splash.get());
     QMessageBox box(QtIcon(icon), ToQt(title), ToQt(text), QtButtons(buttons), Owner());
     return AnswerOf(box.exec());
+}
+
+MessageAnswer QtUserServices::MessageBoxFromWorker(const std::string& title, const std::string& text,
+                                                   MessageIcon icon, MessageButtons buttons)
+{
+    // The box is the user-interface thread's; whoever serves the user then
+    // shows it (this object may be gone by the time a queued box runs).
+    const auto show = [=] { return UserServices().MessageBox(title, text, icon, buttons); };
+    if (buttons == MessageButtons::Ok) {
+        PostCall(QCoreApplication::instance(), [show] { show(); });
+        return MessageAnswer::Ok;
+    }
+    MessageAnswer answer = buttons == MessageButtons::OkCancel ? MessageAnswer::Cancel : MessageAnswer::No;
+    SendCall(QCoreApplication::instance(), [&] { answer = show(); });
+    return answer;
 }
 
 void QtUserServices::BeginWait(const std::string& text)

@@ -8,7 +8,11 @@
 // with its close box enabled; closing it cancels. Install it with
 // platform::SetUserServices once the application object exists.
 //
-// Invariants: every member runs on the user-interface thread; texts arrive
+// Invariants: every member runs on the user-interface thread, except
+// MessageBox, which a worker thread may call too: a box with OK alone is
+// queued to the user-interface thread and answers OK at once (the worker is
+// not held up by a user who is away), any other waits for the user's
+// answer (Cancel or No when the box could not be shown); texts arrive
 // as Windows-1252 bytes and are converted here; one progress window, one
 // wait box and one splash at a time (a second replaces the first); waits
 // nest, and the wait box of BeginWait goes with the last EndWait; the
@@ -68,6 +72,9 @@ public:
     CSplashWnd* Splash() const { return m_splash.get(); }
 
 private:
+    MessageAnswer MessageBoxFromWorker(const std::string& title, const std::string& text, MessageIcon icon,
+                                       MessageButtons buttons);
+
     QWidget* Owner() const;
     std::optional<std::string> FileDialog(bool open, const std::string& title, const std::string& defaultName,
                                           const std::string& filter);

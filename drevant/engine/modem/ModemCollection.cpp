@@ -69,6 +69,7 @@ CModemCollection::CModemCollection(const ModemThreadPeers& peers, bool asciiTran
 
 CModemCollection::~CModemCollection()
 {
+    m_restarter.Stop();
     DeactivateAllModems();
     // Threads the window did not deactivate end here: asked to end, each
     // finishes a call in progress first.
@@ -76,6 +77,7 @@ CModemCollection::~CModemCollection()
     for (auto& thread : m_threads)
         if (thread) thread->TerminateThread();
     for (auto& thread : m_threads) thread.reset();
+    m_retired.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -101,6 +103,13 @@ std::unique_ptr<CModemThread>& CModemCollection::SlotOf(int port) { return m_thr
 
 CModemThread* CModemCollection::GetModem(int port) const { return ThreadOf(port); }
 CModemThread* CModemCollection::GetModem(const std::string& com) const { return ThreadOf(PortNumberOf(com)); }
+std::uint64_t CModemCollection::GetModemThreadNumber(int port) const
+{
+    std::lock_guard lock(m_lock);
+    if (const CModemThread* thread = ThreadOf(port)) return thread->GetThreadNumber();
+    return m_starting.count(port) != 0 ? kThreadStarting : 0;
+}
+
 bool CModemCollection::IsModemActive(const std::string& com) const { return GetModem(com) != nullptr; }
 
 int CModemCollection::GetCommRowIndex(int port) const
@@ -199,40 +208,61 @@ CBaseModemInfo CModemCollection::StoredOrNewSettings(int port, int row) const
 
 void CModemCollection::AssignRoles(CBaseModemInfo& settings) const
 {
-    if (settings.emergencyCallBack && GetEmergencyModem()) settings.emergencyCallBack = false;
-    if (settings.lowPriorityCallBack && GetLowPriorityCallBackModem()) settings.lowPriorityCallBack = false;
+    const auto starting = [&](bool CBaseModemInfo::*role) {
+        return std::any_of(m_starting.begin(), m_starting.end(),
+                           [&](const auto& entry) { return entry.first != settings.port && entry.second.*role; });
+    };
+    if (settings.emergencyCallBack && (GetEmergencyModem() || starting(&CBaseModemInfo::emergencyCallBack)))
+        settings.emergencyCallBack = false;
+    if (settings.lowPriorityCallBack &&
+        (GetLowPriorityCallBackModem() || starting(&CBaseModemInfo::lowPriorityCallBack)))
+        settings.lowPriorityCallBack = false;
     if (!settings.HasAnyRole()) settings.makesOutgoingCalls = true;
 }
 
 bool CModemCollection::ActivateModem(const std::string& com, CBaseModemInfo settings)
 {
-    std::lock_guard lock(m_lock);
-    const int port = PortNumberOf(com);
-    const int row = GetCommRowIndex(port);
-    if (row < 0 || ThreadOf(port)) return false;
+    if (!ReserveForStart(PortNumberOf(com), settings)) return false;
+    return StartReserved(settings, false);
+}
 
+bool CModemCollection::ReserveForStart(int port, CBaseModemInfo& settings)
+{
+    std::lock_guard lock(m_lock);
+    const int row = GetCommRowIndex(port);
+    if (row < 0 || ThreadOf(port) || m_starting.count(port) != 0) return false;
     if (!settings.IsInitialised()) settings = StoredOrNewSettings(port, row);
     settings.port = port;
     settings.row = row;
     settings.active = true;
     AssignRoles(settings);
+    m_starting[port] = settings;
+    return true;
+}
 
+bool CModemCollection::StartReserved(const CBaseModemInfo& settings, bool quiet)
+{
     std::unique_ptr<CModemThread> thread =
         m_factory ? m_factory(settings, m_peers, !m_bAsciiTransfer, s_uiSpecialConditions.load()) : nullptr;
-    if (!thread || !thread->ResumeThread() || thread->WaitForThreadToStart() != kWaitObject0) {
+    const bool started = thread && thread->ResumeThread() && thread->WaitForThreadToStart() == kWaitObject0;
+    {
+        std::lock_guard lock(m_lock);
+        m_starting.erase(settings.port);
+        if (started) SlotOf(settings.port) = std::move(thread);
+    }
+    if (!started) {
         if (thread) thread->TerminateThread();
         thread.reset();
-        ReportStartFailure(settings);
+        ReportStartFailure(settings, quiet);
         return false;
     }
-    SlotOf(port) = std::move(thread);
     InformModemsAboutCallBackChannels();
     return true;
 }
 
 bool CModemCollection::ActivateModem(int row) { return ActivateModem(GetCommForRow(row), CBaseModemInfo()); }
 
-void CModemCollection::ReportStartFailure(const CBaseModemInfo& settings)
+void CModemCollection::ReportStartFailure(const CBaseModemInfo& settings, bool quiet)
 {
     // The port stays inactive; its settings are kept for the user to try
     // again.
@@ -240,8 +270,9 @@ void CModemCollection::ReportStartFailure(const CBaseModemInfo& settings)
     inactive.active = false;
     PreservePortProperties(inactive);
     CLog::AddToLog(CLog::Warning, "%s", kStartupErrorLog);
-    platform::UserServices().MessageBox(kStartupErrorCaption, kStartupErrorText, platform::MessageIcon::Error,
-                                        platform::MessageButtons::Ok);
+    if (!quiet)
+        platform::UserServices().MessageBox(kStartupErrorCaption, kStartupErrorText, platform::MessageIcon::Error,
+                                            platform::MessageButtons::Ok);
     if (IEventManager* events = Services().events)
         events->NotifyBaseModemNotResponding(settings.GetComName(), COleDateTime::GetCurrentTime());
 }
@@ -335,14 +366,87 @@ bool CModemCollection::CheckForGoodProperties(const CModemThread* thread, const 
 
 void CModemCollection::NotifyModemProblem(const std::string& com, bool raiseEvent)
 {
-    std::lock_guard lock(m_lock);
-    const CModemThread* thread = GetModem(com);
-    if (!thread || !thread->IsModemWaitingForCallRequest()) return;
+    {
+        std::lock_guard lock(m_lock);
+        // The window is between two of its messages: it holds no thread it
+        // looked up before, so the retired ones may go.
+        for (RetiredThread& retired : m_retired) retired.released = true;
+        const CModemThread* thread = GetModem(com);
+        if (!thread || !thread->IsModemWaitingForCallRequest()) return;
+    }
     if (raiseEvent)
         if (IEventManager* events = Services().events)
             events->NotifyBaseModemNotResponding(com, COleDateTime::GetCurrentTime());
-    DeactivateModem(com);
-    ActivateModem(com, CBaseModemInfo());
+    m_restarter.Request(com);
+}
+
+void CModemCollection::RestartModem(const std::string& com)
+{
+    // Threads retired by earlier restarts end here, off the window's thread.
+    {
+        const auto released = TakeReleasedThreads();
+    }
+    const int port = PortNumberOf(com);
+    CBaseModemInfo successor;
+    std::unique_ptr<CModemThread> old;
+    {
+        std::lock_guard lock(m_lock);
+        old = TakeIdleThread(port, successor);
+    }
+    if (!old) return;
+    InformModemsAboutCallBackChannels();
+    const auto endWait = std::chrono::milliseconds(static_cast<long long>(kEndWaitStepMs) * kEndWaitSteps);
+    const bool ended = old->WaitForThreadToEnd(endWait) == kWaitObject0;
+    Retire(std::move(old));
+    if (!ended || m_restarter.IsStopping()) {
+        // Still holding its port (or the program closing): no successor.
+        {
+            std::lock_guard lock(m_lock);
+            m_starting.erase(port);
+        }
+        if (!ended && !m_restarter.IsStopping()) Warn(kShutdownFaultText);
+        ReportRestartFailed(port);
+        return;
+    }
+    if (!StartReserved(successor, m_restarter.IsStopping())) ReportRestartFailed(port);
+}
+
+void CModemCollection::ReportRestartFailed(int port) const
+{
+    // While the port was restarting, the window set aside what the old
+    // thread said of its end; this says it for the port.
+    PostWindowsMessage(CModemThread::StateMessage(GetCommRowIndex(port), CModemThread::kShutDownBySelf, {}));
+}
+
+std::unique_ptr<CModemThread> CModemCollection::TakeIdleThread(int port, CBaseModemInfo& successor)
+{
+    CModemThread* thread = ThreadOf(port);
+    if (!thread || !thread->IsModemWaitingForCallRequest() || m_starting.count(port) != 0) return nullptr;
+    CBaseModemInfo settings = thread->GetModemInfo();
+    settings.active = false;
+    thread->SetModemInfo(settings);
+    PreservePortProperties(settings);
+    thread->TerminateThread();
+    std::unique_ptr<CModemThread> old = std::move(SlotOf(port));
+    successor = CBaseModemInfo();
+    ReserveForStart(port, successor);
+    return old;
+}
+
+void CModemCollection::Retire(std::unique_ptr<CModemThread> thread)
+{
+    std::lock_guard lock(m_lock);
+    m_retired.push_back({std::move(thread), false});
+}
+
+std::vector<std::unique_ptr<CModemThread>> CModemCollection::TakeReleasedThreads()
+{
+    std::vector<std::unique_ptr<CModemThread>> released;
+    std::lock_guard lock(m_lock);
+    for (RetiredThread& retired : m_retired)
+        if (retired.released) released.push_back(std::move(retired.thread));
+    std::erase_if(m_retired, [](const RetiredThread& retired) { return !retired.thread; });
+    return released;
 }
 
 void CModemCollection::SetTransferModeToASCII(bool ascii)

@@ -14,14 +14,23 @@
 //   an event is raised, and the port stays inactive.
 // - Settings of ports the machine lacks are dropped when a document loads.
 //
-// Locks: the collection lock (re-entrant) guards the thread table and is
-// held by activation, deactivation and the look-ups; the modem threads never
-// take it (they reach the collection only through the window). The settings
+// A modem that reset after an error is restarted by the restarter's thread
+// (the window that hears of it only hands it over): the old thread is taken
+// out of the table, waited for and kept aside (retired) until the window has
+// let go of it, then a new one starts. A port whose thread is starting is
+// reserved: nobody else starts one there meanwhile.
+//
+// Locks: the collection lock (re-entrant) guards the thread table, the
+// reservations and the retired threads; it is held by deactivation and the
+// look-ups, and briefly by activation, never while a thread starts; the
+// modem threads never take it (they reach the collection only through the
+// window). The settings
 // lock guards the stored settings only and is never held while calling out,
 // so the port-opened signal, which arrives on any thread, cannot wait for a
 // deactivation that waits for that thread.
 #pragma once
 
+#include "drevant/engine/modem/ModemRestarter.h"
 #include "drevant/engine/modem/ModemSettings.h"
 #include "drevant/engine/modem/ModemThread.h"
 #include "platform/dispatch/AppMessages.h"
@@ -31,6 +40,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -119,6 +129,10 @@ public:
     // ---- look-ups ----
     CModemThread* GetModem(int port) const;
     CModemThread* GetModem(const std::string& com) const;
+    // The number of the port's thread (CModemThread::GetThreadNumber);
+    // kThreadStarting while a thread is starting there, 0 when none.
+    static constexpr std::uint64_t kThreadStarting = UINT64_MAX;
+    std::uint64_t GetModemThreadNumber(int port) const;
     // The running thread's settings, or NoSettings() when the row has none.
     CBaseModemInfo GetModemInfo(int row) const;
     // The stored settings of a port, if any.
@@ -135,7 +149,9 @@ public:
     // Warns (one box per conflict) and answers false when the edited
     // settings clash with another running thread's.
     bool CheckForGoodProperties(const CModemThread* thread, const CBaseModemInfo& settings) const;
-    // Restarts the port's thread when it is idle, with its stored settings.
+    // Has the port's thread restarted with its stored settings when it is
+    // idle; returns at once, the restart runs on the restarter's thread.
+    // Called on the window's thread.
     void NotifyModemProblem(const std::string& com, bool raiseEvent);
     void SetTransferModeToASCII(bool ascii);
     int IsTransferModeASCII() const { return m_bAsciiTransfer ? 1 : 0; }
@@ -156,7 +172,24 @@ private:
     std::unique_ptr<CModemThread>& SlotOf(int port);
     CBaseModemInfo StoredOrNewSettings(int port, int row) const;
     void AssignRoles(CBaseModemInfo& settings) const;
-    void ReportStartFailure(const CBaseModemInfo& settings);
+    // Under the lock: the settings a new thread on the port starts with, the
+    // port reserved for it; false when the port has or is getting a thread.
+    bool ReserveForStart(int port, CBaseModemInfo& settings);
+    // Starts the reserved port's thread without the lock and puts it in the
+    // table, or reports the failure (in the log only when quiet).
+    bool StartReserved(const CBaseModemInfo& settings, bool quiet);
+    void ReportStartFailure(const CBaseModemInfo& settings, bool quiet);
+    // The restarter's work: replaces the port's thread if it is still idle.
+    void RestartModem(const std::string& com);
+    // Tells the window that the port's restart left it without a thread.
+    void ReportRestartFailed(int port) const;
+    // Under the lock: the port's idle thread, asked to end and out of the
+    // table, with the port reserved for its successor; null when it is gone
+    // or busy.
+    std::unique_ptr<CModemThread> TakeIdleThread(int port, CBaseModemInfo& successor);
+    void Retire(std::unique_ptr<CModemThread> thread);
+    // The retired threads the window has let go of, out of the collection.
+    std::vector<std::unique_ptr<CModemThread>> TakeReleasedThreads();
     // Waits for the port's thread to end, pumping the caller's messages;
     // false when it did not end in time.
     bool WaitForThreadToEnd(int port, CModemThread* thread);
@@ -169,10 +202,20 @@ private:
     std::vector<unsigned> m_ports;
     ThreadFactory m_factory;
     std::array<std::unique_ptr<CModemThread>, kThreadSlots> m_threads;
+    // Ports whose thread is starting, with its settings (their roles count).
+    std::map<int, CBaseModemInfo> m_starting;
+    // Threads replaced by a restart; the window may still hold one it looked
+    // up, until it next hands over a restart (then they are released).
+    struct RetiredThread {
+        std::unique_ptr<CModemThread> thread;
+        bool released = false;
+    };
+    std::vector<RetiredThread> m_retired;
     mutable std::recursive_mutex m_lock;
     mutable std::mutex m_settingsLock;
     std::vector<CBaseModemInfo> m_settings;
     std::atomic<bool> m_bAsciiTransfer;
+    CModemRestarter m_restarter {[this](const std::string& com) { RestartModem(com); }};
     // Last, so that it is disconnected before anything it touches goes.
     CSlot2<CModemCollection, const int, const bool> m_portSlot{this, &CModemCollection::OnPortOpenedOrClosed};
 };

@@ -8,6 +8,7 @@
 #include "drevant/engine/modem/ModemSettings.h"
 #include "platform/dispatch/MessagePayload.h"
 
+#include <cstdint>
 #include <string>
 
 namespace drevant {
@@ -18,6 +19,10 @@ struct ModemStateContext {
     bool takesIncomingCalls = false;  // emergency or low-priority call-back
     std::string callTarget;
     std::string callUnit;
+    // Which thread reported: each modem thread has a number of its own, so a
+    // report that arrives after its thread was replaced on the port is told
+    // apart from the new thread's.
+    std::uint64_t thread = 0;
 };
 
 }  // namespace drevant

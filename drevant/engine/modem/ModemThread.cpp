@@ -110,6 +110,12 @@ std::string Format(const char* format, const std::string& a, long b = 0, long c 
 
 }  // namespace
 
+static std::uint64_t NextThreadNumber()
+{
+    static std::atomic<std::uint64_t> s_last {0};
+    return ++s_last;
+}
+
 std::uint8_t CModemThread::s_bWaitForConnectMaxImmediateRedials = 2;
 int CModemThread::s_iNumSessionCallFailedBeforeReset = 5;
 int CModemThread::s_iNumSessionConnectFailedBeforeReset = 8;
@@ -118,6 +124,7 @@ bool CModemThread::s_bForceRetransmitOnAllMessages = false;
 CModemThread::CModemThread(const CBaseModemInfo& info, ModemQueues queues, IModemBackEnd* backEnd,
                            CResourceCollection* resources, bool binaryTransfer)
     : m_info(info),
+      m_threadNumber(NextThreadNumber()),
       m_strPortName(info.PortName()),
       m_queues(queues),
       m_backEnd(backEnd),
@@ -209,6 +216,7 @@ ModemStateContext CModemThread::GetStateContext() const
     context.takesIncomingCalls = settings.emergencyCallBack || settings.lowPriorityCallBack;
     context.callTarget = GetCallRequestTarget();
     context.callUnit = GetCallRequestVehicle();
+    context.thread = m_threadNumber;
     return context;
 }
 CBaseModemInfo CModemThread::GetModemInfo() const
@@ -278,6 +286,10 @@ void CModemThread::Go()
         return;
     }
     RunStateMachine();
+    // The port goes with the thread that ran it, not with this object: a
+    // thread that replaces this one on the port opens it while this object
+    // may still be kept.
+    m_port->ClosePort();
 }
 
 void CModemThread::RunStateMachine()
@@ -341,12 +353,13 @@ void CModemThread::RunState(EState state)
 
 void CModemThread::SendStateInfo() { PostState(GetStateNumber()); }
 
-void CModemThread::PostState(int state)
+platform::AppMessage CModemThread::StateMessage(int row, int state, ModemStateContext context)
 {
-    const int row = GetModemInfo().row;
     const auto packed = static_cast<intptr_t>(state | (row << 16));
-    PostWindowsMessage(platform::MakeMessage<kMsgModemState>(GetStateContext(), 0, packed));
+    return platform::MakeMessage<kMsgModemState>(std::move(context), 0, packed);
 }
+
+void CModemThread::PostState(int state) { PostWindowsMessage(StateMessage(GetModemInfo().row, state, GetStateContext())); }
 
 std::string CModemThread::Command(const std::string& command, DWORD firstMs, DWORD nextMs)
 {

@@ -169,6 +169,11 @@ public:
     std::string GetCallRequestVehicle() const;
     // This thread as the modem window's state text describes it.
     ModemStateContext GetStateContext() const;
+    // This thread's number, different from every other modem thread's of
+    // the process (the first is 1).
+    std::uint64_t GetThreadNumber() const { return m_threadNumber; }
+    // The state report of a row's thread, as the modem window reads it.
+    static platform::AppMessage StateMessage(int row, int state, ModemStateContext context);
     CBaseModemInfo GetModemInfo() const;
     void SetModemInfo(const CBaseModemInfo& info);
     bool IsModemWaitingForCallRequest() const { return m_state.load() == eWaitForCallRequest; }
@@ -297,6 +302,7 @@ protected:
                                  CGeofenceEventType::E_GeofenceType type);
 
     CBaseModemInfo m_info;
+    const std::uint64_t m_threadNumber;
     mutable std::mutex m_infoLock;
     std::string m_strPortName;
     ModemQueues m_queues;

@@ -12,11 +12,14 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -182,6 +185,54 @@ TEST_F(BackEndDialogsTest, AWaitWithoutStepsIsTheWaitBoxAndClosingItCancels)
     EXPECT_TRUE(services.WaitBox()->isVisible());
     services.EndWait();
     EXPECT_EQ(services.WaitBox(), nullptr);
+}
+
+// A worker thread may ask for a box; the box is the user-interface thread's.
+// One with OK alone does not hold the worker up; a question waits for the
+// user's answer.
+TEST_F(BackEndDialogsTest, AWorkersBoxIsShownOnTheUserInterfaceThread)
+{
+    QtUserServices services;
+    platform::SetUserServices(&services);
+    struct Shown {
+        std::string text;
+        bool onTheUserInterfaceThread;
+    };
+    std::vector<Shown> shown;
+    const auto answer = [&shown](QMessageBox::StandardButton button) {
+        return [&shown, button](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shown.push_back({box->text().toStdString(), QThread::currentThread() == qApp->thread()});
+            box->button(button)->click();
+        };
+    };
+
+    uitest::WhenModal(answer(QMessageBox::Ok));
+    platform::MessageAnswer told = platform::MessageAnswer::Cancel;
+    std::thread tell([&] {
+        told = services.MessageBox("Thread Error", "Modem Startup Error - Thread not started",
+                                   platform::MessageIcon::Error, platform::MessageButtons::Ok);
+    });
+    tell.join();  // back before anybody answered the box
+    EXPECT_EQ(told, platform::MessageAnswer::Ok);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() == 1; }, 10000));
+
+    uitest::WhenModal(answer(QMessageBox::No));
+    std::atomic<platform::MessageAnswer> asked {platform::MessageAnswer::Yes};
+    std::thread ask([&] {
+        asked = services.MessageBox("Kovra", "Replace it?", platform::MessageIcon::Question,
+                                    platform::MessageButtons::YesNo);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() == 2; }, 10000));
+    ask.join();
+    EXPECT_EQ(asked, platform::MessageAnswer::No);
+
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "Modem Startup Error - Thread not started");
+    EXPECT_EQ(shown[1].text, "Replace it?");
+    for (const Shown& box : shown) EXPECT_TRUE(box.onTheUserInterfaceThread);
+    platform::SetUserServices(nullptr);
 }
 
 TEST_F(BackEndDialogsTest, UserServicesAskForAString)

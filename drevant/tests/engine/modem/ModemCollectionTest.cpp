@@ -14,7 +14,11 @@
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/UserServices.h"
 
+#include "platform/threads/Event.h"
+
+#include <atomic>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace drevant_test {
@@ -85,6 +89,7 @@ protected:
             Peers(), ascii, spot, std::move(ports),
             [this](const CBaseModemInfo& settings, const drevant::ModemThreadPeers& peers, bool binary,
                    unsigned mode) -> std::unique_ptr<CModemThread> {
+                if (m_beforeCreate) m_beforeCreate();
                 m_created.push_back({settings, binary, mode});
                 auto thread = std::make_unique<StandInThread>(settings, peers, m_inCall);
                 if (m_failStart) thread->ResumeThread();  // a second start is refused
@@ -128,6 +133,7 @@ protected:
     drevant::TSafeQueue<CCallNotification> m_notifications{300, 100};
     drevant::RealTimeQueue m_realTime{100, 10000};
     std::vector<Created> m_created;
+    std::function<void()> m_beforeCreate;  // runs on the creating thread
     bool m_inCall = false;
     bool m_failStart = false;
     std::unique_ptr<CModemCollection> m_collection;
@@ -497,8 +503,15 @@ TEST_F(ModemCollectionTest, ModemProblemReplacesOnlyAnIdleThread)
         const int state = c.inCall ? CModemThread::eReceiveDownloadMsg : CModemThread::eWaitForCallRequest;
         ASSERT_TRUE(Eventually([&] { return modems.GetModem(7)->GetStateNumber() == state; }));
         m_created.clear();
+        const std::uint64_t before = modems.GetModemThreadNumber(7);
         modems.NotifyModemProblem("COM7", c.raiseEvent);
         modems.NotifyModemProblem("COM3", c.raiseEvent);  // no modem there: nothing
+        if (c.replaced) {
+            ASSERT_TRUE(Eventually([&] {
+                const std::uint64_t now = modems.GetModemThreadNumber(7);
+                return now != 0 && now != before;
+            }));
+        }
         EXPECT_EQ(m_created.size(), c.replaced ? 1u : 0u);
         EXPECT_EQ(Events(), c.events);
         ASSERT_TRUE(modems.IsModemActive("COM7"));
@@ -510,12 +523,36 @@ TEST_F(ModemCollectionTest, ModemProblemReplacesOnlyAnIdleThread)
     }
 }
 
+// The window that hears of the problem hands the restart over and goes on:
+// the new thread is made while the window's thread is already back, and the
+// port is not offered to anybody else meanwhile.
+TEST_F(ModemCollectionTest, ARestartRunsWhileTheWindowGoesOn)
+{
+    auto& modems = Make();
+    ASSERT_TRUE(modems.ActivateModem("COM7", Settings("West", "0777", false, false, true)));
+    ASSERT_TRUE(Eventually([&] { return modems.GetModem(7)->IsModemWaitingForCallRequest(); }));
+    platform::Event windowBack {true, false};
+    std::atomic<bool> madeAfterTheWindowWasBack {false};
+    m_beforeCreate = [&] {
+        madeAfterTheWindowWasBack = windowBack.Wait(std::chrono::seconds(20)) == platform::WaitResult::Signalled;
+    };
+    const std::uint64_t before = modems.GetModemThreadNumber(7);
+    modems.NotifyModemProblem("COM7", false);
+    windowBack.Set();
+    ASSERT_TRUE(Eventually([&] {
+        const std::uint64_t now = modems.GetModemThreadNumber(7);
+        return now != 0 && now != before;
+    }));
+    EXPECT_TRUE(madeAfterTheWindowWasBack);
+    EXPECT_TRUE(Boxes().empty()) << testing::PrintToString(Boxes());
+}
+
 // ---- real threads on the simulator ----
 
 TEST_F(ModemCollectionTest, RealModemRestartsAfterAProblemAndReportsItsPortInUse)
 {
     Start("pace off\nescape-guard 10\n");
-    int created = 0;
+    std::atomic<int> created {0};
     m_collection = std::make_unique<CModemCollection>(
         Peers(), false, false, std::vector<unsigned>{7},
         [&](const CBaseModemInfo& settings, const drevant::ModemThreadPeers& peers, bool binary, unsigned mode) {
@@ -536,7 +573,8 @@ TEST_F(ModemCollectionTest, RealModemRestartsAfterAProblemAndReportsItsPortInUse
     EXPECT_TRUE(stored.inUse);
 
     modems.NotifyModemProblem("COM7", true);
-    EXPECT_EQ(created, 2);
+    ASSERT_TRUE(Eventually([&] { return created == 2 && modems.IsModemActive("COM7"); },
+                           std::chrono::milliseconds(20000)));
     EXPECT_EQ(Events(), std::vector<std::string>{"ModemNotResponding COM7"});
     ASSERT_TRUE(Eventually([&] { return modems.GetModem(7)->IsModemWaitingForCallRequest(); },
                            std::chrono::milliseconds(20000)));

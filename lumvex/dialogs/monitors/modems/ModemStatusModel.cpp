@@ -197,6 +197,12 @@ void CModemStatusModel::OnModemState(int row, int state, const ModemStateContext
 {
     if (!ValidRow(row))
         return;
+    // The last words of a thread that a restart is replacing or has
+    // replaced: they are not the new thread's, which must not be taken off
+    // for them.
+    const std::uint64_t current = m_table.ThreadNumberOf(row);
+    if (current != 0 && context.thread != 0 && current != context.thread)
+        return;
     const std::string text = StateText(state, context);
     const bool differs = text != m_rows[static_cast<std::size_t>(row)].state;
     if (state == kStateInitialising && differs) {

@@ -14,6 +14,9 @@
 //   arrives meanwhile for the row being taken off is ignored (the running
 //   take-off finishes it); other rows are handled at once. A modem that did
 //   not end in time stays ticked (the collection has told the user).
+// - A state reported by a thread that no longer runs on its port (a restart
+//   is replacing it or has) changes nothing: the row stays as it is for the
+//   thread that runs or is starting there.
 // - The quiet switch is restored after each operation that sets it, also
 //   when operations nest. The confirmation switch is off after a modem ended
 //   by itself, until a direct shut-down or the end of taking every modem off.

@@ -14,6 +14,13 @@ bool CCollectionModemTable::HasModem(int row) const
            m_collection.GetModem(static_cast<int>(ports[static_cast<std::size_t>(row)])) != nullptr;
 }
 
+std::uint64_t CCollectionModemTable::ThreadNumberOf(int row) const
+{
+    const auto& ports = m_collection.GetPorts();
+    if (row < 0 || static_cast<std::size_t>(row) >= ports.size()) return 0;
+    return m_collection.GetModemThreadNumber(static_cast<int>(ports[static_cast<std::size_t>(row)]));
+}
+
 bool CCollectionModemTable::Activate(int row) { return m_collection.ActivateModem(row); }
 bool CCollectionModemTable::Deactivate(int row) { return m_collection.DeactivateModem(row); }
 drevant::CBaseModemInfo CCollectionModemTable::SettingsOf(int row) const { return m_collection.GetModemInfo(row); }

@@ -6,6 +6,7 @@
 #include "drevant/engine/modem/ModemPayloads.h"
 #include "drevant/engine/modem/ModemSettings.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     virtual ~IModemTable() = default;
     virtual std::vector<unsigned> Ports() const = 0;      // by row
     virtual bool HasModem(int row) const = 0;              // a modem thread runs on the row's port
+    // The number of the thread on the row's port (ModemStateContext::thread),
+    // one no thread has while a thread is starting there, 0 when none.
+    virtual std::uint64_t ThreadNumberOf(int row) const = 0;
     virtual bool Activate(int row) = 0;
     // True when a modem was taken off; may take long, pumping messages.
     virtual bool Deactivate(int row) = 0;
@@ -53,6 +57,7 @@ public:
 
     std::vector<unsigned> Ports() const override;
     bool HasModem(int row) const override;
+    std::uint64_t ThreadNumberOf(int row) const override;
     bool Activate(int row) override;
     bool Deactivate(int row) override;
     drevant::CBaseModemInfo SettingsOf(int row) const override;

@@ -37,6 +37,12 @@ public:
 
     std::vector<unsigned> Ports() const override { return ports; }
     bool HasModem(int row) const override { return running.count(row) != 0; }
+    std::map<int, std::uint64_t> threadNumbers;  // by row; none: 0
+    std::uint64_t ThreadNumberOf(int row) const override
+    {
+        const auto found = threadNumbers.find(row);
+        return found != threadNumbers.end() ? found->second : 0;
+    }
     bool Activate(int row) override
     {
         calls.push_back("activate " + std::to_string(row));
@@ -302,6 +308,26 @@ TEST_F(ModemStatusModelTest, SelfEndedModemIsTakenOffWithoutQuestion)
     EXPECT_TRUE(model.Rows()[1].ticked);
     model.OnModemState(1, 44, {});
     EXPECT_TRUE(model.IsConfirming());
+}
+
+// A restart replaced thread 6 on row 1 with thread 7: the shut-down that
+// thread 6 reported on its way out arrives after, and must not take thread
+// 7 off; thread 7's own shut-down does.
+TEST_F(ModemStatusModelTest, AReplacedThreadsShutDownLeavesItsSuccessorOn)
+{
+    table.threadNumbers[1] = 7;
+    monitors::ModemStateContext replaced;
+    replaced.thread = 6;
+    model.OnModemState(1, 43, replaced);
+    EXPECT_TRUE(model.Rows()[1].ticked);
+    EXPECT_TRUE(table.calls.empty()) << testing::PrintToString(table.calls);
+    EXPECT_NE(model.Rows()[1].state, "Modem Thread Auto Shut-Down");
+
+    monitors::ModemStateContext running;
+    running.thread = 7;
+    model.OnModemState(1, 43, running);
+    EXPECT_FALSE(model.Rows()[1].ticked);
+    EXPECT_EQ(table.calls, Strings {"deactivate 1"});
 }
 
 TEST_F(ModemStatusModelTest, NotRespondingReachesTheCollectionOnce)

@@ -243,6 +243,7 @@ public:
     std::set<int> running {1};
     std::vector<unsigned> Ports() const override { return {1, 2, 3}; }
     bool HasModem(int row) const override { return running.count(row) != 0; }
+    std::uint64_t ThreadNumberOf(int) const override { return 0; }
     bool Activate(int row) override { return running.insert(row).second; }
     bool Deactivate(int row) override { return running.erase(row) != 0; }
     drevant::CBaseModemInfo SettingsOf(int row) const override
