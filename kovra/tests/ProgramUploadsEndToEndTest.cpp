@@ -7,7 +7,8 @@
 // toolbar's Call with the unit selected in the tote. The unit (it reads the
 // office's records by their byte layout) must take exactly those entries
 // and geofences, keep the office's time stamps, and a second call must not
-// send them again; a changed phonebook is sent again, the geofences are not.
+// send them again; a changed phonebook is sent again, the geofences are
+// not; a changed geofence sends the geofences again, the phonebook not.
 //
 // One program per process: each test here is its own ctest test. None
 // waits for the scheduler: each call takes seconds.
@@ -25,6 +26,7 @@
 #include "kovra/tests/ProgramTestSupport.h"
 #include "lumvex/dialogs/settings/phonebook/MasterPhonebookDlg.h"
 #include "lumvex/dialogs/settings/places/UserPlaceDialog.h"
+#include "lumvex/dialogs/settings/places/UserPlaceListDialog.h"
 #include "lumvex/dialogs/settings/sets/SetSelectionDialog.h"
 #include "lumvex/dialogs/showposition/ShowPositionDialog.h"
 #include "lumvex/dialogs/units/editor/EditUnitDialog.h"
@@ -80,9 +82,12 @@ constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
 constexpr unsigned kMasterPhonebookMenu = 48135;
 constexpr unsigned kPhonebookSetsMenu = 48140;
 constexpr unsigned kGeofenceSetsMenu = 48139;
+constexpr unsigned kUserPlacesMenu = 48138;
 constexpr const char* kPhonebookSet = "Drivers";
 constexpr const char* kGeofenceSet = "Sites";
 constexpr const char* kCallOk = "Call Ok";
+constexpr const char* kGeofenceChangeNote =
+    "Changes will be uploaded to units having this as a Geofence\n when they are next called";
 
 // A phonebook entry as the user types it, and the permissions ticked.
 struct EntrySpec {
@@ -297,6 +302,27 @@ protected:
         Choose(kPhonebookSetsMenu);
     }
 
+    // Tools > User Defined Places...: the place edited, its geofence radius changed.
+    void ChangeGeofenceRadius(const char* label, const char* radius)
+    {
+        bool edited = false;
+        WhenModalIs<CUserPlaceListDialog>([&edited, label, radius](CUserPlaceListDialog& dialog) {
+            const auto& ui = dialog.GetControls();
+            for (int row = 0; row < ui.list->GetItemCount(); ++row) {
+                if (ui.list->GetItemText(row, 0) == label) ui.list->SelectItem(row);
+            }
+            WhenModalIs<CUserPlaceDialog>([&edited, radius](CUserPlaceDialog& editor) {
+                editor.GetControls().geofenceRadius->setText(radius);
+                editor.GetControls().ok->click();
+                edited = true;
+            });
+            ui.edit->click();
+            ui.close->click();
+        });
+        Choose(kUserPlacesMenu);
+        EXPECT_TRUE(edited);
+    }
+
     // Group > Units...: the unit edited, given both sets.
     void GiveTheUnitBothSets()
     {
@@ -489,7 +515,27 @@ TEST_F(ProgramUploadsTest, GeofencesAndPhonebookGivenInTheDialogsReachTheUnitOnI
     EXPECT_EQ(Took("phonebook entry"), expectedAfterChange);
     EXPECT_EQ(Took("geofence"), expectedFences);
     EXPECT_EQ(CompletionShown(), kCallOk);
-    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string> {});
+
+    // A geofence's radius changed: the fourth call sends the geofences
+    // again, whole and under the same short identifiers; the phonebook stays.
+    PlaceSpec wider = kPlaces[0];
+    wider.radius = "300";
+    ChangeGeofenceRadius(wider.label, wider.radius);
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string> {kGeofenceChangeNote});
+    CallFromTheToolbar();
+    if (HasFatalFailure()) return;
+    std::vector<std::string> expectedAfterMove = expectedFences;
+    shortId = 0;
+    for (const Cint64& id : fences->GetItems()) {
+        ++shortId;
+        const std::string label = Document().GetUserPlaceCollection()->GetItemById(id)->GetItemName();
+        const PlaceSpec& spec = label == wider.label ? wider : kPlaces[1];
+        expectedAfterMove.push_back(unitsim::Describe(ExpectedGeofence(spec, shortId)));
+    }
+    EXPECT_EQ(Took("geofence"), expectedAfterMove);
+    EXPECT_EQ(Took("phonebook entry"), expectedAfterChange);
+    EXPECT_EQ(CompletionShown(), kCallOk);
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string> {kGeofenceChangeNote});
 }
 
 }  // namespace
