@@ -10,6 +10,10 @@
 // send them again; a changed phonebook is sent again, the geofences are
 // not; a changed geofence sends the geofences again, the phonebook not.
 //
+// The office lies east of UTC (Central European time), where the unit's
+// settings keep local times an hour ahead of the stamps of the phonebook,
+// the places and the sets.
+//
 // One program per process: each test here is its own ctest test. None
 // waits for the scheduler: each call takes seconds.
 #include "comms/fleet/Vehicle.h"
@@ -58,6 +62,9 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -76,6 +83,7 @@ constexpr int kFixes = 3;
 // The unit speaks phonebook and geofence uploads and the time-stamp protocol.
 constexpr int kUploadCapabilities = 0x01 | 0x02 | 0x04;
 constexpr auto kLimit = 120s;
+constexpr const char* kOfficeZone = "CET-1CEST,M3.5.0,M10.5.0/3";
 // The modem's waits shortened, so that each call and its hang-up take a second or two.
 constexpr double kModemWaitScale = 0.1;
 constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
@@ -129,12 +137,21 @@ protected:
         uitest::App();
         kovra_test::WriteProgramMaps(m_root.Folder());
         platform::RegistryStore::Instance().Reload();
+        if (const char* zone = std::getenv("TZ")) m_oldZone = zone;
+        ::setenv("TZ", kOfficeZone, 1);  // the program takes its zone from here as it starts
+        ::tzset();
     }
 
     void TearDown() override
     {
         EndRun(m_program, m_sim);
         drevant::CModemThread::SetWaitScale(1.0);
+        if (m_oldZone) {
+            ::setenv("TZ", m_oldZone->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
     }
 
     // The default document with the unit and the modem on COM7 active.
@@ -409,6 +426,7 @@ protected:
         return row != nullptr ? row->Data().SubItem(tote::s_iLastCallCompletionColumn) : "<no row>";
     }
 
+    std::optional<std::string> m_oldZone;
     CTemporaryDataRoot m_root {"kovra-uploads"};
     std::unique_ptr<unitsim::UnitSimProcess> m_sim;
     std::unique_ptr<BoxAnswerer> m_boxes;
