@@ -83,7 +83,7 @@ void CGeofenceUpload::CreateGeofenceMessagesCollection(CVehicle* unit, const CUs
         CLog::AddToLog(CLog::Warning, "CGeofenceUpload::CreateGeofenceMessagesCollection() pVehicle NULL");
         return;
     }
-    const COleDateTime setChanged = unit->GetGeofenceSetIdLastChanged();
+    const COleDateTime setChanged = NUploadTimes::UnitChangeAsUtc(unit->GetGeofenceSetIdLastChanged());
     if (places == nullptr || set == nullptr) {
         CLog::AddToLog(CLog::Warning, "CGeofenceUpload::CreateGeofenceMessagesCollection() %s NULL",
                        set == nullptr ? "pGeofenceSet" : "pUserPlaceCollection");

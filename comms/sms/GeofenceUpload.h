@@ -17,7 +17,8 @@
 //   valid until the next build or deletion.
 // - Each thread has its own walk position (GotoStart/GetNext).
 // - The last updated time is the latest of the place collection's, the
-//   set's and the unit's geofence-set change time.
+//   set's and the unit's geofence-set change time, all in UTC (the unit
+//   keeps its change time in local time; it is turned into UTC here).
 #pragma once
 
 #include "comms/messages/UploadGeofence.h"

@@ -11,19 +11,20 @@ void CPhonebookUpload::CreatePhonebookMessagesCollection()
 }
 
 void CPhonebookUpload::CreatePhonebookMessagesCollection(const CMasterPhonebook* phonebook, const CSet* set,
-                                                         const COleDateTime& setChanged)
+                                                         const COleDateTime& unitSetChanged)
 {
     if (set == nullptr) {
-        CreatePhonebookMessagesCollection(phonebook, static_cast<const CSetSnapshot*>(nullptr), setChanged);
+        CreatePhonebookMessagesCollection(phonebook, static_cast<const CSetSnapshot*>(nullptr), unitSetChanged);
         return;
     }
     const CSetSnapshot snapshot = set->GetSnapshot();
-    CreatePhonebookMessagesCollection(phonebook, &snapshot, setChanged);
+    CreatePhonebookMessagesCollection(phonebook, &snapshot, unitSetChanged);
 }
 
 void CPhonebookUpload::CreatePhonebookMessagesCollection(const CMasterPhonebook* phonebook, const CSetSnapshot* set,
-                                                         const COleDateTime& setChanged)
+                                                         const COleDateTime& unitSetChanged)
 {
+    const COleDateTime setChanged = NUploadTimes::UnitChangeAsUtc(unitSetChanged);
     if (phonebook == nullptr || set == nullptr) {
         CLog::AddToLog(CLog::Warning, "CPhonebookUpload::CreatePhonebookMessagesCollection() %s NULL",
                        phonebook == nullptr ? "pMasterPhonebook" : "pSet");

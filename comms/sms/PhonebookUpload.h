@@ -12,7 +12,8 @@
 //   stay valid until the next build.
 // - The number of entries at the last build is -1 before the first build.
 // - The last updated time is the latest of the master phonebook's, the
-//   set's and the unit's phonebook-set change time.
+//   set's and the unit's phonebook-set change time, all in UTC (the unit
+//   keeps its change time in local time; it is turned into UTC here).
 #pragma once
 
 #include "comms/messages/UploadPhonebookEntry.h"
@@ -47,8 +48,10 @@ public:
     // Builds an empty list first when none was ever built.
     std::vector<const CGsmUploadPhonebookEntry*> GetPhonebookMessagesCollection() override;
     int GetNumEnabledEntries() const override { return TUploadList::GetNumEnabledEntries(); }
+    // `unitSetChanged`: the unit's phonebook-set change time, in local time
+    // as the unit's settings keep it.
     void CreatePhonebookMessagesCollection(const CMasterPhonebook* phonebook, const CSet* set,
-                                           const COleDateTime& setChanged);
+                                           const COleDateTime& unitSetChanged);
     void CreatePhonebookMessagesCollection(const CMasterPhonebook* phonebook, const CSetSnapshot* set,
-                                           const COleDateTime& setChanged);
+                                           const COleDateTime& unitSetChanged);
 };

@@ -9,9 +9,11 @@
 //   the lock is released.
 // - An upload is required when the last updated time is later than the
 //   unit's own stamp.
+// - Every time the last updated time is taken from is UTC.
 #pragma once
 
 #include "platform/datetime/COleDateTime.h"
+#include "shared/time/Clock.h"
 
 #include <initializer_list>
 #include <memory>
@@ -31,6 +33,17 @@ inline COleDateTime Latest(std::initializer_list<COleDateTime> times)
         haveValid = true;
     }
     return latest;
+}
+
+// A unit's set-change time as the upload compares it. The unit's settings
+// keep it in local time, while the collections and sets stamp themselves in
+// UTC; taken as it is, the latest of them would be wrong by the office's
+// offset from UTC (a set chosen west of UTC, or a set edited within hours of
+// being chosen east of it, would not reach the unit). An invalid time stays
+// as it is.
+inline COleDateTime UnitChangeAsUtc(const COleDateTime& local)
+{
+    return CClock::ConvertSmartlyFromLocalToUTC(local);
 }
 
 }  // namespace NUploadTimes

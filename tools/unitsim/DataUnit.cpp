@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "comms/messages/GsmLine.h"
@@ -28,6 +29,15 @@ constexpr std::uint8_t kCr = 0x0D;
 
 bool IsFill(std::uint8_t byte) { return byte == '~' || byte == '!'; }
 
+// The size of the frame whose head (at least "$$" and the type word) the
+// buffer holds, and its type; 0 for a type no unit knows.
+std::uint16_t FrameSize(const Bytes& frame, std::uint16_t& type) {
+    const std::uint16_t size = CMsgDiscriminator::GetGsmMsgSizeFromBuffer(frame.data(), frame.size(), type);
+    if (size != 0 || frame.size() < 4) return size;
+    type = static_cast<std::uint16_t>(frame[2] | frame[3] << 8);
+    return UploadOnlyFrameSize(type);
+}
+
 }  // namespace
 
 DataUnit::DataUnit(const UnitScript& unit, Line& line, OfficeLog& log, UnitMemory& memory, bool incoming)
@@ -38,6 +48,7 @@ DataUnit::DataUnit(const UnitScript& unit, Line& line, OfficeLog& log, UnitMemor
       m_noise(unit.seed),
       m_acknowledged(memory.acknowledged),
       m_faulted(memory.faulted),
+      m_stamps(memory.stamps),
       m_incoming(incoming) {}
 
 bool DataUnit::Feed(std::uint8_t byte) {
@@ -182,7 +193,7 @@ void DataUnit::BinaryFrameByte(std::uint8_t byte) {
     m_frame.push_back(byte);
     if (m_frame.size() < 4) return;
     std::uint16_t type = 0;
-    const std::uint16_t size = CMsgDiscriminator::GetGsmMsgSizeFromBuffer(m_frame.data(), m_frame.size(), type);
+    const std::uint16_t size = FrameSize(m_frame, type);
     if (size == 0 || m_frame.size() >= kMaxFrame) {
         ++m_log.badFrames;
         m_frame.clear();
@@ -215,8 +226,9 @@ void DataUnit::LineFrameByte(std::uint8_t byte) {
 
 void DataUnit::FrameDone(const Bytes& frame) {
     std::uint16_t type = 0;
-    const std::uint16_t size = CMsgDiscriminator::GetGsmMsgSizeFromBuffer(frame.data(), frame.size(), type);
-    const bool good = size == frame.size() && frame[size - 2] == kLf && frame[size - 1] == kCr && FrameChecksumOk(frame);
+    const std::uint16_t size = FrameSize(frame, type);
+    const bool checksumOk = UploadOnlyFrameSize(type) != 0 ? UploadChecksumOk(frame) : FrameChecksumOk(frame);
+    const bool good = size == frame.size() && frame[size - 2] == kLf && frame[size - 1] == kCr && checksumOk;
     if (good) m_log.frameTypes.push_back(type);
     else ++m_log.badFrames;
     const Bytes done = frame;  // `frame` may be the buffer cleared below
@@ -233,7 +245,7 @@ void DataUnit::AnswerSpecialAction(const Bytes& frame) {
 
 namespace {
 
-constexpr std::uint16_t kUploadInitType = 10, kStateCountType = 5, kTimeStampType = 320, kStatesCompleteType = 7,
+constexpr std::uint16_t kUploadInitType = 10, kStateCountType = 5, kStatesCompleteType = 7,
                         kUploadAckType = 9, kEndCommType = 20;
 constexpr std::uint8_t kRevisionMajor = 9, kRevisionMinor = 99;  // every capability
 constexpr std::uint8_t kPhonebookCapability = 0x01, kTimestampCapability = 0x04;
@@ -285,6 +297,9 @@ void DataUnit::SendHeader() {
         record.SetToDefault();
         RawOf<SGsmTimeStampRaw>(record).kind = kind;
         record.SetTimeStamp(UnitTime());
+        const auto kept = m_stamps.find(kind);
+        if (kept != m_stamps.end())
+            std::memcpy(record.GetMessagePointer() + kStampFieldsOffset, kept->second.fields, sizeof kept->second.fields);
         SendFrame(Frame(record));
     };
     if (m_unit.capabilities & kPhonebookCapability) stamp(CGsmTimeStamp::ePhonebook);
@@ -366,6 +381,27 @@ void DataUnit::NoteUploadItem(const Bytes& frame) {
     for (const std::uint8_t byte : frame) shown += byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '.';
     m_line.Note("unit " + m_unit.number + " took upload item " + std::to_string(m_countItems - m_itemsLeft + 1) +
                 " of " + std::to_string(m_countItems) + " (kind " + std::to_string(m_countType) + "): " + shown);
+    std::uint16_t type = 0;
+    FrameSize(frame, type);
+    if (type == kPhonebookEntryType) {
+        const auto entry = ReadPhonebookEntry(frame);
+        if (!entry) return m_log.problems.push_back("a phonebook entry of the wrong size");
+        m_line.Note("unit " + m_unit.number + " took phonebook entry " + Describe(*entry));
+    } else if (type == kGeofenceHeaderType) {
+        const auto fence = ReadGeofence(frame);
+        if (!fence) return m_log.problems.push_back("a geofence header of the wrong size");
+        m_line.Note("unit " + m_unit.number + " took geofence " + Describe(*fence));
+    }
+}
+
+// The office's time stamp after an upload: the unit keeps it as the last
+// update of that kind.
+void DataUnit::KeepStamp(const Bytes& frame) {
+    const auto stamp = ReadTimeStamp(frame);
+    if (!stamp) return m_log.problems.push_back("a time stamp of the wrong size");
+    m_stamps[stamp->kind] = stamp->stamp;
+    m_line.Note("unit " + m_unit.number + " keeps " + StampKindName(stamp->kind) + " time stamp " +
+                StampText(stamp->stamp));
 }
 
 void DataUnit::SessionFrame(std::uint16_t type, const Bytes& frame) {
@@ -387,6 +423,7 @@ void DataUnit::SessionFrame(std::uint16_t type, const Bytes& frame) {
             if (m_itemsLeft == 0 && !(m_unit.capabilities & kTimestampCapability)) ReplyCount();
             break;
         case kTimeStampType:
+            KeepStamp(frame);
             if (m_countType >= 0) ReplyCount();
             break;
         case kStatesCompleteType: SendLog(); break;

@@ -13,7 +13,9 @@
 //
 // A session unit (script key session=<fixes>) instead answers the office's
 // set-up record with its download header and time stamps, confirms each
-// upload count, sends its log (SessionLog.h: its fixes and the ignition
+// upload count (reading each phonebook entry and geofence it takes into the
+// transcript, and keeping the office's time stamp of each kind it was given
+// to report at its next call), sends its log (SessionLog.h: its fixes and the ignition
 // records of its journeys) with acknowledgement requests, and answers
 // the end of communication; a unit that called in and is asked for its
 // position only answers with its spot reply.
@@ -35,6 +37,7 @@
 #include "tools/unitsim/Records.h"
 #include "tools/unitsim/Script.h"
 #include "tools/unitsim/SessionLog.h"
+#include "tools/unitsim/UploadRecords.h"
 
 namespace unitsim {
 
@@ -42,6 +45,9 @@ namespace unitsim {
 struct UnitMemory {
     int acknowledged = 0;     // log records the office confirmed
     std::map<int, int> faulted;  // per fix: sends garbled by its fault so far
+    // Per time-stamp kind: the last update the office gave with its upload,
+    // reported back at each call (none yet: the unit's factory stamp).
+    std::map<std::uint16_t, UploadStamp> stamps;
 };
 
 class DataUnit {
@@ -65,6 +71,7 @@ private:
     void FrameDone(const Bytes& frame);
     void AnswerSpecialAction(const Bytes& frame);
     void NoteUploadItem(const Bytes& frame);
+    void KeepStamp(const Bytes& frame);
     void SessionFrame(std::uint16_t type, const Bytes& frame);
     void SendFrame(const Bytes& frame);
     void SendHeader();
@@ -88,6 +95,7 @@ private:
     std::size_t m_sinceNoise = 0;
     int& m_acknowledged;
     std::map<int, int>& m_faulted;  // a fault garbles its fix `faultSends` times, in whichever calls
+    std::map<std::uint16_t, UploadStamp>& m_stamps;
     bool m_incoming;
     int m_next = 0;             // next log record to send
     int m_sentThisCall = 0;

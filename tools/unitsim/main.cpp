@@ -55,9 +55,15 @@
 //                               after its log's start: two ignition records join its log
 //                               (repeatable, each journey after the one before)
 //        ack-every=<n> caps=<bits> accept-geofences=<n> purpose=<n> claims=<number>
-//                               acknowledgement interval, header capabilities, the
-//                               geofence count it confirms, call-back purpose (1 call-back,
-//                               2 emergency, any other: sent as it is) and number
+//                               acknowledgement interval, header capabilities (1 phonebook
+//                               upload, 2 geofence upload, 4 time-stamp protocol, 8
+//                               temperature configuration), the geofence count it confirms,
+//                               call-back purpose (1 call-back, 2 emergency, any other: sent
+//                               as it is) and number. A session unit writes each phonebook
+//                               entry and geofence it takes to the transcript ("unit <number>
+//                               took phonebook entry|geofence ..."), and keeps the office's
+//                               time stamp of each kind ("... keeps <kind> time stamp ...")
+//                               to report at its next call through this simulator
 //        spot=fix|none|garbled|other   answer of a unit that called in when the
 //                               office asks only for its position (default fix)
 //        special=full|ack-only|none   how it answers a special action: in full (a spot

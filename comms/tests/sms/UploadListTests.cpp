@@ -10,6 +10,8 @@
 #include "shared/phonebook/MasterPhonebook.h"
 #include "shared/places/UserPlaceCollection.h"
 #include "shared/sets/Set.h"
+#include "shared/tests/time/ZoneTestSupport.h"
+#include "shared/time/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -275,4 +277,42 @@ TEST(PhonebookUploadTest, EmptyBuildsAndMissingInputs)
     EXPECT_TRUE(LogContains("CPhonebookUpload::CreatePhonebookMessagesCollection() pMasterPhonebook NULL"));
     EXPECT_EQ(missing.GetLastUpdatedTime(), COleDateTime(2006, 6, 1, 0, 0, 0));
     EXPECT_EQ(missing.GetNumEnabledEntries(), -1);
+}
+
+// A unit's set chosen just now is the latest change of its upload, whatever
+// the office's zone: the unit keeps the time it was chosen in local time and
+// the collections stamp themselves in UTC. West of UTC the local time lies
+// hours behind the places changed a minute ago (the new set would never be
+// sent); east of it hours ahead (edits to the set in those hours would not be).
+TEST(UploadTimesTest, AUnitsSetChosenNowIsItsLatestChangeInAnyZone)
+{
+    for (const char* zone : {"EST5", "XST-3"}) {
+        SCOPED_TRACE(zone);
+        kovra_test::ScopedZone scoped(zone);
+        const COleDateTime before = CClock::GetUTCCurrentDateTime();
+        const COleDateTime minuteAgo = before - COleDateTimeSpan(0, 0, 1, 0);
+        CUserPlaceCollection places;
+        places.AddUserPlace(Id(1), Place(1, true));
+        places.SetLastUpdatedTime(minuteAgo);
+        CMasterPhonebook phonebook;
+        const Cint64 ann = phonebook.AddEntry("Ann", "07700900111", "Smith", CPhonebookEntryAttributes());
+        phonebook.SetLastUpdated(minuteAgo);
+        CSet set;
+        set.InsertItem(Id(1), false);
+        set.InsertItem(ann, false);
+        set.SetLastUpdatedTime(minuteAgo);
+
+        CVehicle unit("Van 1", "07700900123");
+        unit.SetGeofenceSetId(Id(77), true);
+        unit.SetPhonebookSetId(Id(78), true);
+        unit.GetGeofenceUploadPointer()->CreateGeofenceMessagesCollection(&unit, &places, &set);
+        CPhonebookUpload phonebookUpload;
+        phonebookUpload.CreatePhonebookMessagesCollection(&phonebook, &set, unit.GetPhonebookSetIdLastChanged());
+
+        const auto secondsFromBefore = [&](const COleDateTime& time) {
+            return (static_cast<DATE>(time) - static_cast<DATE>(before)) * CClock::GetSecondsInDay();
+        };
+        EXPECT_NEAR(secondsFromBefore(unit.GetGeofenceUploadPointer()->GetLastUpdatedTime()), 0.0, 5.0);
+        EXPECT_NEAR(secondsFromBefore(phonebookUpload.GetLastUpdatedTime()), 0.0, 5.0);
+    }
 }
