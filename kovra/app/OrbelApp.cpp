@@ -306,6 +306,9 @@ void COrbelApp::CreateFrameAndEmptyDocument()
     m_frameSlot->Connect(Facade().GetWindowsMessageRelay());
     if (m_mapWindow != nullptr) {
         m_mapWindow->SetMainWindow(&m_frame->Messages());
+        // The map's requests of the back end (a call asked for on the map)
+        // go by the relay, as the tote's do; without it they were dropped.
+        m_mapWindow->SetBackEnd(&Facade().GetWindowsMessageRelay());
         m_mapWindow->SetRelay(&Facade().GetWindowsMessageRelay());
         // The units' map messages reach the map through the relay.
         m_mapSlot = std::make_unique<drevant::CWindowRelaySlot>(platform::AppWindow::MainMapView, *m_mapWindow);
