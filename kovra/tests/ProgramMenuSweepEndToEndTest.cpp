@@ -90,6 +90,8 @@ constexpr auto kSettle = 60s;
 // The user-interface thread never holds up the user this long.
 constexpr std::chrono::milliseconds kStallLimit {8000};
 constexpr const char* kToolbar = "Toolbar";
+// How a ticked row of a tree reads in a window's texts.
+constexpr const char* kTicked = "[ticked] ";
 
 // Commands left out of the sweep, and why.
 struct Exclusion {
@@ -224,7 +226,8 @@ const std::map<unsigned, std::string>& SelectedUnitNames()
 {
     static const std::map<unsigned, std::string> names = {
         {tote::kCmdEditSelectedSchedule, kSelectedSchedule}, {tote::kCmdEditSelectedVehicle, kSelected},
-        {tote::kCmdMainSendInCabMessage, kSelected},        {tote::kCmdMainSendSmsMessage, kSelected},
+        {tote::kCmdMainSendInCabMessage, std::string(kTicked) + kSelected},
+        {tote::kCmdMainSendSmsMessage, std::string(kTicked) + kSelected},
         {tote::kCmdViewUnreadMessage, kSelected},
     };
     return names;
@@ -250,6 +253,7 @@ std::string TextsOf(QWidget& window)
     }
     for (QTreeWidget* tree : window.findChildren<QTreeWidget*>()) {
         for (QTreeWidgetItemIterator item(tree); *item; ++item) {
+            if ((*item)->checkState(0) == Qt::Checked) out << kTicked;
             for (int column = 0; column < tree->columnCount(); ++column)
                 out << (*item)->text(column).toStdString() << '\t';
             out << '\n';
@@ -336,8 +340,9 @@ private:
                 }
             }
         }
+        // Without an OK button the user can only leave it.
         if (auto* dialog = qobject_cast<QDialog*>(&modal)) {
-            accept ? dialog->accept() : dialog->reject();
+            dialog->reject();
         } else {
             modal.close();
         }
