@@ -1,7 +1,8 @@
 // Every menu command and toolbar button of the real program, on every
 // screen the user can switch to, chosen as a user chooses it: the program
 // runs offscreen over a document with a few units on a schedule, each with
-// a last known position on the main map, and no modem (none is needed to
+// a last known position on the main map, one with an unread text, and no
+// modem (none is needed to
 // open a window or queue a call). On each screen the sweep selects a unit
 // where the screen lets the user select one, opens the menu (its items'
 // states brought up to date as it shows) and chooses each enabled item in
@@ -22,6 +23,7 @@
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
 #include "comms/fleet/VehiclePos.h"
+#include "comms/sms/SmsLogRecords.h"
 #include "drevant/engine/scheduling/Resource.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/facade/document/OrbelDoc.h"
@@ -197,6 +199,7 @@ const std::map<unsigned, std::vector<std::string>>& ExpectedWindows()
         {tote::kCmdEditSelectedVehicle, {std::string("Edit Unit: ") + kSelected}},
         {tote::kCmdMainSendInCabMessage, {"Send In-Cab Message"}},
         {tote::kCmdMainSendSmsMessage, {"Send Free Text-SMS"}},
+        {tote::kCmdViewUnreadMessage, {"Incoming Unclassified Message"}},
         {42066, {"Driver Messages"}},
         {command::kDriverPresets, {"Preset Messages From Driver"}},
         {command::kPendingMessages, {"Pending Outgoing Messages"}},
@@ -424,6 +427,9 @@ protected:
                                        CClock::GetUTCCurrentDateTime());
             resources.Find(kUnits[i])->UpdateLatestPosition(position);
         }
+        // An unread text from the selected unit, for View Unread Message.
+        ASSERT_TRUE(document.GetOnScreenMessageHistory()->LogIncomingMessage(CSmsUnclassifiedIncoming(""), kSelected));
+        resources.Find(kSelected)->NotifyNewInCabMsgIsUnread();
         ASSERT_TRUE(document.OnSaveDocument((m_root.Folder() / "Default.xxx").string()))
             << document.GetLastSaveError();
     }
