@@ -2,13 +2,14 @@
 // screen the user can switch to, chosen as a user chooses it: the program
 // runs offscreen over a document with a few units on a schedule, each with
 // a last known position on the main map, one with an unread text, and no
-// modem (none is needed to
-// open a window or queue a call). On each screen the sweep selects a unit
+// modem (none is needed to open a window or queue a call). On each screen
+// the sweep selects a unit
 // where the screen lets the user select one, opens the menu (its items'
 // states brought up to date as it shows) and chooses each enabled item in
 // turn; whatever window or box comes up is closed as a user closes it
-// (Cancel, No or Escape), and a dialog meant to act is once also answered
-// OK where that is harmless. After each command:
+// (Cancel, No or Escape; a wait the user may end, by its close box), and a
+// dialog meant to act is once also answered OK where that is harmless.
+// After each command:
 // - the user-interface thread still answers, and it never stalled;
 // - no window message was dropped for its payload's type;
 // - the log gained no ERROR line;
