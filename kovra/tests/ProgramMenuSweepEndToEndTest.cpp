@@ -170,8 +170,8 @@ struct Shown {
     bool box = false;
 };
 
-// The windows each command brings up, by title, in order; a command not
-// listed brings up none. A box's title is the program's name.
+// The windows each command brings up, by title; a command not listed
+// brings up none. A box's title is the program's name.
 const std::map<unsigned, std::vector<std::string>>& ExpectedWindows()
 {
     static const std::map<unsigned, std::vector<std::string>> windows = {
@@ -579,8 +579,11 @@ protected:
         std::vector<std::string> titles;
         for (const Shown& window : shown) titles.push_back(window.title);
         const auto expected = ExpectedWindows().find(command);
-        const std::vector<std::string> wanted = expected != ExpectedWindows().end() ? expected->second
-                                                                                   : std::vector<std::string> {};
+        std::vector<std::string> wanted = expected != ExpectedWindows().end() ? expected->second
+                                                                             : std::vector<std::string> {};
+        // Windows left open come in no particular order.
+        std::sort(titles.begin(), titles.end());
+        std::sort(wanted.begin(), wanted.end());
         EXPECT_EQ(titles, wanted) << item.path << " (" << command << ")";
         Report(screen.name, item, shown);
         const auto name = SelectedUnitNames().find(command);
