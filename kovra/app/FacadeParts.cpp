@@ -17,6 +17,7 @@
 #include "lumvex/facade/qt/FleetListBackEnds.h"
 #include "lumvex/facade/qt/ProgramFacade.h"
 #include "lumvex/views/map/MainMapWindow.h"
+#include "lumvex/views/messages/MessageView.h"
 
 namespace kovra {
 
@@ -67,7 +68,21 @@ private:
     CMainMapWindow& m_map;
 };
 
-CFacadeParts::CFacadeParts(drevant::COrbelDoc& document, QWidget* mainWindow, CMainMapWindow* mainMap)
+// The message view's detail window, for a unit's last unread message.
+class CFacadeParts::MessageViewDetails final : public lumvex::IMessageViewDetails {
+public:
+    explicit MessageViewDetails(messageview::CMessageView& view) : m_view(view) {}
+    void DisplayMoreInfoForOnScreenMessage(COnScreenMessage* message) override
+    {
+        m_view.DisplayMoreInfoForOnScreenMessage(message);
+    }
+
+private:
+    messageview::CMessageView& m_view;
+};
+
+CFacadeParts::CFacadeParts(drevant::COrbelDoc& document, QWidget* mainWindow, CMainMapWindow* mainMap,
+                           messageview::CMessageView* messages)
     : m_composerHost(std::make_unique<ComposerHost>()),
       m_unitBackEnd(std::make_unique<lumvex::CDrevantUnitListBackEnd>(BackEnd())),
       m_scheduleBackEnd(std::make_unique<lumvex::CDrevantScheduleListBackEnd>(BackEnd())),
@@ -97,11 +112,16 @@ CFacadeParts::CFacadeParts(drevant::COrbelDoc& document, QWidget* mainWindow, CM
         m_mapQueries = std::make_unique<MainMapQueries>(*mainMap);
         lumvex::CLumvex::GetInstance()->SetMainMapView(m_mapQueries.get());
     }
+    if (messages != nullptr) {
+        m_messageDetails = std::make_unique<MessageViewDetails>(*messages);
+        lumvex::CLumvex::GetInstance()->SetMessageView(m_messageDetails.get());
+    }
 }
 
 CFacadeParts::~CFacadeParts()
 {
     lumvex::CLumvex::GetInstance()->SetMainMapView(nullptr);
+    lumvex::CLumvex::GetInstance()->SetMessageView(nullptr);
 }
 
 lumvex::IFacadeOperations& CFacadeParts::Operations() { return m_facade->Operations(); }

@@ -1,8 +1,9 @@
 // The user-interface facade as the program runs it: the facade's operations
 // over the back end, the document and the program's dialogs, with the
 // dialogs other windows provide (the message composer, the report viewer),
-// the report runner of the back end, and the main map's answers to its
-// questions about positions.
+// the report runner of the back end, the main map's answers to its
+// questions about positions, and the message view, which shows a unit's
+// last unread message for it.
 //
 // Invariants: made once the frame and its views exist; the frame routes its
 // facade numbers and commands to Operations() while this object lives.
@@ -14,6 +15,9 @@
 
 class CMainMapWindow;
 class QWidget;
+namespace messageview {
+class CMessageView;
+}
 namespace drevant {
 class COrbelDoc;
 }
@@ -29,7 +33,9 @@ class CMainFrame;
 
 class CFacadeParts {
 public:
-    CFacadeParts(drevant::COrbelDoc& document, QWidget* mainWindow, CMainMapWindow* mainMap);
+    // `mainMap` and `messages` may be null (no such view).
+    CFacadeParts(drevant::COrbelDoc& document, QWidget* mainWindow, CMainMapWindow* mainMap,
+                 messageview::CMessageView* messages);
     ~CFacadeParts();
 
     lumvex::IFacadeOperations& Operations();
@@ -43,12 +49,14 @@ public:
 private:
     class ComposerHost;
     class MainMapQueries;
+    class MessageViewDetails;
 
     std::unique_ptr<ComposerHost> m_composerHost;
     // The lists' back ends for edits that start elsewhere (the facade's).
     std::unique_ptr<lumvex::CDrevantUnitListBackEnd> m_unitBackEnd;
     std::unique_ptr<lumvex::CDrevantScheduleListBackEnd> m_scheduleBackEnd;
     std::unique_ptr<MainMapQueries> m_mapQueries;
+    std::unique_ptr<MessageViewDetails> m_messageDetails;
     std::unique_ptr<lumvex::CProgramFacade> m_facade;
     drevant::COrbelDoc& m_document;
     QWidget* m_mainWindow;

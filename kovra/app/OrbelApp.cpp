@@ -17,6 +17,7 @@
 #include "lumvex/views/AnimateCtrlEx.h"
 #include "lumvex/views/map/MainMapWindow.h"
 #include "lumvex/views/map/ResourceFleet.h"
+#include "lumvex/views/messages/MessageView.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/map/MapModel.h"
 #include "platform/paths/DataPaths.h"
@@ -306,13 +307,18 @@ void COrbelApp::CreateFrameAndEmptyDocument()
     m_frameSlot->Connect(Facade().GetWindowsMessageRelay());
     if (m_mapWindow != nullptr) {
         m_mapWindow->SetMainWindow(&m_frame->Messages());
+        // The map's requests of the back end (a call asked for on the map)
+        // go by the relay, as the tote's do; without it they were dropped.
+        m_mapWindow->SetBackEnd(&Facade().GetWindowsMessageRelay());
         m_mapWindow->SetRelay(&Facade().GetWindowsMessageRelay());
         // The units' map messages reach the map through the relay.
         m_mapSlot = std::make_unique<drevant::CWindowRelaySlot>(platform::AppWindow::MainMapView, *m_mapWindow);
         m_mapSlot->Connect(Facade().GetWindowsMessageRelay());
     }
     ServeFrameMessages();
-    m_facadeParts = std::make_unique<CFacadeParts>(*m_document, m_frame.get(), m_mapWindow);
+    m_facadeParts = std::make_unique<CFacadeParts>(
+        *m_document, m_frame.get(), m_mapWindow,
+        dynamic_cast<messageview::CMessageView*>(m_frame->View(view::kMessage)));
     m_frameParts = std::make_unique<CFrameParts>(*m_frame, *m_document, m_mapWindow, &m_facadeParts->Operations(),
                                                  [this](unsigned command) { m_viewParts->OverviewCommand(command); },
                                                  [this] { m_viewParts->ReplayStep(); }, std::move(m_sounds));
