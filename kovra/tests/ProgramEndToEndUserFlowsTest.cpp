@@ -222,8 +222,8 @@ protected:
 };
 
 // No maps, no settings, no document: each box of the first start comes up
-// once, in sight (the splash steps aside) and with the focus, and the main
-// window follows.
+// once, in sight (the splash steps aside) and with the focus, the main
+// window follows, and the log holds no error.
 TEST_F(ProgramUserFlowsTest, FirstStartOnEmptyFoldersShowsEachBoxInSightOnce)
 {
     StartProgram();
@@ -245,6 +245,10 @@ TEST_F(ProgramUserFlowsTest, FirstStartOnEmptyFoldersShowsEachBoxInSightOnce)
     EXPECT_EQ(texts.back(), kNoModemText);
     EXPECT_FALSE(SplashShown());
     uitest::Shot(Frame(), "first-start-frame");
+    // What a fresh install lacks (settings, side files, maps) is expected:
+    // warned of, never logged as an error.
+    std::istringstream log(ReadText(m_root.Folder() / "Kovra.log"));
+    for (std::string line; std::getline(log, line);) EXPECT_EQ(line.find("\tERROR\t"), std::string::npos) << line;
 }
 
 // A fresh install with a modem on COM7: the modem status window that the

@@ -5,6 +5,7 @@
 // saved, closing line logged), also while start-up's "no modem" message is
 // open.
 #include "kovra/tests/ProgramMaps.h"
+#include "platform/process/TiedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 #include <string_view>
 #include <thread>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,29 +70,21 @@ protected:
 
     pid_t Start()
     {
-        std::vector<std::string> settings = {
+        std::vector<std::string> environment = {
             "KOVRA_HOME=" + (m_root / "home").string(), "KOVRA_CONFIG_DIR=" + (m_root / "config").string(),
             "XDG_RUNTIME_DIR=" + (m_root / "runtime").string(), "QT_QPA_PLATFORM=offscreen"};
-        std::vector<char*> environment;
-        for (auto& setting : settings) {
-            environment.push_back(setting.data());
-        }
         // The program finds what it ships by itself, as a user starts it.
         for (char** variable = environ; *variable != nullptr; ++variable) {
             if (std::string_view(*variable).starts_with("KOVRA_RESOURCES=")) continue;
-            environment.push_back(*variable);
+            environment.emplace_back(*variable);
         }
-        environment.push_back(nullptr);
-        // Started from a folder of its own, away from the program's.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, (m_root / "home").c_str());
-        char program[] = KOVRA_PROGRAM;
-        char* argv[] = {program, nullptr};
-        pid_t pid = 0;
-        EXPECT_EQ(::posix_spawn(&pid, program, &actions, nullptr, argv, environment.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        m_started.push_back(pid);
+        platform::ChildCommand program({KOVRA_PROGRAM});
+        program.environment = std::move(environment);
+        program.workingFolder = m_root / "home";  // a folder of its own, away from the program's
+        std::string error;
+        const pid_t pid = platform::SpawnTiedChild(program, error);
+        EXPECT_GT(pid, 0) << error;
+        if (pid > 0) m_started.push_back(pid);
         return pid;
     }
     int WaitForExit(pid_t pid)

@@ -111,7 +111,10 @@ void CPostCode::SeeIfAnyUsefulLayers()
                 ++it;
                 continue;
             }
-            CLog::AddToLog(CLog::Error, "CPostCode::SeeIfAnyUsefulLayers() Map error: %s, Layer=%s",
+            // A listed layer the maps lack (a fresh install has no maps) only
+            // narrows the address search: a warning. No map at all is an error.
+            CLog::AddToLog(s_pctrlMapX != nullptr ? CLog::Warning : CLog::Error,
+                           "CPostCode::SeeIfAnyUsefulLayers() Map error: %s, Layer=%s",
                            s_pctrlMapX != nullptr ? "no such layer" : "no map", it->c_str());
             CLog::AddToLog(CLog::Info, "CPostCode::SeeIfAnyUsefulLayers() Layer=%s has now been removed from list",
                            it->c_str());

@@ -19,7 +19,10 @@ bool ReadUserDataFile(const std::filesystem::path& path, std::size_t maxBytes, c
     const auto size = std::filesystem::file_size(path, error);
     const auto text = (!error && size <= maxBytes) ? platform::ReadWholeFile(path) : std::nullopt;
     if (!text) {
-        CLog::AddToLog(CLog::Error, "%s Error Opening %s", caller, path.string().c_str());
+        // No file is what a fresh install has (nothing saved yet): a warning.
+        // One that is there and cannot be read is an error.
+        const bool missing = error == std::errc::no_such_file_or_directory;
+        CLog::AddToLog(missing ? CLog::Warning : CLog::Error, "%s Error Opening %s", caller, path.string().c_str());
         return false;
     }
     if (read(std::vector<uint8_t>(text->begin(), text->end()))) return true;

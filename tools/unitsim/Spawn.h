@@ -1,6 +1,7 @@
 // Starting a peer program on a line: the program (found on the PATH) gets
 // the line (a terminal, a socket) as its standard input and output and a
 // discarded standard error, as a program started on a serial line would.
+// The peer ends with the simulator, however the simulator ends.
 #pragma once
 
 #include <sys/types.h>

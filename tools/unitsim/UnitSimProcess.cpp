@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,10 +11,9 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/process/TiedChild.h"
 #include "platform/registry/RegistryStore.h"
 #include "shared/serial/PortMap.h"
-
-extern char** environ;
 
 namespace unitsim {
 namespace {
@@ -89,20 +87,15 @@ std::unique_ptr<UnitSimProcess> StartUnitSim(const std::filesystem::path& folder
     std::vector<std::string> arguments{UNITSIM_PROGRAM, "--link", link.string(), "--script", scriptPath.string()};
     if (!options.state.empty()) arguments.insert(arguments.end(), {"--state", options.state.string()});
     if (!options.transcript.empty()) arguments.insert(arguments.end(), {"--transcript", options.transcript.string()});
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
 
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) return nullptr;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, UNITSIM_PROGRAM, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    platform::ChildCommand simulator(std::move(arguments));
+    simulator.descriptors = {{pipe[1], STDOUT_FILENO}};
+    std::string error;
+    const pid_t pid = platform::SpawnTiedChild(simulator, error);
     ::close(pipe[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         ::close(pipe[0]);
         return nullptr;
     }

@@ -8,7 +8,8 @@
 // simulator when it opens that port. Stop ends it with SIGTERM and gives its
 // exit status: 0 when the office did what the script expected, 1 when it
 // did not (Output() then says what differed), 2 when the script was refused.
-// A process still running when its object is destroyed is stopped.
+// A process still running when its object is destroyed is stopped, and one
+// whose test process is killed ends with it.
 #pragma once
 
 #include <sys/types.h>
@@ -33,6 +34,7 @@ public:
     UnitSimProcess& operator=(const UnitSimProcess&) = delete;
 
     bool Ready() const { return m_ready; }
+    pid_t Pid() const { return m_pid; }
     const std::filesystem::path& Link() const { return m_link; }
     // Stops the program (SIGTERM) and waits for it: its exit status, or -1
     // when it did not exit normally. A second call gives the same status.

@@ -4,8 +4,9 @@
 //
 // The user places are read by the first successful read of the process
 // only; the other side files and the event names on every open. A failure
-// is logged and never fails the open. New identifiers of what is read here
-// are made under the installation number.
+// is logged (an error, or a warning for a file not saved yet) and never
+// fails the open. New identifiers of what is read here are made under the
+// installation number.
 #include "drevant/facade/document/OrbelDoc.h"
 
 #include "drevant/facade/document/EventNames.h"
@@ -18,6 +19,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,6 +29,16 @@ namespace drevant {
 namespace {
 
 std::atomic<bool> s_userPlacesUnread {true};
+
+// The level of a side file's "not read" line: a file that is not there yet
+// (a fresh install, nothing saved) is a warning; one that is there and was
+// not read is an error. Asked before the read, which moves a damaged file
+// aside.
+int NotReadLevel(const std::string& file)
+{
+    std::error_code error;
+    return std::filesystem::exists(file, error) || error ? CLog::Error : CLog::Warning;
+}
 
 constexpr const char* kVCardWarning = "VCard couldnt be read:\n";
 
@@ -62,11 +75,12 @@ bool COrbelDoc::ReadInUserPlaceCollection()
     bool read = false;
     if (s_userPlacesUnread) {
         const std::string file = m_host.Files().GetUserPlacesFilename();
+        const int notReadLevel = NotReadLevel(file);
         read = m_userPlaces.ReadCollection(file);
         if (read) {
             s_userPlacesUnread = false;
         } else {
-            CLog::AddToLog(CLog::Error, "COrbelDoc::ReadInUserPlaceCollection Error on opening %s", file.c_str());
+            CLog::AddToLog(notReadLevel, "COrbelDoc::ReadInUserPlaceCollection Error on opening %s", file.c_str());
         }
     }
     m_userPlaces.SetHighPart(ObtainInstallationNumber());
@@ -93,8 +107,9 @@ bool COrbelDoc::ReadInGeofenceSetCollection()
 {
     m_host.SetSplashText("Reading Geofence Set Collection");
     const std::string file = m_host.Files().GetGeofenceSetCollectionFilename();
+    const int notReadLevel = NotReadLevel(file);
     const bool read = m_geofenceSets.ReadCollection(file);
-    if (!read) CLog::AddToLog(CLog::Error, "COrbelDoc::ReadInGeofenceSetCollection() Error on opening %s", file.c_str());
+    if (!read) CLog::AddToLog(notReadLevel, "COrbelDoc::ReadInGeofenceSetCollection() Error on opening %s", file.c_str());
     m_geofenceSets.SetHighPart(ObtainInstallationNumber());
     return read;
 }
@@ -103,8 +118,9 @@ bool COrbelDoc::ReadInPhonebookSetCollection()
 {
     m_host.SetSplashText("Reading Phonebook Set Collection");
     const std::string file = m_host.Files().GetPhonebookSetCollectionFilename();
+    const int notReadLevel = NotReadLevel(file);
     const bool read = m_phonebookSets.ReadCollection(file);
-    if (!read) CLog::AddToLog(CLog::Error, "COrbelDoc::ReadInPhonebookSetCollection() Error on opening %s", file.c_str());
+    if (!read) CLog::AddToLog(notReadLevel, "COrbelDoc::ReadInPhonebookSetCollection() Error on opening %s", file.c_str());
     m_phonebookSets.SetHighPart(ObtainInstallationNumber());
     return read;
 }

@@ -23,17 +23,18 @@
 #include <cstdint>
 #include <utility>
 
-class COnScreenMessage;
-
 namespace drevant::histories {
 
-// Payload of WM_APP_DRIVER_MESSAGE_LOGGED. `after` is the message the new one was
-// filed behind, or, when an outgoing message was merged into an entry, that
-// entry; null when the new one went to the front. `added` is the new driver
-// message, null when it was merged.
+// Payload of WM_APP_DRIVER_MESSAGE_LOGGED, by the messages' ids
+// (COnScreenMessage::GetId), which the window looks up in the history when
+// it reads the message: an entry may be gone by then (deleted, the history
+// cleared or replaced), and an address would then lead to freed memory.
+// `after` is the message the new one was filed behind, or, when an outgoing
+// message was merged into an entry, that entry; 0 when the new one went to
+// the front. `added` is the new driver message, 0 when it was merged.
 struct SDriverMessageFiled {
-    const COnScreenMessage* after = nullptr;
-    const COnScreenMessage* added = nullptr;
+    std::uint64_t after = 0;
+    std::uint64_t added = 0;
 };
 
 class IWindowSender {

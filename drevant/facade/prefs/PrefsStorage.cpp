@@ -55,8 +55,10 @@ std::string MachineText(const PrefRow& row, bool& madeUp)
         if (former != kNotSet)
             return former;
     }
+    // Every fresh install has none: a warning, as the value made up here is
+    // written back at once.
     const char* hiveName = row.formerlyIn ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
-    CLog::AddToLog(CLog::Error, "COrbelPrefs::LoadLocalMachinePrefs() Error reading %s %s", hiveName, row.name);
+    CLog::AddToLog(CLog::Warning, "COrbelPrefs::LoadLocalMachinePrefs() Error reading %s %s", hiveName, row.name);
     return std::get<std::string>(Resolve(row.missing));
 }
 

@@ -68,9 +68,9 @@ void CMainMapView::SetPreferences(const mainmap::MainMapPrefs& prefs)
     m_places.SetSymbolSize(prefs.vehicleSymbolSize);
 }
 
-void CMainMapView::Report(const std::string& where, const std::string& text) const
+void CMainMapView::Report(const std::string& where, const std::string& text, int level) const
 {
-    CLog::AddToLog(CLog::Error, "CMainMapView::%s() %s", where.c_str(), text.c_str());
+    CLog::AddToLog(level, "CMainMapView::%s() %s", where.c_str(), text.c_str());
     platform::UserServices().MessageBox("Kovra", text, platform::MessageIcon::Error, platform::MessageButtons::Ok);
 }
 
@@ -161,7 +161,9 @@ intptr_t CMainMapView::OnMapLoadproperties()
 {
     ClearTrail(false);  // the vehicles layer, track vehicle included, is made anew below
     if (const auto told = mainmap::LoadMainMapGeoset(m_map, m_strGeoSetFileName)) {
-        Report("OnMapLoadproperties", *told);
+        // No maps yet is what a fresh install has: told, but not an error.
+        const bool missing = m_map.LastGeosetFault() == platform::GeosetFault::Missing;
+        Report("OnMapLoadproperties", *told, missing ? CLog::Warning : CLog::Error);
     }
     m_strGeoSetName = m_map.GeosetName();
     m_strMapXVersion = "Kovra map 1.0";

@@ -42,6 +42,7 @@
 #include "platform/dispatch/MessagePayload.h"
 #include "platform/map/MapModel.h"
 #include "platform/map/MapPayloads.h"
+#include "shared/log/Log.h"
 
 #include <atomic>
 #include <cstdint>
@@ -278,7 +279,8 @@ private:
     bool SelectVehicleInMap(long symbolId);
     void DrawHighlightRing(long symbolId);
     void ClearHighlight();
-    void Report(const std::string& where, const std::string& text) const;
+    // Logs the text (at `level`, a CLog level) and shows it in a box.
+    void Report(const std::string& where, const std::string& text, int level = CLog::Error) const;
     void Changed();
     // The view moved by the view's own doing: as the control's event.
     void SetViewCentre(const platform::GeoPoint& centre);

@@ -77,7 +77,7 @@ bool CMessageViewModel::Handle(const platform::AppMessage& message)
         return true;
     case platform::WM_APP_DRIVER_MESSAGE_LOGGED:
         if (const auto* filed = platform::PayloadIn<platform::WM_APP_DRIVER_MESSAGE_LOGGED>(message)) {
-            m_tree.Insert(filed->after, const_cast<COnScreenMessage*>(filed->added));
+            Filed(*filed);
             return true;
         }
         return false;
@@ -88,6 +88,20 @@ bool CMessageViewModel::Handle(const platform::AppMessage& message)
         return true;
     default: return false;
     }
+}
+
+void CMessageViewModel::Filed(const drevant::histories::SDriverMessageFiled& filed)
+{
+    if (m_history == nullptr) return;
+    COnScreenMessage* after = m_history->FindById(filed.after);
+    COnScreenMessage* added = m_history->FindById(filed.added);
+    // Told late, the history may have deleted either since: the rows are
+    // then rebuilt from what it holds now.
+    if ((filed.after != 0 && after == nullptr) || (filed.added != 0 && added == nullptr)) {
+        m_tree.Populate(*m_history);
+        return;
+    }
+    m_tree.Insert(after, added);
 }
 
 RowTexts CMessageViewModel::TextsOf(const COnScreenMessage& message)

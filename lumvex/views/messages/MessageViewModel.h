@@ -11,6 +11,7 @@
 // rows together.
 #pragma once
 
+#include "drevant/facade/histories/HistoryMessages.h"
 #include "lumvex/views/messages/MessageTree.h"
 #include "platform/dispatch/Dispatcher.h"
 
@@ -110,6 +111,8 @@ public:
     bool Run(unsigned command, COnScreenMessage* selected);
 
 private:
+    // A filing told by ids: the rows follow what the history holds now.
+    void Filed(const drevant::histories::SDriverMessageFiled& filed);
     std::string FirstUnit(const COnScreenMessage& message) const;
     bool UnitKnown(const COnScreenMessage& message) const;
     void GotoUnitOnMap(const std::string& unit);

@@ -3,6 +3,7 @@
 // pseudo-terminal mapped as a COM port, and sz from lrzsz on the slave side
 // of a second pseudo-terminal; a relay joins the two master sides like a
 // null-modem cable (so that sz's own terminal settings stay on its side).
+#include "platform/process/TiedChild.h"
 #include "platform/registry/RegistryStore.h"
 #include "shared/log/Log.h"
 #include "shared/serial/SerialPortDevice.h"
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +26,6 @@
 #include <random>
 #include <string>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -161,17 +159,12 @@ TEST(SerialZModem, LogArrivesThroughTheSerialDevice)
                           Device::eHandshakeCtsOnly, 2048),
               0u);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, senderTty, 0);
-    posix_spawn_file_actions_adddup2(&actions, senderTty, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const std::string path = (dir / "unit.log").string();
-    char* argv[] = {const_cast<char*>("sz"), const_cast<char*>("-q"), const_cast<char*>("-b"),
-                    const_cast<char*>(path.c_str()), nullptr};
-    pid_t sender = -1;
-    ASSERT_EQ(::posix_spawnp(&sender, "sz", &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    platform::ChildCommand sz({"sz", "-q", "-b", (dir / "unit.log").string()});
+    sz.descriptors = {{senderTty, STDIN_FILENO}, {senderTty, STDOUT_FILENO}};
+    sz.discardErrors = true;
+    std::string error;
+    const pid_t sender = platform::SpawnTiedChild(sz, error);
+    ASSERT_GT(sender, 0) << error;
 
     {
         NullModem cable(deviceSide, senderSide);

@@ -1,6 +1,7 @@
 // The receiver against a real sender: sz from lrzsz on the slave side of a
 // pseudo-terminal, the receiver on the master side. The owner's byte reader
 // can act as a corrupting relay for a few bytes of the stream.
+#include "platform/process/TiedChild.h"
 #include "shared/log/Log.h"
 #include "shared/tests/zmodem/ZModemFrames.h"
 
@@ -10,7 +11,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,8 +22,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -121,6 +119,8 @@ protected:
         m_oldLog = CLog::GetLogFileName();
         CLog::SetLogFileName((m_dir / "Application.log").string());
         ASSERT_EQ(::openpty(&m_master, &m_slave, nullptr, nullptr, nullptr), 0);
+        ::fcntl(m_master, F_SETFD, FD_CLOEXEC);  // sz gets the slave as its line, nothing else
+        ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
         termios tio{};
         ::tcgetattr(m_slave, &tio);
         ::cfmakeraw(&tio);
@@ -154,22 +154,14 @@ protected:
     // Starts sz on the pty slave for one file, with extra options.
     void StartSender(const std::string& name, std::vector<std::string> options = {})
     {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, m_slave, 0);
-        posix_spawn_file_actions_adddup2(&actions, m_slave, 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, m_master);
-        posix_spawn_file_actions_addclose(&actions, m_slave);
-        std::vector<std::string> args = {"sz", "-q", "-b"};
-        args.insert(args.end(), options.begin(), options.end());
-        args.push_back((m_dir / name).string());
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const int rc = ::posix_spawnp(&m_pid, "sz", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(rc, 0);
+        platform::ChildCommand sender({"sz", "-q", "-b"});
+        sender.arguments.insert(sender.arguments.end(), options.begin(), options.end());
+        sender.arguments.push_back((m_dir / name).string());
+        sender.descriptors = {{m_slave, STDIN_FILENO}, {m_slave, STDOUT_FILENO}};
+        sender.discardErrors = true;
+        std::string error;
+        m_pid = platform::SpawnTiedChild(sender, error);
+        ASSERT_GT(m_pid, 0) << error;
         ::close(m_slave);   // the child holds it; the master sees the end when sz exits
         m_slave = -1;
     }

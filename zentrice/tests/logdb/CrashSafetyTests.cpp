@@ -22,6 +22,7 @@
 #include <map>
 
 #include "LogDbTestSupport.h"
+#include "platform/process/TiedChild.h"
 #include "zentrice/logdb/LogConversion.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
 #include "zentrice/logdb/StoreFiles.h"
@@ -148,7 +149,7 @@ TEST(LogDatabaseCrashSafety, EveryRecordLandsOnceWhereverTheProcessIsKilled) {
             const std::string folder = work + std::to_string(point - batch) + "/";
             reset(folder);
             const long killAt = 1 + static_cast<long>(point) * total / kKillPoints;
-            const pid_t child = ::fork();
+            const pid_t child = platform::ForkTiedToParent();
             ASSERT_GE(child, 0);
             if (child == 0) {
                 db::SetBothLogDirectories(folder);

@@ -9,6 +9,7 @@
 #include "shared/time/Clock.h"
 
 #include <algorithm>
+#include <atomic>
 
 IMPLEMENT_SERIAL(COnScreenMessage, CObject, COnScreenMessage::s_wSchema)
 
@@ -58,6 +59,12 @@ COnScreenMessage::COnScreenMessage(const CSmsBenefonStatusFix& record, const std
 COnScreenMessage::COnScreenMessage(const CSmsBenefonStatusNoFix& record, const std::string& unit)
     : COnScreenMessage(record, {unit}, true, 0)
 {
+}
+
+std::uint64_t COnScreenMessage::NextId()
+{
+    static std::atomic<std::uint64_t> s_next {1};  // 0 stands for no message
+    return s_next.fetch_add(1);
 }
 
 COnScreenMessage::COnScreenMessage(const COnScreenMessage& other)

@@ -70,6 +70,11 @@ public:
     COnScreenMessage& operator=(const COnScreenMessage& other);
     ~COnScreenMessage() override = default;
 
+    // A number no other driver message of this process has had: a copy gets
+    // its own, and an assignment keeps the target's. Window messages name an
+    // entry of the history by it, never by its address.
+    std::uint64_t GetId() const { return m_id; }
+
     bool IsRead() const { return !m_bUnread; }
     void NotifyRead() { m_bUnread = false; }
     void NotifyUnRead() { m_bUnread = true; }
@@ -122,6 +127,9 @@ private:
     const CDisplayMessage* Incoming() const;
     const CDisplayMessage* Outgoing() const;
 
+    static std::uint64_t NextId();
+
+    std::uint64_t m_id = NextId();
     std::vector<std::string> m_vehicles;
     bool m_bUnread = false;
     std::int32_t m_nRepliesPending = 0;

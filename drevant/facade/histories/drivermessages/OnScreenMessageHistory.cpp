@@ -7,6 +7,7 @@
 #include "platform/archive/Archive.h"
 #include "shared/log/Log.h"
 
+#include <algorithm>
 #include <iterator>
 
 IMPLEMENT_SERIAL(COnScreenMessageHistory, CObject, COnScreenMessageHistory::s_wSchema)
@@ -107,7 +108,7 @@ drevant::histories::SDriverMessageFiled COnScreenMessageHistory::InsertIncoming(
         if (COnScreenMessage* answered = FindAnsweredMessage(predecessor, **added))
             answered->NotifyResponseReceived();
     }
-    return {atFront ? nullptr : predecessor->get(), added->get()};
+    return {atFront ? 0 : (*predecessor)->GetId(), (*added)->GetId()};
 }
 
 COnScreenMessage* COnScreenMessageHistory::FindAnsweredMessage(List::iterator from, const COnScreenMessage& reply)
@@ -146,12 +147,12 @@ drevant::histories::SDriverMessageFiled COnScreenMessageHistory::InsertOutgoing(
         if (SameSerialTime(metTime, serialTime) && met.IsOutgoing() && met.GetSerial() == serial &&
             met.GetMessageText() == message->GetMessageText()) {
             met.AddVehicle(unit);
-            return {&met, nullptr};
+            return {met.GetId(), 0};
         }
     }
     const bool atFront = predecessor == m_messages.end();
     const auto added = m_messages.insert(atFront ? m_messages.begin() : std::next(predecessor), std::move(message));
-    return {atFront ? nullptr : predecessor->get(), added->get()};
+    return {atFront ? 0 : (*predecessor)->GetId(), (*added)->GetId()};
 }
 
 void COnScreenMessageHistory::SendFiled(const drevant::histories::SDriverMessageFiled& filed)
@@ -186,6 +187,14 @@ COnScreenMessageHistory::List::const_iterator COnScreenMessageHistory::EndOfChil
     while (it != m_messages.end() && SameSerialTime((*it)->GetSerialDateTime(), serialTime))
         ++it;
     return it;
+}
+
+COnScreenMessage* COnScreenMessageHistory::FindById(std::uint64_t id) const
+{
+    Lock lock(m_lock);
+    const auto it = std::find_if(m_messages.begin(), m_messages.end(),
+                                 [id](const auto& message) { return message->GetId() == id; });
+    return id != 0 && it != m_messages.end() ? it->get() : nullptr;
 }
 
 bool COnScreenMessageHistory::LookupMessage(const COnScreenMessage* message, bool checkReplies,

@@ -24,8 +24,9 @@
 //   send to the windows is made under it: a window takes the lock to read
 //   the history back while its receiver's own lock is held, so sending
 //   under it would take the two locks in the other order. All callers run
-//   on the user-interface thread, where a send is handled at once, so the
-//   positions told stay valid while the windows read them.
+//   on the user-interface thread. A filing is told by the messages' ids,
+//   so a window that reads it late (the message was posted) finds what the
+//   history still holds and never an entry it has deleted since.
 // - A "position" is the address of a message in the list; operations given
 //   one that is not in the list do nothing.
 //
@@ -71,6 +72,9 @@ public:
     // filled as by CheckChildren. The outputs start as null, -1 and -1.
     bool LookupMessage(const COnScreenMessage* message, bool checkReplies, COnScreenMessage*& position,
                        int& replies, int& unreadReplies) const;
+    // The message with the id (COnScreenMessage::GetId); null when the
+    // history holds none (0 included).
+    COnScreenMessage* FindById(std::uint64_t id) const;
     // The messages directly following `position` with its serial date-time,
     // and how many of them are unread; 0 and 0 for no position.
     void CheckChildren(const COnScreenMessage* position, int& replies, int& unreadReplies) const;

@@ -16,6 +16,7 @@
 
 #include "drevant/engine/logging/ModemLogThread.h"
 #include "drevant/tests/engine/logging/LogTestSupport.h"
+#include "platform/process/TiedChild.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -116,7 +117,7 @@ const bool s_isChild = [] {
 
 pid_t StartChild(const std::string& folder, long killAt)
 {
-    const pid_t child = ::fork();
+    const pid_t child = platform::ForkTiedToParent();
     if (child == 0 && !kChildRunsAgain) {
         s_changes = 0;
         s_killAt = killAt;

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <zip.h>
 
-extern char** environ;
+#include "platform/process/TiedChild.h"
 
 namespace tavro_test {
 
@@ -53,17 +52,11 @@ CFtpPeer::CFtpPeer(const std::filesystem::path& work, const std::string& user, c
     std::filesystem::create_directories(m_home);
     const auto portFile = work / "ftp-port";
     std::filesystem::remove(portFile);
-    std::vector<std::string> args {kPython,        Script(), m_home.string(), portFile.string(),
-                                   m_log.string(), user,     password,        ModeName(mode)};
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    if (posix_spawn(&m_pid, kPython, nullptr, nullptr, argv.data(), environ) != 0) {
-        m_pid = -1;
-        return;
-    }
+    const platform::ChildCommand server({kPython, Script(), m_home.string(), portFile.string(), m_log.string(), user,
+                                         password, ModeName(mode)});
+    std::string error;
+    m_pid = platform::SpawnTiedChild(server, error);
+    if (m_pid < 0) return;
     const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
     while (std::chrono::steady_clock::now() < deadline) {
         std::ifstream in(portFile);

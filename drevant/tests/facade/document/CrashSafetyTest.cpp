@@ -3,6 +3,7 @@
 // contents, and is killed with SIGKILL at many points; the file then holds
 // exactly one of the two.
 #include "drevant/tests/facade/document/DocumentFixtures.h"
+#include "platform/process/TiedChild.h"
 
 #include <gmock/gmock.h>
 
@@ -53,7 +54,7 @@ TEST(DocumentCrashSafety, AKilledSaveLeavesTheOldOrTheNewDocument)
     int sawOld = 0;
     int sawNew = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        const pid_t child = fork();
+        const pid_t child = platform::ForkTiedToParent();
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (int round = 0;; ++round) (round % 2 == 0 ? newDoc : oldDoc).OnSaveDocument(path.string());

@@ -12,6 +12,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace drevant::test {
@@ -86,17 +88,49 @@ TEST_F(SideFilesTest, UserPlacesAreReadOncePerProcessTheOthersOnEveryOpen)
     EXPECT_EQ(doc.GetGeofenceSetCollection()->GetNumberInCollection(), 1);
 }
 
+// The level field of the first log line holding `text`; "" when none does.
+std::string LevelOfLine(const std::string& log, const std::string& text)
+{
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(text) == std::string::npos) continue;
+        std::istringstream fields(line);
+        std::string date, time, level;
+        std::getline(fields, date, '\t');
+        std::getline(fields, time, '\t');
+        std::getline(fields, level, '\t');
+        return level;
+    }
+    return {};
+}
+
+constexpr const char* kSideFileLines[] = {"COrbelDoc::ReadInUserPlaceCollection Error on opening",
+                                          "COrbelDoc::ReadInGeofenceSetCollection() Error on opening",
+                                          "COrbelDoc::ReadInPhonebookSetCollection() Error on opening"};
+
+// A fresh install has saved no side file yet: each is warned of, not an
+// error, and the open succeeds.
 TEST_F(SideFilesTest, MissingSideFilesAreLoggedAndTheOpenSucceeds)
 {
     ASSERT_TRUE(doc.OnOpenDocument(Open()));
     const std::string log = folder.Log();
-    EXPECT_THAT(log, HasSubstr("COrbelDoc::ReadInUserPlaceCollection Error on opening"));
-    EXPECT_THAT(log, HasSubstr("COrbelDoc::ReadInGeofenceSetCollection() Error on opening"));
-    EXPECT_THAT(log, HasSubstr("COrbelDoc::ReadInPhonebookSetCollection() Error on opening"));
+    for (const char* line : kSideFileLines) EXPECT_EQ(LevelOfLine(log, line), "WARN") << line;
     // A missing vCard file is created empty.
     const fs::path vcards = host.Files().GetMasterPhonebookFilename();
     EXPECT_TRUE(fs::exists(vcards));
     EXPECT_EQ(fs::file_size(vcards), 0u);
+}
+
+// A side file that is there but damaged is an error, and is moved aside.
+TEST_F(SideFilesTest, DamagedSideFilesAreLoggedAsErrors)
+{
+    const std::string files[] = {host.Files().GetUserPlacesFilename(), host.Files().GetGeofenceSetCollectionFilename(),
+                                 host.Files().GetPhonebookSetCollectionFilename()};
+    for (const std::string& file : files) std::ofstream(file, std::ios::binary) << "not an archive";
+    ASSERT_TRUE(doc.OnOpenDocument(Open()));
+    const std::string log = folder.Log();
+    for (const char* line : kSideFileLines) EXPECT_EQ(LevelOfLine(log, line), "ERROR") << line;
+    for (const std::string& file : files) EXPECT_FALSE(fs::exists(file)) << file << " was not moved aside";
 }
 
 TEST_F(SideFilesTest, AVCardFileThatCannotBeOpenedIsShown)

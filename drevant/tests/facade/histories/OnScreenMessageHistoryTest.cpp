@@ -62,20 +62,20 @@ protected:
 TEST_F(OnScreenMessageHistoryTest, OneTextToSeveralUnitsIsOneEntryAndRepliesFollowIt)
 {
     history.LogOutgoingMessage(InCab("Where are you?", kNoon), "VAN1");
-    EXPECT_EQ(LastFiled().after, nullptr);  // into an empty history: at the front
+    EXPECT_EQ(LastFiled().after, 0u);  // into an empty history: at the front
     COnScreenMessage* entry = Messages()[0];
-    EXPECT_EQ(LastFiled().added, entry);
+    EXPECT_EQ(LastFiled().added, entry->GetId());
 
     history.LogOutgoingMessage(InCab("Where are you?", kNoon), "VAN2");
-    EXPECT_EQ(LastFiled().after, entry);
-    EXPECT_EQ(LastFiled().added, nullptr);
+    EXPECT_EQ(LastFiled().after, entry->GetId());
+    EXPECT_EQ(LastFiled().added, 0u);
     history.LogOutgoingMessage(InCab("Where are you?", kNoon), "VAN3");
     EXPECT_EQ(Listing(), (std::vector<std::string> {"120000/0:VAN1,VAN2,VAN3:3"}));
 
     history.LogIncomingMessage(Canned(kNoon, '2'), "VAN2");
-    EXPECT_EQ(LastFiled().after, entry);
+    EXPECT_EQ(LastFiled().after, entry->GetId());
     history.LogIncomingMessage(Canned(kNoon, '2'), "VAN1");
-    EXPECT_EQ(LastFiled().after, Messages()[1]);
+    EXPECT_EQ(LastFiled().after, Messages()[1]->GetId());
     EXPECT_EQ(Listing(), (std::vector<std::string> {"120000/0:VAN1,VAN2,VAN3:1", "120000/2:VAN2:0",
                                                     "120000/2:VAN1:0"}));
 }
@@ -84,11 +84,11 @@ TEST_F(OnScreenMessageHistoryTest, MessagesAreFiledInSerialDateTimeOrder)
 {
     history.LogIncomingMessage(Canned(kNoonAndOne, '3'), "VAN1");
     history.LogIncomingMessage(Canned(kMorning, '3'), "VAN2");
-    EXPECT_EQ(LastFiled().after, nullptr);  // earlier than all: the front
+    EXPECT_EQ(LastFiled().after, 0u);  // earlier than all: the front
     history.LogIncomingMessage(Canned(kNoon, '3'), "VAN3");
     history.LogIncomingMessage(Canned(kNoon, '3'), "VAN4");  // equal: behind
     history.LogOutgoingMessage(InCab("Hello", kNoon), "VAN5");  // equal: in front
-    EXPECT_EQ(LastFiled().after, Messages()[0]);
+    EXPECT_EQ(LastFiled().after, Messages()[0]->GetId());
     EXPECT_EQ(Listing(), (std::vector<std::string> {"090000/3:VAN2:0", "120000/0:VAN5:1", "120000/3:VAN3:0",
                                                     "120000/3:VAN4:0", "120001/3:VAN1:0"}));
 }

@@ -13,6 +13,7 @@
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
+#include "platform/ui/QtUserInterfaceThread.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 
 namespace messageview {
 namespace {
@@ -176,6 +178,58 @@ TEST_F(MessageViewTest, ReadStateIsToldOnlyOnARealChange)
     ok = true;
     view.RunCommand(kCmdIncomingMoreInfo);
     EXPECT_TRUE(message->IsRead());
+}
+
+// The history's messages posted to the view's receiver on the
+// user-interface thread, as a window that reads them late gets them.
+class PostingSender : public drevant::histories::IWindowSender {
+public:
+    explicit PostingSender(platform::IDispatcher& window) : m_window(window) {}
+    std::intptr_t SendWindowsMessage(AppMessage message) override
+    {
+        m_window.Post(std::move(message));
+        return 0;
+    }
+
+private:
+    platform::IDispatcher& m_window;
+};
+
+// A filing read after the history deleted its entries names entries that
+// are gone: the view shows what the history holds and reads no freed entry.
+TEST_F(MessageViewTest, FilingReadAfterItsEntryWentShowsWhatTheHistoryHolds)
+{
+    struct Case {
+        const char* drop;
+        std::function<void(COnScreenMessageHistory&)> dropEntries;
+        std::vector<std::string> unitsShown;
+    };
+    const Case cases[] = {
+        {"the first entry deleted",
+         [](COnScreenMessageHistory& held) {
+             COnScreenMessage* first = held.GetLatestUnreadIncomingMessage("TB1");
+             held.DeleteIncomingMessage(first);
+         },
+         {"BF1"}},
+        {"the history cleared", [](COnScreenMessageHistory& held) { held.ClearHistory(); }, {}},
+    };
+    platform::ui::QtUserInterfaceThread loop;
+    const auto receiver = loop.AddReceiver([this](const AppMessage& message) { return view.HandleMessage(message); });
+    PostingSender posting(*receiver);
+    for (const Case& c : cases) {
+        history.ClearHistory();
+        history.SetWindowSender(&host);
+        history.InitialiseUI();
+        history.SetWindowSender(&posting);
+        history.LogIncomingMessage(Reply("261217090000", '3'), "TB1");
+        history.LogIncomingMessage(Reply("261217100000", '3'), "BF1");
+        c.dropEntries(history);  // before the loop hands the view its messages
+        loop.ProcessPending();
+        std::vector<std::string> shown;
+        for (int row = 0; row < view.Grid().topLevelItemCount(); ++row)
+            shown.push_back(view.Grid().topLevelItem(row)->text(kColUnits).toStdString());
+        EXPECT_EQ(shown, c.unitsShown) << c.drop;
+    }
 }
 
 TEST_F(MessageViewTest, DeletionRefusesUnreadMessagesAndAsksOtherwise)

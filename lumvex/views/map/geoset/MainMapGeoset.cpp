@@ -53,7 +53,10 @@ std::optional<std::string> LoadMainMapGeoset(platform::MapModel& map, const std:
         CLog::AddToLog(CLog::Warning, "%s %s", kLoadCaller, text.c_str());
     }
     if (loaded) return std::nullopt;
-    CLog::AddToLog(CLog::Error, "%s %s", kLoadCaller, error.c_str());
+    // No maps yet is what a fresh install has: a warning (the user is told
+    // as well). A geoset that is there and cannot be used is an error.
+    const bool missing = map.LastGeosetFault() == platform::GeosetFault::Missing;
+    CLog::AddToLog(missing ? CLog::Warning : CLog::Error, "%s %s", kLoadCaller, error.c_str());
     return TellFault(map.LastGeosetFault(), file);
 }
 
