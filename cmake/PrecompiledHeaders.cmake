@@ -34,10 +34,11 @@ set(KOVRA_PCH_WIDGETS
   <QRadioButton> <QTimeEdit> <QTimer> <QTreeWidget> <QVBoxLayout> <QWidget>)
 set(KOVRA_PCH_WIDGET_TESTS <QTest>)
 
-# g++ 12 wrongly warns (-Warray-bounds, its bug in std::string's operator+
-# of a temporary and a literal) in sources compiled with a precompiled
-# header; the same sources compile clean without one.
-set(KOVRA_PCH_GNU12_FALSE_WARNINGS -Wno-array-bounds)
+# g++ 12 wrongly warns (-Warray-bounds or, that one off, -Wstringop-overflow:
+# its bug in std::string's operator+ of a temporary and a literal) in
+# sources compiled with a precompiled header; the same sources compile clean
+# without one.
+set(KOVRA_PCH_GNU12_FALSE_WARNINGS -Wno-array-bounds -Wno-stringop-overflow)
 
 function(_kovra_pch_compile_options target)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>)
