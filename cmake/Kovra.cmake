@@ -1,19 +1,15 @@
 # Build helpers shared by every folder.
 #
-# kovra_library(<target> [DELIVERABLE] [WIDGETS] [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+# kovra_library(<target> [DELIVERABLE] [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 #   A shared library made of every .cpp below the calling folder, except those
 #   under tests/, testsupport/, fuzz/ and bench/ folders. Headers are included from the
 #   repository root ("platform/datetime/COleDateTime.h"). DELIVERABLE adds the
-#   generated version information of the deliverable. WIDGETS: its sources
-#   build windows, so Qt's widget headers are precompiled with the standard
-#   library's (PrecompiledHeaders.cmake).
+#   generated version information of the deliverable.
 #
-# kovra_tests(<target> LIBS <targets...> [EXCLUDE <regex>] [WIDGETS])
+# kovra_tests(<target> LIBS <targets...> [EXCLUDE <regex>])
 #   One GoogleTest executable made of every .cpp below tests/ folders of the
 #   calling folder (but those matching EXCLUDE, which a test-support library
 #   builds instead); each of its test cases is registered with CTest.
-#   WIDGETS: the tests drive windows (Qt's widget headers and QTest are
-#   precompiled, and QTest is linked).
 #
 # kovra_fuzz_targets(LIBS <targets...>)
 #   One executable per .cpp below fuzz/ folders. With KOVRA_FUZZ they link
@@ -22,7 +18,6 @@
 #   them over their seed corpus in tests/data/fuzz/<name>/ when it exists).
 
 include(GoogleTest)
-include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
 
 set(KOVRA_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
@@ -72,7 +67,7 @@ function(kovra_version_source name out)
 endfunction()
 
 function(kovra_library target)
-  cmake_parse_arguments(K "DELIVERABLE;WIDGETS" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(K "DELIVERABLE" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   _kovra_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
   if(K_DELIVERABLE)
     kovra_version_source(${target} version_src)
@@ -90,25 +85,16 @@ function(kovra_library target)
   if(K_DELIVERABLE)
     target_link_libraries(${target} PUBLIC platform_version)
   endif()
-  if(K_WIDGETS)
-    kovra_precompile_headers(${target} WIDGETS)
-  endif()
 endfunction()
 
 function(kovra_tests target)
-  cmake_parse_arguments(K "WIDGETS" "EXCLUDE" "LIBS" ${ARGN})
+  cmake_parse_arguments(K "" "EXCLUDE" "LIBS" ${ARGN})
   _kovra_glob(srcs ${CMAKE_CURRENT_SOURCE_DIR} INCLUDE "/tests/" EXCLUDE "${K_EXCLUDE}")
   if(NOT srcs)
     return()
   endif()
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${K_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  if(K_WIDGETS)
-    target_link_libraries(${target} PRIVATE Qt6::Test)
-    kovra_precompile_headers(${target} TESTS WIDGETS)
-  else()
-    kovra_precompile_headers(${target} TESTS)
-  endif()
   target_compile_definitions(${target} PRIVATE
     KOVRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     KOVRA_SOURCE_ROOT="${KOVRA_ROOT}")
