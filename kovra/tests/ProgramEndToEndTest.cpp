@@ -205,12 +205,7 @@ protected:
             script += "unit " + spec.number + " seed=1 session=" + std::to_string(kFixes) + " " + spec.simSettings +
                       "\n";
         }
-        const fs::path simFolder = m_root.Folder() / "sim-run";
-        fs::create_directories(simFolder);
-        unitsim::UnitSimOptions options;
-        options.port = kPort;
-        options.transcript = simFolder / "transcript.txt";
-        m_sim = unitsim::StartUnitSim(simFolder, script, options);
+        m_sim = StartSimulatorIn(m_root.Folder(), kPort, script);
         ASSERT_TRUE(m_sim && m_sim->Ready());
 
         m_program = std::make_unique<COrbelApp>(QStringList {"kovra"});
@@ -233,10 +228,7 @@ protected:
     // simulator did.
     void WaitFor(const std::function<bool()>& condition, const std::string& what)
     {
-        EXPECT_TRUE(PumpUntil(condition, kCallLimit))
-            << what << " did not happen\n"
-            << ReadText(m_root.Folder() / "Kovra.log") << "\nsimulator:\n"
-            << ReadText(m_root.Folder() / "sim-run" / "transcript.txt");
+        WaitOrReport(m_root.Folder(), condition, kCallLimit, what);
     }
 
     // True once the unit's call has ended and its outcome is stored.

@@ -140,28 +140,12 @@ protected:
     }
 
     // The default document with the unit and the modem on COM7 active.
-    void SaveDocumentWithTheUnit()
-    {
-        SavingHost host(m_root.Folder());
-        drevant::COrbelDoc document(host, nullptr);
-        ASSERT_TRUE(document.OnNewDocument());
-        auto unit = std::make_unique<CVehicle>(kUnit, kUnitNumber);
-        unit->SetAccessCode("CODE");
-        ASSERT_TRUE(document.GetVehicleCollection()->AddVehicle(unit));
-        document.GetResourceCollection()->NotifyVehicleCollectionChanged(document.GetVehicleCollection());
-        ASSERT_TRUE(document.OnSaveDocument((m_root.Folder() / "Default.xxx").string()))
-            << document.GetLastSaveError();
-    }
+    void SaveDocumentWithTheUnit() { SaveDocumentWithUnit(m_root.Folder(), kUnit, kUnitNumber); }
 
     // The simulator behind COM7 (mapped in the machine settings).
     void StartSimulator(const std::string& units)
     {
-        const fs::path folder = m_root.Folder() / "sim-run";
-        fs::create_directories(folder);
-        unitsim::UnitSimOptions options;
-        options.port = kPort;
-        options.transcript = folder / "transcript.txt";
-        m_sim = unitsim::StartUnitSim(folder, kQuickLine + units, options);
+        m_sim = StartSimulatorIn(m_root.Folder(), kPort, kQuickLine + units);
         ASSERT_TRUE(m_sim && m_sim->Ready());
     }
 
@@ -179,10 +163,7 @@ protected:
     // simulator did.
     void WaitFor(const std::function<bool()>& condition, const std::string& what)
     {
-        EXPECT_TRUE(PumpUntil(condition, kLimit))
-            << what << " did not happen\n"
-            << ReadText(m_root.Folder() / "Kovra.log") << "\nsimulator:\n"
-            << ReadText(m_root.Folder() / "sim-run" / "transcript.txt");
+        WaitOrReport(m_root.Folder(), condition, kLimit, what);
     }
 
     QToolButton* ToolButton(unsigned command)

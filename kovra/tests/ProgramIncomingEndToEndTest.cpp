@@ -356,12 +356,7 @@ protected:
     // Without a modem the user is told so at start; nothing else.
     void StartOffice(const std::string& port, const std::string& script, bool modem)
     {
-        const fs::path simFolder = m_root.Folder() / "sim-run";
-        fs::create_directories(simFolder);
-        unitsim::UnitSimOptions options;
-        options.port = port;
-        options.transcript = simFolder / "transcript.txt";
-        m_sim = unitsim::StartUnitSim(simFolder, script, options);
+        m_sim = StartSimulatorIn(m_root.Folder(), port, script);
         ASSERT_TRUE(m_sim && m_sim->Ready());
 
         m_program = std::make_unique<COrbelApp>(QStringList {"kovra"});
@@ -378,10 +373,7 @@ protected:
 
     void WaitFor(const std::function<bool()>& condition, const std::string& what)
     {
-        EXPECT_TRUE(PumpUntil(condition, kLimit))
-            << what << " did not happen\n"
-            << ReadText(m_root.Folder() / "Kovra.log") << "\nsimulator:\n"
-            << ReadText(m_root.Folder() / "sim-run" / "transcript.txt");
+        WaitOrReport(m_root.Folder(), condition, kLimit, what);
     }
 
     // The unit's position arrives, and the tote's row and the main map's

@@ -334,30 +334,14 @@ protected:
     void TearDown() override { EndRun(m_program, m_sim); }
 
     // The default document with the unit and the modem on COM7 active.
-    void SaveDocumentWithTheUnit()
-    {
-        SavingHost host(m_root.Folder());
-        drevant::COrbelDoc document(host, nullptr);
-        ASSERT_TRUE(document.OnNewDocument());
-        auto unit = std::make_unique<CVehicle>(kUnit, kUnitNumber);
-        unit->SetAccessCode("CODE");
-        ASSERT_TRUE(document.GetVehicleCollection()->AddVehicle(unit));
-        document.GetResourceCollection()->NotifyVehicleCollectionChanged(document.GetVehicleCollection());
-        ASSERT_TRUE(document.OnSaveDocument((m_root.Folder() / "Default.xxx").string()))
-            << document.GetLastSaveError();
-    }
+    void SaveDocumentWithTheUnit() { SaveDocumentWithUnit(m_root.Folder(), kUnit, kUnitNumber); }
 
     void StartSimulatorAndProgram()
     {
-        const fs::path folder = m_root.Folder() / "sim-run";
-        fs::create_directories(folder);
-        unitsim::UnitSimOptions options;
-        options.port = kPort;
-        options.transcript = folder / "transcript.txt";
         const std::string unit = std::string("unit ") + kUnitNumber + " seed=" + std::to_string(kSeed) +
                                  " session=" + std::to_string(kFixes) + " journey=" +
                                  std::to_string(kJourney.onMinute) + "-" + std::to_string(kJourney.offMinute) + "\n";
-        m_sim = unitsim::StartUnitSim(folder, kQuickLine + unit, options);
+        m_sim = StartSimulatorIn(m_root.Folder(), kPort, kQuickLine + unit);
         ASSERT_TRUE(m_sim && m_sim->Ready());
         m_boxes = std::make_unique<BoxAnswerer>(TestName());
         m_program = std::make_unique<COrbelApp>(QStringList {"kovra"});
@@ -398,10 +382,7 @@ protected:
 
     void WaitFor(const std::function<bool()>& condition, const std::string& what)
     {
-        EXPECT_TRUE(PumpUntil(condition, kLimit))
-            << what << " did not happen\n"
-            << ReadText(m_root.Folder() / "Kovra.log") << "\nsimulator:\n"
-            << ReadText(m_root.Folder() / "sim-run" / "transcript.txt");
+        WaitOrReport(m_root.Folder(), condition, kLimit, what);
     }
 
     // The workbook's sheets as a spreadsheet user reads them: LibreOffice

@@ -6,14 +6,17 @@
 // the program's own host does when it saves.
 #pragma once
 
+#include "comms/fleet/Vehicle.h"
 #include "drevant/engine/modem/ModemSettings.h"
 #include "drevant/facade/DataFiles.h"
 #include "drevant/facade/document/DocumentHost.h"
+#include "drevant/facade/document/OrbelDoc.h"
 #include "kovra/frame/MainFrame.h"
 #include "kovra/tests/DroppedMessages.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/SplashWnd.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "tools/unitsim/UnitSimProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +57,20 @@ inline bool PumpUntil(const std::function<bool()>& condition, std::chrono::secon
     return true;
 }
 
+// The simulator on the port, in the folder "sim-run" of the data root,
+// with the transcript of every byte each way beside it (the runs quote it
+// when a wait fails). Null, or not ready, when it did not come up.
+inline std::unique_ptr<unitsim::UnitSimProcess> StartSimulatorIn(const std::filesystem::path& root,
+                                                                 const std::string& port, const std::string& script)
+{
+    const std::filesystem::path folder = root / "sim-run";
+    std::filesystem::create_directories(folder);
+    unitsim::UnitSimOptions options;
+    options.port = port;
+    options.transcript = folder / "transcript.txt";
+    return unitsim::StartUnitSim(folder, script, options);
+}
+
 inline std::string ReadText(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -60,6 +78,18 @@ inline std::string ReadText(const std::filesystem::path& file)
 }
 
 // Whether the start-up splash is on the screen.
+// Waits for the condition; on time-out fails the test with what the office
+// logged and what the simulator saw of the line.
+inline bool WaitOrReport(const std::filesystem::path& root, const std::function<bool()>& condition,
+                         std::chrono::seconds limit, const std::string& what)
+{
+    const bool met = PumpUntil(condition, limit);
+    EXPECT_TRUE(met) << what << " did not happen\n"
+                     << ReadText(root / "Kovra.log") << "\nsimulator:\n"
+                     << ReadText(root / "sim-run" / "transcript.txt");
+    return met;
+}
+
 inline bool SplashShown()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -172,6 +202,23 @@ private:
     bool m_lowPriority;
     std::vector<unsigned> m_ports;
 };
+
+// The data root's default document with one unit (access code "CODE") and
+// the modem on COM7 active; `shape` sets the unit up further before it
+// joins the fleet. A failure to save fails the test.
+inline void SaveDocumentWithUnit(const std::filesystem::path& root, const std::string& id, const std::string& number,
+                                 const std::function<void(CVehicle&)>& shape = {})
+{
+    SavingHost host(root);
+    drevant::COrbelDoc document(host, nullptr);
+    ASSERT_TRUE(document.OnNewDocument());
+    auto unit = std::make_unique<CVehicle>(id, number);
+    unit->SetAccessCode("CODE");
+    if (shape) shape(*unit);
+    ASSERT_TRUE(document.GetVehicleCollection()->AddVehicle(unit));
+    document.GetResourceCollection()->NotifyVehicleCollectionChanged(document.GetVehicleCollection());
+    ASSERT_TRUE(document.OnSaveDocument((root / "Default.xxx").string())) << document.GetLastSaveError();
+}
 
 // A menu text as read: without its "&" and its shortcut.
 inline QString Shown(QString text)

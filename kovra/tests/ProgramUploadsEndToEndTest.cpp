@@ -157,34 +157,20 @@ protected:
     // The default document with the unit and the modem on COM7 active.
     void SaveDocumentWithTheUnit()
     {
-        SavingHost host(m_root.Folder());
-        drevant::COrbelDoc document(host, nullptr);
-        ASSERT_TRUE(document.OnNewDocument());
-        auto unit = std::make_unique<CVehicle>(kUnit, kUnitNumber);
         // A unit that takes uploads: an own GSM unit called by its primary office.
-        unit->SetDataCommsMethod(CVehicle::eTrovexUnit);
-        unit->SetMultipleBaseStationMode(CVehicle::ePrimary);
-        unit->SetAccessCode("CODE");
-        ASSERT_TRUE(document.GetVehicleCollection()->AddVehicle(unit));
-        document.GetResourceCollection()->NotifyVehicleCollectionChanged(document.GetVehicleCollection());
-        ASSERT_TRUE(document.OnSaveDocument((m_root.Folder() / "Default.xxx").string()))
-            << document.GetLastSaveError();
+        SaveDocumentWithUnit(m_root.Folder(), kUnit, kUnitNumber, [](CVehicle& unit) {
+            unit.SetDataCommsMethod(CVehicle::eTrovexUnit);
+            unit.SetMultipleBaseStationMode(CVehicle::ePrimary);
+        });
     }
 
     void StartOffice()
     {
         SaveDocumentWithTheUnit();
         if (HasFatalFailure()) return;
-        const fs::path folder = m_root.Folder() / "sim-run";
-        fs::create_directories(folder);
-        unitsim::UnitSimOptions options;
-        options.port = kPort;
-        options.transcript = folder / "transcript.txt";
-        m_sim = unitsim::StartUnitSim(folder,
-                                      std::string(kQuickLine) + "unit " + kUnitNumber + " seed=1 session=" +
-                                          std::to_string(kFixes) + " caps=" + std::to_string(kUploadCapabilities) +
-                                          "\n",
-                                      options);
+        m_sim = StartSimulatorIn(m_root.Folder(), kPort,
+                                 std::string(kQuickLine) + "unit " + kUnitNumber + " seed=1 session=" +
+                                     std::to_string(kFixes) + " caps=" + std::to_string(kUploadCapabilities) + "\n");
         ASSERT_TRUE(m_sim && m_sim->Ready());
         m_boxes = std::make_unique<BoxAnswerer>(TestName());
         drevant::CModemThread::SetWaitScale(kModemWaitScale);

@@ -97,6 +97,12 @@ protected:
             });
         return *m_collection;
     }
+    // The port runs a thread other than `before` (not one still starting).
+    static bool Replaced(const CModemCollection& modems, int port, std::uint64_t before)
+    {
+        const std::uint64_t now = modems.GetModemThreadNumber(port);
+        return now != 0 && now != before && now != CModemCollection::kThreadStarting;
+    }
     drevant::ModemThreadPeers Peers() { return {{&m_requests, &m_notifications, &m_realTime, nullptr}, nullptr, nullptr}; }
 
     std::vector<std::string> Boxes() const
@@ -507,10 +513,7 @@ TEST_F(ModemCollectionTest, ModemProblemReplacesOnlyAnIdleThread)
         modems.NotifyModemProblem("COM7", c.raiseEvent);
         modems.NotifyModemProblem("COM3", c.raiseEvent);  // no modem there: nothing
         if (c.replaced) {
-            ASSERT_TRUE(Eventually([&] {
-                const std::uint64_t now = modems.GetModemThreadNumber(7);
-                return now != 0 && now != before;
-            }));
+            ASSERT_TRUE(Eventually([&] { return Replaced(modems, 7, before); }));
         }
         EXPECT_EQ(m_created.size(), c.replaced ? 1u : 0u);
         EXPECT_EQ(Events(), c.events);
@@ -539,10 +542,7 @@ TEST_F(ModemCollectionTest, ARestartRunsWhileTheWindowGoesOn)
     const std::uint64_t before = modems.GetModemThreadNumber(7);
     modems.NotifyModemProblem("COM7", false);
     windowBack.Set();
-    ASSERT_TRUE(Eventually([&] {
-        const std::uint64_t now = modems.GetModemThreadNumber(7);
-        return now != 0 && now != before;
-    }));
+    ASSERT_TRUE(Eventually([&] { return Replaced(modems, 7, before); }));
     EXPECT_TRUE(madeAfterTheWindowWasBack);
     EXPECT_TRUE(Boxes().empty()) << testing::PrintToString(Boxes());
 }
