@@ -37,7 +37,7 @@ struct ArchiveFileResult {
     // Loading, an archiveError or otherError: where the item that did not
     // read starts, or, for an error the reader raised itself, where reading
     // stood when it gave up.
-    std::optional<std::uint64_t> offset;
+    std::optional<std::uint64_t> offset {};
 
     bool ok() const { return status == Status::ok; }
     explicit operator bool() const { return ok(); }
