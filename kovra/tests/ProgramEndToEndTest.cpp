@@ -208,11 +208,8 @@ protected:
         m_sim = StartSimulatorIn(m_root.Folder(), kPort, script);
         ASSERT_TRUE(m_sim && m_sim->Ready());
 
-        m_program = std::make_unique<COrbelApp>(QStringList {"kovra"});
-        auto sounds = std::make_unique<frametest::RecordingSounds>();
-        m_sounds = sounds.get();
-        m_program->UseSounds(std::move(sounds));
-        ASSERT_EQ(m_program->Start(), std::nullopt);
+        StartProgramHearingSounds(m_program, m_sounds);
+        if (HasFatalFailure()) return;
 
         // The saved document brought COM7 back: no "no modem" message.
         drevant::CModemCollection* modems = drevant::CDrevant::GetInstance().GetModemCollection();

@@ -22,6 +22,7 @@
 #include "kovra/frame/FrameCommands.h"
 #include "kovra/frame/FrameViews.h"
 #include "kovra/tests/ProgramMaps.h"
+#include "kovra/tests/ProgramClicks.h"
 #include "kovra/tests/ProgramTestSupport.h"
 #include "lumvex/dialogs/monitors/histories/CallHistoryDialog.h"
 #include "lumvex/dialogs/monitors/modems/ModemStatusDialog.h"
@@ -343,14 +344,8 @@ TEST_F(ProgramUserFlowsTest, TheToolbarsCallCallsTheUnitSelectedInTheTote)
     ASSERT_NE(call, nullptr);
     EXPECT_FALSE(call->isEnabled());  // nothing selected
 
-    auto* grid = Frame().View(view::kTote)->findChild<platform::ui::CSuperGridCtrl*>();
-    ASSERT_NE(grid, nullptr);
-    const QModelIndexList found = grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole, kUnit, 1,
-                                                       Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    grid->scrollTo(found.front());
-    const QRect cell = grid->visualRect(found.front().siblingAtColumn(1));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    ClickToteRow(Frame(), kUnit);
+    if (HasFatalFailure()) return;
     WaitFor([&] { return call->isEnabled(); }, "the toolbar's Call following the selection");
     for (auto [menu, command] : {std::pair {"Unit", unsigned {tote::kCmdCallUnitNow}},
                                  std::pair {"Unit", unsigned {tote::kCmdGotoUnitOnMap}},
@@ -410,7 +405,8 @@ TEST_F(ProgramUserFlowsTest, AQueuedCallIsPreventedFromTheCallRequestWindow)
     const QModelIndexList found = grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole, kUnit, 1,
                                                        Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(found.front().siblingAtColumn(1)).center());
+    ClickToteRow(Frame(), kUnit);
+    if (HasFatalFailure()) return;
     QToolButton* call = ToolButton(tote::kCmdCallUnitNow);
     WaitFor([&] { return call->isEnabled(); }, "the toolbar's Call following the selection");
     QTest::mouseClick(call, Qt::LeftButton);

@@ -32,6 +32,7 @@
 #include "kovra/frame/FrameCommands.h"
 #include "kovra/frame/FrameViews.h"
 #include "kovra/tests/ProgramMaps.h"
+#include "kovra/tests/ProgramClicks.h"
 #include "kovra/tests/ProgramTestSupport.h"
 #include "kovra/tests/UiStallWatch.h"
 #include "lumvex/dialogs/monitors/queues/CallQueueDialog.h"
@@ -463,13 +464,7 @@ protected:
 
     void ClickToteRow(const char* text)
     {
-        auto* grid = Frame().View(view::kTote)->findChild<platform::ui::CSuperGridCtrl*>();
-        ASSERT_NE(grid, nullptr);
-        const QModelIndexList found = grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole, text, 1,
-                                                           Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_EQ(found.size(), 1) << text;
-        grid->scrollTo(found.front());
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(found.front().siblingAtColumn(1)).center());
+        programtest::ClickToteRow(Frame(), text);
         QApplication::processEvents();
     }
 

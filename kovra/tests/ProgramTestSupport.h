@@ -11,7 +11,10 @@
 #include "drevant/facade/DataFiles.h"
 #include "drevant/facade/document/DocumentHost.h"
 #include "drevant/facade/document/OrbelDoc.h"
+#include "kovra/app/OrbelApp.h"
+#include "kovra/frame/FrameViews.h"
 #include "kovra/frame/MainFrame.h"
+#include "kovra/tests/FrameTestSupport.h"
 #include "kovra/tests/DroppedMessages.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/SplashWnd.h"
@@ -247,6 +250,17 @@ inline QAction* MenuItem(CMainFrame& frame, const std::vector<QString>& path)
 }
 
 // The push button of the window whose text reads `text` (without its "&").
+// Starts the program over the data root's document, its sounds recorded
+// (`sounds` points at the recorder the program owns).
+inline void StartProgramHearingSounds(std::unique_ptr<COrbelApp>& program, frametest::RecordingSounds*& sounds)
+{
+    program = std::make_unique<COrbelApp>(QStringList {"kovra"});
+    auto recorder = std::make_unique<frametest::RecordingSounds>();
+    sounds = recorder.get();
+    program->UseSounds(std::move(recorder));
+    ASSERT_EQ(program->Start(), std::nullopt);
+}
+
 inline QPushButton* ButtonOf(QWidget& window, const QString& text)
 {
     for (QPushButton* button : window.findChildren<QPushButton*>()) {

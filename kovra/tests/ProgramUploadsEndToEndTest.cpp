@@ -27,6 +27,7 @@
 #include "kovra/frame/FrameViews.h"
 #include "kovra/tests/ModalDriving.h"
 #include "kovra/tests/ProgramMaps.h"
+#include "kovra/tests/ProgramClicks.h"
 #include "kovra/tests/ProgramTestSupport.h"
 #include "lumvex/dialogs/settings/phonebook/MasterPhonebookDlg.h"
 #include "lumvex/dialogs/settings/places/UserPlaceDialog.h"
@@ -193,14 +194,7 @@ protected:
     }
 
     // Chooses the menu's command, as a click on it does.
-    void Choose(unsigned command)
-    {
-        QAction* action = Frame().Action(command);
-        ASSERT_NE(action, nullptr) << command;
-        Frame().UpdateCommandStates();
-        ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
-        action->trigger();
-    }
+    void Choose(unsigned command) { ChooseCommand(Frame(), command); }
 
     // Tools > Master Phonebook: the entries added, their permissions ticked.
     void AddPhonebookEntries(std::vector<EntrySpec> entries)
@@ -361,13 +355,8 @@ protected:
             return qobject_cast<QToolButton*>(bar->widgetForAction(Frame().Action(command)));
         };
         QTest::mouseClick(button(command::kToteScreen), Qt::LeftButton);
-        auto* grid = Frame().View(view::kTote)->findChild<platform::ui::CSuperGridCtrl*>();
-        ASSERT_NE(grid, nullptr);
-        const QModelIndexList found = grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole, kUnit, 1,
-                                                           Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_EQ(found.size(), 1);
-        grid->scrollTo(found.front());
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(found.front().siblingAtColumn(1)).center());
+        ClickToteRow(Frame(), kUnit);
+        if (HasFatalFailure()) return;
         QToolButton* call = button(tote::kCmdCallUnitNow);
         ASSERT_NE(call, nullptr);
         WaitFor([&] { return call->isEnabled(); }, "the toolbar's Call following the selection");

@@ -19,6 +19,7 @@
 #include "kovra/frame/FrameCommands.h"
 #include "kovra/tests/DroppedMessages.h"
 #include "kovra/tests/ModalDriving.h"
+#include "kovra/tests/ProgramClicks.h"
 #include "kovra/tests/ProgramMaps.h"
 #include "lumvex/dialogs/schedules/editor/ScheduleEditorDialogs.h"
 #include "lumvex/dialogs/schedules/list/LogScheduleCollectionDialog.h"
@@ -148,14 +149,7 @@ protected:
     CMainFrame& Frame() { return *m_program->Frame(); }
     drevant::COrbelDoc& Document() { return *m_program->Document(); }
     // Chooses the menu's command, as a click on it does.
-    void Choose(unsigned command)
-    {
-        QAction* action = Frame().Action(command);
-        ASSERT_NE(action, nullptr) << command;
-        Frame().UpdateCommandStates();
-        ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
-        action->trigger();
-    }
+    void Choose(unsigned command) { programtest::ChooseCommand(Frame(), command); }
 
     CTemporaryDataRoot m_root {"kovra-userdata"};
     BoxAnswerer m_boxes;
