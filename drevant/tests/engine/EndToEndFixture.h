@@ -37,11 +37,11 @@
 namespace drevant::test {
 
 inline constexpr double kEndToEndWaitScale = 0.05;
-inline constexpr int kDaySeconds = 24 * 60 * 60;
 inline constexpr const char* kAccessCode = "CODE";
 inline constexpr std::chrono::seconds kModemStartLimit {20};
 inline constexpr std::chrono::seconds kCallsLimit {60};
 inline constexpr int kMaxPassesPerRound = 8;
+static_assert(kMaxPassesPerRound * (kRetryWaitMinutes + 1) < 23 * 60, "a round's passes must end before the next day's call");
 // A quick line: no pacing, a short escape guard.
 inline constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
 
@@ -248,13 +248,15 @@ protected:
         return true;
     }
 
-    // One scheduled round: the next scheduled call time passes, then passes
-    // run until none finds a unit due; between passes every call is awaited
-    // and the clock moves a minute past the retry wait (a unit is due once
-    // its time has passed, not at it).
+    // One scheduled round: the clock moves to a minute past the next day's
+    // call, then passes run until none finds a unit due; between passes every
+    // call is awaited and the clock moves a minute past the retry wait (a
+    // unit is due once its time has passed, not at it). The passes of a round
+    // span well under an hour, so they never reach the following day's call,
+    // whatever the time of day the test runs at.
     bool RunRound()
     {
-        fleet.clock.Advance(kDaySeconds);
+        fleet.clock.AdvanceToNextDayAt(kDailyCallHour, 1);
         for (int pass = 0; pass < kMaxPassesPerRound; ++pass) {
             scheduler->ScheduleCallRequests();
             if (!AnyCallInProgress())

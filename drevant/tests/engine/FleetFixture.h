@@ -1,6 +1,6 @@
 // A small fleet for the resource and scheduler tests: units "U0".."Un" with
-// their own numbers on the schedule "Daily" (3 tries, 5 minutes between),
-// and a PC clock the test moves on.
+// their own numbers on the schedule "Daily" (one call at noon, 3 tries,
+// 5 minutes between), and a PC clock the test moves on.
 #pragma once
 
 #include "comms/fleet/LogSchedule.h"
@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <time.h>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@ namespace drevant::test {
 inline constexpr const char* kSchedule = "Daily";
 inline constexpr std::uint8_t kMaxTries = 3;
 inline constexpr std::uint32_t kRetryWaitMinutes = 5;
+inline constexpr int kDailyCallHour = 12;
 
 // The PC clock, fixed until the test moves it; the real clock afterwards.
 class TestClock {
@@ -46,6 +48,20 @@ public:
         m_now += seconds;
         CClock::SyncEpochDateTime();
     }
+    // Moves the clock to the next calendar day at `hour`:`minute`, local time
+    // (the schedules' times are local).
+    void AdvanceToNextDayAt(int hour, int minute)
+    {
+        const std::time_t now = m_now;
+        std::tm fields {};
+        localtime_r(&now, &fields);
+        fields.tm_mday += 1;
+        fields.tm_hour = hour;
+        fields.tm_min = minute;
+        fields.tm_sec = 0;
+        fields.tm_isdst = -1;
+        Set(std::mktime(&fields));
+    }
 
 private:
     std::atomic<std::time_t> m_now {1710000000};  // 2024-03-09 16:00 UTC
@@ -61,7 +77,7 @@ struct FleetFixture {
         schedule->SetScheduleName(kSchedule);
         schedule->SetMaxTries(kMaxTries);
         schedule->SetRetryWaitPeriod(kRetryWaitMinutes);
-        schedule->GetOneCalls().AddOneCall(COneCallEntry(CDaySet(CDaySet::s_byAllWeek), COleDateTime(0.5)));
+        schedule->GetOneCalls().AddOneCall(COneCallEntry(CDaySet(CDaySet::s_byAllWeek), COleDateTime(kDailyCallHour / 24.0)));
         schedules.AddSchedule(schedule);
         for (int n = 0; n < units; ++n)
             AddUnit(n, kSchedule);
