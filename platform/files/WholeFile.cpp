@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
@@ -121,6 +122,23 @@ bool SyncFolder(const std::filesystem::path& folder)
     return ::close(fd) == 0 && synced;
 }
 
+// Puts the written temporary file under the file's name. Without a flush, a
+// regular file already there swaps names with it (then the temporary name,
+// holding the former file, is removed): the file system is then not asked
+// to write the new data out before the rename, as it is when a rename
+// replaces a file. Where swapping is not supported, or anything but a
+// regular file is in the way, a plain rename does it (and refuses a folder).
+bool PutInPlace(const std::filesystem::path& temporary, const std::filesystem::path& path, Flush flush)
+{
+    struct stat existing {};
+    if (flush == Flush::None && ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
+        && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(temporary.c_str());
+        return true;
+    }
+    return ::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
 }  // namespace
 
 namespace {
@@ -176,7 +194,7 @@ FileWrite ReplaceFileAtomically(const std::filesystem::path& path, std::string_v
     if (::close(fd) != 0 && failed) {
         failed = Failure("it cannot be closed");
     }
-    if (failed && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (failed && !PutInPlace(temporary, path, flush)) {
         failed = Failure("it cannot replace the former file");
     }
     if (!failed) {

@@ -32,7 +32,10 @@ namespace platform {
 // file and folder (the rule), or not at all, for a file whose loss in a
 // power cut costs nothing that matters and which is replaced so often that
 // the flushes would cost far more than the writes (the application log). A
-// reader still sees the old or the new file whole either way.
+// reader still sees the old or the new file whole either way. Without the
+// flush, a file that exists is replaced by swapping the two names: renaming
+// over a file makes some file systems (ext4) write the new file's data out
+// first, which holds the caller for as long as the disk is busy.
 enum class Flush { ToDisk, None };
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,

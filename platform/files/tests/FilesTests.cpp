@@ -21,6 +21,7 @@ using platform::ExclusiveFile;
 using platform::ReadFileTail;
 using platform::ReadWholeFile;
 using platform::WriteFileAtomically;
+using platform::Flush;
 using platform::FileWrite;
 using platform::ReplaceFileAtomically;
 using Access = ExclusiveFile::Access;
@@ -120,17 +121,25 @@ TEST_F(FilesTest, ReadOnlyFileRefusesWrites)
     EXPECT_FALSE(file.Truncate(0));
 }
 
+// Flushed or not (the file's names then swapped with the temporary's), a
+// replacement leaves the new content under the name, keeps the mode and
+// leaves nothing else behind.
 TEST_F(FilesTest, AtomicWriteReplacesContentAndLeavesNoTemporary)
 {
-    fs::path path = m_dir / "settings.txt";
-    ASSERT_TRUE(WriteFileAtomically(path, "old"));
-    ASSERT_TRUE(WriteFileAtomically(path, std::string("new\0bytes", 9)));
-    EXPECT_EQ(ReadWholeFile(path), std::string("new\0bytes", 9));
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_TRUE(WriteFileAtomically(path, ""));
-    EXPECT_EQ(ReadWholeFile(path), "");
-    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    for (const Flush flush : {Flush::ToDisk, Flush::None}) {
+        SCOPED_TRACE(flush == Flush::ToDisk ? "flushed" : "not flushed");
+        const fs::path folder = m_dir / (flush == Flush::ToDisk ? "flushed" : "not-flushed");
+        fs::create_directory(folder);
+        const fs::path path = folder / "settings.txt";
+        ASSERT_TRUE(WriteFileAtomically(path, "old", std::nullopt, flush));
+        ASSERT_TRUE(WriteFileAtomically(path, std::string("new\0bytes", 9), std::nullopt, flush));
+        EXPECT_EQ(ReadWholeFile(path), std::string("new\0bytes", 9));
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        EXPECT_TRUE(WriteFileAtomically(path, "", std::nullopt, flush));
+        EXPECT_EQ(ReadWholeFile(path), "");
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
 }
 
 TEST_F(FilesTest, AtomicWriteWithAModeGivesExactlyThatMode)
@@ -173,9 +182,10 @@ TEST_F(FilesTest, FailedAtomicWriteLeavesTheOldFile)
     EXPECT_FALSE(WriteFileAtomically(m_dir / "missing" / "x.txt", "data"));
     EXPECT_FALSE(fs::exists(m_dir / "missing"));
 
-    // A folder in the way of the rename.
+    // A folder in the way of the rename (never swapped with it either).
     fs::create_directory(m_dir / "folder");
-    EXPECT_FALSE(WriteFileAtomically(m_dir / "folder", "data"));
+    for (const Flush flush : {Flush::ToDisk, Flush::None})
+        EXPECT_FALSE(WriteFileAtomically(m_dir / "folder", "data", std::nullopt, flush));
     EXPECT_TRUE(fs::is_directory(m_dir / "folder"));
 
     // Writing the temporary file fails (a file size limit holds even for root).
