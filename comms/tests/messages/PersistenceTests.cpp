@@ -7,6 +7,9 @@
 #include "comms/messages/Persistent.h"
 #include "platform/archive/Archive.h"
 
+namespace {
+namespace persistence_cases {
+
 using namespace messages_test;
 
 namespace {
@@ -186,4 +189,7 @@ TEST_F(Persistence, RawRecordsInAStore) {
     EXPECT_FALSE(CMessage::GetNextMessageFromArchive(loading));  // end of the archive
 }
 
+}  // namespace
+
+}  // namespace persistence_cases
 }  // namespace
