@@ -8,11 +8,6 @@
 #include "platform/archive/Archive.h"
 
 namespace {
-namespace persistence_cases {
-
-using namespace messages_test;
-
-namespace {
 
 // A persistent class whose layout grew: version 2 added the count.
 class CSample : public CPersistent {
@@ -51,7 +46,7 @@ const NDynamicCreation::CFactoryRegistration<CSample> s_sampleFactory;
 class Persistence : public ::testing::Test {
 protected:
     void SetUp() override {
-        UsePrivateLog();
+        messages_test::UsePrivateLog();
         CSample::s_currentVersion = 2;
     }
     // Saves and loads through archives over the saved bytes.
@@ -189,7 +184,4 @@ TEST_F(Persistence, RawRecordsInAStore) {
     EXPECT_FALSE(CMessage::GetNextMessageFromArchive(loading));  // end of the archive
 }
 
-}  // namespace
-
-}  // namespace persistence_cases
 }  // namespace
