@@ -83,8 +83,8 @@ protected:
     {
         // 25 to 27 March as entered, whole days, no shift, local time.
         const COleDateTime midnight(1899, 12, 30, 0, 0, 0);
-        CZentrice request = CZentrice::ReportCentreFormat("Fleet", March2006(25, 0), March2006(27, 0), midnight, midnight,
-                                                          midnight, midnight, false, false, true);
+        CZentrice request = CZentrice::ReportCentreFormat("Fleet", March2006(25, 0), March2006(27, 0), midnight,
+                                                          midnight, midnight, midnight, false, false, true);
         request.SetSelectedUnitsInfo({report_fleet::kTruck, report_fleet::kVan, kCoach});
         request.SetFileCreationPath(path);
         return request;

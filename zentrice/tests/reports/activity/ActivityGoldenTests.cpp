@@ -32,7 +32,8 @@ using ReportRun = CZentrice::E_ReportErrorType (CZentrice::*)(CZentrice::E_Desti
 std::vector<MessagePtr> ExtraTruckRecords()
 {
     return Records(EventsRecord(March2006(25, 8, 10), {0x0000}), EventsRecord(March2006(25, 8, 20), {0x0001}),
-                   JourneyStatsRecord(March2006(25, 8, 30, 5), 110, 40), JourneyStats2Record(March2006(25, 8, 30, 5), 25, 3, 120),
+                   JourneyStatsRecord(March2006(25, 8, 30, 5), 110, 40),
+                   JourneyStats2Record(March2006(25, 8, 30, 5), 25, 3, 120),
                    JourneyStats2Record(March2006(26, 2, 0, 5), 20, 1, 30));
 }
 

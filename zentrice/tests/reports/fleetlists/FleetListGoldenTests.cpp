@@ -54,10 +54,12 @@ std::vector<MessagePtr> TrailerRecords()
         // Friday 24 March, the day before the period: the tractor, the door
         // opened and the fridge switched on.
         TagRecord(March2006(24, 20), 4711, "CAB 4711"), EventsRecord(March2006(24, 21), {12802}, 52.0, -1.0),
-        EventsRecord(March2006(24, 22), {12800}, 52.0, -1.0), TemperatureRecord(March2006(24, 23), Readings(4.0, -18.0)),
+        EventsRecord(March2006(24, 22), {12800}, 52.0, -1.0),
+        TemperatureRecord(March2006(24, 23), Readings(4.0, -18.0)),
         // Saturday 25 March (GMT).
         FixRecord(March2006(25, 8, 2), 52.1, -1.1), TemperatureRecord(March2006(25, 8), Readings(3.0, -18.5)),
-        EventsRecord(March2006(25, 9), {12803, 0x0104}, 52.2, -1.2), TemperatureRecord(March2006(25, 12), Readings(5.5, -17.0)),
+        EventsRecord(March2006(25, 9), {12803, 0x0104}, 52.2, -1.2),
+        TemperatureRecord(March2006(25, 12), Readings(5.5, -17.0)),
         // Sunday 26 March: another tractor.
         FixRecord(March2006(26, 10, 1), 52.3, -1.3), TagRecord(March2006(26, 10), 4712, "CAB 4712"),
         // Monday 27 March (BST): defrost, fridge off, tractor gone.
@@ -69,7 +71,8 @@ std::vector<MessagePtr> Truck2Records()
 {
     return Records(
         // Coupled at 06:00 by the record's previous-tag time, uncoupled at 18:00.
-        TagRecord(March2006(25, 7), 4711, "CAB 4711", kTagInfoType0, March2006(25, 6)), FixRecord(March2006(25, 18, 1), 51.9, -0.9),
+        TagRecord(March2006(25, 7), 4711, "CAB 4711", kTagInfoType0, March2006(25, 6)),
+        FixRecord(March2006(25, 18, 1), 51.9, -0.9),
         TagRecord(March2006(25, 18), -1, ""),
         // Speeding from 23:55 to 00:10 BST over midnight, then an end
         // without a start, then a start that never ends.
@@ -111,8 +114,9 @@ protected:
                           const std::vector<unsigned int>& itemData = {})
     {
         // The days 25 to 27 March, no times, no shift, local time.
-        CZentrice request = CZentrice::ReportCentreFormat("Fleet", March2006(25, 0), March2006(27, 0), March2006(25, 0), March2006(25, 0), March2006(25, 0),
-                                                          March2006(25, 0), false, false, true);
+        CZentrice request = CZentrice::ReportCentreFormat("Fleet", March2006(25, 0), March2006(27, 0), March2006(25, 0),
+                                                          March2006(25, 0), March2006(25, 0), March2006(25, 0), false,
+                                                          false, true);
         request.SetMeasurementUnitPrefs(52, 61, 71, 81, 92);
         request.SetSelectedUnitsInfo(units);
         request.SetUnitsItemData(itemData);

@@ -52,7 +52,8 @@ std::vector<MessagePtr> BusRecords()
     return Records(
         IgnitionRecord(true, March2006(25, 8, 59), 1), FixRecord(March2006(25, 9), 52.20, 0.12, 30),
         EngineRecord(March2006(25, 9), 1200),
-        Emissions(March2006(25, 9), {SyncCounter(kBase + 100), SyncTime(u0), Sample(0x01, 105, 300), Sample(0x3C, 105, 7)}),
+        Emissions(March2006(25, 9),
+                  {SyncCounter(kBase + 100), SyncTime(u0), Sample(0x01, 105, 300), Sample(0x3C, 105, 7)}),
         Emissions(March2006(25, 9, 1), {Sample(0x01, 110, 310), Sample(0x01, 110, 999), Sample(0x3C, 120, 8)}),
         Emissions(March2006(25, 9, 2), {SyncCounter(kBase + 700), SyncTime(u0 + 60), Sample(0x01, 710, 320)}),
         FixRecord(March2006(25, 9, 1), 52.21, 0.13, 35), EngineRecord(March2006(25, 9, 1), 1500),
@@ -62,7 +63,8 @@ std::vector<MessagePtr> BusRecords()
 
 std::vector<MessagePtr> BusEvents()
 {
-    return Records(EventsRecord(March2006(25, 9), {0x0006}, 52.20, 0.12), EventsRecord(March2006(25, 9, 1), {0x0007}, 52.21, 0.13));
+    return Records(EventsRecord(March2006(25, 9), {0x0006}, 52.20, 0.12),
+                   EventsRecord(March2006(25, 9, 1), {0x0007}, 52.21, 0.13));
 }
 
 class GeofenceGoldenTest : public ::testing::Test {
@@ -90,8 +92,9 @@ protected:
     // The days 25 to 27 March, no times, no shift, local time.
     CZentrice Request(const std::string& subject, const std::string& name)
     {
-        CZentrice request = CZentrice::ReportCentreFormat(subject, March2006(25, 0), March2006(27, 0), March2006(25, 0), March2006(25, 0),
-                                                          March2006(25, 0), March2006(25, 0), false, false, true);
+        CZentrice request = CZentrice::ReportCentreFormat(subject, March2006(25, 0), March2006(27, 0), March2006(25, 0),
+                                                          March2006(25, 0), March2006(25, 0), March2006(25, 0), false,
+                                                          false, true);
         request.SetFileCreationPath(m_store.Root() + name);
         return request;
     }
