@@ -11,6 +11,9 @@
 #   calling folder (but those matching EXCLUDE, which a test-support library
 #   builds instead); each of its test cases is registered with CTest.
 #
+# kovra_unity_build(<target>)
+#   Compiles the target's sources a batch at a time (see below).
+#
 # kovra_fuzz_targets(LIBS <targets...>)
 #   One executable per .cpp below fuzz/ folders. With KOVRA_FUZZ they link
 #   libFuzzer; otherwise they link a small driver that runs the input over the
@@ -28,6 +31,18 @@ if(KOVRA_SANITIZE STREQUAL "thread")
   list(APPEND KOVRA_TEST_ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp")
 endif()
 set(KOVRA_GENERATED ${CMAKE_BINARY_DIR}/generated)
+
+# A test source spends most of its compile time reading the same headers
+# (GoogleTest, Qt, the system under test), so the test programs and the
+# window demo are compiled as unity sources of this many files each: a cold
+# build on a small machine costs far less. Names at file scope (anonymous
+# namespaces included) must therefore be unique within such a target, not
+# only within today's batches: configuring with a batch size of 0 (one
+# unity source per target) shows every clash.
+set(KOVRA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity source of the test programs (0: all)")
+function(kovra_unity_build target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KOVRA_UNITY_BATCH_SIZE})
+endfunction()
 
 # Every .cpp below <dir> whose path below it (written "/a/b.cpp") matches the
 # INCLUDE regex (when given) and not the EXCLUDE regex (when given). The
@@ -94,6 +109,7 @@ function(kovra_tests target)
     return()
   endif()
   add_executable(${target} ${srcs})
+  kovra_unity_build(${target})
   target_link_libraries(${target} PRIVATE ${K_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     KOVRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"

@@ -4,6 +4,9 @@
 #include "comms/fleet/DriverMessageEvents.h"
 #include "comms/tests/sms/SmsTestSupport.h"
 
+namespace {
+namespace driver_message_events_cases {
+
 using namespace events_test;
 
 namespace {
@@ -118,4 +121,7 @@ TEST_F(DriverMessageEvents, SentMessageTexts)
     EXPECT_EQ(rtf.substr(rtf.size() - tail.size()), tail);
 }
 
+}  // namespace
+
+}  // namespace driver_message_events_cases
 }  // namespace

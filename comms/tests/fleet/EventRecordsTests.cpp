@@ -12,6 +12,9 @@
 #include "comms/fleet/WarningEvents.h"
 #include "platform/archive/Archive.h"
 
+namespace {
+namespace event_records_cases {
+
 using namespace events_test;
 
 namespace {
@@ -214,4 +217,7 @@ TEST(RealTimeEventCollection, FirstNameWinsAndCopiesAreIndependent)
     EXPECT_EQ(copy.GetEventName(1), "PTO on");
 }
 
+}  // namespace
+
+}  // namespace event_records_cases
 }  // namespace

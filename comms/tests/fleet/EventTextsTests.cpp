@@ -6,6 +6,9 @@
 #include "comms/fleet/UnitEvents.h"
 #include "comms/fleet/WarningEvents.h"
 
+namespace {
+namespace event_texts_cases {
+
 using namespace events_test;
 
 namespace {
@@ -234,4 +237,7 @@ TEST_F(EventTexts, CloneKeepsTheOwnFields)
     EXPECT_NE(dynamic_cast<COrbelBaseModemNotResponding*>(clone.get()), nullptr);
 }
 
+}  // namespace
+
+}  // namespace event_texts_cases
 }  // namespace

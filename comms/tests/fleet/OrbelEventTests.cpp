@@ -8,6 +8,9 @@
 #include "platform/archive/Archive.h"
 #include "shared/time/Clock.h"
 
+namespace {
+namespace orbel_event_cases {
+
 using namespace events_test;
 
 namespace {
@@ -207,4 +210,7 @@ TEST_F(OrbelEvent, PositionUpdateStoresNothingAfterItsVersion)
     EXPECT_EQ(NameAt(bytes, 0), "class COrbelPositionUpdateEvent");
 }
 
+}  // namespace
+
+}  // namespace orbel_event_cases
 }  // namespace

@@ -4,6 +4,9 @@
 #include "comms/messages/DownloadIgnition.h"
 #include "comms/messages/InCabMessage.h"
 
+namespace {
+namespace branch_bases_cases {
+
 using namespace messages_test;
 
 namespace {
@@ -56,4 +59,7 @@ TEST(BranchBases, IgnitionAnswersOnlyForIgnitionOff) {
     EXPECT_FALSE(record.CreatePadMessage());  // the base makes none; the GSM record gives its own
 }
 
+}  // namespace
+
+}  // namespace branch_bases_cases
 }  // namespace

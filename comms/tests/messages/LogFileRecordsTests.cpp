@@ -7,6 +7,9 @@
 #include "comms/messages/PersistentLogHdr.h"
 #include "platform/files/ExclusiveFile.h"
 
+namespace {
+namespace log_file_records_cases {
+
 using namespace messages_test;
 
 namespace {
@@ -231,4 +234,7 @@ TEST_F(LogHeader, WrittenAndReadBack) {
     EXPECT_EQ(Values(backMap.ConvertBitMapToSeqNumMap()), (std::vector<std::uint16_t>{64750, 3}));
 }
 
+}  // namespace
+
+}  // namespace log_file_records_cases
 }  // namespace

@@ -8,6 +8,9 @@
 #include "comms/messages/PadRecords.h"
 #include "platform/files/ExclusiveFile.h"
 
+namespace {
+namespace message_base_cases {
+
 using namespace messages_test;
 
 namespace {
@@ -221,4 +224,7 @@ TEST_F(StoredFile, WritesTheStoredForm) {
     EXPECT_TRUE(back->IsIdenticalMessage(&pad));
 }
 
+}  // namespace
+
+}  // namespace message_base_cases
 }  // namespace

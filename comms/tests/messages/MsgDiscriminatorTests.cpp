@@ -10,6 +10,9 @@
 #include "comms/messages/MsgDiscriminator.h"
 #include "comms/messages/PadRecords.h"
 
+namespace {
+namespace msg_discriminator_cases {
+
 using namespace messages_test;
 
 namespace {
@@ -370,4 +373,7 @@ TEST(ClassTable, EveryRecordClassRow) {
     EXPECT_EQ(MessageClassTable::FindByClassId(420)->name, "CGsmRealTimeFix");
 }
 
+}  // namespace
+
+}  // namespace msg_discriminator_cases
 }  // namespace

@@ -7,8 +7,6 @@
 #include "comms/messages/Persistent.h"
 #include "platform/archive/Archive.h"
 
-using namespace messages_test;
-
 namespace {
 
 // A persistent class whose layout grew: version 2 added the count.
@@ -48,7 +46,7 @@ const NDynamicCreation::CFactoryRegistration<CSample> s_sampleFactory;
 class Persistence : public ::testing::Test {
 protected:
     void SetUp() override {
-        UsePrivateLog();
+        messages_test::UsePrivateLog();
         CSample::s_currentVersion = 2;
     }
     // Saves and loads through archives over the saved bytes.

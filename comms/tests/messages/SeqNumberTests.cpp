@@ -3,6 +3,9 @@
 #include "comms/messages/SeqNumber.h"
 
 namespace {
+namespace seq_number_cases {
+
+namespace {
 
 CSeqNumber N(std::uint16_t value, int radix = 0) { return CSeqNumber(value, static_cast<eSeqNumberRadix>(radix)); }
 
@@ -117,4 +120,7 @@ TEST(IgnitionSeqNumber, Wraps) {
     EXPECT_FALSE(CIgnitionSeqNumber::IsSequenceOK(3, 5));
 }
 
+}  // namespace
+
+}  // namespace seq_number_cases
 }  // namespace

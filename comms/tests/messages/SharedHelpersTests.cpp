@@ -16,6 +16,9 @@
 #include "platform/files/WholeFile.h"
 #include "platform/registry/RegistryStore.h"
 
+namespace {
+namespace shared_helpers_cases {
+
 using namespace messages_test;
 
 namespace {
@@ -246,4 +249,7 @@ TEST_F(SharedFiles, ListExport) {
     EXPECT_EQ(m_services.Calls().back().texts[0], "File Error");
 }
 
+}  // namespace
+
+}  // namespace shared_helpers_cases
 }  // namespace

@@ -6,6 +6,9 @@
 #include "comms/messages/PadRecords.h"
 #include "comms/messages/TraceableMessage.h"
 
+namespace {
+namespace traceable_pad_cases {
+
 using namespace messages_test;
 
 namespace {
@@ -86,4 +89,7 @@ TEST(PadRecords, PadCarriesTheRecordsRadix) {
     EXPECT_EQ(back->FormatDebugData(), "CGsmDownloadCannedMessagePad");
 }
 
+}  // namespace
+
+}  // namespace traceable_pad_cases
 }  // namespace

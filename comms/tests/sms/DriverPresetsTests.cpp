@@ -12,6 +12,9 @@
 #include "shared/time/Clock.h"
 
 namespace {
+namespace driver_presets_cases {
+
+namespace {
 
 using sms_test::Bytes;
 
@@ -283,4 +286,7 @@ TEST_F(DriverPresets, MainWindowFillsTheCollection) {
     EXPECT_EQ(asked.GetPreset(6).GetPresetText(), "Delivered");
 }
 
+}  // namespace
+
+}  // namespace driver_presets_cases
 }  // namespace

@@ -8,6 +8,9 @@
 #include "comms/sms/EventSnippets.h"
 #include "shared/time/Clock.h"
 
+namespace {
+namespace event_snippets_cases {
+
 using namespace events_test;
 
 namespace {
@@ -90,4 +93,7 @@ TEST_F(EventSnippets, CollectionKeepsTheReadingOrder)
               "Snippet: Timestamp at 15/03/2006 12:00:00 , no further description available");
 }
 
+}  // namespace
+
+}  // namespace event_snippets_cases
 }  // namespace

@@ -7,6 +7,9 @@
 #include "platform/archive/ArchiveException.h"
 
 namespace {
+namespace pending_uploads_cases {
+
+namespace {
 
 using sms_test::Bytes;
 
@@ -194,4 +197,7 @@ TEST_F(PendingUploads, PendingIdLists) {
     EXPECT_EQ(read.GetTexts(), stored.GetTexts());
 }
 
+}  // namespace
+
+}  // namespace pending_uploads_cases
 }  // namespace

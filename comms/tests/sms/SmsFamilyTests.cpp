@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+namespace {
+namespace sms_family_cases {
+
 using sms_test::BenefonText;
 using sms_test::Layout;
 using sms_test::Received;
@@ -373,3 +376,6 @@ TEST_F(QuietLog, SnippetWalk)
     EXPECT_TRUE(request->IsRequiredReplySMS());
     EXPECT_EQ(request->CreateOrbelMessageWrapper(nullptr), nullptr);
 }
+
+}  // namespace sms_family_cases
+}  // namespace

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+namespace {
+namespace sms_log_records_cases {
+
 using sms_test::BenefonText;
 using sms_test::Received;
 
@@ -373,3 +376,6 @@ TEST_F(SmsLogRecords, SnippetRecordReturnsEveryEvent)
     EXPECT_TRUE(quiet.CreateOrbelEvents(&doc, "VAN7").empty());
     EXPECT_EQ(quiet.GetTimeStamp(), COleDateTime(2006, 6, 15, 12, 0, 0));  // the position's time
 }
+
+}  // namespace sms_log_records_cases
+}  // namespace

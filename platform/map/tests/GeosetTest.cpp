@@ -1,5 +1,6 @@
 #include "platform/map/Geoset.h"
 #include "platform/map/MapModel.h"
+#include "MapSamples.h"
 
 #include <gdal_priv.h>
 #include <gdal_utils.h>
@@ -19,8 +20,6 @@ namespace fs = std::filesystem;
 using platform::MapModel;
 
 namespace {
-
-const fs::path kData = KOVRA_TEST_DATA;
 
 std::string ReadText(const fs::path& file)
 {
@@ -71,21 +70,7 @@ protected:
 
     void Translate(const std::string& sample, const std::string& target, const char* driver)
     {
-        GDALDatasetH source = GDALOpenEx((kData / sample).c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
-        ASSERT_NE(source, nullptr);
-        std::vector<std::string> args{"-f", driver};
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(argv.data(), nullptr);
-        int error = 0;
-        GDALDatasetH written = GDALVectorTranslate((m_folder / target).c_str(), nullptr, 1, &source, options, &error);
-        GDALVectorTranslateOptionsFree(options);
-        ASSERT_NE(written, nullptr) << target;
-        GDALClose(written);
-        GDALClose(source);
+        ASSERT_TRUE(map_samples::Translate(sample, m_folder / target, driver)) << target;
     }
 
     static std::vector<std::string> Describe(const MapModel& map)

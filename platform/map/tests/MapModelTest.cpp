@@ -1,4 +1,5 @@
 #include "platform/map/MapModel.h"
+#include "MapSamples.h"
 
 #include <gdal_priv.h>
 #include <gdal_utils.h>
@@ -20,7 +21,7 @@ using platform::MapModel;
 namespace {
 
 const GeoPoint kCentre{-1.0, 51.0};
-const fs::path kData = KOVRA_TEST_DATA;
+using map_samples::kData;
 
 // A temporary map folder; layers are written into it from the GeoJSON
 // samples through GDAL.
@@ -40,24 +41,7 @@ protected:
                    const std::string& srs = "")
     {
         const fs::path out = m_folder / target;
-        GDALDatasetH source = GDALOpenEx((kData / sample).c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
-        EXPECT_NE(source, nullptr);
-        std::vector<std::string> args{"-f", driver};
-        if (!srs.empty()) {
-            args.insert(args.end(), {"-t_srs", srs});
-        }
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(argv.data(), nullptr);
-        int error = 0;
-        GDALDatasetH written = GDALVectorTranslate(out.c_str(), nullptr, 1, &source, options, &error);
-        GDALVectorTranslateOptionsFree(options);
-        EXPECT_NE(written, nullptr) << target;
-        GDALClose(written);
-        GDALClose(source);
+        EXPECT_TRUE(map_samples::Translate(sample, out, driver, srs)) << target;
         return out;
     }
 

@@ -1,4 +1,5 @@
 #include "platform/threads/Event.h"
+#include "ThreadTestSupport.h"
 
 #include <array>
 #include <atomic>
@@ -13,8 +14,7 @@ using platform::WaitForAny;
 using platform::WaitResult;
 using namespace std::chrono_literals;
 
-// Long enough never to pass on a loaded machine when the test is right.
-constexpr auto kGenerous = 10s;
+using thread_tests::kGenerous;
 
 TEST(EventTest, ManualResetStaysSetUntilReset)
 {

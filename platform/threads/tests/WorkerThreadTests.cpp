@@ -1,4 +1,5 @@
 #include "platform/threads/WorkerThread.h"
+#include "ThreadTestSupport.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ namespace {
 using platform::WorkerThread;
 using namespace std::chrono_literals;
 
-constexpr auto kGenerous = 10s;
+using thread_tests::kGenerous;
 
 class CountingWorker : public WorkerThread {
 public:

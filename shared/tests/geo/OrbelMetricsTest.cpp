@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+namespace orbel_metrics_cases {
+
 using namespace NOrbelMetrics;
 
 namespace {
@@ -268,4 +271,7 @@ TEST(MetricsConversionTest, UnitEnumerationsKeepTheirStoredValues)
     EXPECT_FALSE(IsGridReferenceInUK(1, 0));
 }
 
+}  // namespace
+
+}  // namespace orbel_metrics_cases
 }  // namespace

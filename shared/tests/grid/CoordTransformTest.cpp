@@ -17,6 +17,9 @@
 #include <vector>
 
 namespace {
+namespace coord_transform_cases {
+
+namespace {
 
 using DWORD = CCoordTransform::DWORD;
 
@@ -327,4 +330,7 @@ TEST(CoordTransformTest, LatLongToGridReferenceAndBack)
     EXPECT_FALSE(CCoordTransform::LatLong_To_GridRef(40.0, -75.0, 4, reference));  // far outside the grid
 }
 
+}  // namespace
+
+}  // namespace coord_transform_cases
 }  // namespace

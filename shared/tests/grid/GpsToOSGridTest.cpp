@@ -13,6 +13,9 @@
 #include <fstream>
 
 namespace {
+namespace gps_to_os_grid_cases {
+
+namespace {
 
 using namespace NGpsToOSGrid;
 
@@ -184,4 +187,7 @@ TEST(GpsToOSGridTest, CiphersRoundTrip)
     EXPECT_STREQ(deciphered, text);
 }
 
+}  // namespace
+
+}  // namespace gps_to_os_grid_cases
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 
 using MasterPhonebookTest = kovra_test::UserDataTest;
 
-constexpr uint32_t kNowSeconds = 1151755200;
+using kovra_test::kNowSeconds;
 
 CPhonebookEntryAttributes Flags(bool voice, bool spot, bool track, bool sos, bool geofence, bool warnings)
 {

@@ -20,6 +20,9 @@
 
 namespace kovra_test {
 
+// The second the PC clock of UserDataTest is fixed at: 2006-07-01 12:00:00 UTC.
+inline constexpr uint32_t kNowSeconds = 1151755200;
+
 inline std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // The record of a class written for the first time in an archive: the
@@ -32,7 +35,7 @@ inline void ClassRecord(CArchive& ar, uint16_t schema, const std::string& name)
 
 class UserDataTest : public ::testing::Test {
 protected:
-    static constexpr std::time_t kPCNow = 1151755200;  // 2006-07-01 12:00:00 UTC
+    static constexpr std::time_t kPCNow = kNowSeconds;
 
     UserDataTest() : zone_(kLondonRule), log_("userdata")
     {

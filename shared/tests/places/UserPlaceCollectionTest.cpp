@@ -13,7 +13,7 @@ namespace {
 using kovra_test::ClassRecord;
 using kovra_test::Text;
 
-constexpr uint32_t kNowSeconds = 1151755200;
+using kovra_test::kNowSeconds;
 
 class UserPlaceCollectionTest : public kovra_test::PlaceTest {
 protected:

@@ -26,6 +26,9 @@
 #include <vector>
 
 namespace {
+namespace serial_port_device_cases {
+
+namespace {
 
 namespace fs = std::filesystem;
 using Device = CSerialPortDevice;
@@ -449,3 +452,6 @@ TEST_F(SerialPortDeviceTest, ReceiveThreadSlotCannotCloseOrReopenThePort)
     m_device.Close();
     EXPECT_FALSE(m_device.IsOpen());
 }
+
+}  // namespace serial_port_device_cases
+}  // namespace

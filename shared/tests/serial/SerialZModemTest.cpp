@@ -28,6 +28,9 @@
 #include <thread>
 
 namespace {
+namespace serial_zmodem_cases {
+
+namespace {
 
 namespace fs = std::filesystem;
 using Device = CSerialPortDevice;
@@ -185,3 +188,6 @@ TEST(SerialZModem, LogArrivesThroughTheSerialDevice)
     ::close(senderSide);
     fs::remove_all(dir);
 }
+
+}  // namespace serial_zmodem_cases
+}  // namespace

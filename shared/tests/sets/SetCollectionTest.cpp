@@ -15,7 +15,7 @@ using kovra_test::ClassRecord;
 using kovra_test::Text;
 
 using kovra_test::Signals;
-constexpr uint32_t kNowSeconds = 1151755200;
+using kovra_test::kNowSeconds;
 
 class SetCollectionTest : public kovra_test::SetTestBase {
 protected:

@@ -1,4 +1,5 @@
 #include "shared/time/Chunk.h"
+#include "shared/tests/time/DateTestSupport.h"
 #include "shared/time/Clock.h"
 #include "shared/time/CuteChunk.h"
 #include "shared/time/DialogConverter.h"
@@ -10,10 +11,7 @@
 
 namespace {
 
-COleDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return COleDateTime(y, mo, d, h, mi, s);
-}
+using kovra_test::At;
 
 COleDateTime Today(int h, int mi = 0, int s = 0)
 {

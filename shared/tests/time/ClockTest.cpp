@@ -1,5 +1,6 @@
 #include "shared/time/Clock.h"
 
+#include "shared/tests/time/DateTestSupport.h"
 #include "shared/tests/time/ZoneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,10 @@
 
 namespace {
 
+using kovra_test::At;
 using kovra_test::kLondonRule;
 
-COleDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return COleDateTime(y, mo, d, h, mi, s);
-}
-
-std::string Text(const COleDateTime& dt)
+std::string TextOrStatus(const COleDateTime& dt)
 {
     return dt.GetStatus() == COleDateTime::valid ? dt.Format("%Y-%m-%d %H:%M:%S") : "status " + std::to_string(dt.GetStatus());
 }
@@ -47,20 +44,20 @@ protected:
 
 TEST_F(ClockTest, NowIsThePCsTimePlusTheLearnedOffset)
 {
-    EXPECT_EQ(Text(CClock::GetUTCCurrentDateTime()), "2006-07-01 12:00:00");
-    EXPECT_EQ(Text(CClock::GetLocalDateTime()), "2006-07-01 13:00:00");
-    EXPECT_EQ(Text(CClock::GetLocalDate()), "2006-07-01 00:00:00");
-    EXPECT_EQ(Text(CClock::GetUTCCurrentTime()), "1899-12-30 12:00:00");
+    EXPECT_EQ(TextOrStatus(CClock::GetUTCCurrentDateTime()), "2006-07-01 12:00:00");
+    EXPECT_EQ(TextOrStatus(CClock::GetLocalDateTime()), "2006-07-01 13:00:00");
+    EXPECT_EQ(TextOrStatus(CClock::GetLocalDate()), "2006-07-01 00:00:00");
+    EXPECT_EQ(TextOrStatus(CClock::GetUTCCurrentTime()), "1899-12-30 12:00:00");
 
     CClock::NotifyCurrentUTCDateTime(PCUtc() + COleDateTimeSpan(0, 0, 59, 0));
-    EXPECT_EQ(Text(CClock::GetUTCCurrentDateTime()), "2006-07-01 12:59:00");
-    EXPECT_EQ(Text(CClock::GetLocalDateTime()), "2006-07-01 13:59:00");
+    EXPECT_EQ(TextOrStatus(CClock::GetUTCCurrentDateTime()), "2006-07-01 12:59:00");
+    EXPECT_EQ(TextOrStatus(CClock::GetLocalDateTime()), "2006-07-01 13:59:00");
     CClock::SyncEpochDateTime();
-    EXPECT_EQ(Text(CClock::GetEpochDateTime()), "2006-07-01 13:59:00");
-    EXPECT_EQ(Text(CClock::GetEpochTime()), "1899-12-30 13:59:00");
+    EXPECT_EQ(TextOrStatus(CClock::GetEpochDateTime()), "2006-07-01 13:59:00");
+    EXPECT_EQ(TextOrStatus(CClock::GetEpochTime()), "1899-12-30 13:59:00");
 
     CClock::NotifyCurrentUTCDateTime(PCUtc() - COleDateTimeSpan(0, 0, 59, 0));  // replaces, not adds
-    EXPECT_EQ(Text(CClock::GetUTCCurrentDateTime()), "2006-07-01 11:01:00");
+    EXPECT_EQ(TextOrStatus(CClock::GetUTCCurrentDateTime()), "2006-07-01 11:01:00");
     EXPECT_TRUE(LogLines().empty());
 }
 
@@ -72,7 +69,7 @@ TEST_F(ClockTest, UnitClockAnHourOffIsNotBelieved)
     COleDateTime invalid;
     CClock::InvalidateDateTime(invalid);
     CClock::NotifyCurrentUTCDateTime(invalid);
-    EXPECT_EQ(Text(CClock::GetUTCCurrentDateTime()), "2006-07-01 12:00:30");
+    EXPECT_EQ(TextOrStatus(CClock::GetUTCCurrentDateTime()), "2006-07-01 12:00:30");
     const auto lines = LogLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("\tWARN\t"), std::string::npos);
@@ -89,7 +86,7 @@ TEST_F(ClockTest, SyncNeverSetsThePCClockAndKeepsTheOffset)
     CClock::NotifyCurrentUTCDateTime(PCUtc() + COleDateTimeSpan(0, 0, 0, 21));
     CClock::SyncPCWithUTCDateTime();
     CClock::SyncPCWithUTCDateTime();  // the same offset is reported once
-    EXPECT_EQ(Text(CClock::GetUTCCurrentDateTime()), "2006-07-01 12:00:21");
+    EXPECT_EQ(TextOrStatus(CClock::GetUTCCurrentDateTime()), "2006-07-01 12:00:21");
     const auto lines = LogLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("\tINFO\t"), std::string::npos);
@@ -113,12 +110,12 @@ TEST_F(ClockTest, SmartConversionsUseTheRulesOfEachDatesYear)
         {At(2106, 7, 1, 12, 0, 0), "2106-07-01 12:00:00"},
     };
     for (const auto& c : toLocal) {
-        EXPECT_EQ(Text(CClock::ConvertSmartlyFromUTCToLocal(c.from)), c.local) << Text(c.from);
-        EXPECT_EQ(Text(CClock::ConvertUTCTime(c.from, true)), c.local);
+        EXPECT_EQ(TextOrStatus(CClock::ConvertSmartlyFromUTCToLocal(c.from)), c.local) << TextOrStatus(c.from);
+        EXPECT_EQ(TextOrStatus(CClock::ConvertUTCTime(c.from, true)), c.local);
         EXPECT_EQ(CClock::ConvertUTCTime(c.from, false), c.from);
     }
-    EXPECT_EQ(Text(CClock::ConvertSmartlyFromLocalToUTC(At(2006, 10, 29, 1, 30, 0))), "2006-10-29 00:30:00");
-    EXPECT_EQ(Text(CClock::ConvertSmartlyFromLocalToUTC(At(2006, 12, 1, 9, 0, 0))), "2006-12-01 09:00:00");
+    EXPECT_EQ(TextOrStatus(CClock::ConvertSmartlyFromLocalToUTC(At(2006, 10, 29, 1, 30, 0))), "2006-10-29 00:30:00");
+    EXPECT_EQ(TextOrStatus(CClock::ConvertSmartlyFromLocalToUTC(At(2006, 12, 1, 9, 0, 0))), "2006-12-01 09:00:00");
     COleDateTime invalid;
     CClock::InvalidateDateTime(invalid);
     EXPECT_EQ(CClock::ConvertSmartlyFromUTCToLocal(invalid).GetStatus(), COleDateTime::invalid);
@@ -129,8 +126,8 @@ TEST_F(ClockTest, PlainConversionsUseTodaysOffsetForEveryDate)
 {
     EXPECT_EQ(CClock::GetLocalToUTCMappingInMinutes(), -60);  // the PC's now is in summer time
     EXPECT_EQ(CClock::GetUTCToLocalMappingInMinutes(), 60);
-    EXPECT_EQ(Text(CClock::ConvertFromUTCToLocal(At(2006, 1, 15, 12, 0, 0))), "2006-01-15 13:00:00");
-    EXPECT_EQ(Text(CClock::ConvertFromLocalToUTC(At(2006, 1, 15, 12, 0, 0))), "2006-01-15 11:00:00");
+    EXPECT_EQ(TextOrStatus(CClock::ConvertFromUTCToLocal(At(2006, 1, 15, 12, 0, 0))), "2006-01-15 13:00:00");
+    EXPECT_EQ(TextOrStatus(CClock::ConvertFromLocalToUTC(At(2006, 1, 15, 12, 0, 0))), "2006-01-15 11:00:00");
     EXPECT_EQ(CClock::GetTimeZoneString(0), "UTC (Universal Time)");
     EXPECT_EQ(CClock::GetShortTimeZoneString(0), "UTC");
 }
@@ -150,7 +147,7 @@ TEST(Clock, SecondCountsOfDateTimes)
         {At(2105, 12, 31, 23, 59, 59), 4291747199},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CClock::ConvertCOleDateTime2DWORD(c.dt), c.seconds) << Text(c.dt);
+        EXPECT_EQ(CClock::ConvertCOleDateTime2DWORD(c.dt), c.seconds) << TextOrStatus(c.dt);
         if (c.seconds != 0) {
             EXPECT_EQ(CClock::ConvertDWORD2COleDateTime(c.seconds), c.dt) << c.seconds;
         }
@@ -166,9 +163,9 @@ TEST(Clock, SecondCountsOfDateTimes)
 
 TEST(Clock, ConstantsAndSafeDates)
 {
-    EXPECT_EQ(Text(CClock::GetSafeDateInPast()), "1999-01-01 00:00:00");
-    EXPECT_EQ(Text(CClock::GetSafeDateInFuture()), "2100-01-01 00:00:00");
-    EXPECT_EQ(Text(CClock::GetEndOfDayTime()), "1999-01-01 23:59:59");
+    EXPECT_EQ(TextOrStatus(CClock::GetSafeDateInPast()), "1999-01-01 00:00:00");
+    EXPECT_EQ(TextOrStatus(CClock::GetSafeDateInFuture()), "2100-01-01 00:00:00");
+    EXPECT_EQ(TextOrStatus(CClock::GetEndOfDayTime()), "1999-01-01 23:59:59");
     EXPECT_DOUBLE_EQ(CClock::GetFloatingPointAllowance(), 1.5e-6);
     EXPECT_DOUBLE_EQ(CClock::Get100MsFraction(), 1.1574074074074074e-6);
     EXPECT_EQ(CClock::GetHoursInWeek(), 168);
@@ -185,19 +182,19 @@ TEST(Clock, MidnightsAndDays)
     EXPECT_EQ(CClock::GetNextMidnight(midnight), At(2006, 3, 2));
     EXPECT_EQ(CClock::GetMidnight(morning), At(2006, 3, 2));
     EXPECT_EQ(CClock::GetDateOnly(morning), midnight);
-    EXPECT_EQ(Text(CClock::GetTimeOnly(morning)), "1899-12-30 10:30:15");
+    EXPECT_EQ(TextOrStatus(CClock::GetTimeOnly(morning)), "1899-12-30 10:30:15");
     EXPECT_EQ(CClock::AddOneDayToDateTime(morning), At(2006, 3, 2, 10, 30, 15));
     EXPECT_EQ(CClock::SubtractOneDayFromDateTime(morning), At(2006, 2, 28, 10, 30, 15));
     EXPECT_EQ(CClock::AddDaysToDateTime(morning, 31), At(2006, 4, 1, 10, 30, 15));
     COleDateTime end = morning;
     CClock::SetTimeToEndOfDay(end);
-    EXPECT_EQ(Text(end), "2006-03-01 23:59:59");
+    EXPECT_EQ(TextOrStatus(end), "2006-03-01 23:59:59");
     EXPECT_EQ(CClock::GetMinuteOfDay(morning), 630);
     EXPECT_EQ(CClock::GetSecondsInTimePart(morning), 37815u);
-    EXPECT_EQ(Text(CClock::CombineDateAndTime(At(2007, 5, 6, 23, 0, 0), morning)), "2007-05-06 10:30:15");
-    EXPECT_EQ(Text(CClock::MakeTimePartFromSeconds(3661)), "1899-12-30 01:01:01");
+    EXPECT_EQ(TextOrStatus(CClock::CombineDateAndTime(At(2007, 5, 6, 23, 0, 0), morning)), "2007-05-06 10:30:15");
+    EXPECT_EQ(TextOrStatus(CClock::MakeTimePartFromSeconds(3661)), "1899-12-30 01:01:01");
     EXPECT_EQ(CClock::MakeTimePartFromSeconds(90061).GetStatus(), COleDateTime::invalid);
-    EXPECT_EQ(Text(CClock::Equalize(COleDateTime(morning.m_dt + 0.4 * CClock::GetSecondFraction()))),
+    EXPECT_EQ(TextOrStatus(CClock::Equalize(COleDateTime(morning.m_dt + 0.4 * CClock::GetSecondFraction()))),
         "2006-03-01 10:30:15");
     EXPECT_EQ(CClock::Equalize(COleDateTime(morning.m_dt + 0.4 * CClock::GetSecondFraction())), morning);
 }

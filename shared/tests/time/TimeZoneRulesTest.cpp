@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+namespace {
+namespace time_zone_rules_cases {
+
 using namespace NQuirnTime;
 using kovra_test::kLondonRule;
 using kovra_test::ScopedLog;
@@ -257,4 +260,7 @@ TEST(TimeZoneRules, LocalTimeBefore1970IsRefused)
     EXPECT_EQ(ConvertFromBrokenDownTime(nullptr, 0), kRefusedTime);
 }
 
+}  // namespace
+
+}  // namespace time_zone_rules_cases
 }  // namespace

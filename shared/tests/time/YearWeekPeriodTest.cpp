@@ -1,4 +1,5 @@
 #include "shared/time/YearWeekPeriod.h"
+#include "shared/tests/time/DateTestSupport.h"
 
 #include "shared/time/Clock.h"
 
@@ -11,10 +12,7 @@
 
 namespace {
 
-COleDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return COleDateTime(y, mo, d, h, mi, s);
-}
+using kovra_test::At;
 
 using Period = CYearWeekPeriod;
 

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <iterator>
 
+namespace {
+namespace zone_definition_cases {
+
 using namespace NQuirnTime;
 
 namespace {
@@ -176,4 +179,7 @@ TEST(ZoneDefinition, MachineZoneComesFromTheZoneFileTzNames)
     EXPECT_EQ(ReadMachineZone().zone, Standard(0));  // an empty TZ is UTC
 }
 
+}  // namespace
+
+}  // namespace zone_definition_cases
 }  // namespace

@@ -7,6 +7,9 @@
 #include <vector>
 
 namespace {
+namespace watchdog_cases {
+
+namespace {
 
 COleDateTime At(int h, int mi, int s = 0)
 {
@@ -110,4 +113,7 @@ TEST(SimpleWatchDog, CountsAgainstTheLimit)
     EXPECT_EQ(big.GetNumHappenings(), std::numeric_limits<int>::max());
 }
 
+}  // namespace
+
+}  // namespace watchdog_cases
 }  // namespace

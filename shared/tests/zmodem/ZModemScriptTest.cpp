@@ -10,7 +10,11 @@
 #include <algorithm>
 #include <filesystem>
 
+namespace {
+namespace zmodem_script_cases {
+
 using namespace zmodem_test;
+using zmodem_test::Text;  // not the Text helpers of other test sources
 
 namespace {
 
@@ -326,3 +330,6 @@ TEST_F(ZModemReceiver, EndlessGarbageAndPadsEndTheHeaderSearch)
         EXPECT_EQ(Count(SentHeaders(receiver.sent), {ZRINIT, kDefaultCapabilities}), 5);
     }
 }
+
+}  // namespace zmodem_script_cases
+}  // namespace

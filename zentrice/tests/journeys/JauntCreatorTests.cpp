@@ -8,11 +8,12 @@
 #include "JourneyTestSupport.h"
 #include "zentrice/journeys/JauntCreator.h"
 
+namespace {
+namespace jaunt_creator_cases {
+
 using namespace journey_test;
 
 namespace {
-
-constexpr int kStopMinutes = 5;
 
 // "on move stop off" as seconds after 10:00, "-" for a missing event.
 std::string Events(const CJauntEntry& entry)
@@ -315,3 +316,6 @@ TEST(JauntCreator, RecordsInAnyOrderEndTheRun)
         }
     }
 }
+
+}  // namespace jaunt_creator_cases
+}  // namespace

@@ -10,11 +10,12 @@
 #include "zentrice/journeys/JourneyCruncher.h"
 #include "zentrice/journeys/OrbelChunk.h"
 
+namespace {
+namespace journey_cruncher_cases {
+
 using namespace journey_test;
 
 namespace {
-
-constexpr int kStopMinutes = 5;
 
 long Seconds(const COleDateTime& time) { return static_cast<long>((time.m_dt - At(0).m_dt) * 86400.0 + 0.5); }
 
@@ -249,3 +250,6 @@ TEST(JourneyCruncher, RecordsInAnyOrderKeepSentinelsOutOfTotals)
         }
     }
 }
+
+}  // namespace journey_cruncher_cases
+}  // namespace

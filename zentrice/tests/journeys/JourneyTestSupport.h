@@ -45,6 +45,9 @@ struct Figures {
     float distanceKm = 0, odometerKm = -1, fuelLitres = -1, maxKph = -1, averageKph = -1;
 };
 
+// The stop time the journey tests run with, in minutes.
+inline constexpr int kStopMinutes = 5;
+
 // Seconds after 15 June 2006 10:00:00.
 COleDateTime At(int seconds);
 

@@ -9,6 +9,9 @@
 #include "zentrice/journeys/LogonChunks.h"
 
 namespace {
+namespace logon_chunk_cases {
+
+namespace {
 
 using namespace report_test;
 
@@ -222,4 +225,7 @@ TEST(AttachPowerTakeOff, PiecesFallUnderTheActivityChunksTheyOverlap)
     EXPECT_EQ(journey->GetActiveTime(), 1200);
 }
 
+}  // namespace
+
+}  // namespace logon_chunk_cases
 }  // namespace

@@ -9,6 +9,9 @@
 #include "zentrice/journeys/OrbelChunk.h"
 
 namespace {
+namespace on_off_chunker_cases {
+
+namespace {
 
 COleDateTime H(int hour, int minute = 0) { return COleDateTime(2006, 6, 15, hour, minute, 0); }
 
@@ -138,3 +141,6 @@ TEST(OnOffChunker, TransitionReturnsTheChunkItAdded)
     EXPECT_EQ(chunker.AddTransition(7, H(7)), nullptr);  // no such kind
     EXPECT_EQ(chunker.GetChunksAdded(), 1);
 }
+
+}  // namespace on_off_chunker_cases
+}  // namespace

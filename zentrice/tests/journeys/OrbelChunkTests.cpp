@@ -5,11 +5,15 @@
 
 #include <memory>
 
+#include "JourneyTestSupport.h"
 #include "zentrice/journeys/OrbelChunk.h"
 
 namespace {
+namespace orbel_chunk_cases {
 
-COleDateTime At(int second) { return COleDateTime(2006, 6, 15, 10, 0, 0) + COleDateTimeSpan(0, 0, 0, second); }
+namespace {
+
+using journey_test::At;
 
 // Activity slots 5..13 in order.
 std::vector<long> Slots(const CAnyOrbelChunk& c)
@@ -251,3 +255,6 @@ TEST(OrbelChunk, TripFindsItsFlaggedJourneys)
     EXPECT_EQ(trip.GetFinalOdometerReading(), -1.0);
     EXPECT_EQ(CTripChunk(At(0), At(1)).GetFirstFlaggedJourney(), nullptr);
 }
+
+}  // namespace orbel_chunk_cases
+}  // namespace

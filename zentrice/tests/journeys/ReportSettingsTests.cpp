@@ -6,6 +6,9 @@
 #include "zentrice/journeys/ReportSettings.h"
 
 namespace {
+namespace report_settings_cases {
+
+namespace {
 
 COleDateTime T(int day, int hour, int minute = 0, int month = 3) { return COleDateTime(2006, month, day, hour, minute, 0); }
 
@@ -216,3 +219,6 @@ TEST(ShiftInfo, BoundaryStrictlyInsideAnInterval)
         EXPECT_EQ(boundary, c.boundary) << c.start.Format("%d %H:%M");
     }
 }
+
+}  // namespace report_settings_cases
+}  // namespace

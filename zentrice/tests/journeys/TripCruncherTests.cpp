@@ -12,6 +12,9 @@
 #include "zentrice/journeys/TripCruncher.h"
 
 namespace {
+namespace trip_cruncher_cases {
+
+namespace {
 
 using namespace report_test;
 
@@ -329,4 +332,7 @@ TEST(TripCruncher, DailyTotalsPerShiftDayWithPowerTakeOffUnderJourneys)
     EXPECT_DOUBLE_EQ(vehicle.odometer, 150);
 }
 
+}  // namespace
+
+}  // namespace trip_cruncher_cases
 }  // namespace

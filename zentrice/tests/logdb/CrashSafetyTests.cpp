@@ -27,6 +27,9 @@
 #include "zentrice/logdb/LogDatabasePaths.h"
 #include "zentrice/logdb/StoreFiles.h"
 
+namespace {
+namespace crash_safety_cases {
+
 using namespace logdb_test;
 namespace db = NOrbelDatabase;
 namespace fs = std::filesystem;
@@ -184,3 +187,6 @@ TEST(LogDatabaseCrashSafety, EveryRecordLandsOnceWhereverTheProcessIsKilled) {
         }
     }
 }
+
+}  // namespace crash_safety_cases
+}  // namespace

@@ -13,6 +13,9 @@
 #include "zentrice/logdb/RecordFields.h"
 #include "zentrice/logdb/StoreFiles.h"
 
+namespace {
+namespace log_store_cases {
+
 using namespace logdb_test;
 namespace db = NOrbelDatabase;
 namespace fs = std::filesystem;
@@ -353,3 +356,6 @@ TEST(WeeklyMerge, WeeklyFileWithoutHeaderIsMovedAsideAndTheWeekStartsAgain) {
     EXPECT_FALSE(db::ConvertCommittedFileToPersistentFiles(db::GetCommittedLogFileName("U1"), "U1", nullptr, 0, false));
     EXPECT_TRUE(HasDamagedCopy(db::GetCommittedLogFileName("U1")));
 }
+
+}  // namespace log_store_cases
+}  // namespace

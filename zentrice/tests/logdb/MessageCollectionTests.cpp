@@ -7,6 +7,9 @@
 #include "zentrice/logdb/MessageCollection.h"
 #include "zentrice/tests/reports/ReportTestSupport.h"
 
+namespace {
+namespace message_collection_cases {
+
 using namespace logdb_test;
 
 namespace {
@@ -191,3 +194,6 @@ TEST(MessageCollection, IgnitionLookUps) {
     EXPECT_EQ(collection.GetMessageCount(), 2u);
     EXPECT_EQ(collection.GetSpecialMessageCount(603, first, last), 1u);
 }
+
+}  // namespace message_collection_cases
+}  // namespace

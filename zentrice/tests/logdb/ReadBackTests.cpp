@@ -13,6 +13,9 @@
 #include "zentrice/logdb/LogDatabasePaths.h"
 #include "zentrice/logdb/LogReadBack.h"
 
+namespace {
+namespace read_back_cases {
+
 using namespace logdb_test;
 namespace db = NOrbelDatabase;
 namespace fs = std::filesystem;
@@ -251,3 +254,6 @@ TEST(LogReadBack, AdoptionMovesAForeignFileOrRefusesIt) {
     EXPECT_EQ(texts[1], texts[0]);
     EXPECT_EQ(texts[3], "Failed to read Persistent Log Header from file: " + foreign + ".");
 }
+
+}  // namespace read_back_cases
+}  // namespace

@@ -12,6 +12,9 @@
 #include "zentrice/logdb/LogReadBack.h"
 #include "zentrice/logdb/RecordArena.h"
 
+namespace {
+namespace record_storage_cases {
+
 using namespace logdb_test;
 namespace db = NOrbelDatabase;
 
@@ -171,3 +174,6 @@ TEST(RecordArena, CollectionsReadThinMoveAndReadAgain)
     }
     EXPECT_EQ(Times(target), (std::vector<std::string>{"22:00", "23:00"})) << "moved from a source now gone";
 }
+
+}  // namespace record_storage_cases
+}  // namespace

@@ -11,6 +11,9 @@
 #include "zentrice/logdb/LogDatabasePaths.h"
 #include "zentrice/logdb/LogTextExport.h"
 
+namespace {
+namespace text_export_cases {
+
 using namespace logdb_test;
 namespace db = NOrbelDatabase;
 namespace fs = std::filesystem;
@@ -178,3 +181,6 @@ TEST(TextExport, AWeeklyFileWithoutHeaderIsMovedAsideAndReported) {
     EXPECT_TRUE(status.damagedFile);
     EXPECT_FALSE(fs::exists(weekly));
 }
+
+}  // namespace text_export_cases
+}  // namespace

@@ -15,6 +15,7 @@
 
 #include "../logdb/LogDbTestSupport.h"
 #include "ReportTestSupport.h"
+#include "ReportMonth.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/time/Clock.h"
 #include "zentrice/reports/Zentrice.h"
@@ -31,24 +32,22 @@ using ReportRun = CZentrice::E_ReportErrorType (CZentrice::*)(CZentrice::E_Desti
 
 constexpr const char* kCoach = "COACH01";
 
-COleDateTime T(int day, int hour, int minute = 0) { return COleDateTime(2006, 3, day, hour, minute, 0); }
-
 std::vector<MessagePtr> CoachRecords()
 {
     std::vector<MessagePtr> r;
     // 26 March (BST from 01:00 UTC): one journey 09:30-10:30 UTC under
     // Ann's logon and then Bob's.
-    r.push_back(LoginRecord(T(26, 9), 1234));
-    r.push_back(IgnitionRecord(true, T(26, 9, 30), 1, 2000));
-    r.push_back(LogoutRecord(T(26, 10), 1234));
-    r.push_back(LoginRecord(T(26, 10, 5), 77));
-    r.push_back(IgnitionRecord(false, T(26, 10, 30), 2, 2040));
-    r.push_back(LogoutRecord(T(26, 11), 77));
+    r.push_back(LoginRecord(March2006(26, 9), 1234));
+    r.push_back(IgnitionRecord(true, March2006(26, 9, 30), 1, 2000));
+    r.push_back(LogoutRecord(March2006(26, 10), 1234));
+    r.push_back(LoginRecord(March2006(26, 10, 5), 77));
+    r.push_back(IgnitionRecord(false, March2006(26, 10, 30), 2, 2040));
+    r.push_back(LogoutRecord(March2006(26, 11), 77));
     // 27 March: a driver missing from the list.
-    r.push_back(LoginRecord(T(27, 12), 555));
-    r.push_back(IgnitionRecord(true, T(27, 12, 10), 3, 2040));
-    r.push_back(IgnitionRecord(false, T(27, 12, 50), 4, 2070));
-    r.push_back(LogoutRecord(T(27, 13), 555));
+    r.push_back(LoginRecord(March2006(27, 12), 555));
+    r.push_back(IgnitionRecord(true, March2006(27, 12, 10), 3, 2040));
+    r.push_back(IgnitionRecord(false, March2006(27, 12, 50), 4, 2070));
+    r.push_back(LogoutRecord(March2006(27, 13), 555));
     return r;
 }
 
@@ -84,8 +83,8 @@ protected:
     {
         // 25 to 27 March as entered, whole days, no shift, local time.
         const COleDateTime midnight(1899, 12, 30, 0, 0, 0);
-        CZentrice request = CZentrice::ReportCentreFormat("Fleet", T(25, 0), T(27, 0), midnight, midnight,
-                                                          midnight, midnight, false, false, true);
+        CZentrice request = CZentrice::ReportCentreFormat("Fleet", March2006(25, 0), March2006(27, 0), midnight,
+                                                          midnight, midnight, midnight, false, false, true);
         request.SetSelectedUnitsInfo({report_fleet::kTruck, report_fleet::kVan, kCoach});
         request.SetFileCreationPath(path);
         return request;

@@ -10,11 +10,9 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-const CChunk kPeriod(COleDateTime(2005, 3, 1, 0, 0, 0), COleDateTime(2005, 3, 3, 0, 0, 0));
-
 class GearsReportTest : public ReportFileTest {
 protected:
-    SReportFile Write(std::vector<MessagePtr> records, bool local = false, const CChunk& period = kPeriod,
+    SReportFile Write(std::vector<MessagePtr> records, bool local = false, const CChunk& period = kTwoDayPeriod,
                       const CShift& shift = WholeDays())
     {
         auto messages = CollectionOf(std::move(records));

@@ -7,6 +7,9 @@
 
 namespace report_test {
 namespace {
+namespace nearest_fix_finder_cases {
+
+namespace {
 
 COleDateTime T(int secondsAfterTen) { return At(10) + COleDateTimeSpan(0, 0, 0, secondsAfterTen); }
 
@@ -115,5 +118,8 @@ TEST(NearestFixFinderTest, TheCursorOnlyMovesForward)
     EXPECT_EQ(back.offset, 100);
 }
 
+}  // namespace
+
+}  // namespace nearest_fix_finder_cases
 }  // namespace
 }  // namespace report_test

@@ -8,11 +8,14 @@
 
 namespace report_test {
 namespace {
+namespace performance_report_cases {
+
+namespace {
 
 using Ids = std::vector<std::string>;
 
 // 1 June 00:00 to 3 June 00:00 (UTC, no local time).
-const CChunk kPeriod(COleDateTime(2006, 6, 1, 0, 0, 0), COleDateTime(2006, 6, 3, 0, 0, 0));
+const CChunk kTwoJuneDays(COleDateTime(2006, 6, 1, 0, 0, 0), COleDateTime(2006, 6, 3, 0, 0, 0));
 COleDateTime June(int day, int hour) { return COleDateTime(2006, 6, day, hour, 0, 0); }
 
 class PerformanceReportTest : public ReportFileTest {
@@ -22,7 +25,7 @@ protected:
         auto messages = CollectionOf(std::move(records));
         messages->SetVehicleID("TRUCK1");
         const CShift shift = WholeDays();
-        CPerformanceReport report(*messages, local, kPeriod, shift, 1, 2, 3, 4);
+        CPerformanceReport report(*messages, local, kTwoJuneDays, shift, 1, 2, 3, 4);
         return report.ExportInAccessFormat(Path("Performance.sqlite"));
     }
     SReportFile Read() const { return ReadReportFile(Path("Performance.sqlite")); }
@@ -117,5 +120,8 @@ TEST_F(PerformanceReportTest, ACounterTooBigForItsColumnIsLoggedAndWritten)
     EXPECT_EQ(LogLinesWith("Field=ClutchEngaged not big enough for 40000"), 1);
 }
 
+}  // namespace
+
+}  // namespace performance_report_cases
 }  // namespace
 }  // namespace report_test

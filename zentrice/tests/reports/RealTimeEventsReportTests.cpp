@@ -7,15 +7,18 @@
 
 namespace report_test {
 namespace {
+namespace real_time_events_report_cases {
+
+namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 using Ids = std::vector<std::string>;
 
-const CChunk kPeriod(At(6), At(18));
+const CChunk kDaytime(At(6), At(18));
 
 class RealTimeEventsReportTest : public ReportFileTest {
 protected:
-    SReportFile Write(std::vector<MessagePtr> records, bool local = false, const CChunk& period = kPeriod)
+    SReportFile Write(std::vector<MessagePtr> records, bool local = false, const CChunk& period = kDaytime)
     {
         auto messages = CollectionOf(std::move(records));
         messages->SetVehicleID("TRUCK1");
@@ -107,5 +110,8 @@ TEST_F(RealTimeEventsReportTest, LocalTimeShowsLocalStampsAndMeasuresRealDuratio
     EXPECT_EQ(metrics.Column("Analysis Time Span"), Ids{"86400"});
 }
 
+}  // namespace
+
+}  // namespace real_time_events_report_cases
 }  // namespace
 }  // namespace report_test

@@ -11,7 +11,15 @@ namespace report_test {
 
 namespace {
 
-using namespace NReportObjects;
+using NReportObjects::IAccessReport;
+using NReportObjects::ICommonVehicleData;
+using NReportObjects::IDailyFleetData;
+using NReportObjects::IDailyVehicleData;
+using NReportObjects::IDruskReport;
+using NReportObjects::IEventListData;
+using NReportObjects::IJauntReport;
+using NReportObjects::IReportData;
+using NReportObjects::IVehicleListData;
 
 std::string Count(const CMessageCollection& messages) { return std::to_string(messages.GetMessageCount()); }
 

@@ -15,10 +15,11 @@
 
 namespace report_test {
 namespace {
+namespace report_frame_cases {
+
+namespace {
 
 using Kind = platform::RecordingUserServices::CallKind;
-
-const CChunk kPeriod(COleDateTime(2005, 3, 1, 0, 0, 0), COleDateTime(2005, 3, 2, 0, 0, 0));
 
 using MakeReport = std::function<std::unique_ptr<NReportObjects::IAccessReport>(CMessageCollection&, const CShift&)>;
 
@@ -34,7 +35,7 @@ template <class Report>
 MakeReport Maker()
 {
     return [](CMessageCollection& messages, const CShift& shift) {
-        return std::make_unique<Report>(messages, false, kPeriod, shift);
+        return std::make_unique<Report>(messages, false, kOneDayPeriod, shift);
     };
 }
 
@@ -46,7 +47,7 @@ const SReportKind kKinds[] = {
      {"Event Groups", "Events", "Event Metrics"}, true},
     {"Performance",
      [](CMessageCollection& messages, const CShift& shift) {
-         return std::make_unique<CPerformanceReport>(messages, false, kPeriod, shift, 0, 0, 0, 1);
+         return std::make_unique<CPerformanceReport>(messages, false, kOneDayPeriod, shift, 0, 0, 0, 1);
      },
      "Performance Data.sqlite", {"Performance Messages", "Performance Metrics"}, false},
 };
@@ -183,5 +184,8 @@ TEST_F(ReportFrameFailureTest, AReportWithoutDialogWritesNothingForAMissingPath)
     EXPECT_EQ(LogLinesWith("No file named for the report"), 2);
 }
 
+}  // namespace
+
+}  // namespace report_frame_cases
 }  // namespace
 }  // namespace report_test

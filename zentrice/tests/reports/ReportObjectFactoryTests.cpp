@@ -15,6 +15,9 @@
 
 namespace report_test {
 namespace {
+namespace report_object_factory_cases {
+
+namespace {
 
 using namespace NReportObjects;
 using Ids = std::vector<std::string>;
@@ -165,5 +168,8 @@ TEST_F(ReportObjectFactoryTest, AReportNotBuiltYetGivesFiveAndALogLine)
     EXPECT_EQ(ReportFiles(), 0);
 }
 
+}  // namespace
+
+}  // namespace report_object_factory_cases
 }  // namespace
 }  // namespace report_test

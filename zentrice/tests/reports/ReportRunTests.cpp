@@ -26,6 +26,9 @@
 #include "zentrice/reports/Zentrice.h"
 
 namespace {
+namespace report_run_cases {
+
+namespace {
 
 using namespace report_test;
 namespace fs = std::filesystem;
@@ -372,4 +375,7 @@ TEST_F(ReportRunTest, UnitsThatCannotBeReadAreLoggedAndNoneReadGivesNoData)
     NOrbelDatabase::SetBusyFileWait(NOrbelDatabase::kBusyFileAttempts, NOrbelDatabase::kBusyFileInterval);
 }
 
+}  // namespace
+
+}  // namespace report_run_cases
 }  // namespace

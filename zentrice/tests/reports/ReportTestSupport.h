@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "comms/messages/Message.h"
+#include "shared/time/Chunk.h"
 #include "zentrice/logdb/MessageCollection.h"
 
 namespace report_test {
 
 // 1 March 2005 (a Tuesday) at the time of day; day 2 is the next day.
 COleDateTime At(int hour, int minute = 0, int day = 1);
+
+// Report periods from 1 March 2005 00:00 UTC: one day, and two days.
+inline const CChunk kOneDayPeriod(COleDateTime(2005, 3, 1, 0, 0, 0), COleDateTime(2005, 3, 2, 0, 0, 0));
+inline const CChunk kTwoDayPeriod(COleDateTime(2005, 3, 1, 0, 0, 0), COleDateTime(2005, 3, 3, 0, 0, 0));
 
 // A GSM ignition record with its ignition sequence number and odometer.
 MessagePtr IgnitionRecord(bool on, const COleDateTime& time, std::uint8_t sequence, double odometerKm = 0);

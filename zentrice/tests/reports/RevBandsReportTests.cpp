@@ -6,10 +6,11 @@
 
 namespace report_test {
 namespace {
+namespace rev_bands_report_cases {
+
+namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
-
-const CChunk kPeriod(COleDateTime(2005, 3, 1, 0, 0, 0), COleDateTime(2005, 3, 2, 0, 0, 0));
 
 class RevBandsReportTest : public ReportFileTest {
 protected:
@@ -18,7 +19,7 @@ protected:
         auto messages = CollectionOf(std::move(records));
         messages->SetVehicleID("TRUCK1");
         const CShift shift = WholeDays();
-        CRevBandsReport report(*messages, false, kPeriod, shift);
+        CRevBandsReport report(*messages, false, kOneDayPeriod, shift);
         EXPECT_EQ(report.ExportInAccessFormat(Path("RevBands.sqlite")), 1);
         return ReadReportFile(Path("RevBands.sqlite"));
     }
@@ -61,5 +62,8 @@ TEST_F(RevBandsReportTest, RecordsWithoutBandsLeaveTheTablesEmpty)
     }
 }
 
+}  // namespace
+
+}  // namespace rev_bands_report_cases
 }  // namespace
 }  // namespace report_test

@@ -20,6 +20,9 @@
 #include "shared/time/Clock.h"
 
 namespace {
+namespace falcom_stepp_records_cases {
+
+namespace {
 
 class FalcomStepp : public ::testing::Test {
 protected:
@@ -322,3 +325,6 @@ TEST_F(FalcomStepp, AlarmSmsBuildsTheAlarmRecord)
     EXPECT_EQ(alarm->GetUserPlaceId(), Cint64(0, 0xAB));
     EXPECT_EQ(alarm->GetActiveInputs(), 0x05);
 }
+
+}  // namespace falcom_stepp_records_cases
+}  // namespace

@@ -10,6 +10,9 @@
 #include "comms/messages/TrackBoxRecords.h"
 
 namespace {
+namespace track_box_records_cases {
+
+namespace {
 
 class TrackBox : public ::testing::Test {
 protected:
@@ -191,3 +194,6 @@ TEST_F(TrackBox, RecordOperationsKeepTheEntry)
     ASSERT_NE(dynamic_cast<CTrackBoxDownloadMessage*>(back.get()), nullptr);
     EXPECT_TRUE(back->IsIdenticalMessage(&record));
 }
+
+}  // namespace track_box_records_cases
+}  // namespace

@@ -20,6 +20,9 @@
 #include "shared/time/Clock.h"
 
 namespace {
+namespace fix_conversions_cases {
+
+namespace {
 
 class FixConversions : public ::testing::Test {
 protected:
@@ -313,3 +316,6 @@ TEST_F(FixConversions, FollowUpFixCopiesAndStoredForm)
     EXPECT_EQ(dynamic_cast<const IOrbelEventable*>(back.get()), nullptr);
     EXPECT_TRUE(back->IsIdenticalMessage(&fix));
 }
+
+}  // namespace fix_conversions_cases
+}  // namespace

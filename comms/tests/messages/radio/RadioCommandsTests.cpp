@@ -9,6 +9,9 @@
 #include "comms/messages/RadioCommands.h"
 
 namespace {
+namespace radio_commands_cases {
+
+namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -208,4 +211,7 @@ TEST_F(RadioCommands, RedLedCommands) {
     }
 }
 
+}  // namespace
+
+}  // namespace radio_commands_cases
 }  // namespace

@@ -16,6 +16,9 @@
 #include "shared/nmea/NmeaSentence.h"
 
 namespace {
+namespace radio_messages_cases {
+
+namespace {
 
 std::vector<std::uint8_t> Bytes(const CMessage& record) {
     return {record.GetMessagePointer(), record.GetMessagePointer() + record.GetSize()};
@@ -443,4 +446,7 @@ TEST_F(RadioMessages, TrackedTargetSentenceOfALostRemote) {
     EXPECT_EQ(remote.FormatForTrackTargetMessageNMEA().substr(0, 10), "$--TTM,03,");
 }
 
+}  // namespace
+
+}  // namespace radio_messages_cases
 }  // namespace

@@ -13,6 +13,9 @@
 #include "shared/time/Clock.h"
 
 namespace {
+namespace speeding_record_cases {
+
+namespace {
 
 class SpeedingRecord : public ::testing::Test {
 protected:
@@ -131,3 +134,6 @@ TEST_F(SpeedingRecord, FrameDebugTextAndPad)
     EXPECT_EQ(pad->GetThisMessageType(), 476);
     EXPECT_EQ(pad->GetSequencingRadix(), eSeqNumberRadix2);
 }
+
+}  // namespace speeding_record_cases
+}  // namespace

@@ -10,14 +10,16 @@
 
 namespace report_test {
 namespace {
+namespace accumulator_cases {
+
+namespace {
 
 using Data = CCommonVehicleData;
-const CChunk kPeriod(At(0), At(0, 0, 3));
 
 // A vehicle summary sealed after `fill` added its days' totals.
 Data Sealed(const std::function<void(Data&)>& fill)
 {
-    Data data(kPeriod);
+    Data data(kTwoDayPeriod);
     fill(data);
     data.SealVehicle();
     return data;
@@ -63,7 +65,7 @@ TEST(CommonVehicleDataTest, OnlyStandingIdlingMovingOrWonkyTimeIsActivity)
 
 TEST(CommonVehicleDataTest, DerivedTimes)
 {
-    Data data(kPeriod);
+    Data data(kTwoDayPeriod);
     for (auto [time, seconds] : {std::pair{Data::eStanding, 1}, {Data::eIdling, 2}, {Data::eMoving, 4},
                                  {Data::eWonky, 8}, {Data::eSuspicious, 16}, {Data::eMissing, 32}}) {
         data.Add(time, seconds);
@@ -75,7 +77,7 @@ TEST(CommonVehicleDataTest, DerivedTimes)
 
 TEST(CommonVehicleDataTest, FuelStartsUnknownAndIgnoresUnknownFigures)
 {
-    Data data(kPeriod);
+    Data data(kTwoDayPeriod);
     EXPECT_EQ(data.GetFuelConsumption(), -1.0);
     data.AddFuelConsumption(-1.0);
     EXPECT_EQ(data.GetFuelConsumption(), -1.0);
@@ -89,7 +91,7 @@ TEST(CommonVehicleDataTest, FuelStartsUnknownAndIgnoresUnknownFigures)
 
 TEST(CommonVehicleDataTest, SummingAddsTotalsOnlyOfAVehicleWithActivity)
 {
-    Data level(kPeriod);
+    Data level(kTwoDayPeriod);
     const Data idle = Sealed([](Data& d) { d.AddMissingTime(500); });
     level += idle;
     EXPECT_FALSE(level.HasActivity());
@@ -118,7 +120,7 @@ TEST(CommonVehicleDataTest, SummingAddsTotalsOnlyOfAVehicleWithActivity)
     EXPECT_EQ(level.GetFuelConsumption(), 4);  // a's missing figure does not count
     EXPECT_EQ(level.GetMaxSpeedKph(), 90);
 
-    Data noFuel(kPeriod);
+    Data noFuel(kTwoDayPeriod);
     noFuel += a;
     EXPECT_EQ(noFuel.GetFuelConsumption(), -1.0);
 }
@@ -148,7 +150,7 @@ TEST(CommonVehicleDataTest, AveragesRoundHalvesUp)
         int perVehicle;
     };
     for (const SCase& test : {SCase{3, 100, 33}, SCase{2, 101, 51}, SCase{2, 3, 2}, SCase{0, 100, -1}}) {
-        Data data(kPeriod);
+        Data data(kTwoDayPeriod);
         for (int v = 0; v < test.vehicles; ++v) {
             data += Sealed([](Data& d) { d.AddStandingTime(1); });
         }
@@ -160,11 +162,11 @@ TEST(CommonVehicleDataTest, AveragesRoundHalvesUp)
 
 TEST(DailyFleetDataTest, SummaryCountsEveryVehicleAndAveragesOverAll)
 {
-    CDailyFleetData fleet(kPeriod, "North::");
+    CDailyFleetData fleet(kTwoDayPeriod, "North::");
     for (const char* id : {"A", "B", "C"}) {
-        fleet.CreateAnotherVehicle(id).CreateAnotherDay(kPeriod).AddStandingTime(4);
+        fleet.CreateAnotherVehicle(id).CreateAnotherDay(kTwoDayPeriod).AddStandingTime(4);
     }
-    fleet.CreateAnotherVehicle("D").CreateAnotherDay(kPeriod).AddMissingTime(3600);  // no activity
+    fleet.CreateAnotherVehicle("D").CreateAnotherDay(kTwoDayPeriod).AddMissingTime(3600);  // no activity
     EXPECT_EQ(fleet.GetNumVehicles(), -1);
     EXPECT_EQ(fleet.GetSummaryOfAllVehiclesPtr(), nullptr);
     fleet.CreateSummaryOfAllVehicles();
@@ -188,7 +190,7 @@ TEST(DailyFleetDataTest, SummaryCountsEveryVehicleAndAveragesOverAll)
 
 TEST(DailyVehicleDataTest, AVehicleWithoutDaysHasNoActivity)
 {
-    CDailyVehicleData vehicle("V", kPeriod);
+    CDailyVehicleData vehicle("V", kTwoDayPeriod);
     vehicle.CreateSummaryOfAllDays();
     EXPECT_TRUE(vehicle.IsCreatedSummaryOfAllDays());
     EXPECT_FALSE(vehicle.GetSummary().HasActivity());
@@ -222,7 +224,7 @@ TEST(DailyVehicleDataTest, TheCruncherOpensADayPerShiftDayAcrossMidnight)
     CShiftInfo shift(shiftWindow);
     CReportCalculationInfo info;
     CTripCruncher cruncher(info);
-    CDailyVehicleData vehicle("V", kPeriod);
+    CDailyVehicleData vehicle("V", kTwoDayPeriod);
     cruncher.FillDailyVehicleData(trip, vehicle, shift, shiftWindow);
     ASSERT_EQ(vehicle.GetDays().size(), 2u);
     EXPECT_EQ(vehicle.GetDays()[0]->GetStandingTime(), 4 * 3600);
@@ -241,5 +243,8 @@ TEST(DailyVehicleDataTest, TheCruncherOpensADayPerShiftDayAcrossMidnight)
     EXPECT_EQ(vehicle.GetSummary().GetName(), "V");
 }
 
+}  // namespace
+
+}  // namespace accumulator_cases
 }  // namespace
 }  // namespace report_test

@@ -14,17 +14,16 @@
 #include "zentrice/testsupport/ReportZone.h"
 #include "zentrice/tests/logdb/LogDbTestSupport.h"
 #include "zentrice/tests/reports/ReportTestSupport.h"
+#include "../ReportMonth.h"
 
 namespace report_test {
+namespace {
+namespace activity_golden_cases {
+
 namespace {
 
 using Ids = std::vector<std::string>;
 using ReportRun = CZentrice::E_ReportErrorType (CZentrice::*)(CZentrice::E_DestinationType);
-
-COleDateTime T(int day, int hour, int minute, int second = 0)
-{
-    return COleDateTime(2006, 3, day, hour, minute, second);
-}
 
 // Added to the seeded truck: power take-off engaged while it idled on 25
 // March, and statistics records a few seconds after two ignition offs,
@@ -32,9 +31,10 @@ COleDateTime T(int day, int hour, int minute, int second = 0)
 // carries the speeding figures).
 std::vector<MessagePtr> ExtraTruckRecords()
 {
-    return Records(EventsRecord(T(25, 8, 10), {0x0000}), EventsRecord(T(25, 8, 20), {0x0001}),
-                   JourneyStatsRecord(T(25, 8, 30, 5), 110, 40), JourneyStats2Record(T(25, 8, 30, 5), 25, 3, 120),
-                   JourneyStats2Record(T(26, 2, 0, 5), 20, 1, 30));
+    return Records(EventsRecord(March2006(25, 8, 10), {0x0000}), EventsRecord(March2006(25, 8, 20), {0x0001}),
+                   JourneyStatsRecord(March2006(25, 8, 30, 5), 110, 40),
+                   JourneyStats2Record(March2006(25, 8, 30, 5), 25, 3, 120),
+                   JourneyStats2Record(March2006(26, 2, 0, 5), 20, 1, 30));
 }
 
 class ActivityGoldenTest : public ::testing::Test {
@@ -110,5 +110,8 @@ TEST_F(ActivityGoldenTest, Performance4027)
     EXPECT_EQ(CompareWithGolden(path, "4027-performance.txt", Varying()), "");
 }
 
+}  // namespace
+
+}  // namespace activity_golden_cases
 }  // namespace
 }  // namespace report_test

@@ -12,6 +12,9 @@
 
 namespace report_test {
 namespace {
+namespace drusk_data_cases {
+
+namespace {
 
 using namespace drusk_test;
 
@@ -208,5 +211,8 @@ TEST(NearestInTimeTest, WalksForwardTiesToTheLater)
     }
 }
 
+}  // namespace
+
+}  // namespace drusk_data_cases
 }  // namespace
 }  // namespace report_test

@@ -9,6 +9,9 @@
 
 namespace report_test {
 namespace {
+namespace drusk_report_cases {
+
+namespace {
 
 using namespace drusk_test;
 using Ids = std::vector<std::string>;
@@ -113,5 +116,8 @@ TEST_F(DruskReportTest, WithoutFixesRowsKeepTheDefaults)
     EXPECT_EQ(rows.Column("Address"), Ids{"Not Done"});
 }
 
+}  // namespace
+
+}  // namespace drusk_report_cases
 }  // namespace
 }  // namespace report_test

@@ -13,8 +13,10 @@
 
 namespace report_test {
 namespace {
+namespace fleet_data_cases {
 
-const CChunk kPeriod(At(0), At(0, 0, 3));
+namespace {
+
 const CChunk kShift(COleDateTime(1988, 3, 21, 0, 0, 0), COleDateTime(1988, 3, 22, 0, 0, 0));
 
 struct SUnit {
@@ -53,7 +55,7 @@ protected:
         return shown;
     }
 
-    CDailyFleetData m_fleet{kPeriod, "N:"};
+    CDailyFleetData m_fleet{kTwoDayPeriod, "N:"};
 };
 
 // The value of a row's column as text, by the column's name.
@@ -205,5 +207,8 @@ TEST_F(FleetTest, MetricsAverageTimesOverEverySelectedUnit)
     EXPECT_EQ(row.GetDateTimeItem(47).Format("%Y-%m-%d %H:%M:%S"), "2005-03-03 00:00:00");
 }
 
+}  // namespace
+
+}  // namespace fleet_data_cases
 }  // namespace
 }  // namespace report_test

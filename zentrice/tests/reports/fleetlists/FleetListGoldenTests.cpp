@@ -14,6 +14,7 @@
 
 #include "../../logdb/LogDbTestSupport.h"
 #include "../ReportTestSupport.h"
+#include "../ReportMonth.h"
 #include "FleetListRecords.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/time/Clock.h"
@@ -24,6 +25,9 @@
 #include "zentrice/testsupport/ReportZone.h"
 
 namespace report_test {
+namespace {
+namespace fleet_list_golden_cases {
+
 namespace {
 
 using namespace fleet_lists;
@@ -36,8 +40,6 @@ constexpr int kEnd = 2;
 constexpr std::uint8_t kTagInfoType0 = 1;
 
 // UTC date-times of March 2006.
-COleDateTime T(int day, int hour, int minute = 0) { return COleDateTime(2006, 3, day, hour, minute, 0); }
-
 STemperatures Readings(double sensor1, double sensor2)
 {
     STemperatures readings;
@@ -51,38 +53,41 @@ std::vector<MessagePtr> TrailerRecords()
     return Records(
         // Friday 24 March, the day before the period: the tractor, the door
         // opened and the fridge switched on.
-        TagRecord(T(24, 20), 4711, "CAB 4711"), EventsRecord(T(24, 21), {12802}, 52.0, -1.0),
-        EventsRecord(T(24, 22), {12800}, 52.0, -1.0), TemperatureRecord(T(24, 23), Readings(4.0, -18.0)),
+        TagRecord(March2006(24, 20), 4711, "CAB 4711"), EventsRecord(March2006(24, 21), {12802}, 52.0, -1.0),
+        EventsRecord(March2006(24, 22), {12800}, 52.0, -1.0),
+        TemperatureRecord(March2006(24, 23), Readings(4.0, -18.0)),
         // Saturday 25 March (GMT).
-        FixRecord(T(25, 8, 2), 52.1, -1.1), TemperatureRecord(T(25, 8), Readings(3.0, -18.5)),
-        EventsRecord(T(25, 9), {12803, 0x0104}, 52.2, -1.2), TemperatureRecord(T(25, 12), Readings(5.5, -17.0)),
+        FixRecord(March2006(25, 8, 2), 52.1, -1.1), TemperatureRecord(March2006(25, 8), Readings(3.0, -18.5)),
+        EventsRecord(March2006(25, 9), {12803, 0x0104}, 52.2, -1.2),
+        TemperatureRecord(March2006(25, 12), Readings(5.5, -17.0)),
         // Sunday 26 March: another tractor.
-        FixRecord(T(26, 10, 1), 52.3, -1.3), TagRecord(T(26, 10), 4712, "CAB 4712"),
+        FixRecord(March2006(26, 10, 1), 52.3, -1.3), TagRecord(March2006(26, 10), 4712, "CAB 4712"),
         // Monday 27 March (BST): defrost, fridge off, tractor gone.
-        FixRecord(T(27, 8), 52.4, -1.4), TemperatureRecord(T(27, 8), Readings(2.0, -19.0)),
-        EventsRecord(T(27, 8, 30), {12804, 12801}, 52.4, -1.4), TagRecord(T(27, 14), -1, ""));
+        FixRecord(March2006(27, 8), 52.4, -1.4), TemperatureRecord(March2006(27, 8), Readings(2.0, -19.0)),
+        EventsRecord(March2006(27, 8, 30), {12804, 12801}, 52.4, -1.4), TagRecord(March2006(27, 14), -1, ""));
 }
 
 std::vector<MessagePtr> Truck2Records()
 {
     return Records(
         // Coupled at 06:00 by the record's previous-tag time, uncoupled at 18:00.
-        TagRecord(T(25, 7), 4711, "CAB 4711", kTagInfoType0, T(25, 6)), FixRecord(T(25, 18, 1), 51.9, -0.9),
-        TagRecord(T(25, 18), -1, ""),
+        TagRecord(March2006(25, 7), 4711, "CAB 4711", kTagInfoType0, March2006(25, 6)),
+        FixRecord(March2006(25, 18, 1), 51.9, -0.9),
+        TagRecord(March2006(25, 18), -1, ""),
         // Speeding from 23:55 to 00:10 BST over midnight, then an end
         // without a start, then a start that never ends.
-        SpeedingRecord(T(26, 22, 55), kStart, 100, 20, 51.8, -0.8),
-        SpeedingRecord(T(26, 23, 10), kEnd, 120, 400, 51.7, -0.7), SpeedingRecord(T(27, 5), kEnd, 110),
-        SpeedingRecord(T(27, 12), kStart, 90));
+        SpeedingRecord(March2006(26, 22, 55), kStart, 100, 20, 51.8, -0.8),
+        SpeedingRecord(March2006(26, 23, 10), kEnd, 120, 400, 51.7, -0.7), SpeedingRecord(March2006(27, 5), kEnd, 110),
+        SpeedingRecord(March2006(27, 12), kStart, 90));
 }
 
 std::vector<MessagePtr> Truck1Speeding()
 {
-    return Records(SpeedingRecord(T(25, 10), kStart, 90, 30, 52.0, 0.1),
+    return Records(SpeedingRecord(March2006(25, 10), kStart, 90, 30, 52.0, 0.1),
                    SpeedingRecord(COleDateTime(2006, 3, 25, 10, 12, 30), kEnd, 105, 90, 52.05, 0.12),
                    // 09:00 BST, with no recent fix at either end.
-                   SpeedingRecord(T(27, 8), kStart, 95, std::nullopt),
-                   SpeedingRecord(T(27, 8, 20), kEnd, 99, 700));
+                   SpeedingRecord(March2006(27, 8), kStart, 95, std::nullopt),
+                   SpeedingRecord(March2006(27, 8, 20), kEnd, 99, 700));
 }
 
 using ReportRun = CZentrice::E_ReportErrorType (CZentrice::*)(CZentrice::E_DestinationType);
@@ -109,8 +114,9 @@ protected:
                           const std::vector<unsigned int>& itemData = {})
     {
         // The days 25 to 27 March, no times, no shift, local time.
-        CZentrice request = CZentrice::ReportCentreFormat("Fleet", T(25, 0), T(27, 0), T(25, 0), T(25, 0), T(25, 0),
-                                                          T(25, 0), false, false, true);
+        CZentrice request = CZentrice::ReportCentreFormat("Fleet", March2006(25, 0), March2006(27, 0), March2006(25, 0),
+                                                          March2006(25, 0), March2006(25, 0), March2006(25, 0), false,
+                                                          false, true);
         request.SetMeasurementUnitPrefs(52, 61, 71, 81, 92);
         request.SetSelectedUnitsInfo(units);
         request.SetUnitsItemData(itemData);
@@ -217,5 +223,8 @@ TEST_F(FleetListGoldenTest, Speeding4041)
     EXPECT_EQ(master.Column("M Total Speed Events"), Ids{"3"});
 }
 
+}  // namespace
+
+}  // namespace fleet_list_golden_cases
 }  // namespace
 }  // namespace report_test

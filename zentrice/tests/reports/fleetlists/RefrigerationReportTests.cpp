@@ -9,6 +9,9 @@
 
 namespace report_test {
 namespace {
+namespace refrigeration_report_cases {
+
+namespace {
 
 using fleet_lists::STemperatures;
 using fleet_lists::TagRecord;
@@ -20,8 +23,7 @@ constexpr std::uint16_t kFridgeOff = 12801;
 constexpr std::uint16_t kDoorOpen = 12802;
 constexpr std::uint16_t kGeofence = 0x0104;
 
-// 1 March 00:00 to 2 March 00:00 UTC; the day before is 28 February.
-const CChunk kPeriod(At(0), At(0, 0, 2));
+// The day before the period.
 COleDateTime DayBefore(int hour) { return COleDateTime(2005, 2, 28, hour, 0, 0); }
 
 STemperatures Sensor1(std::optional<double> celsius, std::uint8_t deviceType = 1)
@@ -50,7 +52,7 @@ class RefrigerationReportTest : public ReportFileTest {
 protected:
     SReportFile Write(std::vector<SUnit> units)
     {
-        CFridgeData data(m_display, m_calculation, kPeriod);
+        CFridgeData data(m_display, m_calculation, kOneDayPeriod);
         for (SUnit& unit : units) {
             auto records = CollectionOf(std::move(unit.records));
             records->SetVehicleID(unit.id);
@@ -204,5 +206,8 @@ TEST_F(RefrigerationReportTest, WithLocalTimeEveryTemperatureRowTimeIsLocalAndUn
     EXPECT_EQ(file.Table("Master").Column("M Temperature Unit"), Ids{"92"});
 }
 
+}  // namespace
+
+}  // namespace refrigeration_report_cases
 }  // namespace
 }  // namespace report_test

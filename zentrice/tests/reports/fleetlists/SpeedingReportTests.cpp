@@ -8,6 +8,9 @@
 
 namespace report_test {
 namespace {
+namespace speeding_report_cases {
+
+namespace {
 
 using fleet_lists::SpeedingRecord;
 using Ids = std::vector<std::string>;
@@ -32,15 +35,12 @@ std::vector<std::vector<MessagePtr>> Units(U&&... units)
 
 CChunk WholeDay() { return CChunk(At(0), At(0, 0, 2)); }
 
-// 1 March 00:00 to 3 March 00:00 UTC.
-const CChunk kPeriod(At(0), At(0, 0, 3));
-
 class SpeedingReportTest : public ReportFileTest {
 protected:
     // Feeds each unit's records, builds the rows and writes the file.
     SReportFile Write(std::vector<std::vector<MessagePtr>> units, const CChunk& shift = WholeDay())
     {
-        CSpeedingData data("Fleet A", false, kPeriod, m_display, CShiftInfo(shift));
+        CSpeedingData data("Fleet A", false, kTwoDayPeriod, m_display, CShiftInfo(shift));
         int n = 0;
         for (auto& records : units) {
             auto messages = CollectionOf(std::move(records));
@@ -159,5 +159,8 @@ TEST_F(SpeedingReportTest, AUnitWithoutRecordsStillGetsItsRows)
     EXPECT_EQ(file.Table("Master").rows.size(), 1u);
 }
 
+}  // namespace
+
+}  // namespace speeding_report_cases
 }  // namespace
 }  // namespace report_test

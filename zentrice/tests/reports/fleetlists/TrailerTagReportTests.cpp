@@ -9,6 +9,9 @@
 
 namespace report_test {
 namespace {
+namespace trailer_tag_report_cases {
+
+namespace {
 
 using fleet_lists::TagRecord;
 using Ids = std::vector<std::string>;
@@ -17,8 +20,6 @@ constexpr int kTrailer = 1;
 constexpr int kTractor = 0;
 constexpr int kUnknownKind = -1;
 constexpr std::uint8_t kTagInfoType0 = 1;  // the raw byte that reads type 0
-
-const CChunk kPeriod(At(0), At(0, 0, 3));
 
 struct SUnit {
     std::string id;
@@ -32,7 +33,7 @@ protected:
     // result goes to m_exported.
     SReportFile Write(std::vector<SUnit> units)
     {
-        CTagInfo info(kPeriod);
+        CTagInfo info(kTwoDayPeriod);
         for (SUnit& unit : units) {
             auto messages = CollectionOf(std::move(unit.records));
             messages->SetVehicleID(unit.id);
@@ -151,5 +152,8 @@ TEST_F(TrailerTagReportTest, NoTagSeenWritesEmptyTablesAndCountsAsNotWritten)
     EXPECT_EQ(m_exported, 0);
 }
 
+}  // namespace
+
+}  // namespace trailer_tag_report_cases
 }  // namespace
 }  // namespace report_test

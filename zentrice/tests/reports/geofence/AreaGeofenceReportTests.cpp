@@ -12,6 +12,9 @@
 
 namespace report_test {
 namespace {
+namespace area_geofence_report_cases {
+
+namespace {
 
 using namespace geofence_test;
 using Ids = std::vector<std::string>;
@@ -169,5 +172,8 @@ TEST_F(AreaGeofenceTest, WritesTheTablesWithUnitIdCutInGroupsAndZeroDatesInMetri
     EXPECT_EQ(metrics.Column("Shift Start Time"), Ids{"1899-12-30 00:00:00"});
 }
 
+}  // namespace
+
+}  // namespace area_geofence_report_cases
 }  // namespace
 }  // namespace report_test

@@ -7,6 +7,7 @@
 
 #include "../../logdb/LogDbTestSupport.h"
 #include "../ReportTestSupport.h"
+#include "../ReportMonth.h"
 #include "../drusk/DruskTestRecords.h"
 #include "../fleetlists/FleetListRecords.h"
 #include "GeofenceRecords.h"
@@ -23,6 +24,9 @@
 
 namespace report_test {
 namespace {
+namespace geofence_golden_cases {
+
+namespace {
 
 using namespace geofence_test;
 using Ids = std::vector<std::string>;
@@ -32,38 +36,35 @@ const Cint64 kDepot(0x12345678u, 0x00000001u);
 const Cint64 kYard(0x12345678u, 0x00000002u);
 
 // UTC date-times of March 2006.
-COleDateTime T(int day, int hour, int minute = 0, int second = 0)
-{
-    return COleDateTime(2006, 3, day, hour, minute, second);
-}
-
 std::vector<MessagePtr> TruckExtras()
 {
     // The seeded truck entered and left short id 1 (the depot) at 07:50 on
     // 25 March; its fixes pass 51.55 N 0.08 W, the depot's centre.
-    return Records(TrackingFix(T(26, 9), 51.55, -0.08), SteppAlarm(T(27, 10), 1, kDepot, 51.55, -0.08),
-                   SteppAlarm(T(27, 11), 2, kYard, 51.60, -0.05));
+    return Records(TrackingFix(March2006(26, 9), 51.55, -0.08), SteppAlarm(March2006(27, 10), 1, kDepot, 51.55, -0.08),
+                   SteppAlarm(March2006(27, 11), 2, kYard, 51.60, -0.05));
 }
 
 std::vector<MessagePtr> BusRecords()
 {
     using namespace drusk_test;
-    const std::uint32_t u0 = CClock::ConvertCOleDateTime2DWORD(T(25, 9));
+    const std::uint32_t u0 = CClock::ConvertCOleDateTime2DWORD(March2006(25, 9));
     constexpr std::uint32_t kBase = 0x10000;
     return Records(
-        IgnitionRecord(true, T(25, 8, 59), 1), FixRecord(T(25, 9), 52.20, 0.12, 30),
-        EngineRecord(T(25, 9), 1200),
-        Emissions(T(25, 9), {SyncCounter(kBase + 100), SyncTime(u0), Sample(0x01, 105, 300), Sample(0x3C, 105, 7)}),
-        Emissions(T(25, 9, 1), {Sample(0x01, 110, 310), Sample(0x01, 110, 999), Sample(0x3C, 120, 8)}),
-        Emissions(T(25, 9, 2), {SyncCounter(kBase + 700), SyncTime(u0 + 60), Sample(0x01, 710, 320)}),
-        FixRecord(T(25, 9, 1), 52.21, 0.13, 35), EngineRecord(T(25, 9, 1), 1500),
+        IgnitionRecord(true, March2006(25, 8, 59), 1), FixRecord(March2006(25, 9), 52.20, 0.12, 30),
+        EngineRecord(March2006(25, 9), 1200),
+        Emissions(March2006(25, 9),
+                  {SyncCounter(kBase + 100), SyncTime(u0), Sample(0x01, 105, 300), Sample(0x3C, 105, 7)}),
+        Emissions(March2006(25, 9, 1), {Sample(0x01, 110, 310), Sample(0x01, 110, 999), Sample(0x3C, 120, 8)}),
+        Emissions(March2006(25, 9, 2), {SyncCounter(kBase + 700), SyncTime(u0 + 60), Sample(0x01, 710, 320)}),
+        FixRecord(March2006(25, 9, 1), 52.21, 0.13, 35), EngineRecord(March2006(25, 9, 1), 1500),
         // A second trip without time-sync pairs: low fidelity from here on.
-        IgnitionRecord(true, T(26, 10), 2), Emissions(T(26, 10, 5), {Sample(0x01, 5000, 330)}));
+        IgnitionRecord(true, March2006(26, 10), 2), Emissions(March2006(26, 10, 5), {Sample(0x01, 5000, 330)}));
 }
 
 std::vector<MessagePtr> BusEvents()
 {
-    return Records(EventsRecord(T(25, 9), {0x0006}, 52.20, 0.12), EventsRecord(T(25, 9, 1), {0x0007}, 52.21, 0.13));
+    return Records(EventsRecord(March2006(25, 9), {0x0006}, 52.20, 0.12),
+                   EventsRecord(March2006(25, 9, 1), {0x0007}, 52.21, 0.13));
 }
 
 class GeofenceGoldenTest : public ::testing::Test {
@@ -91,8 +92,9 @@ protected:
     // The days 25 to 27 March, no times, no shift, local time.
     CZentrice Request(const std::string& subject, const std::string& name)
     {
-        CZentrice request = CZentrice::ReportCentreFormat(subject, T(25, 0), T(27, 0), T(25, 0), T(25, 0),
-                                                          T(25, 0), T(25, 0), false, false, true);
+        CZentrice request = CZentrice::ReportCentreFormat(subject, March2006(25, 0), March2006(27, 0), March2006(25, 0),
+                                                          March2006(25, 0), March2006(25, 0), March2006(25, 0), false,
+                                                          false, true);
         request.SetFileCreationPath(m_store.Root() + name);
         return request;
     }
@@ -176,5 +178,8 @@ TEST_F(GeofenceGoldenTest, Drusk4034)
     EXPECT_EQ(master.Column("Lowest Drift Dsec"), Ids{"0"});
 }
 
+}  // namespace
+
+}  // namespace geofence_golden_cases
 }  // namespace
 }  // namespace report_test

@@ -13,6 +13,9 @@
 
 namespace report_test {
 namespace {
+namespace unit_geofence_report_cases {
+
+namespace {
 
 using namespace geofence_test;
 using Ids = std::vector<std::string>;
@@ -178,5 +181,8 @@ TEST_F(UnitGeofenceTest, NoCrossingGivesNoRowsAndTheReportWritesItsTables)
     EXPECT_EQ(file.Table("Event Metrics").Column("Vehicle ID"), Ids{"TRUCK1"});
 }
 
+}  // namespace
+
+}  // namespace unit_geofence_report_cases
 }  // namespace
 }  // namespace report_test
