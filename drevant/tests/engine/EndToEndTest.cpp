@@ -52,7 +52,6 @@ constexpr std::uint16_t kSteppFixClass = 1300;
 // RING repeated every few seconds as a GSM modem does.
 constexpr int kTrackBoxUnit = kGsmUnits + 1;
 constexpr int kTrackBoxEntries = 40;
-constexpr std::uint16_t kTrackBoxClass = 1200;
 constexpr const char* kTrackBoxPort = "COM12";
 constexpr int kTrackBoxRingAfterMs = 2000;
 constexpr int kTrackBoxRingEveryMs = 3000;
@@ -179,7 +178,7 @@ TEST_F(GsmFleetEndToEndTest, ScheduledRoundsLoseNoRecordAndNoRequest)
     EXPECT_EQ(trackBoxCalls[0].completion, kCallOk);
     EXPECT_EQ(trackBoxCalls[0].port, kTrackBoxPort);
     EXPECT_EQ(drevant_test::WeeklyClasses(Root(), UnitId(kTrackBoxUnit)),
-              std::vector<std::uint16_t>(kTrackBoxEntries, kTrackBoxClass));
+              std::vector<std::uint16_t>(kTrackBoxEntries, drevant_test::kTrackBox));
 
     // The STEPP logger was called in every round: its fixes once each, and
     // in the later round only the one it logged since.

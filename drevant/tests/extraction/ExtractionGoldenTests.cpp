@@ -5,6 +5,7 @@
 // file is checked, not merely kept.
 #include <gtest/gtest.h>
 
+#include "drevant/tests/extraction/GoldenFiles.h"
 #include "drevant/extraction/incab/InCabReport.h"
 #include "drevant/extraction/journeys/Journey.h"
 #include "platform/dispatch/UserServices.h"
@@ -19,9 +20,9 @@
 namespace {
 
 using report_test::CompareWithGolden;
+using extraction_test::kGolden;
 using report_test::ReadReportFile;
 
-const std::string kGolden = std::string(KOVRA_TEST_DATA) + "/golden/";
 
 class ExtractionGoldenTest : public ::testing::Test {
 protected:

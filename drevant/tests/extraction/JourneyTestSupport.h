@@ -15,10 +15,14 @@
 // before.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "drevant/extraction/journeys/JEntryCreator.h"
+#include "zentrice/journeys/ReportSettings.h"
 #include "zentrice/logdb/MessageCollection.h"
 
 namespace journey_test {
@@ -32,5 +36,22 @@ COleDateTime Minute(double minutes);
 // (no journey event) at that minute ends it there.
 std::unique_ptr<CMessageCollection> Script(const std::string& script, double from = -60,
                                            std::optional<double> to = std::nullopt);
+
+// No shift: every journey lies within it.
+inline const CShift kNoShift(COleDateTime(), COleDateTime(), false, false);
+
+// The same moment to well within a second (times are held as days).
+inline bool SameMoment(const COleDateTime& a, const COleDateTime& b)
+{
+    return std::abs(static_cast<double>(a) - static_cast<double>(b)) < 1e-7;
+}
+
+// A script's records and the journey entries built over them.
+struct SJourneyEntries {
+    std::unique_ptr<CMessageCollection> messages;
+    std::unique_ptr<CJEntryCreator> creator;
+    const CJourneyEntry& At(std::size_t i) const { return *creator->GetJourneyList().at(i); }
+    std::size_t Count() const { return creator->GetJourneyList().size(); }
+};
 
 }  // namespace journey_test

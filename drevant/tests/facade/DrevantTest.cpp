@@ -15,24 +15,13 @@
 #include <filesystem>
 #include <fstream>
 
-namespace drevant {
+namespace drevant::test {
 namespace {
 
-using namespace test;
 using Kind = platform::RecordingUserServices::CallKind;
 namespace fs = std::filesystem;
 
-struct TestDrevant : CDrevant {};
-
-class Preferences final : public IFacadePreferences {
-public:
-    EngineSettings GetEngineSettings() const override { return settings; }
-    std::string GetCompanyName() const override { return company; }
-    EngineSettings settings;
-    std::string company;
-};
-
-class Document final : public IOrbelDoc {
+class UnitListDocument final : public IOrbelDoc {
 public:
     CVehicleCollection* GetVehicleCollection() override { return &units; }
     void AddUnit(const std::string& id, const std::string& fleetPath)
@@ -60,8 +49,8 @@ protected:
     platform::RecordingUserServices userServices;
     platform::LoopDispatcher ui;
     RecordingMainWindow mainWindow {ui};
-    Preferences preferences;
-    Document document;
+    TestPreferences preferences;
+    UnitListDocument document;
     TestDrevant facade;
 };
 
@@ -196,7 +185,7 @@ TEST(FleetNamesTest, TheLowestCommonFleetIsTheDeepestOneAllUnitsShare)
         {{}, ""},
     };
     for (const Case& c : cases) {
-        Document document;
+        UnitListDocument document;
         std::vector<std::string> ids;
         for (std::size_t i = 0; i < c.paths.size(); ++i) {
             ids.push_back("U" + std::to_string(i));
@@ -267,4 +256,4 @@ TEST_F(DrevantTest, RequestsToTheMainFrameGoThroughItsReceiverAndCarryTheirAnswe
 }
 
 }  // namespace
-}  // namespace drevant
+}  // namespace drevant::test

@@ -20,10 +20,9 @@
 #include <list>
 #include <stdexcept>
 
-namespace drevant {
+namespace drevant::test {
 namespace {
 
-using namespace test;
 using platform::AppWindow;
 using Kind = platform::RecordingUserServices::CallKind;
 using namespace std::chrono_literals;
@@ -345,4 +344,4 @@ TEST_F(EngineTest, ShutDownKeepsAnsweringAWorkerThatSendsToAWindow)
 }
 
 }  // namespace
-}  // namespace drevant
+}  // namespace drevant::test

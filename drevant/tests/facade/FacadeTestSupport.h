@@ -1,8 +1,10 @@
 // Helpers of the facade tests: windows as receivers on one user-interface
 // thread (a loop dispatcher), each recording the messages it handled, and a
-// main window over the same thread.
+// main window over the same thread, and a back end a test makes itself with
+// the preferences it sets.
 #pragma once
 
+#include "drevant/facade/Drevant.h"
 #include "drevant/facade/MainWindow.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "platform/dispatch/Dispatcher.h"
@@ -116,5 +118,18 @@ void OnUiThread(platform::LoopDispatcher& ui, Action action)
     });
     runner->Send({});
 }
+
+// The back end, made directly (outside the application its constructor is
+// not public).
+struct TestDrevant : CDrevant {};
+
+// The preferences the back end reads, as a test sets them.
+class TestPreferences final : public IFacadePreferences {
+public:
+    EngineSettings GetEngineSettings() const override { return settings; }
+    std::string GetCompanyName() const override { return company; }
+    EngineSettings settings;
+    std::string company;
+};
 
 }  // namespace drevant::test

@@ -12,6 +12,7 @@
 #include "drevant/tests/engine/units/PtySupport.h"
 #include "comms/messages/TrackBoxRecords.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace drevant_test {
+
+// The record class a TrackBox log entry is stored as.
+inline constexpr std::uint16_t kTrackBox = 1200;
 
 // One TrackBox log entry, `minute` minutes into a day of March 2024; `bad`
 // spoils its header.

@@ -15,8 +15,6 @@
 namespace drevant_test {
 namespace {
 
-constexpr std::uint16_t kTrackBox = 1200;
-
 // The receiver's file operations, reachable without a line.
 class OpenTrackBox : public drevant::CTrackBoxDownload {
 public:
@@ -25,8 +23,6 @@ public:
     using CTrackBoxDownload::ZCreateFile;
     using CTrackBoxDownload::ZWriteFile;
 };
-
-std::string Entry(int minute, bool bad = false) { return TrackBoxEntry(minute, bad); }
 
 class TrackBoxDownloadTest : public DownloadTest {
 protected:
@@ -47,10 +43,12 @@ TEST_F(TrackBoxDownloadTest, EntriesAreCutAcrossBlocksAndBadOnesMarkDataLoss)
         bool dataLoss;
     };
     const Case cases[] = {
-        {"20 then 44 bytes", {Entry(1), Entry(2)}, {20, 44}, 2, false},
-        {"byte by byte", {Entry(1), Entry(2), Entry(3)}, std::vector<std::size_t>(96, 1), 3, false},
-        {"a bad entry between good ones", {Entry(1), Entry(2, true), Entry(3)}, {50, 46}, 2, true},
-        {"a trailing partial entry is no record", {Entry(1), Entry(2).substr(0, 10)}, {42}, 1, false},
+        {"20 then 44 bytes", {TrackBoxEntry(1), TrackBoxEntry(2)}, {20, 44}, 2, false},
+        {"byte by byte", {TrackBoxEntry(1), TrackBoxEntry(2), TrackBoxEntry(3)}, std::vector<std::size_t>(96, 1), 3,
+         false},
+        {"a bad entry between good ones", {TrackBoxEntry(1), TrackBoxEntry(2, true), TrackBoxEntry(3)}, {50, 46}, 2,
+         true},
+        {"a trailing partial entry is no record", {TrackBoxEntry(1), TrackBoxEntry(2).substr(0, 10)}, {42}, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +78,7 @@ TEST_F(TrackBoxDownloadTest, RealTimeSeesFirstEveryFiftiethAndNewest)
         OpenTrackBox download(context);
         ASSERT_TRUE(download.ZCreateFile("log", true, false));
         for (int i = 0; i < 120; ++i) {
-            const std::string entry = Entry(i);
+            const std::string entry = TrackBoxEntry(i);
             download.ZWriteFile(reinterpret_cast<const std::uint8_t*>(entry.data()), entry.size());
         }
         EXPECT_EQ(TakeRealTime().size(), 3u);  // records 1, 51 and 101
@@ -108,7 +106,7 @@ TEST_F(TrackBoxDownloadTest, FileSentBySzArrivesWholeAndIsLoggedOnce)
     ASSERT_NE(port.InitialiseCommPort(9600), 0);
 
     std::string data;
-    for (int i = 0; i < 70; ++i) data += Entry(i, i == 33);
+    for (int i = 0; i < 70; ++i) data += TrackBoxEntry(i, i == 33);
     const std::string source = (m_dir / "unit.log").string();
     std::ofstream(source, std::ios::binary) << data;
 

@@ -13,10 +13,8 @@
 
 #include <atomic>
 
-namespace drevant {
+namespace drevant::test {
 namespace {
-
-using namespace test;
 
 // The arbitrator on a store of its own, with a clock the test moves.
 class ArbitratorTest : public ::testing::Test {
@@ -236,4 +234,4 @@ TEST(RealTimeReaction, TheThreadEmptiesTheRealTimeQueue)
 }
 
 }  // namespace
-}  // namespace drevant
+}  // namespace drevant::test

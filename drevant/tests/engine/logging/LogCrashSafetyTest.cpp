@@ -29,13 +29,12 @@
 
 extern char** environ;
 
-namespace drevant {
+namespace drevant::test {
 namespace {
 
-using namespace test;
 namespace db = NOrbelDatabase;
 
-constexpr const char* kUnit = "Crash1";
+constexpr const char* kCrashUnit = "Crash1";
 constexpr const char* kFolderVariable = "KOVRA_LOG_CRASH_FOLDER";
 constexpr const char* kKillAtVariable = "KOVRA_LOG_CRASH_KILL_AT";
 #if defined(__SANITIZE_THREAD__)
@@ -84,7 +83,7 @@ void RunScriptedDownload(const std::string& folder)
     thread.WaitForThreadToStart();
     std::uint16_t sequence = 0;
     for (int call = 0; call < 2; ++call) {
-        thread.StartLogging(kUnit, false);
+        thread.StartLogging(kCrashUnit, false);
         Queue(source, Header(sequence, At(7 + call * 4, 10)));
         for (std::uint16_t i = 1; i <= kRecordsPerCall; ++i) {
             ++sequence;
@@ -196,7 +195,7 @@ TEST(LogThreadCrashSafety, EveryAcknowledgedRecordIsInTheWeeklyFilesWhereverTheP
             db::SetBothLogDirectories(StoreOf(folder));
             RecoverAllHoldingAreas();  // the restart
             std::string problems;
-            const std::vector<std::uint16_t> stored = WeeklyFixes(StoreOf(folder), kUnit, &problems);
+            const std::vector<std::uint16_t> stored = WeeklyFixes(StoreOf(folder), kCrashUnit, &problems);
             ASSERT_EQ(problems, "") << "kill point " << killAt;
             ASSERT_TRUE(std::adjacent_find(stored.begin(), stored.end()) == stored.end())
                 << "kill point " << killAt << ": a record stored twice";
@@ -215,4 +214,4 @@ TEST(LogThreadCrashSafety, EveryAcknowledgedRecordIsInTheWeeklyFilesWhereverTheP
 }
 
 }  // namespace
-}  // namespace drevant
+}  // namespace drevant::test

@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-namespace drevant {
+namespace drevant::test {
 namespace {
 
-using namespace test;
 namespace db = NOrbelDatabase;
 
 constexpr std::uint16_t kMap = 490, kHdr = 410, kFix = 411, kBad = 450, kFixPad = 451;
@@ -450,4 +449,4 @@ TEST(LogFiles, RecoveryAtEngineStartCoversBothNameSets)
 }
 
 }  // namespace
-}  // namespace drevant
+}  // namespace drevant::test

@@ -23,11 +23,8 @@ using drevant::CBaseGSMThread;
 using drevant::CModemThread;
 using drevant::test::Eventually;
 
-inline constexpr double kWaitScale = 0.05;
 inline constexpr const char* kUnitNumber = "01234567890";
 inline constexpr const char* kUnitId = "VAN1";
-// A quick line: no pacing, a short escape guard, the modem registered.
-inline constexpr const char* kLine = "pace off\nescape-guard 10\n";
 
 // A back end that knows one unit (kUnitId, data number kUnitNumber) and the
 // uploads a test gives it.

@@ -35,10 +35,8 @@ using drevant::COutgoingSms;
 using drevant::COutgoingSmsQueue;
 using drevant::test::Eventually;
 
-constexpr double kWaitScale = 0.05;
-constexpr const char* kLine = "pace off\nescape-guard 10\n";
-constexpr const char* kUnitId = "VAN1";
-constexpr const char* kUnitNumber = "12345";
+constexpr const char* kSmsUnitId = "VAN1";
+constexpr const char* kSmsUnitNumber = "12345";
 constexpr const char* kUnitOriginator = "05812143F5";     // 12345
 constexpr const char* kStrangerOriginator = "05819999F9"; // 99999
 constexpr const char* kWarnedNumber = "07700900111";
@@ -96,7 +94,7 @@ public:
 
     std::string LookupVehicleFromDataNumber(const std::string& number) override
     {
-        return number == kUnitNumber ? kUnitId : "";
+        return number == kSmsUnitNumber ? kSmsUnitId : "";
     }
     bool HasUserPlaces() override { return withPlaces; }
     std::optional<drevant::GeofenceWarningPlace> GetGeofenceWarningPlace(const Cint64& id,
@@ -161,7 +159,7 @@ protected:
         set.InsertItem(m_backEnd.phonebook.AddEntry("Clerk", "07700900222", "C", quiet), false);
         m_backEnd.phonebookSets.AddSet(set);
 
-        auto unit = std::make_unique<CVehicle>(kUnitId, kUnitNumber);
+        auto unit = std::make_unique<CVehicle>(kSmsUnitId, kSmsUnitNumber);
         unit->SetPhonebookSetId(m_setId, false);
         unit->SetLastSentBenefonGeofence(m_placeId, CGeofenceEventType::eEntered);
         m_document.units.AddVehicle(unit);
@@ -246,7 +244,7 @@ protected:
 
 TEST_F(ModemSmsTest, EmergencyFromAKnownUnitIsAcknowledgedShownLoggedAndRecorded)
 {
-    const CBenefonEmergencyAckSMS ack(kUnitNumber, kUnitId);
+    const CBenefonEmergencyAckSMS ack(kSmsUnitNumber, kSmsUnitId);
     std::string ackPdu = ack.GetEncodedForModem();
     ackPdu.erase(ackPdu.find('\x1A'));  // the modem's end of message
     StartModem("sms 3 0 " + DeliverPdu(kUnitOriginator, EmergencyText()) + "\nexpect deleted 3\n" +
@@ -266,13 +264,13 @@ TEST_F(ModemSmsTest, EmergencyFromAKnownUnitIsAcknowledgedShownLoggedAndRecorded
     EXPECT_LT(at("ReceivedSMSMessage:"), at("Send Text SMS to - VAN1 (12345)"));
     EXPECT_EQ(SmsWindowMessages(), (std::vector<std::uint32_t>{drevant::kMsgShowReceivedSms, drevant::kMsgLogSms}));
     const auto logged = LoggedSms();
-    EXPECT_EQ(logged[0]->GetCallerId(), kUnitId);
+    EXPECT_EQ(logged[0]->GetCallerId(), kSmsUnitId);
     EXPECT_EQ(logged[0]->GetSMSTypeDescription(), "Emergency Alert");
 
     // The record, for the unit, went to the log.
     auto record = m_arbitrator.DeQueue();
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->GetOriginator(), kUnitId);
+    EXPECT_EQ(record->GetOriginator(), kSmsUnitId);
     EXPECT_NE(dynamic_cast<const CSmsBenefonEmergencyFix*>(record->PeekMessage()), nullptr);
     EXPECT_EQ(m_arbitrator.DeQueue(), nullptr);
     // The acknowledgement is not an SMS of the history.
@@ -454,7 +452,7 @@ TEST_F(ModemSmsTest, GeofenceAlarmFromAUnitIsForwardedAndSentByTheIdleModem)
     const std::string expected =
         "\nWarning\nVAN1 " + CGeofenceEventType::GetDescription(CGeofenceEventType::eEntered) + " Geofence:\nDepot\n(N51.";
     EXPECT_EQ(text.substr(text.find('\n'), expected.size()), expected);
-    EXPECT_EQ(warning->GetCallerId(), kUnitId);
+    EXPECT_EQ(warning->GetCallerId(), kSmsUnitId);
     m_threads.clear();
     EXPECT_EQ(StopSim(), 0);
 }
@@ -489,7 +487,7 @@ TEST_F(ModemSmsTest, GeofenceWarningLocationAndWhenNothingIsSent)
         CUserPlace* place = m_backEnd.places.GetUserPlace(m_placeId);
         ASSERT_NE(place, nullptr);
         for (int day = 0; day < 7; ++day) place->SetGeofenceDoWeekday(day, c.placeAllowsNow);
-        CVehicle unit(kUnitId, kUnitNumber);
+        CVehicle unit(kSmsUnitId, kSmsUnitNumber);
         unit.SetPhonebookSetId(m_setId, false);
         unit.SetLastSentBenefonGeofence(c.lastGeofence ? m_placeId : Cint64(), CGeofenceEventType::eLeft);
 

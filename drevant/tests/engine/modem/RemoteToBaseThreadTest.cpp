@@ -12,8 +12,6 @@ using drevant::CModemThread;
 using drevant::CRemoteToBaseThread;
 using drevant::test::Eventually;
 
-constexpr const char* kLine = "pace off\nescape-guard 10\n";
-
 class RemoteToBaseThreadTest : public PortSimTest {
 protected:
     void SetUp() override

@@ -18,10 +18,8 @@ using drevant::CModemThread;
 using drevant::CSpecialModemThread;
 using drevant::test::Eventually;
 
-constexpr double kWaitScale = 0.05;
-constexpr const char* kUnitNumber = "01234567890";
-constexpr const char* kUnitId = "VAN1";
-constexpr const char* kLine = "pace off\nescape-guard 10\n";
+constexpr const char* kSpecialUnitNumber = "01234567890";
+constexpr const char* kSpecialUnitId = "VAN1";
 constexpr int kCallOk = 13;
 constexpr int kHeaderNotReceived = 5;
 
@@ -66,7 +64,7 @@ protected:
     // `answer` says, and a thread in `mode` that calls it once.
     void Call(unsigned mode, const std::string& answer, const std::string& expectations = {})
     {
-        Start(kLine + std::string("unit ") + kUnitNumber + " special=" + answer + "\n" + expectations);
+        Start(kLine + std::string("unit ") + kSpecialUnitNumber + " special=" + answer + "\n" + expectations);
         drevant::CBaseModemInfo info;
         info.port = 7;
         m_thread = std::make_unique<CSpecialModemThread>(
@@ -75,7 +73,7 @@ protected:
         m_thread->ResumeThread();
         ASSERT_TRUE(Eventually([&] { return m_thread->IsModemWaitingForCallRequest(); },
                                std::chrono::milliseconds(20000)));
-        auto* request = new CCallRequest(kUnitId, kUnitNumber, CVehicle::eNoDataComms, 7, "CODE");
+        auto* request = new CCallRequest(kSpecialUnitId, kSpecialUnitNumber, CVehicle::eNoDataComms, 7, "CODE");
         ASSERT_TRUE(m_requests.Queue(request));
     }
     std::unique_ptr<CCallNotification> Notification()
@@ -176,7 +174,7 @@ TEST_F(SpecialModemThreadTest, EachModeSendsItsActionAndReadsTheAnswerItAsksFor)
         if (c.mode == CSpecialModemThread::eSpotLocation) {
             ASSERT_NE(realTime, nullptr);
             EXPECT_EQ(realTime->PeekMessage()->GetThisMessageType(), 420);
-            EXPECT_EQ(realTime->GetOriginator(), kUnitId);
+            EXPECT_EQ(realTime->GetOriginator(), kSpecialUnitId);
         } else {
             EXPECT_EQ(realTime, nullptr);
         }

@@ -19,9 +19,7 @@ namespace {
 using drevant::CModemThread;
 using drevant::test::Eventually;
 
-constexpr double kWaitScale = 0.05;
-constexpr std::uint16_t kSteppFix = 1300, kTrackBox = 1200;
-constexpr const char* kLine = "pace off\nescape-guard 10\n";
+constexpr std::uint16_t kSteppFix = 1300;
 
 struct Unit {
     const char* id;

@@ -3,6 +3,7 @@
 // and the office's records checked by the unit.
 #include "comms/messages/MsgDiscriminator.h"
 #include "drevant/engine/ports/MessageLayers.h"
+#include "drevant/tests/engine/ports/MessageBytes.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 #include "tools/unitsim/Records.h"
 
@@ -46,11 +47,6 @@ protected:
 
     bool m_validate = true;
 };
-
-Bytes Raw(const CMessage& message)
-{
-    return Bytes(message.GetMessagePointer(), message.GetMessagePointer() + message.GetSize());
-}
 
 TEST_F(DataCallSimTest, SynchronisationAnswersAfterNoise)
 {

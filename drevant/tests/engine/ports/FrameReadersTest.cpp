@@ -5,6 +5,7 @@
 #include "drevant/engine/ports/FrameReaders.h"
 #include "drevant/engine/ports/MessageLayers.h"
 #include "drevant/tests/engine/ports/MemoryPort.h"
+#include "drevant/tests/engine/ports/MessageBytes.h"
 #include "shared/log/ScratchLog.h"
 #include "tools/unitsim/Records.h"
 
@@ -22,11 +23,6 @@ using drevant::E_SyncResult;
 using unitsim::Bytes;
 
 std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-Bytes Raw(const CMessage& message)
-{
-    return Bytes(message.GetMessagePointer(), message.GetMessagePointer() + message.GetSize());
-}
-
 // Generated records carry random dates; the factory's date check would turn
 // them into placeholders, so the tests compare bytes with it off.
 class FrameReadersTest : public ::testing::Test {

@@ -33,6 +33,10 @@ namespace drevant_test {
 namespace fs = std::filesystem;
 
 inline constexpr const char* kSimPort = "COM7";
+// A quick line: no pacing, a short escape guard, the modem registered.
+inline constexpr const char* kLine = "pace off\nescape-guard 10\n";
+// The modem threads' waits scaled down so that a session takes milliseconds.
+inline constexpr double kWaitScale = 0.05;
 
 class PortSimTest : public ::testing::Test {
 protected:

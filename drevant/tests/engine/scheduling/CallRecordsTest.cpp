@@ -18,7 +18,7 @@ using archive_test::Stored;
 
 namespace {
 
-constexpr double kSafeDateInPast = 36161.0;  // 1999-01-01 00:00:00
+constexpr double kSafeDateInPastDays = 36161.0;  // 1999-01-01 00:00:00
 
 Bytes& DateTime(Bytes& bytes, double value, uint32_t status = 0)
 {
@@ -53,7 +53,7 @@ std::vector<uint8_t> SampleRequestBytes()
     Priority(bytes, 1, 45000.5, 3).U8(1);
     String(bytes, "Van 7");
     String(bytes, "07700900123").U16(42).U16(30);
-    DateTime(bytes, kSafeDateInPast).U32(CVehicle::eFalcomStepp);
+    DateTime(bytes, kSafeDateInPastDays).U32(CVehicle::eFalcomStepp);
     String(bytes, "AC1").U32('S').U32(1);
     return bytes;
 }
@@ -95,7 +95,7 @@ TEST(CallRequestTest, OlderSchemasReadWithTheirDefaults)
     // mode or phonebook flag.
     Bytes schema2;
     schema2.NewClass(2, "CCallRequest");
-    Priority(schema2, 2, kSafeDateInPast, 0).U8(0);
+    Priority(schema2, 2, kSafeDateInPastDays, 0).U8(0);
     String(schema2, "Old");
     String(schema2, "0123").U16(7).NewClass(1, "CResolutionEdict");
     const std::vector<uint8_t> edict = Stored([](CArchive& ar) { CResolutionEdict(COleDateTime(40000.0), 15).Serialize(ar); });
@@ -114,7 +114,7 @@ TEST(CallRequestTest, OlderSchemasReadWithTheirDefaults)
     // Schema 1 has no comms method either: it reads as 0.
     Bytes schema1;
     schema1.NewClass(1, "CCallRequest");
-    Priority(schema1, 1, kSafeDateInPast, 0).U8(0);
+    Priority(schema1, 1, kSafeDateInPastDays, 0).U8(0);
     String(schema1, "Older");
     String(schema1, "0").U16(1).NewClass(1, "CResolutionEdict").Append(edict);
     DateTime(schema1, 40001.0);

@@ -5,6 +5,7 @@
 #include "comms/messages/RadioCommands.h"
 #include "drevant/engine/units/BaseUnits.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
+#include "drevant/tests/engine/units/EventRecorder.h"
 #include "drevant/tests/engine/units/PtySupport.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/log/ScratchLog.h"
@@ -28,16 +29,9 @@ Record Radio(int unit, const COleDateTime& time)
     return record;
 }
 
-std::string Bytes(const CMessage& record)
+std::string RecordBytes(const CMessage& record)
 {
     return std::string(reinterpret_cast<const char*>(record.GetMessagePointer()), record.GetSize());
-}
-
-std::vector<std::string> Originators(drevant::CArbitratorQueue& queue)
-{
-    std::vector<std::string> names;
-    while (auto item = queue.DeQueue()) names.push_back(item->GetOriginator());
-    return names;
 }
 
 std::vector<std::string> Remotes()
@@ -132,11 +126,11 @@ TEST_F(BaseUnitPortTest, BaseThreadLogsItsUnitsAndEchoesRemotes)
     // The host initialisation goes out with every remote enabled.
     CRadioHostInit init;
     init.UpdateCheckSum();
-    EXPECT_EQ(base.ReadQuiet(), Bytes(init));
+    EXPECT_EQ(base.ReadQuiet(), RecordBytes(init));
 
     const COleDateTime now = CClock::GetUTCCurrentDateTime();
-    base.Send("\x01\x02" + Bytes(Radio<CRadioBaseFix>(0, now)) + Bytes(Radio<CRadioRemoteFix>(1, now)) +
-              Bytes(Radio<CRadioRemoteNoFix>(99, now)));
+    base.Send("\x01\x02" + RecordBytes(Radio<CRadioBaseFix>(0, now)) + RecordBytes(Radio<CRadioRemoteFix>(1, now)) +
+              RecordBytes(Radio<CRadioRemoteNoFix>(99, now)));
     std::vector<std::string> names;
     for (int i = 0; i < 3; ++i) {
         auto item = queue.DeQueue();
@@ -161,7 +155,7 @@ TEST_F(BaseUnitPortTest, BaseThreadLogsItsUnitsAndEchoesRemotes)
     CPtyDevice newEcho("COM10");
     thread->ChangeEchoPort("COM10");
     EXPECT_EQ(thread->GetEchoPortName(), "COM10");
-    base.Send(Bytes(Radio<CRadioRemoteFix>(1, CClock::GetUTCCurrentDateTime())));
+    base.Send(RecordBytes(Radio<CRadioRemoteFix>(1, CClock::GetUTCCurrentDateTime())));
     ASSERT_TRUE(queue.DeQueue());
     thread.reset();
 }

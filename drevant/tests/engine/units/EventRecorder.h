@@ -1,5 +1,6 @@
 // The events of base units as the tests see them: one text a event, in the
-// order raised ("on <port> <unit>", "off <port> <unit>", "sos <unit>").
+// order raised ("on <port> <unit>", "off <port> <unit>", "sos <unit>"),
+// and the originators of the records they passed to the arbitrator.
 #pragma once
 
 #include "drevant/engine/units/ArbitratorFeed.h"
@@ -41,5 +42,13 @@ private:
     std::mutex m_lock;
     std::vector<std::string> m_events;
 };
+
+// The originators of the records in the queue, in order, emptying it.
+inline std::vector<std::string> Originators(drevant::CArbitratorQueue& queue)
+{
+    std::vector<std::string> names;
+    while (auto item = queue.DeQueue()) names.push_back(item->GetOriginator());
+    return names;
+}
 
 }  // namespace drevant_test

@@ -123,13 +123,6 @@ TEST(PositionReportTest, ReportDateComesFromTheUtcDateWithinTwelveHours)
     }
 }
 
-std::vector<std::string> Originators(drevant::CArbitratorQueue& queue)
-{
-    std::vector<std::string> names;
-    while (auto item = queue.DeQueue()) names.push_back(item->GetOriginator());
-    return names;
-}
-
 MessagePtr Report(const std::string& source, char type)
 {
     TdmaReport r;

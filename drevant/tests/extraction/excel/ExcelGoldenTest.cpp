@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "drevant/tests/extraction/GoldenFiles.h"
 #include "drevant/extraction/excel/ExcelExport.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/time/Clock.h"
@@ -19,25 +20,18 @@
 
 namespace {
 
+using extraction_test::FileText;
+using extraction_test::kGolden;
 namespace excel = drevant::excel;
 
-const std::string kGolden = std::string(KOVRA_TEST_DATA) + "/golden/";
 constexpr const char* kSoffice = "/usr/bin/soffice";
 // Comma separated, double quotes, UTF-8, from row 1, cells as shown, every
 // sheet to a file of its own.
 constexpr const char* kCsvFilter = "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false,-1";
 
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Empty when the text equals the golden file (written instead with
 // KOVRA_UPDATE_GOLDEN set), else what differs.
-std::string CompareText(const std::string& text, const std::string& goldenPath)
+std::string CompareSheetWithGolden(const std::string& text, const std::string& goldenPath)
 {
     if (std::getenv("KOVRA_UPDATE_GOLDEN") != nullptr) {
         std::ofstream(goldenPath, std::ios::binary) << text;
@@ -46,7 +40,7 @@ std::string CompareText(const std::string& text, const std::string& goldenPath)
     if (!std::filesystem::exists(goldenPath)) {
         return "no golden file " + goldenPath;
     }
-    const std::string golden = ReadText(goldenPath);
+    const std::string golden = FileText(goldenPath);
     return golden == text ? std::string() : "differs from " + goldenPath + ":\n" + text;
 }
 
@@ -79,8 +73,8 @@ TEST(ExcelGoldenTest, SheetsAsCsv4018)
         SCOPED_TRACE(unit);
         const auto csv = out / ("Excel Graphic-" + std::string(unit) + ".csv");
         ASSERT_TRUE(std::filesystem::exists(csv));
-        const std::string text = ReadText(csv);
-        EXPECT_EQ(CompareText(text, kGolden + "4018-excel-" + unit + ".csv"), "");
+        const std::string text = FileText(csv);
+        EXPECT_EQ(CompareSheetWithGolden(text, kGolden + "4018-excel-" + unit + ".csv"), "");
     }
 }
 

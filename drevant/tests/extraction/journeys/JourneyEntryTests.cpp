@@ -3,8 +3,6 @@
 // that did not move or started near where the vehicle was parked.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "drevant/extraction/journeys/JEntryCreator.h"
 #include "drevant/tests/extraction/JourneyTestSupport.h"
 #include "shared/geo/OrbelMetrics.h"
@@ -13,34 +11,23 @@
 
 namespace {
 
+using journey_test::kNoShift;
 using journey_test::Minute;
+using journey_test::SameMoment;
 using journey_test::Script;
+using journey_test::SJourneyEntries;
 
-const CShift kNoShift(COleDateTime(), COleDateTime(), false, false);
 constexpr double kKmPerThousandthDegree = 0.001 * NOrbelMetrics::s_dblDegreesToRadians * 6378.0;
 constexpr double kMilesPerKm = 1000.0 / NOrbelMetrics::s_dblMetresPerStatuteMile;
 
-// Same moment to well within a second (times are held as days).
-bool Same(const COleDateTime& a, const COleDateTime& b)
-{
-    return std::abs(static_cast<double>(a) - static_cast<double>(b)) < 1e-7;
-}
-
 bool IsMissing(const COleDateTime& time)
 {
-    return time.GetStatus() == COleDateTime::invalid && Same(time, CClock::GetSafeDateInPast());
+    return time.GetStatus() == COleDateTime::invalid && SameMoment(time, CClock::GetSafeDateInPast());
 }
 
-struct SBuilt {
-    std::unique_ptr<CMessageCollection> messages;
-    std::unique_ptr<CJEntryCreator> creator;
-    const CJourneyEntry& At(std::size_t i) const { return *creator->GetJourneyList().at(i); }
-    std::size_t Count() const { return creator->GetJourneyList().size(); }
-};
-
-SBuilt Build(const std::string& script, bool metric = true, int minutes = 2)
+SJourneyEntries BuildEntries(const std::string& script, bool metric = true, int minutes = 2)
 {
-    SBuilt built;
+    SJourneyEntries built;
     built.messages = Script(script);
     built.creator = std::make_unique<CJEntryCreator>(*built.messages, minutes, false, metric, kNoShift);
     return built;
@@ -48,7 +35,7 @@ SBuilt Build(const std::string& script, bool metric = true, int minutes = 2)
 
 TEST(JourneyEntries, EmptyCollectionGivesNoEntriesAndNoData)
 {
-    const SBuilt b = Build("");
+    const SJourneyEntries b = BuildEntries("");
     EXPECT_EQ(b.Count(), 0u);
     EXPECT_FALSE(b.creator->IsIgnitionInfoAvailable());
     EXPECT_FALSE(b.creator->IsFuelInfoAvailable());
@@ -59,14 +46,14 @@ TEST(JourneyEntries, FixesOnlyJourneyInKilometresAndMiles)
     for (const bool metric : {true, false}) {
         SCOPED_TRACE(metric);
         const double unit = metric ? 1.0 : kMilesPerKm;
-        const SBuilt b = Build("f0 f10 f20 f0 f0 f0", metric);
+        const SJourneyEntries b = BuildEntries("f0 f10 f20 f0 f0 f0", metric);
         ASSERT_EQ(b.Count(), 1u);
         const CJourneyEntry& e = b.At(0);
         EXPECT_FALSE(e.IsJourneyInitialStandingTime());
         EXPECT_TRUE(IsMissing(e.GetIgnitionOnTime()));
         EXPECT_TRUE(IsMissing(e.GetIgnitionOffTime()));
-        EXPECT_TRUE(Same(e.GetStartMovingTime(), Minute(1)));
-        EXPECT_TRUE(Same(e.GetStopMovingTime(), Minute(3)));
+        EXPECT_TRUE(SameMoment(e.GetStartMovingTime(), Minute(1)));
+        EXPECT_TRUE(SameMoment(e.GetStopMovingTime(), Minute(3)));
         EXPECT_NEAR(e.GetStartLatitude(), 51.501, 1e-6);
         EXPECT_NEAR(e.GetEndLatitude(), 51.503, 1e-6);
         // Counted from the fix before start moving: three steps of 0.1 km.
@@ -89,7 +76,7 @@ TEST(JourneyEntries, FixesOnlyJourneyInKilometresAndMiles)
 
 TEST(JourneyEntries, StillMovingAtTheEndHasNoStopNoDistancesAndNoSpeed)
 {
-    const SBuilt b = Build("f0 f10 f30 f20");
+    const SJourneyEntries b = BuildEntries("f0 f10 f30 f20");
     ASSERT_EQ(b.Count(), 1u);
     const CJourneyEntry& e = b.At(0);
     EXPECT_TRUE(IsMissing(e.GetStopMovingTime()));
@@ -107,7 +94,7 @@ TEST(JourneyEntries, ZeroDrivingHoursWithoutIgnitionGiveNoAverageSpeed)
 {
     // A zero span stops at the first slow fix, here in the same minute as
     // the move (two records one minute apart, the slow one a jump back).
-    const SBuilt b = Build("f10 >0 f0", true, 0);
+    const SJourneyEntries b = BuildEntries("f10 >0 f0", true, 0);
     ASSERT_EQ(b.Count(), 1u);
     EXPECT_EQ(b.At(0).GetDrivingHours(), 0.0);
     EXPECT_EQ(b.At(0).GetAverageSpeed(), -1.0);
@@ -115,7 +102,7 @@ TEST(JourneyEntries, ZeroDrivingHoursWithoutIgnitionGiveNoAverageSpeed)
 
 TEST(JourneyEntries, InitialStandingEntryComesFirstWhenTheFirstIgnitionOnIsLater)
 {
-    const SBuilt b = Build("f0@51.6 N f5 f0 f0 f0 F:1200");
+    const SJourneyEntries b = BuildEntries("f0@51.6 N f5 f0 f0 f0 F:1200");
     ASSERT_EQ(b.Count(), 2u);
     const CJourneyEntry& initial = b.At(0);
     EXPECT_TRUE(initial.IsJourneyInitialStandingTime());
@@ -130,21 +117,21 @@ TEST(JourneyEntries, InitialStandingEntryComesFirstWhenTheFirstIgnitionOnIsLater
 
     const CJourneyEntry& journey = b.At(1);
     EXPECT_FALSE(journey.IsJourneyInitialStandingTime());
-    EXPECT_TRUE(Same(journey.GetIgnitionOnTime(), Minute(1)));
-    EXPECT_TRUE(Same(journey.GetIgnitionOffTime(), Minute(6)));
+    EXPECT_TRUE(SameMoment(journey.GetIgnitionOnTime(), Minute(1)));
+    EXPECT_TRUE(SameMoment(journey.GetIgnitionOffTime(), Minute(6)));
     EXPECT_NEAR(journey.GetIgnitionDistance(), 1.2, 1e-9);
     EXPECT_TRUE(b.creator->IsIgnitionInfoAvailable());
     EXPECT_FALSE(b.creator->IsFuelInfoAvailable());
     EXPECT_EQ(journey.GetTotalFuel(), -1.0);  // fuel only with fuel data
 
-    EXPECT_FALSE(Build("N f5 f0 f0 f0 F:1200").At(0).IsJourneyInitialStandingTime());
+    EXPECT_FALSE(BuildEntries("N f5 f0 f0 f0 F:1200").At(0).IsJourneyInitialStandingTime());
 }
 
 TEST(JourneyEntries, FuelWithFuelDataInLitresPer100KmOrMilesPerGallon)
 {
     for (const bool metric : {true, false}) {
         SCOPED_TRACE(metric);
-        const SBuilt b = Build("N:0:40 f5 f0 f0 f0 F:2000:50", metric);
+        const SJourneyEntries b = BuildEntries("N:0:40 f5 f0 f0 f0 F:2000:50", metric);
         ASSERT_TRUE(b.creator->IsFuelInfoAvailable());
         const CJourneyEntry& e = b.At(0);
         EXPECT_EQ(e.GetIgnitionFuel(), 40.0);  // litres either way
@@ -158,7 +145,7 @@ TEST(JourneyEntries, FuelWithFuelDataInLitresPer100KmOrMilesPerGallon)
 
 TEST(JourneyPlaces, JourneysWithoutMovementStandWhereTheJourneyBeforeEnded)
 {
-    const SBuilt b = Build("N F:0 N f5 f0 f0 f0 F:1200 N F:0");
+    const SJourneyEntries b = BuildEntries("N F:0 N f5 f0 f0 f0 F:1200 N F:0");
     ASSERT_EQ(b.Count(), 3u);
     // Nothing known before the first one: no place, not (0, 0).
     EXPECT_EQ(b.At(0).GetStartLatitude(), 999.0);
@@ -186,7 +173,7 @@ TEST(JourneyPlaces, StartNearTheParkingPlaceTakesIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const SBuilt b = Build(c.script);
+        const SJourneyEntries b = BuildEntries(c.script);
         EXPECT_NEAR(b.At(b.Count() - 1).GetStartLatitude(), c.startLatitude, 1e-6);
     }
 }

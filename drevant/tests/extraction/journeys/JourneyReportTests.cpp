@@ -13,11 +13,10 @@
 
 namespace {
 
+using journey_test::kNoShift;
 using journey_test::Script;
 using report_test::ReadReportFile;
 using report_test::SReportFile;
-
-const CShift kNoShift(COleDateTime(), COleDateTime(), false, false);
 
 class JourneyReportTest : public ::testing::Test {
 protected:

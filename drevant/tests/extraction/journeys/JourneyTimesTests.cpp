@@ -4,37 +4,26 @@
 // (minute 600) unless a case says otherwise.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "drevant/extraction/journeys/JEntryCreator.h"
 #include "drevant/tests/extraction/JourneyTestSupport.h"
 #include "zentrice/journeys/ReportSettings.h"
 
 namespace {
 
+using journey_test::kNoShift;
 using journey_test::Minute;
+using journey_test::SameMoment;
 using journey_test::Script;
+using journey_test::SJourneyEntries;
 
-const CShift kNoShift(COleDateTime(), COleDateTime(), false, false);
 // 06:00 to 18:00, and 22:00 to 06:00 over midnight.
 const CShift kDayShift(COleDateTime(2005, 3, 1, 6, 0, 0), COleDateTime(2005, 3, 1, 18, 0, 0), true, true);
 const CShift kNightShift(COleDateTime(2005, 3, 1, 22, 0, 0), COleDateTime(2005, 3, 2, 6, 0, 0), true, true);
 
-bool Same(const COleDateTime& a, const COleDateTime& b)
+SJourneyEntries BuildShiftEntries(const std::string& script, const CShift& shift = kNoShift, double from = -60,
+                                  double to = 600)
 {
-    return std::abs(static_cast<double>(a) - static_cast<double>(b)) < 1e-7;
-}
-
-struct SBuilt {
-    std::unique_ptr<CMessageCollection> messages;
-    std::unique_ptr<CJEntryCreator> creator;
-    const CJourneyEntry& At(std::size_t i) const { return *creator->GetJourneyList().at(i); }
-    std::size_t Count() const { return creator->GetJourneyList().size(); }
-};
-
-SBuilt Build(const std::string& script, const CShift& shift = kNoShift, double from = -60, double to = 600)
-{
-    SBuilt built;
+    SJourneyEntries built;
     built.messages = Script(script, from, to);
     built.creator = std::make_unique<CJEntryCreator>(*built.messages, 2, false, true, shift);
     return built;
@@ -67,19 +56,19 @@ TEST(JourneyShiftDays, WindowOfTheIgnitionOnsDay)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const SBuilt b = Build(c.script, c.shift, c.from, 2000);
+        const SJourneyEntries b = BuildShiftEntries(c.script, c.shift, c.from, 2000);
         ASSERT_EQ(b.Count(), 1u);
-        EXPECT_TRUE(Same(b.At(0).GetShiftStart(), c.start)) << b.At(0).GetShiftStart().Format();
-        EXPECT_TRUE(Same(b.At(0).GetShiftEnd(), c.end)) << b.At(0).GetShiftEnd().Format();
+        EXPECT_TRUE(SameMoment(b.At(0).GetShiftStart(), c.start)) << b.At(0).GetShiftStart().Format();
+        EXPECT_TRUE(SameMoment(b.At(0).GetShiftEnd(), c.end)) << b.At(0).GetShiftEnd().Format();
         EXPECT_EQ(b.At(0).GetIsWithinShift(), c.within);
     }
 }
 
 TEST(JourneyShiftDays, EntryWithoutIgnitionOnTakesTheWindowBeforeIt)
 {
-    const SBuilt b = Build("N f5 f0 f0 f0 F:100 f5 f0 f0 f0", kDayShift);
+    const SJourneyEntries b = BuildShiftEntries("N f5 f0 f0 f0 F:100 f5 f0 f0 f0", kDayShift);
     ASSERT_EQ(b.Count(), 2u);
-    EXPECT_TRUE(Same(b.At(1).GetShiftStart(), COleDateTime(2005, 3, 1, 6, 0, 0)));
+    EXPECT_TRUE(SameMoment(b.At(1).GetShiftStart(), COleDateTime(2005, 3, 1, 6, 0, 0)));
     EXPECT_TRUE(b.At(1).GetIsWithinShift());
 }
 
@@ -95,13 +84,13 @@ TEST(JourneyTimes, DrivingFromStartToStopOrTheAnalysisBounds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        EXPECT_EQ(Build(c.script).At(0).GetDrivingTimeSeconds(), c.seconds);
+        EXPECT_EQ(BuildShiftEntries(c.script).At(0).GetDrivingTimeSeconds(), c.seconds);
     }
 }
 
 TEST(JourneyTimes, StandingWithoutIgnitionDataComesFromTheGapsAndBounds)
 {
-    const SBuilt b = Build("f5 f0 f0 f0 f5 f0 f0 f0");
+    const SJourneyEntries b = BuildShiftEntries("f5 f0 f0 f0 f5 f0 f0 f0");
     ASSERT_EQ(b.Count(), 2u);
     EXPECT_EQ(b.At(0).GetStandingTimeSeconds(), (60 + 3) * 60);  // from 07:00, then to the next start
     EXPECT_EQ(b.At(1).GetStandingTimeSeconds(), (600 - 5) * 60);  // to the analysis end
@@ -117,7 +106,8 @@ TEST(JourneyTimes, StandingIdlingAndShiftPartsWithIgnitionData)
 {
     // Initial standing, a journey 08:01-08:06, another 08:09-08:14; the day
     // shift ends at 18:00, the analysis at 19:00.
-    const SBuilt b = Build("f0 N f5 f0 f0 f0 F:1000 - - N f5 f0 f0 f0 F:1000", kDayShift, -60, 660);
+    const SJourneyEntries b =
+        BuildShiftEntries("f0 N f5 f0 f0 f0 F:1000 - - N f5 f0 f0 f0 F:1000", kDayShift, -60, 660);
     ASSERT_EQ(b.Count(), 3u);
     const CJourneyEntry& initial = b.At(0);
     const CJourneyEntry& first = b.At(1);
@@ -149,11 +139,11 @@ TEST(JourneyTimes, ShiftStandingAfterTheShiftEndIsZeroNotNegative)
 {
     // Without a shift the window of a day ends at its 00:00; the last
     // journey's off lies after it.
-    const SBuilt noShift = Build("N f5 f0 f0 f0 F:1000");
+    const SJourneyEntries noShift = BuildShiftEntries("N f5 f0 f0 f0 F:1000");
     EXPECT_TRUE(noShift.At(0).GetIsWithinShift());
     EXPECT_EQ(noShift.At(0).GetShiftStandingTimeSeconds(), 0);
     // On at 18:00 (the shift end, still within), off at 18:05.
-    const SBuilt late = Build(">600 N f5 f0 f0 f0 F:1000", kDayShift, -60, 700);
+    const SJourneyEntries late = BuildShiftEntries(">600 N f5 f0 f0 f0 F:1000", kDayShift, -60, 700);
     EXPECT_EQ(late.At(0).GetShiftStandingTimeSeconds(), 0);
 }
 
@@ -171,7 +161,7 @@ TEST(JourneyTimes, ShiftInitialStandingIsTheShorterOfSinceShiftStartAndSincePrev
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const SBuilt b = Build(c.script, kDayShift, -60, 2000);
+        const SJourneyEntries b = BuildShiftEntries(c.script, kDayShift, -60, 2000);
         ASSERT_EQ(b.Count(), 2u);
         EXPECT_EQ(b.At(0).GetShiftInitialStandingTimeSeconds(), 11 * 3600);  // 06:00 to 17:00
         EXPECT_EQ(b.At(1).GetShiftInitialStandingTimeSeconds(), c.seconds);
@@ -181,11 +171,11 @@ TEST(JourneyTimes, ShiftInitialStandingIsTheShorterOfSinceShiftStartAndSincePrev
 TEST(JourneyTimes, IdlingPiecesWithoutAnOnOrAnOff)
 {
     // On without off: to the analysis end, less the driving.
-    const SBuilt onOnly = Build("N f5 f0 f0 f0");
+    const SJourneyEntries onOnly = BuildShiftEntries("N f5 f0 f0 f0");
     EXPECT_EQ(onOnly.At(0).GetIdlingTimeSeconds(), (600 - 1) * 60);
     // Off without on: from the analysis start; a later entry with neither
     // receives nothing.
-    const SBuilt offFirst = Build("F f5 f0 f0 f0");
+    const SJourneyEntries offFirst = BuildShiftEntries("F f5 f0 f0 f0");
     ASSERT_EQ(offFirst.Count(), 2u);
     EXPECT_EQ(offFirst.At(0).GetIdlingTimeSeconds(), 60 * 60);
     EXPECT_EQ(offFirst.At(1).GetIdlingTimeSeconds(), 0);
@@ -194,7 +184,7 @@ TEST(JourneyTimes, IdlingPiecesWithoutAnOnOrAnOff)
 TEST(JourneyTotals, MaximaAndTotalsSkipMissingValues)
 {
     // Fixes only: ignition distance and speed are missing (-1.0).
-    const SBuilt fixes = Build("f0 f10 f20 f0 f0 f0");
+    const SJourneyEntries fixes = BuildShiftEntries("f0 f10 f20 f0 f0 f0");
     EXPECT_EQ(fixes.creator->GetTotalIgnitionDistance(), 0.0);
     EXPECT_EQ(fixes.creator->GetMaxIgnitionSpeed(), 0.0);
     EXPECT_NEAR(fixes.creator->GetMaxFixSpeed(), 20, 1.0);
@@ -210,13 +200,13 @@ TEST(JourneyTotals, MaximaAndTotalsSkipMissingValues)
 
 TEST(JourneyTotals, FuelTotalsInTheDistanceUnitPerImperialGallon)
 {
-    const SBuilt fuel = Build("N:0:40 f5 f0 f0 f0 F:2000:50 N:0:20 f5 f0 f0 f0 F:1000:10");
+    const SJourneyEntries fuel = BuildShiftEntries("N:0:40 f5 f0 f0 f0 F:2000:50 N:0:20 f5 f0 f0 f0 F:1000:10");
     EXPECT_EQ(fuel.creator->GetTotalFuel(), 60.0);
     EXPECT_EQ(fuel.creator->GetAverageIgnitionFuel(), 30.0);
     EXPECT_NEAR(fuel.creator->GetAverageFuelConsumption(), 3.0 / (60.0 * 0.22), 1e-9);
     EXPECT_NEAR(fuel.creator->GetShiftAverageFuelConsumption(), 3.0 / (60.0 * 0.22), 1e-9);
     // Fuel data but no fuel used: no consumption.
-    const SBuilt none = Build("N:0:40 f5 f0 f0 f0 F:2000:0");
+    const SJourneyEntries none = BuildShiftEntries("N:0:40 f5 f0 f0 f0 F:2000:0");
     EXPECT_EQ(none.creator->GetTotalFuel(), 0.0);
     EXPECT_EQ(none.creator->GetAverageFuelConsumption(), -1.0);
     EXPECT_EQ(none.creator->GetShiftAverageFuelConsumption(), -1.0);

@@ -8,9 +8,8 @@
 
 namespace {
 
+using journey_test::kNoShift;
 using journey_test::Script;
-
-const CShift kNoShift(COleDateTime(), COleDateTime(), false, false);
 
 struct STripCase {
     const char* script;

@@ -10,7 +10,7 @@
 
 #include <fstream>
 
-namespace drevant::test {
+namespace drevant::test::extraction_members {
 namespace {
 
 using namespace zentrice;
@@ -335,4 +335,4 @@ TEST_F(ExtractionMembersTest, VehicleReportsShareOneRequestFormAndTheFiveFlagBox
 }
 
 }  // namespace
-}  // namespace drevant::test
+}  // namespace drevant::test::extraction_members

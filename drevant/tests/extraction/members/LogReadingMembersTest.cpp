@@ -1,6 +1,7 @@
 // The members that read the log files themselves (in-cab, Tankro location,
 // NMEA, text export), over the seeded fleet or small downloads of their own
 // in a private store.
+#include "drevant/tests/extraction/GoldenFiles.h"
 #include "drevant/tests/extraction/runner/ReportRunnerSupport.h"
 
 #include "drevant/facade/prefs/OrbelPrefs.h"
@@ -16,13 +17,14 @@
 #include <fstream>
 #include <sstream>
 
-namespace drevant::test {
+namespace drevant::test::log_reading_members {
 namespace {
 
 using namespace zentrice;
+using extraction_test::FileText;
+using extraction_test::kGolden;
 namespace fs = std::filesystem;
 
-const std::string kGolden = std::string(KOVRA_TEST_DATA) + "/golden/";
 
 COleDateTime T(int day, int hour, int minute = 0, int second = 0)
 {
@@ -36,14 +38,6 @@ std::vector<MessagePtr> Records(Pointers... records)
     std::vector<MessagePtr> all;
     (all.push_back(std::move(records)), ...);
     return all;
-}
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // The sentences of an NMEA file, each split at its commas; every line must
@@ -293,4 +287,4 @@ TEST_F(LogReadingMembersTest, TextExportAsksForTheFileAndNamesTheKindInItsBoxes)
 }
 
 }  // namespace
-}  // namespace drevant::test
+}  // namespace drevant::test::log_reading_members

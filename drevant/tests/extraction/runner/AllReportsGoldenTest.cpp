@@ -3,6 +3,7 @@
 // the change to summer time): each writes its file and shows its report
 // kind, and the file is compared with its golden dump. The ids without a
 // report of their own here give only the runner's log line.
+#include "drevant/tests/extraction/GoldenFiles.h"
 #include "drevant/tests/extraction/runner/ReportRunnerSupport.h"
 
 #include "drevant/facade/prefs/OrbelPrefs.h"
@@ -21,24 +22,17 @@
 #include <regex>
 #include <sstream>
 
-namespace drevant::test {
+namespace drevant::test::all_reports_golden {
 namespace {
 
 using namespace zentrice;
+using extraction_test::FileText;
+using extraction_test::kGolden;
 namespace fs = std::filesystem;
 
-const std::string kGolden = std::string(KOVRA_TEST_DATA) + "/golden/";
 const Cint64 kDepot(std::int64_t {7001});
 // A golden name with this prefix is one of zentrice/tests/data/golden.
 constexpr const char* kReportIssueGolden = "zentrice:";
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // Compares a text export with its golden file (or writes it with
 // KOVRA_UPDATE_GOLDEN), the moment of the export shown as "<now>"; empty
@@ -208,4 +202,4 @@ TEST_F(AllReportsGoldenTest, EveryIdWritesItsReportOrOnlyLogs)
 }
 
 }  // namespace
-}  // namespace drevant::test
+}  // namespace drevant::test::all_reports_golden

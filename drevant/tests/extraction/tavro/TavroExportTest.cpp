@@ -34,7 +34,7 @@ using tavro_test::CFtpPeer;
 namespace tavro = drevant::tavro;
 
 constexpr const char* kUser = "fleetco";
-constexpr const char* kPassword = "s3cret-Pw!";
+constexpr const char* kFtpPassword = "s3cret-Pw!";
 
 MessagePtr Tag(std::uint16_t sequence, const COleDateTime& time, std::uint32_t tagWord)
 {
@@ -203,13 +203,13 @@ protected:
     void ExpectPasswordNowhere(const CFtpPeer& peer) const
     {
         for (const auto& box : Boxes()) {
-            EXPECT_EQ(box.find(kPassword), std::string::npos) << box;
+            EXPECT_EQ(box.find(kFtpPassword), std::string::npos) << box;
         }
-        EXPECT_EQ(AppLog().find(kPassword), std::string::npos);
-        EXPECT_EQ(peer.Log().find(kPassword), std::string::npos);
+        EXPECT_EQ(AppLog().find(kFtpPassword), std::string::npos);
+        EXPECT_EQ(peer.Log().find(kFtpPassword), std::string::npos);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(m_store.Root())) {
             if (entry.is_regular_file()) {
-                EXPECT_EQ(ReadBytes(entry.path()).find(kPassword), std::string::npos) << entry.path();
+                EXPECT_EQ(ReadBytes(entry.path()).find(kFtpPassword), std::string::npos) << entry.path();
             }
         }
     }
@@ -223,9 +223,9 @@ protected:
 
 TEST_F(TavroExportTest, ThreeDaysArriveWhole)
 {
-    CFtpPeer peer(m_work.Path(), kUser, kPassword, CFtpPeer::Mode::Ok);
+    CFtpPeer peer(m_work.Path(), kUser, kFtpPassword, CFtpPeer::Mode::Ok);
     ASSERT_TRUE(peer.IsRunning());
-    EXPECT_TRUE(Export(peer, kPassword));
+    EXPECT_TRUE(Export(peer, kFtpPassword));
     EXPECT_EQ(Boxes(), (std::vector<std::string> {"|Transferred fleetco_05032006.gz",
                                                   "|Transferred fleetco_06032006.gz",
                                                   "|Transferred fleetco_07032006.gz", "|File transfer successful."}));
@@ -253,7 +253,7 @@ TEST_F(TavroExportTest, ARefusedLoginIsTriedThreeTimes)
 {
     CFtpPeer peer(m_work.Path(), kUser, "another password", CFtpPeer::Mode::Ok);
     ASSERT_TRUE(peer.IsRunning());
-    EXPECT_FALSE(Export(peer, kPassword));
+    EXPECT_FALSE(Export(peer, kFtpPassword));
     EXPECT_EQ(Boxes(), (std::vector<std::string> {"FTP Error|Aborting File Transfer"}));
     // The server notes a failed login as it answers it; wait (generously)
     // until it noted the three.
@@ -279,9 +279,9 @@ TEST_F(TavroExportTest, AFailedUploadIsReportedAndStopsTheTransfer)
         SCOPED_TRACE(static_cast<int>(mode));
         m_services.Clear();
         logdb_test::TempFolder work;
-        CFtpPeer peer(work.Path(), kUser, kPassword, mode);
+        CFtpPeer peer(work.Path(), kUser, kFtpPassword, mode);
         ASSERT_TRUE(peer.IsRunning());
-        EXPECT_FALSE(Export(peer, kPassword));
+        EXPECT_FALSE(Export(peer, kFtpPassword));
         const auto boxes = Boxes();
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[0].rfind("FTP Error|fleetco_05032006.gz was not transferred:\n", 0), 0u) << boxes[0];
@@ -293,11 +293,11 @@ TEST_F(TavroExportTest, AFailedUploadIsReportedAndStopsTheTransfer)
 
 TEST_F(TavroExportTest, ADayThatCouldNotBeZippedIsNotPutAndTheExportFails)
 {
-    CFtpPeer peer(m_work.Path(), kUser, kPassword, CFtpPeer::Mode::Ok);
+    CFtpPeer peer(m_work.Path(), kUser, kFtpPassword, CFtpPeer::Mode::Ok);
     ASSERT_TRUE(peer.IsRunning());
     // A folder in the archive's place, that cannot be replaced.
     std::filesystem::create_directories(std::filesystem::path(m_store.Root()) / "fleetco_06032006.gz" / "busy");
-    EXPECT_FALSE(Export(peer, kPassword));
+    EXPECT_FALSE(Export(peer, kFtpPassword));
     const auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 4u);
     EXPECT_EQ(boxes[0].rfind("|Zip Problem : ", 0), 0u) << boxes[0];
@@ -311,8 +311,8 @@ TEST_F(TavroExportTest, ADayThatCouldNotBeZippedIsNotPutAndTheExportFails)
 
 TEST_F(TavroExportTest, AUserNameThatCouldNameAnotherFileIsRefused)
 {
-    CFtpPeer peer(m_work.Path(), kUser, kPassword, CFtpPeer::Mode::Ok);
-    EXPECT_FALSE(Export(peer, kPassword, "../outside"));
+    CFtpPeer peer(m_work.Path(), kUser, kFtpPassword, CFtpPeer::Mode::Ok);
+    EXPECT_FALSE(Export(peer, kFtpPassword, "../outside"));
     EXPECT_EQ(Boxes(), (std::vector<std::string> {"FTP Error|The FTP user name \"../outside\" cannot name a file."}));
     EXPECT_TRUE(std::filesystem::is_empty(peer.Home()));
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "FtpPeer.h"
+#include "drevant/tests/extraction/GoldenFiles.h"
 #include "drevant/extraction/tavro/TavroExport.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/time/Clock.h"
@@ -21,13 +22,13 @@
 namespace {
 
 using tavro_test::CFtpPeer;
+using extraction_test::kGolden;
 namespace tavro = drevant::tavro;
 
-const std::string kGolden = std::string(KOVRA_TEST_DATA) + "/golden/";
 
 // Empty when the text equals the golden file (written instead with
 // KOVRA_UPDATE_GOLDEN set), else the first line that differs.
-std::string CompareText(const std::string& text, const std::string& goldenPath)
+std::string CompareDumpWithGolden(const std::string& text, const std::string& goldenPath)
 {
     if (std::getenv("KOVRA_UPDATE_GOLDEN") != nullptr) {
         std::ofstream(goldenPath, std::ios::binary) << text;
@@ -80,7 +81,7 @@ TEST(TavroGoldenTest, DayDatabases4021)
         const auto database = tavro_test::Unzip(peer.Home() / ("fleetco_" + std::string(day) + ".gz"), work.Path());
         ASSERT_FALSE(database.empty());
         const std::string dump = report_test::DumpReportFile(database.string());
-        EXPECT_EQ(CompareText(dump, kGolden + "4021-tavro-" + day + ".txt"), "");
+        EXPECT_EQ(CompareDumpWithGolden(dump, kGolden + "4021-tavro-" + day + ".txt"), "");
     }
 }
 

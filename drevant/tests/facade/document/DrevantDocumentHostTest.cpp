@@ -13,20 +13,12 @@
 namespace drevant::test {
 namespace {
 
-struct TestDrevant : CDrevant {};
-
-class Preferences final : public IFacadePreferences {
-public:
-    EngineSettings GetEngineSettings() const override { return {}; }
-    std::string GetCompanyName() const override { return {}; }
-};
-
 TEST(DrevantDocumentHost, TheDocumentRunsOverTheStartedFacade)
 {
     DocumentFolder folder;
     platform::LoopDispatcher ui;
     RecordingMainWindow mainWindow {ui};
-    Preferences preferences;
+    TestPreferences preferences;
     TestDrevant facade;
     facade.SetApplicationName("Kovra");
     facade.SetApplicationDirectory(folder.Data().string());

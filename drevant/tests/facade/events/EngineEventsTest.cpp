@@ -24,14 +24,11 @@
 
 #include <fstream>
 
-namespace drevant {
+namespace drevant::test {
 namespace {
 
-using namespace test;
 namespace fs = std::filesystem;
 namespace db = NOrbelDatabase;
-
-const COleDateTime kUtc(2026, 5, 4, 9, 30, 0);
 
 // The history's only event, as a free-text warning (null when it is not).
 const COrbelFreeTextWarningEvent* OnlyWarning(KeptHistory& kept)
@@ -40,8 +37,6 @@ const COrbelFreeTextWarningEvent* OnlyWarning(KeptHistory& kept)
     return kept.history.GetCount() == 1 ? dynamic_cast<const COrbelFreeTextWarningEvent*>(kept.history.GetEvent(0))
                                         : nullptr;
 }
-
-struct TestDrevant : CDrevant {};
 
 TEST(EngineEventsInstalled, TheFacadeInstallsTheEventManagerUnlessGivenAnother)
 {
@@ -150,20 +145,20 @@ TEST(EngineEventsTest, BaseUnitsRaiseTheirLogOnLogOffAndEmergencyEvents)
     ScopedLogStore store;
     KeptHistory kept;
     IBaseUnitEvents& units = events::EngineEvents();
-    const COleDateTime local = kUtc + COleDateTimeSpan(0, 1, 0, 0);
+    const COleDateTime local = kEventUtc + COleDateTimeSpan(0, 1, 0, 0);
     CTDMAPositionReportOutputNMsg report;
     MessagePtr noFix = MessageRegistry::Create(600, nullptr);
-    units.NotifyLogOnBaseUnit(kUtc, "COM3", "B1");
-    units.NotifyVehicleInSOS("R12", kUtc, local, report);
-    units.NotifyVehicleInSOS("R13", kUtc, local, *noFix);
-    units.NotifyLogOffBaseUnit(kUtc, "COM3", "B1");
+    units.NotifyLogOnBaseUnit(kEventUtc, "COM3", "B1");
+    units.NotifyVehicleInSOS("R12", kEventUtc, local, report);
+    units.NotifyVehicleInSOS("R13", kEventUtc, local, *noFix);
+    units.NotifyLogOffBaseUnit(kEventUtc, "COM3", "B1");
     EXPECT_EQ(kept.Descriptions(), (std::vector<std::string> {"Base Unit Logged On", "SOS", "SOS", "Base Unit Logged Off"}));
     const COrbelEvent& sos = *kept.history.GetEvent(1);
-    EXPECT_EQ(sos.GetEventData(), COrbelEventData("R12", kUtc, local));
+    EXPECT_EQ(sos.GetEventData(), COrbelEventData("R12", kEventUtc, local));
     EXPECT_TRUE(dynamic_cast<const COrbelEventFix&>(sos).IsFixValid());
     EXPECT_FALSE(dynamic_cast<const COrbelEventFix&>(*kept.history.GetEvent(2)).IsFixValid());
     EXPECT_EQ(kept.history.GetEvent(0)->GetMoreInfoText(), "COM3, B1");
 }
 
 }  // namespace
-}  // namespace drevant
+}  // namespace drevant::test

@@ -26,14 +26,11 @@
 #include <thread>
 #include <typeindex>
 
-namespace drevant {
+namespace drevant::test {
 namespace {
 
-using namespace test;
 using events::CRaisedEvent;
 using events::RaisedEventPayload;
-
-const COleDateTime kUtc(2026, 5, 4, 9, 30, 0);
 
 COrbelEventData UnitData(const std::string& unit, const COleDateTime& utc)
 {
@@ -100,29 +97,29 @@ TEST_F(EventManagerTest, EachNotifyFunctionRaisesItsClassAndCategoryByItsRoad)
         bool posted;
         const char* moreInfo;  // null: not checked
     };
-    const CGsmDownloadFix fix = FixAt(kUtc);
+    const CGsmDownloadFix fix = FixAt(kEventUtc);
     const Case cases[] = {
-        {"SOS", [] { NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kUtc)); }, typeid(COrbelSOSEvent),
+        {"SOS", [] { NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kEventUtc)); }, typeid(COrbelSOSEvent),
          "Emergency", false, true, nullptr},
-        {"SOS with fix", [&] { NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kUtc), fix); },
+        {"SOS with fix", [&] { NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kEventUtc), fix); },
          typeid(COrbelSOSEvent), "Emergency", false, true, nullptr},
-        {"out of contact, alert", [] { NOrbelEventManager::NotifyVehicleOutOfContact("VAN2", kUtc, true); },
+        {"out of contact, alert", [] { NOrbelEventManager::NotifyVehicleOutOfContact("VAN2", kEventUtc, true); },
          typeid(COrbelOutOfContactEvent), "Warning", true, true, "VAN2"},
-        {"out of contact, quiet", [] { NOrbelEventManager::NotifyVehicleOutOfContact("VAN2", kUtc, false); },
+        {"out of contact, quiet", [] { NOrbelEventManager::NotifyVehicleOutOfContact("VAN2", kEventUtc, false); },
          typeid(COrbelOutOfContactEvent), "Warning", false, true, "VAN2"},
-        {"shut-down", [] { NOrbelEventManager::NotifyOrbelShutDown(kUtc); }, typeid(COrbelShutDownEvent),
+        {"shut-down", [] { NOrbelEventManager::NotifyOrbelShutDown(kEventUtc); }, typeid(COrbelShutDownEvent),
          "Information", false, false, nullptr},
-        {"log on", [] { NOrbelEventManager::NotifyLogOnBaseUnit(kUtc, "COM3", "B1"); }, typeid(COrbelLogOnBaseEvent),
+        {"log on", [] { NOrbelEventManager::NotifyLogOnBaseUnit(kEventUtc, "COM3", "B1"); }, typeid(COrbelLogOnBaseEvent),
          "Information", false, true, "COM3, B1"},
-        {"log off", [] { NOrbelEventManager::NotifyLogOffBaseUnit(kUtc, "COM3", "B1"); },
+        {"log off", [] { NOrbelEventManager::NotifyLogOffBaseUnit(kEventUtc, "COM3", "B1"); },
          typeid(COrbelLogOffBaseEvent), "Information", false, true, "COM3, B1"},
-        {"outgoing modems", [] { NOrbelEventManager::NotifyAllOutgoingModemsInactive(kUtc); },
+        {"outgoing modems", [] { NOrbelEventManager::NotifyAllOutgoingModemsInactive(kEventUtc); },
          typeid(COrbelAllOutgoingModemsInactive), "Warning", true, true, nullptr},
-        {"incoming modem", [] { NOrbelEventManager::NotifyIncomingModemInactive(kUtc); },
+        {"incoming modem", [] { NOrbelEventManager::NotifyIncomingModemInactive(kEventUtc); },
          typeid(COrbelIncomingModemInactive), "Warning", true, true, nullptr},
-        {"emergency modem", [] { NOrbelEventManager::NotifyEmergencyModemInactive(kUtc); },
+        {"emergency modem", [] { NOrbelEventManager::NotifyEmergencyModemInactive(kEventUtc); },
          typeid(COrbelEmergencyModemInactive), "Emergency", false, true, nullptr},
-        {"base modem", [] { NOrbelEventManager::NotifyBaseModemNotResponding("COM5", kUtc); },
+        {"base modem", [] { NOrbelEventManager::NotifyBaseModemNotResponding("COM5", kEventUtc); },
          typeid(COrbelBaseModemNotResponding), "Warning", false, true, "COM5"},
         {"free text", [] { NOrbelEventManager::NotifyFreeTextWarning("Look out"); },
          typeid(COrbelFreeTextWarningEvent), "Warning", true, true, "Look out"},
@@ -150,16 +147,16 @@ TEST_F(EventManagerTest, EachNotifyFunctionRaisesItsClassAndCategoryByItsRoad)
 TEST_F(EventManagerTest, EventsCarryTheirDataAndTheSosItsFix)
 {
     RelayWatcher watcher;
-    NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kUtc));
-    NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kUtc), FixAt(kUtc));
+    NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kEventUtc));
+    NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kEventUtc), FixAt(kEventUtc));
     NOrbelEventManager::NotifyIncomingSneakySmsHazardWarning(50, 12, 30);
     ASSERT_EQ(watcher.seen.size(), 3u);
-    EXPECT_EQ(watcher.seen[0].event->GetEventData(), UnitData("VAN1", kUtc));
+    EXPECT_EQ(watcher.seen[0].event->GetEventData(), UnitData("VAN1", kEventUtc));
     EXPECT_FALSE(dynamic_cast<const COrbelEventFix&>(*watcher.seen[0].event).IsFixValid());
     EXPECT_TRUE(dynamic_cast<const COrbelEventFix&>(*watcher.seen[1].event).IsFixValid());
     // Hazard type 4, no text, the count both as count and allowed count.
     const COrbelSmsHazardWarningEvent expected(COrbelSmsHazardWarningEvent::eIncomingUnidentifiedSms, "", 50, 12, 50,
-                                               30, kUtc);
+                                               30, kEventUtc);
     EXPECT_EQ(watcher.seen[2].event->GetMoreInfoText(), expected.GetMoreInfoText());
     EXPECT_TRUE(watcher.seen[2].event->GetEventData().IsBaseStationSource());
 }
@@ -180,10 +177,10 @@ TEST_F(EventManagerTest, TheKeeperLogsEventsFromAWorkerOnceInOrderAndTellsTheWin
         KeptHistory kept;
         kept.permitIdentical = c.permitIdentical;
         std::thread worker([] {
-            NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kUtc));
-            NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kUtc));  // identical
-            NOrbelEventManager::NotifyVehicleOutOfContact("VAN2", kUtc, true);
-            NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kUtc + COleDateTimeSpan(0, 0, 0, 1)));
+            NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kEventUtc));
+            NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kEventUtc));  // identical
+            NOrbelEventManager::NotifyVehicleOutOfContact("VAN2", kEventUtc, true);
+            NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kEventUtc + COleDateTimeSpan(0, 0, 0, 1)));
         });
         worker.join();
         EXPECT_EQ(kept.Descriptions(), c.kept);
@@ -197,8 +194,8 @@ TEST_F(EventManagerTest, TheKeeperLogsEventsFromAWorkerOnceInOrderAndTellsTheWin
 TEST_F(EventManagerTest, APositionUpdateCompletesAnEarlierEventAndTheWindowsAreToldWhich)
 {
     KeptHistory kept;
-    NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kUtc));
-    NOrbelEventManager::ProcessEvent(COrbelPositionUpdateEvent(UnitData("VAN1", kUtc), FixAt(kUtc)));
+    NOrbelEventManager::NotifyVehicleInSOS(UnitData("VAN1", kEventUtc));
+    NOrbelEventManager::ProcessEvent(COrbelPositionUpdateEvent(UnitData("VAN1", kEventUtc), FixAt(kEventUtc)));
     EXPECT_EQ(kept.Descriptions(), std::vector<std::string> {"SOS"});
     EXPECT_EQ(kept.listener.Seen(), (std::vector<Told> {{"appended", "SOS", 0}, {"completed", "SOS", 0}}));
     EXPECT_TRUE(dynamic_cast<COrbelEventFix&>(*kept.history.GetEvent(0)).IsFixValid());
@@ -207,7 +204,7 @@ TEST_F(EventManagerTest, APositionUpdateCompletesAnEarlierEventAndTheWindowsAreT
 TEST_F(EventManagerTest, TheSynchronousRoadHasLoggedTheEventWhenItReturns)
 {
     KeptHistory kept;
-    std::thread worker([] { NOrbelEventManager::NotifyOrbelShutDown(kUtc); });
+    std::thread worker([] { NOrbelEventManager::NotifyOrbelShutDown(kEventUtc); });
     worker.join();
     ASSERT_EQ(kept.history.GetCount(), 1);  // no flush: the send itself waited
     EXPECT_NE(dynamic_cast<COrbelShutDownEvent*>(kept.history.GetEvent(0)), nullptr);
@@ -216,12 +213,12 @@ TEST_F(EventManagerTest, TheSynchronousRoadHasLoggedTheEventWhenItReturns)
 TEST_F(EventManagerTest, AnEventNobodyKeepsIsWrittenToTheApplicationLog)
 {
     // No keeper at all (early start-up, or shut-down under way).
-    NOrbelEventManager::NotifyVehicleOutOfContact("VAN9", kUtc, false);
+    NOrbelEventManager::NotifyVehicleOutOfContact("VAN9", kEventUtc, false);
     // A keeper with no document history yet.
     {
         KeptHistory kept;
         kept.hasHistory = false;
-        NOrbelEventManager::NotifyBaseModemNotResponding("COM4", kUtc);
+        NOrbelEventManager::NotifyBaseModemNotResponding("COM4", kEventUtc);
         kept.Flush();
         EXPECT_TRUE(kept.listener.Seen().empty());
     }
@@ -238,7 +235,7 @@ TEST_F(EventManagerTest, AnEventNobodyKeepsIsWrittenToTheApplicationLog)
 
 TEST_F(EventManagerTest, StartUpReportsTheImproperShutDownOfTheLastRun)
 {
-    const COleDateTime earlier = kUtc - COleDateTimeSpan(1, 0, 0, 0);
+    const COleDateTime earlier = kEventUtc - COleDateTimeSpan(1, 0, 0, 0);
     struct Case {
         const char* name;
         std::vector<std::function<std::unique_ptr<COrbelEvent>()>> history;
@@ -263,7 +260,7 @@ TEST_F(EventManagerTest, StartUpReportsTheImproperShutDownOfTheLastRun)
             kept.history.LogInHistory(make(), logged, index, true);
         }
         const int before = kept.history.GetCount();
-        OnUiThread(kept.ui, [] { NOrbelEventManager::NotifyOrbelStartUp(kUtc); });
+        OnUiThread(kept.ui, [] { NOrbelEventManager::NotifyOrbelStartUp(kEventUtc); });
         const std::vector<std::string> all = kept.Descriptions();
         EXPECT_EQ(std::vector<std::string>(all.begin() + before, all.end()), c.raised);
     }
@@ -272,7 +269,7 @@ TEST_F(EventManagerTest, StartUpReportsTheImproperShutDownOfTheLastRun)
 TEST_F(EventManagerTest, WithoutAKeeperStartUpRaisesOnlyItsStartUpEvent)
 {
     RelayWatcher watcher;
-    NOrbelEventManager::NotifyOrbelStartUp(kUtc);
+    NOrbelEventManager::NotifyOrbelStartUp(kEventUtc);
     ASSERT_EQ(watcher.seen.size(), 1u);
     EXPECT_NE(dynamic_cast<COrbelStartUpEvent*>(watcher.seen[0].event.get()), nullptr);
 }
@@ -348,4 +345,4 @@ TEST_F(EventManagerTest, ADiagnosticTextFromAStackBufferArrivesIntact)
 }
 
 }  // namespace
-}  // namespace drevant
+}  // namespace drevant::test

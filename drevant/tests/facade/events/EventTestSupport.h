@@ -18,6 +18,9 @@
 
 namespace drevant::test {
 
+// When the events of the tests happen (UTC).
+inline const COleDateTime kEventUtc(2026, 5, 4, 9, 30, 0);
+
 // What a window was told: "appended" or "completed", the event's short
 // description and its index.
 struct Told {

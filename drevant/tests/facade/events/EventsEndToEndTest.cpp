@@ -16,10 +16,10 @@
 namespace drevant::test {
 namespace {
 
-constexpr int kRounds = 1;
+constexpr int kEventRounds = 1;
 constexpr int kCleanUnit = 0;
 constexpr int kBusyUnit = 1;
-constexpr int kFixes = 12;
+constexpr int kSessionFixes = 12;
 
 class EventsEndToEndTest : public EndToEndTest {
 protected:
@@ -44,16 +44,16 @@ protected:
 
 TEST_F(EventsEndToEndTest, OutOfContactEventsReachTheHistoryThroughTheEventManager)
 {
-    const std::string units = "unit " + UnitNumber(kCleanUnit) + " seed=1 session=" + std::to_string(kFixes) +
+    const std::string units = "unit " + UnitNumber(kCleanUnit) + " seed=1 session=" + std::to_string(kSessionFixes) +
                               "\nunit " + UnitNumber(kBusyUnit) + " dial=busy\n";
     ASSERT_TRUE(StartModems({{CBaseModemInfo("North", "07700800011", 11, 0, true, false, false), units}}));
-    for (int round = 0; round < kRounds; ++round)
+    for (int round = 0; round < kEventRounds; ++round)
         ASSERT_TRUE(RunRound()) << "round " << round + 1 << " did not settle; in a call: " << UnitsInCall();
     EXPECT_EQ(StopModems(), 0);
 
-    EXPECT_EQ(OutOfContactUnits(), std::vector<std::string>(kRounds, UnitId(kBusyUnit)));
+    EXPECT_EQ(OutOfContactUnits(), std::vector<std::string>(kEventRounds, UnitId(kBusyUnit)));
     EXPECT_TRUE(services.events.Events().empty()) << "the recorder stood aside";
-    std::vector<std::uint16_t> expected(kFixes);
+    std::vector<std::uint16_t> expected(kSessionFixes);
     std::iota(expected.begin(), expected.end(), std::uint16_t {0});
     EXPECT_EQ(WeeklyFixes(Root(), UnitId(kCleanUnit)), expected);
 }

@@ -16,10 +16,9 @@
 
 #include <gtest/gtest.h>
 
-namespace drevant {
+namespace drevant::test {
 namespace {
 
-using namespace test;
 using Paths = platform::TextPair;
 
 platform::AppMessage MoveUnit(const std::string& unit, const std::string& path)
@@ -327,4 +326,4 @@ TEST_F(HandlerRequestsTest, ARemoteSmsOverflowIsLoggedWithItsCountAndBenchmark)
 }
 
 }  // namespace
-}  // namespace drevant
+}  // namespace drevant::test

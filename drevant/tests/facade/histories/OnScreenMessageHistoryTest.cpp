@@ -12,6 +12,7 @@
 #include <atomic>
 #include <thread>
 
+namespace on_screen_message_history {
 namespace {
 
 using namespace driver_messages_test;
@@ -325,3 +326,4 @@ TEST_F(OnScreenMessageHistoryTest, ReadersOnAnotherThreadWaitForTheLock)
 }
 
 }  // namespace
+}  // namespace on_screen_message_history

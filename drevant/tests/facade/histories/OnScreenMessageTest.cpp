@@ -9,6 +9,7 @@
 
 #include <functional>
 
+namespace on_screen_message {
 namespace {
 
 using namespace driver_messages_test;
@@ -179,3 +180,4 @@ TEST(OnScreenMessageTest, AnyNonZeroUnreadReadsAsUnreadAndAMissingRecordIsNone)
 }
 
 }  // namespace
+}  // namespace on_screen_message

@@ -18,10 +18,9 @@
 #include <filesystem>
 #include <fstream>
 
-namespace drevant {
+namespace drevant::test {
 namespace {
 
-using namespace test;
 namespace fs = std::filesystem;
 
 constexpr double kWaitScale = 0.05;
@@ -30,8 +29,7 @@ constexpr int kPort = 12;
 constexpr const char* kCom = "COM12";
 constexpr const char* kUnitNumber = "07700900101";   // U1's data number
 constexpr const char* kTrackBoxVoice = "07700900222";  // U2's voice number
-constexpr int kTrackBoxEntries = 10;
-constexpr std::uint16_t kTrackBoxClass = 1200;
+constexpr int kTrackBoxLogEntries = 10;
 
 class BackEndSimulatorTest : public StartedFacade {
 protected:
@@ -111,7 +109,7 @@ TEST_F(BackEndSimulatorTest, ATrackBoxUnitRingingFromItsVoiceNumberIsBoundAndDow
         unit.SetVoicePhoneNumber(kTrackBoxVoice);
     });
     std::string log;
-    for (int i = 0; i < kTrackBoxEntries; ++i) log += drevant_test::TrackBoxEntry(i);
+    for (int i = 0; i < kTrackBoxLogEntries; ++i) log += drevant_test::TrackBoxEntry(i);
     const std::string file = store.Root() + "trackbox.log";
     std::ofstream(file, std::ios::binary) << log;
     ASSERT_TRUE(StartWithModem("ring " + std::string(kTrackBoxVoice) + " after=500 every=3000\nunit " +
@@ -119,11 +117,11 @@ TEST_F(BackEndSimulatorTest, ATrackBoxUnitRingingFromItsVoiceNumberIsBoundAndDow
     const auto downloaded = [&] {
         facade.GetLogArbitratorThread()->FlushSingleQueue("U2", std::chrono::seconds(1));
         const auto classes = drevant_test::WeeklyClasses(store.Root(), "U2");
-        return std::count(classes.begin(), classes.end(), kTrackBoxClass) == kTrackBoxEntries;
+        return std::count(classes.begin(), classes.end(), drevant_test::kTrackBox) == kTrackBoxLogEntries;
     };
     EXPECT_TRUE(Eventually(downloaded, kLimit));
     EXPECT_EQ(Stop(), 0);
 }
 
 }  // namespace
-}  // namespace drevant
+}  // namespace drevant::test

@@ -32,10 +32,8 @@
 #include <sstream>
 #include <thread>
 
-namespace drevant {
+namespace drevant::test {
 namespace {
-
-using namespace test;
 
 constexpr const char* kVan = "Van";
 constexpr const char* kVanData = "07700900100";
@@ -44,7 +42,7 @@ constexpr const char* kVanVoice = "07700900199";
 Cint64 Id(std::uint32_t n) { return Cint64(0, n); }
 
 // A document whose collections a test may leave out.
-class Document final : public IOrbelDoc {
+class UploadSourceDocument final : public IOrbelDoc {
 public:
     CVehicleCollection* GetVehicleCollection() override { return &units; }
     CUserPlaceCollection* GetUserPlaceCollection() override { return withPlaces ? &places : nullptr; }
@@ -112,7 +110,7 @@ protected:
     }
 
     ScopedLogStore store;
-    Document document;
+    UploadSourceDocument document;
     CDocumentModemBackEnd backEnd {&document};
     Cint64 geofenceSet, smallGeofenceSet, phonebookSet;
 };
@@ -370,4 +368,4 @@ TEST_F(UserQuestionsTest, AModemThreadGetsTheMainFramesAnswersOrCancelAtTheBound
 }
 
 }  // namespace
-}  // namespace drevant
+}  // namespace drevant::test

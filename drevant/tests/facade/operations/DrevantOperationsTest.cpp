@@ -13,10 +13,9 @@
 
 #include <gtest/gtest.h>
 
-namespace drevant {
+namespace drevant::test {
 namespace {
 
-using namespace test;
 using Kind = platform::RecordingUserServices::CallKind;
 
 class DrevantOperationsTest : public StartedFacade {
@@ -141,4 +140,4 @@ TEST(BoundedLogQueueTest, AFullQueueIsWaitedForWithinTheBoundThenTheItemStaysWit
 }
 
 }  // namespace
-}  // namespace drevant
+}  // namespace drevant::test

@@ -4,6 +4,7 @@
 
 #include "drevant/facade/Drevant.h"
 #include "drevant/tests/engine/logging/LogTestSupport.h"
+#include "drevant/tests/facade/FacadeTestSupport.h"
 
 #include "comms/sms/BenefonOrders.h"
 #include "platform/dispatch/UserServices.h"
@@ -16,9 +17,8 @@
 namespace drevant {
 namespace {
 
+using test::TestDrevant;
 using Type = CMptpBenefonSettings::E_MessageType;
-
-struct TestDrevant : CDrevant {};
 
 // A back end started without windows or modems, so its SMS queue exists.
 class PallastCallbacksTest : public ::testing::Test {

@@ -18,10 +18,10 @@
 #include <thread>
 #include <unistd.h>
 
+namespace drevant::prefs {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace drevant::prefs;
 using platform::Hive;
 
 const std::string kV1 = "Software\\Quorvane Solutions Ltd\\Kovra\\Version 1";
@@ -701,3 +701,4 @@ TEST_F(PrefsTest, WorkersReadWhileTheUserInterfaceWrites)
 }
 
 }  // namespace
+}  // namespace drevant::prefs
