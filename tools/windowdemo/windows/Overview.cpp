@@ -1,6 +1,7 @@
 // "overview": the overview map over a small region geoset (an outline of
 // Great Britain and a few towns as GeoJSON), following a main map whose
 // area moves every half second.
+#include "tools/windowdemo/DemoData.h"
 #include "tools/windowdemo/DemoRegistry.h"
 
 #include "lumvex/views/overview/OverviewMapWindow.h"
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMoveMs = 500;
+constexpr int kAreaMoveMs = 500;
 
 // A rough outline of Great Britain, longitude and latitude.
 constexpr const char* kOutline =
@@ -52,15 +53,7 @@ fs::path WriteRegion(const fs::path& folder)
     towns << "]}";
     towns.close();
     const fs::path geoset = folder / "Uk.gst";
-    std::ofstream(geoset) << "!GEOSET\n!VERSION 5.0\nbegin_metadata\n"
-                          << "\"\\GEOSET\\NAME\" = \"Overview\"\n"
-                          << "\"\\GEOSET\\CENTER\" = \"-2.5,54.5\"\n"
-                          << "\"\\GEOSET\\ZOOMLEVEL\" = \"950\"\n"
-                          << "\"\\GEOSET\\MAPUNIT\" = \"KILOMETERS\"\n"
-                          << "\"\\TABLE\\1\\FILE\" = \"towns.geojson\"\n"
-                          << "\"\\TABLE\\1\\AUTOLABEL\" = \"TRUE\"\n"
-                          << "\"\\TABLE\\2\\FILE\" = \"land.geojson\"\n"
-                          << "end_metadata\n";
+    windowdemo::WriteGeoset(geoset, "Overview", -2.5, 54.5, 950, {"towns.geojson", "land.geojson"});
     return geoset;
 }
 
@@ -94,7 +87,7 @@ public:
         resize(320, 420);
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] { Move(); });
-        timer->start(kMoveMs);
+        timer->start(kAreaMoveMs);
         QTimer::singleShot(0, this, [this] { Move(); });  // once the window has its size
     }
     ~OverviewDemo() override
