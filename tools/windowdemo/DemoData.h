@@ -48,7 +48,7 @@ inline std::string DataNumber(int index)
 }
 
 // A call request for `unit` as the modem on `port` ("COM1") took it.
-inline std::shared_ptr<CCallRequest> CallRequestOn(const std::string& unit, const std::string& port)
+inline std::shared_ptr<const CCallRequest> CallRequestOn(const std::string& unit, const std::string& port)
 {
     auto request = std::make_shared<CCallRequest>(unit);
     request->SetServicingComPort(port);

@@ -98,8 +98,7 @@ bool StoreGeneratedDay(const COleDateTime& day)
 
 QWidget* MakeReplayDemo(const windowdemo::DemoOptions&)
 {
-    std::filesystem::create_directories(platform::DataRoot());
-    NOrbelDatabase::SetBothLogDirectories((platform::DataRoot() / "Database").string() + "/");
+    logdemo::UseDataRootLogFolders();
     const COleDateTime today = CClock::GetDateOnly(CClock::GetLocalDateTime());
     StoreGeneratedDay(today);
 
