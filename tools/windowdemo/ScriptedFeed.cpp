@@ -12,24 +12,22 @@
 namespace windowdemo {
 namespace {
 
-using platform::AppMessage;
-
 constexpr int kModemRows = 2;
 constexpr int kCallOk = 13;
 const int kModemStates[] = {1, 2, 6, 7, 10, 14, 9, 37, 39};
 
-std::string Unit(int units, int step) { return NumberedVanId(1 + step % (units > 0 ? units : 1)); }
+std::string FeedUnit(int units, int step) { return NumberedVanId(1 + step % (units > 0 ? units : 1)); }
 
-AppMessage Diagnostic(const std::string& text, int level)
+platform::AppMessage Diagnostic(const std::string& text, int level)
 {
     return platform::MakeMessage<platform::WM_APP_DIAGNOSTICS_TEXT>(drevant::DiagnosticLine {text, level});
 }
 
 }  // namespace
 
-std::vector<AppMessage> FeedReports(int units, int step)
+std::vector<platform::AppMessage> FeedReports(int units, int step)
 {
-    const std::string unit = Unit(units, step / 6);
+    const std::string unit = FeedUnit(units, step / 6);
     const int row = step % kModemRows;
     const COleDateTime now = COleDateTime::GetCurrentTime();
     switch (step % 6) {
@@ -89,7 +87,7 @@ void CScriptedFeed::Run()
     std::mutex lock;
     std::condition_variable never;
     for (int step = 0; !m_stop; ++step) {
-        for (AppMessage& message : FeedReports(m_units, step))
+        for (platform::AppMessage& message : FeedReports(m_units, step))
             m_relay.Post(std::move(message));
         std::unique_lock wait(lock);
         never.wait_for(wait, m_interval, [this] { return m_stop.load(); });
