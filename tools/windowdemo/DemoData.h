@@ -1,7 +1,7 @@
 // Small makers of generated data that several demo windows share: the unit
 // ids and phone numbers of the generated fleets, the engine's real-time
 // reports about a unit, a history's window sender that nobody listens to,
-// and a geoset file over layer files the demo wrote.
+// a scratch folder, and a geoset file over layer files the demo wrote.
 //
 // Everything is inline and in namespace windowdemo: the demo is compiled as
 // unity sources, so one maker used by many window files must not be copied
@@ -16,6 +16,8 @@
 #include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/facade/histories/HistoryMessages.h"
 #include "platform/dispatch/AppMessages.h"
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -76,6 +78,29 @@ inline platform::AppMessage OnSiteMessage(const std::string& unit, const COleDat
 // A history's window sender where no window listens.
 struct NoWindows final : drevant::histories::IWindowSender {
     std::intptr_t SendWindowsMessage(platform::AppMessage) override { return 0; }
+};
+
+// A folder of the demo's own under the system's temporary folder,
+// "kovra-demo-<what>-<process id>", removed with everything in it when the
+// object goes.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& what)
+        : m_path(std::filesystem::temp_directory_path() / ("kovra-demo-" + what + "-" + std::to_string(::getpid())))
+    {
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
 };
 
 // Writes `geoset` over layer files in its folder, in drawing order from the

@@ -29,8 +29,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -135,13 +133,13 @@ struct DemoDocument : mainmap::IMapDocument {
 class MainMapDemo : public QWidget {
 public:
     explicit MainMapDemo(int units)
-        : m_folder(fs::temp_directory_path() / ("kovra-demo-map-" + std::to_string(::getpid()))),
+        : m_folder("map"),
           m_fleet(m_resources)
     {
         mainmap::MainMapPrefs prefs;
         prefs.mapUnit = 1;
         prefs.mapUnitsString = "Km";
-        m_window = new CMainMapWindow(WriteDemoGeoset(m_folder).string(), &m_fleet, prefs, this);
+        m_window = new CMainMapWindow(WriteDemoGeoset(m_folder.Path()).string(), &m_fleet, prefs, this);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_window);
@@ -181,8 +179,6 @@ public:
     {
         m_resources.RemoveAllResources();  // their symbols leave the map while it exists
         drevant::InstallEngineServices(nullptr);
-        std::error_code code;
-        fs::remove_all(m_folder, code);
     }
 
 private:
@@ -257,7 +253,7 @@ private:
         }
     }
 
-    fs::path m_folder;
+    windowdemo::ScratchFolder m_folder;
     DemoDocument m_document;
     platform::GeoRect m_viewport{kCentreLon - 0.32, kCentreLat - 0.16, kCentreLon + 0.32, kCentreLat + 0.16};
     CVehicleCollection m_vehicles;

@@ -11,8 +11,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -77,8 +75,7 @@ private:
 class OverviewDemo : public QWidget {
 public:
     OverviewDemo()
-        : m_folder(fs::temp_directory_path() / ("kovra-demo-overview-" + std::to_string(::getpid()))),
-          m_settings(WriteRegion(m_folder).string())
+        : m_folder("overview"), m_settings(WriteRegion(m_folder.Path()).string())
     {
         m_window = new overview::COverviewMapWindow(m_settings, this);
         auto* layout = new QVBoxLayout(this);
@@ -90,12 +87,6 @@ public:
         timer->start(kAreaMoveMs);
         QTimer::singleShot(0, this, [this] { Move(); });  // once the window has its size
     }
-    ~OverviewDemo() override
-    {
-        std::error_code code;
-        fs::remove_all(m_folder, code);
-    }
-
 private:
     // The main map's area drifts north-west from London towards Glasgow.
     void Move()
@@ -107,7 +98,7 @@ private:
         m_window->Send(platform::MakeMessage<platform::WM_APP_OVERVIEW_RECTANGLE>(area));
     }
 
-    fs::path m_folder;
+    windowdemo::ScratchFolder m_folder;
     DemoSettings m_settings;
     overview::COverviewMapWindow* m_window = nullptr;
     int m_step = 0;
