@@ -10,6 +10,10 @@
 // the temporary data and configuration folders the program set up, and
 // returns it unshown; the program owns it from then on. Names are unique:
 // a second registration of a name is refused and reported on stderr.
+//
+// The demo is compiled as unity sources (several window files in one
+// translation unit), so the registration's variable is numbered by
+// __COUNTER__, unique within a translation unit, not by the line.
 #pragma once
 
 #include <functional>
@@ -36,5 +40,5 @@ std::vector<std::string> DemoWindowNames();  // sorted
 #define KOVRA_DEMO_CONCAT2(a, b) a##b
 #define KOVRA_DEMO_CONCAT(a, b) KOVRA_DEMO_CONCAT2(a, b)
 #define KOVRA_DEMO_WINDOW(name, factory)                                        \
-    static const bool KOVRA_DEMO_CONCAT(kDemoRegistered_, __LINE__) =          \
+    static const bool KOVRA_DEMO_CONCAT(kDemoRegistered_, __COUNTER__) =          \
         ::windowdemo::RegisterDemoWindow(name, factory)

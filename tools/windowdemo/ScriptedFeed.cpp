@@ -1,12 +1,9 @@
 #include "tools/windowdemo/ScriptedFeed.h"
 
-#include "comms/messages/CannedMessages.h"
-#include "comms/messages/FixRecords.h"
-#include "comms/messages/TraceableMessage.h"
 #include "drevant/engine/EngineServices.h"
-#include "drevant/engine/logging/RealTimePayloads.h"
 #include "drevant/engine/modem/ModemPayloads.h"
 #include "drevant/engine/scheduling/CallPayloads.h"
+#include "tools/windowdemo/DemoData.h"
 
 #include <condition_variable>
 #include <memory>
@@ -15,31 +12,22 @@
 namespace windowdemo {
 namespace {
 
-using platform::AppMessage;
-
 constexpr int kModemRows = 2;
 constexpr int kCallOk = 13;
 const int kModemStates[] = {1, 2, 6, 7, 10, 14, 9, 37, 39};
 
-std::string Unit(int units, int step) { return "VAN" + std::to_string(101 + step % (units > 0 ? units : 1)); }
+std::string FeedUnit(int units, int step) { return NumberedVanId(1 + step % (units > 0 ? units : 1)); }
 
-std::shared_ptr<const CCallRequest> Request(const std::string& unit)
-{
-    auto request = std::make_shared<CCallRequest>(unit);
-    request->SetServicingComPort("COM1");
-    return request;
-}
-
-AppMessage Diagnostic(const std::string& text, int level)
+platform::AppMessage Diagnostic(const std::string& text, int level)
 {
     return platform::MakeMessage<platform::WM_APP_DIAGNOSTICS_TEXT>(drevant::DiagnosticLine {text, level});
 }
 
 }  // namespace
 
-std::vector<AppMessage> FeedReports(int units, int step)
+std::vector<platform::AppMessage> FeedReports(int units, int step)
 {
-    const std::string unit = Unit(units, step / 6);
+    const std::string unit = FeedUnit(units, step / 6);
     const int row = step % kModemRows;
     const COleDateTime now = COleDateTime::GetCurrentTime();
     switch (step % 6) {
@@ -51,10 +39,10 @@ std::vector<AppMessage> FeedReports(int units, int step)
                            drevant::eDiagCommands)};
     }
     case 1:
-        return {platform::MakeMessage<platform::WM_APP_CALL_REQUEST_DISPATCHED>(Request(unit)),
+        return {platform::MakeMessage<platform::WM_APP_CALL_REQUEST_DISPATCHED>(CallRequestOn(unit, "COM1")),
                 Diagnostic("Call request for " + unit + " taken by COM1", drevant::eDiagCommands)};
     case 2:
-        return {drevant::CallStartedMessage(Request(unit)),
+        return {drevant::CallStartedMessage(CallRequestOn(unit, "COM1")),
                 platform::MakeMessage<platform::WM_APP_MODEM_MESSAGE_COUNT>(row, 20 * (step % 10)),
                 Diagnostic("Downloading " + unit, drevant::eDiagRecordsReceived)};
     case 3: {
@@ -64,19 +52,13 @@ std::vector<AppMessage> FeedReports(int units, int step)
         return {drevant::CallEndedMessage(notification),
                 Diagnostic("Call to " + unit + " ended", drevant::eDiagResponses)};
     }
-    case 4: {
-        CGsmRealTimeFix fix;
-        fix.SetVehiclePos(CVehiclePos(-1.9 + 0.001 * (step % 100), 52.48 + 0.0005 * step, 10.0, 90, now));
-        return {platform::MakeMessage<platform::WM_APP_REALTIME_POSITION>(
-                    std::make_shared<const CTraceableMessage>(&fix, unit)),
+    case 4:
+        return {RealTimePositionMessage(unit, CVehiclePos(-1.9 + 0.001 * (step % 100), 52.48 + 0.0005 * step, 10.0,
+                                                          90, now)),
                 Diagnostic("Real-time position from " + unit, drevant::eDiagRecordsReceived)};
-    }
-    default: {
-        CGsmDownloadCannedMessage canned(unit, 1, "ON SITE", now, false, false);
-        return {platform::MakeMessage<platform::WM_APP_STATUS_BOARD_MESSAGE>(
-                    std::make_shared<const CTraceableMessage>(&canned, unit)),
+    default:
+        return {OnSiteMessage(unit, now),
                 Diagnostic("Driver message \"ON SITE\" from " + unit, drevant::eDiagRecordsReceived)};
-    }
     }
 }
 
@@ -105,7 +87,7 @@ void CScriptedFeed::Run()
     std::mutex lock;
     std::condition_variable never;
     for (int step = 0; !m_stop; ++step) {
-        for (AppMessage& message : FeedReports(m_units, step))
+        for (platform::AppMessage& message : FeedReports(m_units, step))
             m_relay.Post(std::move(message));
         std::unique_lock wait(lock);
         never.wait_for(wait, m_interval, [this] { return m_stop.load(); });

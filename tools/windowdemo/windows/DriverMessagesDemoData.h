@@ -14,6 +14,7 @@
 #include "lumvex/dialogs/drivermessages/composer/InCabComposer.h"
 #include "lumvex/views/messages/MessageViewModel.h"
 #include "shared/log/Log.h"
+#include "tools/windowdemo/DemoData.h"
 
 #include <QObject>
 
@@ -30,11 +31,7 @@ struct Fleet : QObject, IOrbelDoc, drivermessages::IComposerHost, messageview::I
     {
         const char* const fleets[] = {"/Fleet:/North:/", "/Fleet:/South:/", "/Fleet:/South:/Depot:/"};
         for (int i = 0; i < unitCount; ++i) {
-            char id[32];
-            char data[32];
-            std::snprintf(id, sizeof id, "VAN%02d", i + 1);
-            std::snprintf(data, sizeof data, "077009%05d", 100 + i);
-            auto unit = std::make_unique<CVehicle>(id, data);
+            auto unit = std::make_unique<CVehicle>(windowdemo::VanId(i), windowdemo::DataNumber(i));
             unit->SetDataCommsMethod(CVehicle::eTrackBox);
             unit->AddFleetName(fleets[i % 3]);
             if (i == 4) unit->SetMultipleBaseStationMode(CVehicle::eSecondary);

@@ -1,5 +1,6 @@
 // "events": the event viewer over a history fed with events of every
 // category; the unacknowledged SOS opens its info window.
+#include "tools/windowdemo/DemoData.h"
 #include "tools/windowdemo/DemoRegistry.h"
 
 #include "drevant/facade/events/EventKeeper.h"
@@ -13,9 +14,7 @@ namespace {
 
 // The back end the viewer needs, alive as long as the demo.
 struct DemoBackEnd {
-    struct NoWindows final : drevant::histories::IWindowSender {
-        std::intptr_t SendWindowsMessage(platform::AppMessage) override { return 0; }
-    } noWindows;
+    windowdemo::NoWindows noWindows;
     platform::ui::QtUserInterfaceThread ui;
     drevant::CWindowMessageRelay relay;
     COrbelEventHistory history;

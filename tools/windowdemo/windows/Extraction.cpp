@@ -98,8 +98,7 @@ struct ExtractionDemo : QObject {
 }  // namespace
 
 KOVRA_DEMO_WINDOW("extraction", [](const windowdemo::DemoOptions& options) -> QWidget* {
-    std::filesystem::create_directories(platform::DataRoot());
-    NOrbelDatabase::SetBothLogDirectories((platform::DataRoot() / "Database").string() + "/");
+    logdemo::UseDataRootLogFolders();
     auto* window = new DemoProgressWnd(nullptr, lumvex::CInCabExtraction::kProgressTitle);
     auto* demo = new ExtractionDemo(*window, options.units);
     demo->setParent(window);

@@ -8,6 +8,7 @@
 #include "lumvex/dialogs/schedules/list/ScheduleList.h"
 #include "lumvex/dialogs/units/list/UnitListBackEnd.h"
 #include "shared/log/Log.h"
+#include "tools/windowdemo/DemoData.h"
 
 #include <QObject>
 
@@ -37,13 +38,11 @@ struct Fleet : QObject {
                                                      CVehicle::eTrackBox, CVehicle::eNoDataComms};
         for (int i = 0; i < unitCount; ++i) {
             char id[32];
-            char data[32];
             char voice[32];
             std::snprintf(id, sizeof id, "%s %02d", i % 3 == 0 ? "van" : "Truck", i + 1);
-            std::snprintf(data, sizeof data, "077009%05d", 100 + i);
             std::snprintf(voice, sizeof voice, "077008%05d", 100 + i);
             const auto kind = kinds[i % 4];
-            auto unit = std::make_unique<CVehicle>(id, kind == CVehicle::eNoDataComms ? "" : data);
+            auto unit = std::make_unique<CVehicle>(id, kind == CVehicle::eNoDataComms ? "" : windowdemo::DataNumber(i));
             unit->SetDataCommsMethod(kind);
             if (kind == CVehicle::eBenefonPhone || i % 5 == 0) unit->SetVoicePhoneNumber(voice);
             unit->SetLogScheduleName(i % 4 == 3 ? "" : names[i % 3]);

@@ -6,6 +6,7 @@
 #include "comms/messages/BadMessageMap.h"
 #include "comms/messages/InCabRecords.h"
 #include "zentrice/logdb/LogConversion.h"
+#include "platform/paths/DataPaths.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
 
 #include <filesystem>
@@ -14,6 +15,13 @@
 #include <vector>
 
 namespace logdemo {
+
+// Puts the log database's folders under the demo's data root.
+inline void UseDataRootLogFolders()
+{
+    std::filesystem::create_directories(platform::DataRoot());
+    NOrbelDatabase::SetBothLogDirectories((platform::DataRoot() / "Database").string() + "/");
+}
 
 inline bool StoreDownload(const std::string& unit, const COleDateTime& first, const COleDateTime& last,
                           const std::vector<const CMessage*>& records)

@@ -4,6 +4,7 @@
 // work: places with their address and geofence areas (one highlighted), the
 // home marker, the spot 'X', a gazetteer label and the scale bar.
 // "mapmenu" and "placemenu": the main map's right-click menus over that map.
+#include "tools/windowdemo/DemoData.h"
 #include "tools/windowdemo/DemoRegistry.h"
 
 #include "comms/fleet/Vehicle.h"
@@ -28,8 +29,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -42,7 +41,7 @@ namespace fs = std::filesystem;
 constexpr double kCentreLon = -1.9;
 constexpr double kCentreLat = 52.48;
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kMoveMs = 500;
+constexpr int kUnitMoveMs = 500;
 
 // One layer file of a format, its features given as WKT with a name.
 void WriteLayer(const fs::path& file, const char* driverName, OGRwkbGeometryType type,
@@ -76,7 +75,7 @@ void WriteLayer(const fs::path& file, const char* driverName, OGRwkbGeometryType
     GDALClose(dataset);
 }
 
-std::string Point(double lon, double lat)
+std::string WktPoint(double lon, double lat)
 {
     return std::to_string(lon) + " " + std::to_string(lat);
 }
@@ -91,33 +90,24 @@ fs::path WriteDemoGeoset(const fs::path& folder)
         const double lon = kCentreLon + 0.25 * std::cos(i * kPi / 3);
         const double lat = kCentreLat + 0.15 * std::sin(i * kPi / 3);
         const double w = 0.05, h = 0.03;
-        areas.push_back({townNames[i], "POLYGON((" + Point(lon - w, lat - h) + "," + Point(lon + w, lat - h) + "," +
-                                           Point(lon + w, lat + h) + "," + Point(lon - w, lat + h) + "," +
-                                           Point(lon - w, lat - h) + "))"});
-        towns.push_back({townNames[i], "POINT(" + Point(lon, lat + h + 0.01) + ")"});
+        areas.push_back({townNames[i], "POLYGON((" + WktPoint(lon - w, lat - h) + "," + WktPoint(lon + w, lat - h) +
+                                           "," + WktPoint(lon + w, lat + h) + "," + WktPoint(lon - w, lat + h) + "," +
+                                           WktPoint(lon - w, lat - h) + "))"});
+        towns.push_back({townNames[i], "POINT(" + WktPoint(lon, lat + h + 0.01) + ")"});
         roads.push_back({"A" + std::to_string(30 + i),
-                         "LINESTRING(" + Point(kCentreLon, kCentreLat) + "," + Point((kCentreLon + lon) / 2, lat) +
-                             "," + Point(lon, lat) + ")"});
+                         "LINESTRING(" + WktPoint(kCentreLon, kCentreLat) + "," +
+                             WktPoint((kCentreLon + lon) / 2, lat) + "," + WktPoint(lon, lat) + ")"});
     }
-    roads.push_back({"Ring road", "LINESTRING(" + Point(kCentreLon - 0.4, kCentreLat - 0.2) + "," +
-                                      Point(kCentreLon + 0.4, kCentreLat - 0.2) + "," +
-                                      Point(kCentreLon + 0.4, kCentreLat + 0.2) + "," +
-                                      Point(kCentreLon - 0.4, kCentreLat + 0.2) + "," +
-                                      Point(kCentreLon - 0.4, kCentreLat - 0.2) + ")"});
+    roads.push_back({"Ring road", "LINESTRING(" + WktPoint(kCentreLon - 0.4, kCentreLat - 0.2) + "," +
+                                      WktPoint(kCentreLon + 0.4, kCentreLat - 0.2) + "," +
+                                      WktPoint(kCentreLon + 0.4, kCentreLat + 0.2) + "," +
+                                      WktPoint(kCentreLon - 0.4, kCentreLat + 0.2) + "," +
+                                      WktPoint(kCentreLon - 0.4, kCentreLat - 0.2) + ")"});
     WriteLayer(folder / "areas.tab", "MapInfo File", wkbPolygon, areas);
     WriteLayer(folder / "roads.shp", "ESRI Shapefile", wkbLineString, roads);
     WriteLayer(folder / "towns.geojson", "GeoJSON", wkbPoint, towns);
     const fs::path geoset = folder / "MainMap.gst";
-    std::ofstream(geoset) << "!GEOSET\n!VERSION 5.0\nbegin_metadata\n"
-                          << "\"\\GEOSET\\NAME\" = \"Demo\"\n"
-                          << "\"\\GEOSET\\CENTER\" = \"" << kCentreLon << "," << kCentreLat << "\"\n"
-                          << "\"\\GEOSET\\ZOOMLEVEL\" = \"60\"\n"
-                          << "\"\\GEOSET\\MAPUNIT\" = \"KILOMETERS\"\n"
-                          << "\"\\TABLE\\1\\FILE\" = \"towns.geojson\"\n"
-                          << "\"\\TABLE\\1\\AUTOLABEL\" = \"TRUE\"\n"
-                          << "\"\\TABLE\\2\\FILE\" = \"roads.shp\"\n"
-                          << "\"\\TABLE\\3\\FILE\" = \"areas.tab\"\n"
-                          << "end_metadata\n";
+    windowdemo::WriteGeoset(geoset, "Demo", kCentreLon, kCentreLat, 60, {"towns.geojson", "roads.shp", "areas.tab"});
     return geoset;
 }
 
@@ -143,13 +133,13 @@ struct DemoDocument : mainmap::IMapDocument {
 class MainMapDemo : public QWidget {
 public:
     explicit MainMapDemo(int units)
-        : m_folder(fs::temp_directory_path() / ("kovra-demo-map-" + std::to_string(::getpid()))),
+        : m_folder("map"),
           m_fleet(m_resources)
     {
         mainmap::MainMapPrefs prefs;
         prefs.mapUnit = 1;
         prefs.mapUnitsString = "Km";
-        m_window = new CMainMapWindow(WriteDemoGeoset(m_folder).string(), &m_fleet, prefs, this);
+        m_window = new CMainMapWindow(WriteDemoGeoset(m_folder.Path()).string(), &m_fleet, prefs, this);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_window);
@@ -163,9 +153,7 @@ public:
         std::mt19937 random(7);
         std::uniform_real_distribution<double> spread(-1.0, 1.0);
         for (int i = 0; i < units; ++i) {
-            char id[16];
-            std::snprintf(id, sizeof id, "VAN%02d", i + 1);
-            auto unit = std::make_unique<CVehicle>(id, "07700900" + std::to_string(100 + i));
+            auto unit = std::make_unique<CVehicle>(windowdemo::VanId(i), windowdemo::DataNumber(i));
             const std::uint32_t colours[] = {0x0000C0, 0x008000, 0xC00000, 0x0080C0, 0x800080, 0x404040};
             unit->SetSymbolDetails(static_cast<char>(NOrbelGlobals::GetVehicleSymbols(i % 21)), colours[i % 6]);
             unit->SetMultipleBaseStationMode(i % 5 == 4 ? CVehicle::eSecondary : CVehicle::ePrimary);
@@ -178,11 +166,11 @@ public:
         Move();
         m_window->View().NotifyAllVehiclesUpdateFinish();
         if (units > 0) {
-            m_resources.Find("VAN01")->SelectResourceInMap();
+            m_resources.Find(windowdemo::VanId(0))->SelectResourceInMap();
         }
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] { Move(); });
-        timer->start(kMoveMs);
+        timer->start(kUnitMoveMs);
     }
 
     CMainMapWindow& Window() { return *m_window; }
@@ -191,8 +179,6 @@ public:
     {
         m_resources.RemoveAllResources();  // their symbols leave the map while it exists
         drevant::InstallEngineServices(nullptr);
-        std::error_code code;
-        fs::remove_all(m_folder, code);
     }
 
 private:
@@ -267,7 +253,7 @@ private:
         }
     }
 
-    fs::path m_folder;
+    windowdemo::ScratchFolder m_folder;
     DemoDocument m_document;
     platform::GeoRect m_viewport{kCentreLon - 0.32, kCentreLat - 0.16, kCentreLon + 0.32, kCentreLat + 0.16};
     CVehicleCollection m_vehicles;

@@ -1,14 +1,16 @@
 // Generated traffic for the call and modem monitor demos: a relay and a
 // user-interface thread of their own, call requests and notifications of a
-// generated fleet, and a script (a timer) that queues and hands out calls
-// so the windows move while they are shown.
+// generated fleet, a call history with its recorder, and a script (a timer)
+// that queues and hands out calls so the windows move while they are shown.
 #pragma once
 
 #include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
+#include "lumvex/dialogs/monitors/histories/CallHistoryDialog.h"
 #include "lumvex/dialogs/monitors/modems/ModemTable.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/ui/QtUserInterfaceThread.h"
+#include "tools/windowdemo/DemoData.h"
 #include "tools/windowdemo/DemoRegistry.h"
 
 #include <QObject>
@@ -30,11 +32,10 @@ struct Backdrop : QObject {
     platform::RecordingUserServices user;
 };
 
-inline std::string UnitName(int i) { return "VAN" + std::to_string(100 + i); }
-
 inline std::shared_ptr<const CCallRequest> DemoRequest(int i)
 {
-    auto request = std::make_shared<CCallRequest>(UnitName(i), "077009" + std::to_string(10000 + i * 37));
+    auto request =
+        std::make_shared<CCallRequest>(windowdemo::NumberedVanId(i), "077009" + std::to_string(10000 + i * 37));
     request->SetArbitraryPriority(1 + (i * 7) % 9, COleDateTime(2024, 3, 4, 8 + i % 10, (i * 13) % 60, 0), 0);
     for (int t = 0; t < i % 3; ++t)
         request->IncrementCompletedTriesCount();
@@ -94,6 +95,17 @@ private:
     std::uint64_t m_sequence = 0;
 };
 
+// A call history of the requests or notifications (T) that a queue of the
+// demo's own reports, logged there by the history's recorder.
+template <class T>
+struct HistoryBackdrop : Backdrop {
+    using Reports = drevant::TQueueReportTarget<T> (*)(platform::IDispatcher*);
+    explicit HistoryBackdrop(Reports reports) : queue(reports(&relay)) {}
+    CCallHistory history;
+    monitors::CCallHistoryRecorder recorder {ui, relay, &history};
+    DemoQueue<T> queue;
+};
+
 // Runs `step` every `ms` milliseconds while the owner lives.
 inline void Script(QObject* owner, int ms, std::function<void()> step)
 {
@@ -135,7 +147,7 @@ public:
 // What the modem thread of a row reports with its state.
 inline drevant::ModemStateContext DemoStateContext(int row)
 {
-    return {true, row == 1, "07700900" + std::to_string(400 + row), UnitName(row)};
+    return {true, row == 1, "07700900" + std::to_string(400 + row), windowdemo::NumberedVanId(row)};
 }
 
 }  // namespace monitordemo

@@ -5,19 +5,9 @@
 
 namespace {
 
-struct HistoryBackdrop : monitordemo::Backdrop {
-    CCallHistory history;
-    monitors::CCallHistoryRecorder recorder {ui, relay, &history};
-    monitordemo::DemoQueue<CCallNotification> queue {drevant::NotificationQueueReports(&relay)};
-};
-
-}  // namespace
-
-namespace {
-
 QWidget* MakeNotificationhistory(const windowdemo::DemoOptions&)
 {
-    auto* backdrop = new HistoryBackdrop;
+    auto* backdrop = new monitordemo::HistoryBackdrop<CCallNotification>(drevant::NotificationQueueReports);
     backdrop->history.SetMaxNotificationLogSize(12);
     for (int i = 0; i < 7; ++i)
         backdrop->history.LogCallNotification(*monitordemo::DemoNotification(i));

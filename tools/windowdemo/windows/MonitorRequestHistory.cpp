@@ -5,19 +5,9 @@
 
 namespace {
 
-struct HistoryBackdrop : monitordemo::Backdrop {
-    CCallHistory history;
-    monitors::CCallHistoryRecorder recorder {ui, relay, &history};
-    monitordemo::DemoQueue<CCallRequest> queue {drevant::RequestQueueReports(&relay)};
-};
-
-}  // namespace
-
-namespace {
-
 QWidget* MakeRequesthistory(const windowdemo::DemoOptions& options)
 {
-    auto* backdrop = new HistoryBackdrop;
+    auto* backdrop = new monitordemo::HistoryBackdrop<CCallRequest>(drevant::RequestQueueReports);
     backdrop->history.SetMaxRequestLogSize(12);
     const int units = std::max(options.units, 1);
     for (int i = 0; i < 9; ++i)

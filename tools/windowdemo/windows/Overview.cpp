@@ -1,6 +1,7 @@
 // "overview": the overview map over a small region geoset (an outline of
 // Great Britain and a few towns as GeoJSON), following a main map whose
 // area moves every half second.
+#include "tools/windowdemo/DemoData.h"
 #include "tools/windowdemo/DemoRegistry.h"
 
 #include "lumvex/views/overview/OverviewMapWindow.h"
@@ -10,8 +11,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -19,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMoveMs = 500;
+constexpr int kAreaMoveMs = 500;
 
 // A rough outline of Great Britain, longitude and latitude.
 constexpr const char* kOutline =
@@ -52,15 +51,7 @@ fs::path WriteRegion(const fs::path& folder)
     towns << "]}";
     towns.close();
     const fs::path geoset = folder / "Uk.gst";
-    std::ofstream(geoset) << "!GEOSET\n!VERSION 5.0\nbegin_metadata\n"
-                          << "\"\\GEOSET\\NAME\" = \"Overview\"\n"
-                          << "\"\\GEOSET\\CENTER\" = \"-2.5,54.5\"\n"
-                          << "\"\\GEOSET\\ZOOMLEVEL\" = \"950\"\n"
-                          << "\"\\GEOSET\\MAPUNIT\" = \"KILOMETERS\"\n"
-                          << "\"\\TABLE\\1\\FILE\" = \"towns.geojson\"\n"
-                          << "\"\\TABLE\\1\\AUTOLABEL\" = \"TRUE\"\n"
-                          << "\"\\TABLE\\2\\FILE\" = \"land.geojson\"\n"
-                          << "end_metadata\n";
+    windowdemo::WriteGeoset(geoset, "Overview", -2.5, 54.5, 950, {"towns.geojson", "land.geojson"});
     return geoset;
 }
 
@@ -84,8 +75,7 @@ private:
 class OverviewDemo : public QWidget {
 public:
     OverviewDemo()
-        : m_folder(fs::temp_directory_path() / ("kovra-demo-overview-" + std::to_string(::getpid()))),
-          m_settings(WriteRegion(m_folder).string())
+        : m_folder("overview"), m_settings(WriteRegion(m_folder.Path()).string())
     {
         m_window = new overview::COverviewMapWindow(m_settings, this);
         auto* layout = new QVBoxLayout(this);
@@ -94,15 +84,9 @@ public:
         resize(320, 420);
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] { Move(); });
-        timer->start(kMoveMs);
+        timer->start(kAreaMoveMs);
         QTimer::singleShot(0, this, [this] { Move(); });  // once the window has its size
     }
-    ~OverviewDemo() override
-    {
-        std::error_code code;
-        fs::remove_all(m_folder, code);
-    }
-
 private:
     // The main map's area drifts north-west from London towards Glasgow.
     void Move()
@@ -114,7 +98,7 @@ private:
         m_window->Send(platform::MakeMessage<platform::WM_APP_OVERVIEW_RECTANGLE>(area));
     }
 
-    fs::path m_folder;
+    windowdemo::ScratchFolder m_folder;
     DemoSettings m_settings;
     overview::COverviewMapWindow* m_window = nullptr;
     int m_step = 0;

@@ -44,12 +44,12 @@ struct DemoUnit {
 constexpr DemoUnit kFleet[] = {{"ALPHA01", "/North:/Vans:/"}, {kUnit, "/North:/Vans:/"},
                                {"TRUCK12", "/North:/Trucks:/"}, {"ZULU99", "/South:/"}};
 
-struct Point {
+struct RoadPoint {
     double longitude, latitude;
     int course;
 };
 
-Point RoadAt(int minute)
+RoadPoint RoadAt(int minute)
 {
     return {-1.5 + 0.01 * std::sin(minute / 15.0), 52.2 + 0.002 * minute,
             static_cast<int>(std::lround(360 + 40 * std::cos(minute / 15.0))) % 360};
@@ -81,7 +81,7 @@ bool StoreGeneratedDay(const COleDateTime& day)
         const COleDateTime utc = CClock::ConvertSmartlyFromLocalToUTC(day + COleDateTimeSpan(0, kStartHour, i, 0));
         MessagePtr record = MakeMessage<CGsmDownloadFix>(CSeqNumber(++sequence, eSeqNumberRadix0), utc);
         auto* fix = dynamic_cast<CGsmDownloadFix*>(record.get());
-        const Point p = RoadAt(i);
+        const RoadPoint p = RoadAt(i);
         fix->SetLatitude(p.latitude);
         fix->SetLongitude(p.longitude);
         fix->SetCourse(static_cast<std::uint16_t>(p.course));
@@ -98,8 +98,7 @@ bool StoreGeneratedDay(const COleDateTime& day)
 
 QWidget* MakeReplayDemo(const windowdemo::DemoOptions&)
 {
-    std::filesystem::create_directories(platform::DataRoot());
-    NOrbelDatabase::SetBothLogDirectories((platform::DataRoot() / "Database").string() + "/");
+    logdemo::UseDataRootLogFolders();
     const COleDateTime today = CClock::GetDateOnly(CClock::GetLocalDateTime());
     StoreGeneratedDay(today);
 

@@ -17,6 +17,10 @@
 #include <set>
 
 namespace {
+// The demo's helpers read the report layouts' own names unqualified; the
+// using-directive stays inside this namespace so that it reaches no other
+// window's file in a unity source.
+namespace reportviewerdemo {
 
 using namespace lumvex::reports;
 
@@ -143,6 +147,7 @@ QWidget* MakeReportViewer(const windowdemo::DemoOptions& options)
     return new CReportDialog(kind, nullptr, file);
 }
 
+}  // namespace reportviewerdemo
 }  // namespace
 
-KOVRA_DEMO_WINDOW("report-viewer", MakeReportViewer);
+KOVRA_DEMO_WINDOW("report-viewer", reportviewerdemo::MakeReportViewer);

@@ -1,6 +1,7 @@
 // "sms": the short message history with the extended "Full Text" column,
 // over a few messages sent to and received from the fleet.
 #include "drevant/facade/histories/HistoryPayloads.h"
+#include "tools/windowdemo/DemoData.h"
 #include "tools/windowdemo/DemoRegistry.h"
 
 #include "comms/sms/SmsTextMessage.h"
@@ -11,9 +12,7 @@
 namespace {
 
 struct DemoHistory {
-    struct NoWindows final : drevant::histories::IWindowSender {
-        std::intptr_t SendWindowsMessage(platform::AppMessage) override { return 0; }
-    } noWindows;
+    windowdemo::NoWindows noWindows;
     CSmsHistory history;
     DemoHistory() { history.SetWindowSender(&noWindows); }
 };

@@ -10,12 +10,8 @@
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
 #include "comms/fleet/VehiclePos.h"
-#include "comms/messages/CannedMessages.h"
-#include "comms/messages/FixRecords.h"
 #include "comms/messages/OrbelGlobals.h"
-#include "comms/messages/TraceableMessage.h"
 #include "comms/sms/SmsTextMessage.h"
-#include "drevant/engine/logging/RealTimePayloads.h"
 #include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/engine/scheduling/SchedulingPayloads.h"
@@ -23,6 +19,7 @@
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/time/Clock.h"
+#include "tools/windowdemo/DemoData.h"
 
 #include <map>
 #include <memory>
@@ -121,8 +118,7 @@ struct Fleet {
     void Feed(int n, int step)
     {
         const std::string unit = UnitId(n);
-        auto request = std::make_shared<CCallRequest>(unit);
-        request->SetServicingComPort("COM" + std::to_string(7 + n % 2));
+        const auto request = windowdemo::CallRequestOn(unit, "COM" + std::to_string(7 + n % 2));
         switch (step % 6) {
         case 0:
             view.OnMessage(platform::MakeMessage<platform::WM_APP_CALL_REQUEST_DISPATCHED>(request));
@@ -141,20 +137,14 @@ struct Fleet {
                 drevant::ResourceScheduleView {unit, true, next, "Daily"}));
             break;
         }
-        case 4: {
-            CGsmRealTimeFix fix;
-            fix.SetVehiclePos(CVehiclePos(-1.9 + 0.001 * (n % 100), 52.48 + 0.001 * step, 10.0, 90,
-                                          COleDateTime::GetCurrentTime() + COleDateTimeSpan(0, 0, 0, step)));
-            view.OnMessage(platform::MakeMessage<platform::WM_APP_REALTIME_POSITION>(
-                std::make_shared<const CTraceableMessage>(&fix, unit)));
+        case 4:
+            view.OnMessage(windowdemo::RealTimePositionMessage(
+                unit, CVehiclePos(-1.9 + 0.001 * (n % 100), 52.48 + 0.001 * step, 10.0, 90,
+                                  COleDateTime::GetCurrentTime() + COleDateTimeSpan(0, 0, 0, step))));
             break;
-        }
-        default: {
-            CGsmDownloadCannedMessage canned(unit, 1, "ON SITE", COleDateTime::GetCurrentTime(), false, false);
-            view.OnMessage(platform::MakeMessage<platform::WM_APP_STATUS_BOARD_MESSAGE>(
-                std::make_shared<const CTraceableMessage>(&canned, unit)));
+        default:
+            view.OnMessage(windowdemo::OnSiteMessage(unit, COleDateTime::GetCurrentTime()));
             break;
-        }
         }
     }
 
