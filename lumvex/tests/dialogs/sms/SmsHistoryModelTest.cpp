@@ -3,6 +3,7 @@
 
 #include "comms/sms/SmsTextMessage.h"
 #include "drevant/facade/histories/sms/SmsHistory.h"
+#include "lumvex/tests/dialogs/HistoryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,7 @@ using lumvex::sms::CSmsHistoryModel;
 
 namespace {
 
-struct NoWindows final : drevant::histories::IWindowSender {
-    std::intptr_t SendWindowsMessage(platform::AppMessage) override { return 0; }
-};
+using historytest::NoWindows;
 
 std::unique_ptr<CSmsTextMessage> Sent(const std::string& number, const std::string& callerId, int minute)
 {
