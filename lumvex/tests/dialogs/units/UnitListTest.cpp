@@ -6,6 +6,8 @@
 
 #include <deque>
 
+namespace unit_list_cases {
+
 using namespace unitslist;
 
 namespace {
@@ -326,3 +328,5 @@ TEST(ListMessages, CallPostsACopyOfTheIdAndDeletionSendsTheName)
 }
 
 }  // namespace
+
+}  // namespace unit_list_cases
