@@ -1,5 +1,6 @@
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
+#include "lumvex/dialogs/units/list/ListMessages.h"
 #include "lumvex/dialogs/units/list/UnitList.h"
 
 #include <gtest/gtest.h>
@@ -290,8 +291,6 @@ TEST_F(UnitListTest, TheEditorClaimIsHeldForTheListsLife)
 }
 
 }  // namespace
-
-#include "lumvex/dialogs/units/list/ListMessages.h"
 
 namespace {
 
