@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sms_history_model_cases {
+
 using lumvex::sms::CSmsHistoryModel;
 
 namespace {
@@ -109,3 +111,5 @@ TEST_F(SmsRows, RowsOutnumberAShrunkHistoryUntilTheNextRebuild)
 }
 
 }  // namespace
+
+}  // namespace sms_history_model_cases

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+namespace main_map_trail_cases {
+
 using maptest::RecordingHost;
 using maptest::TestFleet;
 using platform::MapFeature;
@@ -195,3 +197,5 @@ TEST_F(MainMapTrailTest, AClickedCrumbNamesItsRecordToTheReplayView)
 }
 
 }  // namespace
+
+}  // namespace main_map_trail_cases

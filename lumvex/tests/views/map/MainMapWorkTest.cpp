@@ -17,6 +17,8 @@
 
 #include <list>
 
+namespace main_map_work_cases {
+
 using maptest::RecordingHost;
 using maptest::TestDocument;
 using platform::MapFeature;
@@ -547,3 +549,5 @@ TEST_F(MainMapWorkTest, ShowLocationLabelsThePointUnlessTheCollectionIsFull)
 }
 
 }  // namespace
+
+}  // namespace main_map_work_cases
