@@ -18,6 +18,7 @@
 
 namespace kovra {
 namespace {
+namespace command_binding_cases {
 
 using namespace frametest;
 
@@ -280,5 +281,6 @@ TEST(PhoneToolLaunchTest, OnlyBenefonPhonesAreGivenInCollectionOrder)
     EXPECT_TRUE(std::filesystem::exists(store));
 }
 
+}  // namespace command_binding_cases
 }  // namespace
 }  // namespace kovra

@@ -32,6 +32,7 @@
 
 namespace kovra {
 namespace {
+namespace frame_dispatch_cases {
 
 using platform::AppMessage;
 using namespace frametest;
@@ -362,5 +363,6 @@ TEST_F(FrameDispatchTest, MapShownAndScreenAndPaneMessages)
     EXPECT_FALSE(modems->isVisible());
 }
 
+}  // namespace frame_dispatch_cases
 }  // namespace
 }  // namespace kovra

@@ -86,6 +86,7 @@
 
 namespace kovra {
 namespace {
+namespace scheduled_call_cases {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -106,7 +107,6 @@ constexpr int kCallAfterSeconds = 55;
 // 2-core machine starts the program and makes a call in seconds.
 constexpr auto kCallLimit = 300s;
 // A quick line: no pacing, a short escape guard.
-constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
 
 struct UnitSpec {
     std::string id;
@@ -629,5 +629,6 @@ TEST_F(ProgramEndToEndTest, DriverMessagesAndSmsSentFromTheMenusLeaveTheOffice)
     EXPECT_EQ(ReadText(m_root.Folder() / "Kovra.log").find("dropped:"), std::string::npos);
 }
 
+}  // namespace scheduled_call_cases
 }  // namespace
 }  // namespace kovra

@@ -57,6 +57,7 @@
 
 namespace kovra {
 namespace {
+namespace user_flow_cases {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -69,7 +70,6 @@ constexpr const char* kUnitNumber = "07700901001";
 constexpr int kFixes = 12;
 // Generous for a loaded 2-core machine; the flows take seconds.
 constexpr auto kLimit = 120s;
-constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
 constexpr const char* kAwaitingCalls = "Awaiting Call Request";
 constexpr unsigned kAllCallWindows = 42065;
 constexpr unsigned kCallRequestHistory = 42073;
@@ -78,9 +78,6 @@ constexpr unsigned kEnableAllScheduling = 48070;
 constexpr unsigned kReports = 48137;
 constexpr int kCallWindows[] = {monitor::kModemStatus, monitor::kCallRequest, monitor::kCallNotification,
                                 monitor::kCallRequestHistory, monitor::kCallNotificationHistory};
-
-// The name of the running test, for its pictures.
-std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
 // Takes the shortcut events of the frame's accelerator actions instead of
 // them, so that pressing a key runs nothing and shows which command the
@@ -549,5 +546,6 @@ TEST_F(ProgramUserFlowsTest, AltTShowsTheToteAndEachAcceleratorHasOneCommand)
     }
 }
 
+}  // namespace user_flow_cases
 }  // namespace
 }  // namespace kovra

@@ -73,6 +73,7 @@
 
 namespace kovra {
 namespace {
+namespace incoming_cases {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -80,7 +81,6 @@ using namespace programtest;
 
 // A loaded 2-core machine starts the program and hears the peer in seconds.
 constexpr auto kLimit = 20s;
-constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
 constexpr const char* kBasePort = "COM8";
 constexpr const char* kNoModemText = "If you wish to communicate with remote units\nplease select COM port(s) with modems";
 constexpr double kDegreesSlack = 1e-5;
@@ -695,5 +695,6 @@ TEST_F(ProgramIncomingSetUpTest, AnSmsFromAnUnknownNumberIsShownButNotLogged)
     EXPECT_TRUE(drevant::test::WeeklyRecords(NOrbelDatabase::GetPersistentDirectory(), kPhoneId).empty());
 }
 
+}  // namespace incoming_cases
 }  // namespace
 }  // namespace kovra

@@ -13,6 +13,7 @@
 
 namespace kovra {
 namespace {
+namespace load_cases {
 
 // A tenth of the modems' own pauses: a round of twenty units takes under a minute.
 constexpr double kModemWaitScale = 0.1;
@@ -40,5 +41,6 @@ TEST(ProgramLoadEndToEndTest, ModemsShareUnitsFallingDueTogetherAndEveryRecordIs
     EXPECT_GT(figures.dialsPerModem[1], 0);
 }
 
+}  // namespace load_cases
 }  // namespace
 }  // namespace kovra

@@ -68,7 +68,7 @@ inline constexpr std::chrono::milliseconds kProbeInterval {20};
 inline constexpr std::chrono::milliseconds kStallGap {100};
 inline constexpr std::chrono::milliseconds kConditionInterval {250};
 inline constexpr std::chrono::minutes kRecordsLimit {5};
-inline constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
+using programtest::kQuickLine;
 
 struct Plan {
     int modems = 2;

@@ -72,6 +72,7 @@
 
 namespace kovra {
 namespace {
+namespace menu_sweep_cases {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -695,5 +696,6 @@ INSTANTIATE_TEST_SUITE_P(Menus, ProgramMenuSweepTest,
                                            "Help", kToolbar),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+}  // namespace menu_sweep_cases
 }  // namespace
 }  // namespace kovra

@@ -60,6 +60,7 @@
 
 namespace kovra {
 namespace {
+namespace report_cases {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -73,15 +74,12 @@ constexpr std::uint32_t kSeed = 1;
 constexpr int kFixes = 12;
 constexpr unitsim::JourneyScript kJourney {2, 9};  // ignition on at 00:02, off at 00:09
 constexpr auto kLimit = 120s;                      // generous for a loaded 2-core machine
-constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
 constexpr const char* kSoffice = "/usr/bin/soffice";
 // Comma separated, double quotes, UTF-8, cells as shown, every sheet to a file of its own.
 constexpr const char* kCsvFilter = "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false,-1";
 // The viewer shows distances to two places: half a hundredth either way,
 // and as much again for the unit's own rounding of what it measured.
 constexpr double kShownDistanceTolerance = 0.01;
-
-std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
 // "HH:MM" of a minute of the simulated log's first hour.
 std::string Minute(int minute)
@@ -543,6 +541,7 @@ TEST_F(ProgramReportsTest, ReportsMadeFromToolsReportsShowTheDownloadedLog)
     EXPECT_EQ(ReadText(m_root.Folder() / "Kovra.log").find("dropped:"), std::string::npos);
 }
 
+}  // namespace report_cases
 }  // namespace
 }  // namespace kovra
 

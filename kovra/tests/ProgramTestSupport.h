@@ -47,6 +47,18 @@ inline constexpr const char* kPort = "COM7";
 inline constexpr int kPortNumber = 7;
 inline constexpr const char* kModemNumber = "07700800007";
 inline constexpr std::chrono::seconds kActivation {2};
+// The simulator's script line that drops its pacing and shortens its escape
+// guard, so a run is not slowed by a real modem's timings.
+inline constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
+
+// The Tools menu's commands that open the user's own data.
+inline constexpr unsigned kMasterPhonebookMenu = 48135;
+inline constexpr unsigned kPhonebookSetsMenu = 48140;
+inline constexpr unsigned kGeofenceSetsMenu = 48139;
+inline constexpr unsigned kUserPlacesMenu = 48138;
+
+// The running test case's name, which names the folder or file it works in.
+inline std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
 // Runs the event loop until the condition holds or the limit passes.
 inline bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit)

@@ -72,6 +72,7 @@
 
 namespace kovra {
 namespace {
+namespace upload_cases {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -87,11 +88,6 @@ constexpr auto kLimit = 120s;
 constexpr const char* kOfficeZone = "CET-1CEST,M3.5.0,M10.5.0/3";
 // The modem's waits shortened, so that each call and its hang-up take a second or two.
 constexpr double kModemWaitScale = 0.1;
-constexpr const char* kQuickLine = "pace off\nescape-guard 10\n";
-constexpr unsigned kMasterPhonebookMenu = 48135;
-constexpr unsigned kPhonebookSetsMenu = 48140;
-constexpr unsigned kGeofenceSetsMenu = 48139;
-constexpr unsigned kUserPlacesMenu = 48138;
 constexpr const char* kPhonebookSet = "Drivers";
 constexpr const char* kGeofenceSet = "Sites";
 constexpr const char* kCallOk = "Call Ok";
@@ -128,8 +124,6 @@ const PlaceSpec kPlaces[] = {
     {"Quarry", 52.48, -1.9, "250", 1, "10", QTime(8, 30), QTime(17, 45), 0x3E, 0x07},
     {"Depot", 52.40, -1.5, "500", 3, "20", QTime(6, 0), QTime(22, 0), 0x7F, 0x0F},
 };
-
-std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
 class ProgramUploadsTest : public ::testing::Test {
 protected:
@@ -531,5 +525,6 @@ TEST_F(ProgramUploadsTest, GeofencesAndPhonebookGivenInTheDialogsReachTheUnitOnI
     EXPECT_EQ(m_boxes->Texts(), std::vector<std::string> {kGeofenceChangeNote});
 }
 
+}  // namespace upload_cases
 }  // namespace
 }  // namespace kovra

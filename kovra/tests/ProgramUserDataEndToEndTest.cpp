@@ -21,6 +21,7 @@
 #include "kovra/tests/ModalDriving.h"
 #include "kovra/tests/ProgramClicks.h"
 #include "kovra/tests/ProgramMaps.h"
+#include "kovra/tests/ProgramTestSupport.h"
 #include "lumvex/dialogs/schedules/editor/ScheduleEditorDialogs.h"
 #include "lumvex/dialogs/schedules/list/LogScheduleCollectionDialog.h"
 #include "lumvex/dialogs/settings/phonebook/MasterPhonebookDlg.h"
@@ -64,28 +65,23 @@
 
 namespace kovra {
 namespace {
+namespace user_data_cases {
 
 namespace fs = std::filesystem;
 using kovra_test::WhenModalIs;
 using platform::ui::CListBoxPair;
 
-// The menu commands a user chooses here.
-constexpr unsigned kMasterPhonebookMenu = 48135;  // Tools > Master Phonebook...
-constexpr unsigned kPhonebookSetsMenu = 48140;    // Tools > Phonebook Sets...
-constexpr unsigned kGeofenceSetsMenu = 48139;     // Tools > Geofence Sets...
-constexpr unsigned kUserPlacesMenu = 48138;       // Tools > User Defined Places...
+using programtest::kGeofenceSetsMenu;
+using programtest::kMasterPhonebookMenu;
+using programtest::kPhonebookSetsMenu;
+using programtest::kUserPlacesMenu;
+using programtest::ReadText;
 constexpr const char* kEntry = "Dora";
 constexpr const char* kPlace = "Quarry";
 constexpr const char* kPhonebookSet = "Drivers";
 constexpr const char* kGeofenceSet = "Sites";
 constexpr const char* kUnit = "VAN7";
 constexpr const char* kSchedule = "Nights";
-
-std::string ReadText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // What the restart's second half is told by the first.
 constexpr const char* kInstallationVariable = "KOVRA_E2E_INSTALLATION";
@@ -429,5 +425,6 @@ TEST_F(ProgramUserDataTest, AFreshInstallWithoutMapsClosesWithoutAMessage)
     EXPECT_FALSE(fs::exists(m_root.Folder() / "Maps"));
 }
 
+}  // namespace user_data_cases
 }  // namespace
 }  // namespace kovra

@@ -2,6 +2,7 @@
 // the texts and the list texts.
 #include "pallast/parameters/MptpEmergencyParameters.h"
 #include "pallast/parameters/MptpPinParameters.h"
+#include "pallast/tests/parameters/ParameterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kUntouched = "untouched";
+using parameter_test::kUntouched;
 
 // The check's answer and message, starting from a message that says whether
 // it was touched.

@@ -1,6 +1,7 @@
 // The single-value parameter classes as a table: default, the ends of the
 // valid range and one past each, the check and its message, the text.
 #include "pallast/parameters/MptpSingleValue.h"
+#include "pallast/tests/parameters/ParameterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kUntouched = "untouched";
+using parameter_test::kUntouched;
 
 struct IntegerCase {
     std::string code;

@@ -14,6 +14,8 @@
 #include "lumvex/dialogs/events/EventInfoWindow.h"
 #include "lumvex/dialogs/events/RtfTextDocument.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "lumvex/tests/dialogs/HistoryTestSupport.h"
+#include "lumvex/tests/dialogs/events/EventViewerTestSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -28,15 +30,14 @@
 #include <fstream>
 #include <sstream>
 
+namespace event_viewer_dialog_cases {
+
 using namespace lumvex::events;
 
 namespace {
 
-const COleDateTime kUtc(2026, 3, 4, 10, 20, 30);
-
-struct NoWindows final : drevant::histories::IWindowSender {
-    std::intptr_t SendWindowsMessage(platform::AppMessage) override { return 0; }
-};
+using eventviewertest::kUtc;
+using historytest::NoWindows;
 
 int RedPixels(const QImage& image, QRect area) { return uitest::InkOfHue(image, area, uitest::kRedHue); }
 
@@ -196,3 +197,5 @@ TEST(InfoWindowWidth, TheNarrowestWidthNeedingNoMoreHeightThanAtHalfTheScreen)
 }
 
 }  // namespace
+
+}  // namespace event_viewer_dialog_cases

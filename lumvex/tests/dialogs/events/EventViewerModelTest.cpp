@@ -9,14 +9,17 @@
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/map/MapPayloads.h"
+#include "lumvex/tests/dialogs/events/EventViewerTestSupport.h"
 
 #include <gtest/gtest.h>
+
+namespace event_viewer_model_cases {
 
 using namespace lumvex::events;
 
 namespace {
 
-const COleDateTime kUtc(2026, 3, 4, 10, 20, 30);
+using eventviewertest::kUtc;
 
 class Recorder final : public IEventViewerOutput, public drevant::histories::IWindowSender {
 public:
@@ -225,3 +228,5 @@ TEST(InfoWindowPlacement, StepsFromTheMainWindowCornerAndStaysOnScreenWithoutRoo
 }
 
 }  // namespace
+
+}  // namespace event_viewer_model_cases

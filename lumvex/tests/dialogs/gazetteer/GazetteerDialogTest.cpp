@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gazetteer_dialog_cases {
+
 namespace {
 
 using namespace gazetteer;
@@ -92,3 +94,5 @@ TEST_F(GazetteerDialogTest, SearchGivesTypedTextAsWindows1252AndHideGivesTheHide
 }
 
 }  // namespace
+
+}  // namespace gazetteer_dialog_cases

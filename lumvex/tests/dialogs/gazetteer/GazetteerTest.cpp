@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <optional>
 
+namespace gazetteer_cases {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -254,3 +256,5 @@ TEST_F(GazetteerTest, HideSendsOnlyTheHideMessageAndCancelSendsNothing)
 }
 
 }  // namespace
+
+}  // namespace gazetteer_cases

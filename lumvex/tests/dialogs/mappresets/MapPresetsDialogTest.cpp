@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace map_presets_dialog_cases {
+
 namespace {
 
 using namespace mappresets;
@@ -188,3 +190,5 @@ TEST_F(MapPresetsDialogTest, DeleteAsksThenSelectsTheFirstRowAndMovesKeepTheSele
 }
 
 }  // namespace
+
+}  // namespace map_presets_dialog_cases

@@ -22,6 +22,8 @@
 #include <set>
 #include <sstream>
 
+namespace monitor_windows_cases {
+
 namespace {
 
 using namespace monitors;
@@ -338,3 +340,5 @@ TEST_F(MonitorWindowsTest, PicturesOfTheRequestQueueAndModemStatus)
 }
 
 }  // namespace
+
+}  // namespace monitor_windows_cases

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace report_centre_dialog_cases {
+
 using namespace reportcentre;
 using namespace reportcentretest;
 using Strings = std::vector<std::string>;
@@ -66,8 +68,6 @@ protected:
     COrbelPrefs prefs;
     settingstest::RecordedMessages messages;
 };
-
-}  // namespace
 
 TEST_F(ReportCentreDialogTest, UnitTreeForUnitReportsNoticeForFleetWideOnes)
 {
@@ -287,3 +287,7 @@ TEST(DruskReportDialog, RangeAndEnabling)
     EXPECT_TRUE(dialog.GetIsEnabledHighAccuracy());
     EXPECT_EQ(dialog.GetMeters(), 42);
 }
+
+}  // namespace
+
+}  // namespace report_centre_dialog_cases

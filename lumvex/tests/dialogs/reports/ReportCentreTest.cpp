@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace report_centre_cases {
+
 using namespace reportcentre;
 using namespace reportcentretest;
 using Strings = std::vector<std::string>;
@@ -37,8 +39,6 @@ protected:
     COrbelPrefs prefs;
     settingstest::RecordedMessages messages;
 };
-
-}  // namespace
 
 TEST(ReportTypeTable, EachTypeHasItsPageTreeShiftAdvancedAndUnits)
 {
@@ -562,3 +562,7 @@ TEST_F(ReportCentreTest, GettersFeedTheReportRunAndTheNextCentreRepeatsIt)
     }
     EXPECT_TRUE(messages.Take().empty());
 }
+
+}  // namespace
+
+}  // namespace report_centre_cases

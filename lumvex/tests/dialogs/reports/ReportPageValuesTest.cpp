@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace report_page_values_cases {
+
 using namespace reportpages;
 
 namespace {
@@ -13,7 +15,6 @@ std::vector<bool> Ticks(const CDriverPageValues& page)
     for (size_t row = 0; row < page.Drivers().size(); ++row) ticks.push_back(page.IsTicked(row));
     return ticks;
 }
-}  // namespace
 
 TEST(DriverPage, DetailsTickTheSelectedSummaryTicksAll)
 {
@@ -120,3 +121,7 @@ TEST(DruskValues, EditEnabledOnlyWithGeoReferencingAndSecondRadio)
         EXPECT_EQ(values.HighAccuracy(), c.high);
     }
 }
+
+}  // namespace
+
+}  // namespace report_page_values_cases

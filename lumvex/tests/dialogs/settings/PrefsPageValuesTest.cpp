@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <set>
 
+namespace prefs_page_values_cases {
+
 using namespace prefsdlg;
 
 namespace {
@@ -280,3 +282,5 @@ TEST(PrefsPageValuesTest, AStoredTemperatureCodeOutsideTheListLeavesTheOtherGrou
 }
 
 }  // namespace
+
+}  // namespace prefs_page_values_cases

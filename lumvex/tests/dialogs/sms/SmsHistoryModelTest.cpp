@@ -3,16 +3,17 @@
 
 #include "comms/sms/SmsTextMessage.h"
 #include "drevant/facade/histories/sms/SmsHistory.h"
+#include "lumvex/tests/dialogs/HistoryTestSupport.h"
 
 #include <gtest/gtest.h>
+
+namespace sms_history_model_cases {
 
 using lumvex::sms::CSmsHistoryModel;
 
 namespace {
 
-struct NoWindows final : drevant::histories::IWindowSender {
-    std::intptr_t SendWindowsMessage(platform::AppMessage) override { return 0; }
-};
+using historytest::NoWindows;
 
 std::unique_ptr<CSmsTextMessage> Sent(const std::string& number, const std::string& callerId, int minute)
 {
@@ -110,3 +111,5 @@ TEST_F(SmsRows, RowsOutnumberAShrunkHistoryUntilTheNextRebuild)
 }
 
 }  // namespace
+
+}  // namespace sms_history_model_cases

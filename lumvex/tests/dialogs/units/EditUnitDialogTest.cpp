@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+namespace edit_unit_dialog_cases {
+
 namespace {
 
 using namespace uniteditor;
@@ -664,3 +666,5 @@ TEST_F(EditUnitDialogTest, WithoutAUnitThePagesKeepTheirDefaults)
 }
 
 }  // namespace
+
+}  // namespace edit_unit_dialog_cases

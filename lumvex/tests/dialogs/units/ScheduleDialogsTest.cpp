@@ -16,6 +16,8 @@
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
+namespace schedule_dialogs_cases {
+
 using namespace scheduleedit;
 
 namespace {
@@ -207,3 +209,5 @@ TEST_F(ScheduleDialogs, ScheduleChooserChoicesAndTheSelectionRule)
 }
 
 }  // namespace
+
+}  // namespace schedule_dialogs_cases

@@ -6,6 +6,8 @@
 
 #include <deque>
 
+namespace schedule_list_cases {
+
 using namespace schedulelist;
 using scheduleedit::CCallTimes;
 using scheduleedit::PollPeriod;
@@ -256,3 +258,5 @@ TEST(PollPeriodValues, UnitsRangesAndStopCalls)
 }
 
 }  // namespace
+
+}  // namespace schedule_list_cases

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+namespace special_unit_dialogs_cases {
+
 using namespace specialunits;
 
 namespace {
@@ -94,3 +96,5 @@ TEST_F(SpecialUnitDialogs, RegistrationAnswers)
 }
 
 }  // namespace
+
+}  // namespace special_unit_dialogs_cases

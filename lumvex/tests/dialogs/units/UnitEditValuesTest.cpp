@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace unit_edit_values_cases {
+
 namespace {
 
 using namespace uniteditor;
@@ -501,3 +503,5 @@ TEST(UnitEditEnabling, PageTicksOnTop)
 }
 
 }  // namespace
+
+}  // namespace unit_edit_values_cases

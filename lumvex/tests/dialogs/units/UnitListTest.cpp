@@ -1,10 +1,13 @@
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
+#include "lumvex/dialogs/units/list/ListMessages.h"
 #include "lumvex/dialogs/units/list/UnitList.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+
+namespace unit_list_cases {
 
 using namespace unitslist;
 
@@ -289,8 +292,6 @@ TEST_F(UnitListTest, TheEditorClaimIsHeldForTheListsLife)
 
 }  // namespace
 
-#include "lumvex/dialogs/units/list/ListMessages.h"
-
 namespace {
 
 struct RecordingDispatcher : platform::IDispatcher {
@@ -326,3 +327,5 @@ TEST(ListMessages, CallPostsACopyOfTheIdAndDeletionSendsTheName)
 }
 
 }  // namespace
+
+}  // namespace unit_list_cases

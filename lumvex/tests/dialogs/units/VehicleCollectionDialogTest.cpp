@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+namespace vehicle_collection_dialog_cases {
+
 using namespace unitslist;
 
 namespace {
@@ -161,3 +163,5 @@ TEST(ModalUnitEditor, OpensTheUnitEditorTitledAndCancelAnswersFalse)
 }
 
 }  // namespace
+
+}  // namespace vehicle_collection_dialog_cases

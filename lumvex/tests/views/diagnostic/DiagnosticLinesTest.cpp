@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace diagnostic_lines_cases {
+
 using namespace lumvex::diagnostic;
 
 namespace {
@@ -90,3 +92,5 @@ TEST(DiagnosticLines, LogLinesAreTrimmedWithNonPrintablesAsUnderscoresAndAppende
 }
 
 }  // namespace
+
+}  // namespace diagnostic_lines_cases

@@ -16,6 +16,8 @@
 #include <fstream>
 #include <regex>
 
+namespace diagnostic_view_cases {
+
 using namespace lumvex::diagnostic;
 
 namespace {
@@ -134,3 +136,5 @@ TEST(DiagnosticView, TheLogGetsEveryLineInOrderEvenPastTheCap)
 }
 
 }  // namespace
+
+}  // namespace diagnostic_view_cases

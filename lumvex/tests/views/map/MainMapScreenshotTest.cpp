@@ -21,9 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const double kLon = -1.5;
-const double kLat = 52.5;
-constexpr std::uint32_t kUnitColour = 0xC800C8;  // COLORREF: RGB(200, 0, 200)
+using maptest::kLat;
+using maptest::kLon;
+constexpr std::uint32_t kScreenshotUnitColour = 0xC800C8;  // COLORREF: RGB(200, 0, 200)
 
 bool IsUnitColour(QRgb p)
 {
@@ -131,8 +131,8 @@ protected:
 
 TEST_F(MainMapScreenshotTest, AUnitHeadingWestIsDrawnMirrored)
 {
-    m_fleet->AddUnit("EAST", 'B', kUnitColour);
-    m_fleet->AddUnit("WEST", 'B', kUnitColour);
+    m_fleet->AddUnit("EAST", 'B', kScreenshotUnitColour);
+    m_fleet->AddUnit("WEST", 'B', kScreenshotUnitColour);
     m_fleet->Move("EAST", kLon - 0.03, kLat + 0.02, 90, maptest::UtcNow());
     m_fleet->Move("WEST", kLon + 0.03, kLat + 0.02, 181, maptest::UtcNow());
     const QImage image = Shot();
@@ -163,7 +163,7 @@ TEST_F(MainMapScreenshotTest, AUnitHeadingWestIsDrawnMirrored)
 
 TEST_F(MainMapScreenshotTest, TheLabelIsYellowOnBlueToTheUnitsRight)
 {
-    m_fleet->AddUnit("LBL", 'B', kUnitColour);
+    m_fleet->AddUnit("LBL", 'B', kScreenshotUnitColour);
     m_fleet->Move("LBL", kLon, kLat, 0, maptest::UtcNow());
     const QImage image = Shot();
     const QPoint unit = At(kLon, kLat);
@@ -176,8 +176,8 @@ TEST_F(MainMapScreenshotTest, TheLabelIsYellowOnBlueToTheUnitsRight)
 
 TEST_F(MainMapScreenshotTest, TheSelectedUnitWearsARedRing)
 {
-    m_fleet->AddUnit("RING", 'B', kUnitColour);
-    m_fleet->AddUnit("OTHER", 'B', kUnitColour);
+    m_fleet->AddUnit("RING", 'B', kScreenshotUnitColour);
+    m_fleet->AddUnit("OTHER", 'B', kScreenshotUnitColour);
     m_fleet->Move("RING", kLon - 0.03, kLat - 0.03, 0, maptest::UtcNow());
     m_fleet->Move("OTHER", kLon + 0.03, kLat - 0.03, 0, maptest::UtcNow());
     m_fleet->Resource("RING").SelectResourceInMap();
@@ -190,7 +190,7 @@ TEST_F(MainMapScreenshotTest, TheSelectedUnitWearsARedRing)
 
 TEST_F(MainMapScreenshotTest, AHiddenUnitDrawsNothing)
 {
-    m_fleet->AddUnit("HIDE", 'B', kUnitColour);
+    m_fleet->AddUnit("HIDE", 'B', kScreenshotUnitColour);
     m_fleet->Move("HIDE", kLon, kLat, 0, maptest::UtcNow());
     const QPoint unit = At(kLon, kLat);
     const QRect around(unit.x() - 30, unit.y() - 30, 120, 60);

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+namespace main_map_trail_cases {
+
 using maptest::RecordingHost;
 using maptest::TestFleet;
 using platform::MapFeature;
@@ -24,7 +26,7 @@ namespace {
 
 using maptest::kLat;
 using maptest::kLon;
-constexpr std::uint32_t kUnitColour = 0x123456;
+constexpr std::uint32_t kTrailUnitColour = 0x123456;
 
 class MainMapTrailTest : public maptest::MainMapViewFixture {
 protected:
@@ -74,7 +76,7 @@ double ExpectedLabelOffsetX(double symbolPoints = 30.0)
 
 TEST_F(MainMapTrailTest, TheTrailIsBuiltZoomedToAndClearedWithTheTrackVehicleMadeAnew)
 {
-    m_fleet->AddUnit("VAN7", 'D', kUnitColour);
+    m_fleet->AddUnit("VAN7", 'D', kTrailUnitColour);
     m_fleet->Move("VAN7", kLon, kLat, 0, maptest::UtcNow());
     m_fleet->Resource("VAN7").ProvideMapWithTrackStyle();  // a last replay left its look
     const long oldTrack = m_view->GetTrackSymbolId();
@@ -96,7 +98,7 @@ TEST_F(MainMapTrailTest, TheTrailIsBuiltZoomedToAndClearedWithTheTrackVehicleMad
     // The replayed unit's resource gives it its symbol (0x8188).
     m_fleet->Resource("VAN7").ProvideMapWithTrackStyle();
     EXPECT_EQ(TrackSymbol().Style().symbol.character, 'D');
-    EXPECT_EQ(TrackSymbol().Style().symbol.colour, kUnitColour);
+    EXPECT_EQ(TrackSymbol().Style().symbol.colour, kTrailUnitColour);
 
     Relay(platform::MakeMessage<platform::WM_APP_CLEAR_TRAIL>());
     EXPECT_FALSE(m_view->HasTrail());
@@ -115,7 +117,7 @@ TEST_F(MainMapTrailTest, TheTrailIsBuiltZoomedToAndClearedWithTheTrackVehicleMad
 
 TEST_F(MainMapTrailTest, TheTrackVehicleTurnsMirrorsAndFollowsTheReplay)
 {
-    m_fleet->AddUnit("VAN7", 'D', kUnitColour);
+    m_fleet->AddUnit("VAN7", 'D', kTrailUnitColour);
     m_fleet->Move("VAN7", kLon, kLat, 0, maptest::UtcNow());
     m_fleet->Resource("VAN7").ProvideMapWithTrackStyle();
     m_map.View().SetMapUnit(1);
@@ -169,7 +171,7 @@ TEST_F(MainMapTrailTest, ZoomsKeepTheLabelBesideAndPreferencesRestyleTheTrackVeh
 
     // The units are touched before 0x8195 comes: they read the new
     // preferences then.
-    m_fleet->AddUnit("VAN7", 'D', kUnitColour);
+    m_fleet->AddUnit("VAN7", 'D', kTrailUnitColour);
     m_fleet->Move("VAN7", kLon, kLat, 0, maptest::UtcNow());
     prefs.vehicleSymbolSize = 24.0;
     m_view->SetPreferencesSource([prefs] { return prefs; });
@@ -195,3 +197,5 @@ TEST_F(MainMapTrailTest, AClickedCrumbNamesItsRecordToTheReplayView)
 }
 
 }  // namespace
+
+}  // namespace main_map_trail_cases

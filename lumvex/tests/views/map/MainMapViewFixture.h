@@ -20,10 +20,6 @@
 
 namespace maptest {
 
-// Where the sample geoset is centred.
-constexpr double kLon = -1.5;
-constexpr double kLat = 52.5;
-
 class MainMapViewFixture : public testing::Test {
 protected:
     void SetUp() override

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <map>
 
+namespace main_map_view_cases {
+
 using maptest::RecordingHost;
 using maptest::TestFleet;
 using platform::MapFeature;
@@ -536,3 +538,5 @@ TEST(MainMapHelpers, GammaRaisesEachChannel)
 }
 
 }  // namespace
+
+}  // namespace main_map_view_cases

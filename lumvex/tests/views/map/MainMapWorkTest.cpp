@@ -17,14 +17,16 @@
 
 #include <list>
 
+namespace main_map_work_cases {
+
 using maptest::RecordingHost;
 using maptest::TestDocument;
 using platform::MapFeature;
 
 namespace {
 
-const double kLon = -1.4;
-const double kLat = 50.9;
+const double kCentreLon = -1.4;
+const double kCentreLat = 50.9;
 
 struct TestDialogs : mainmap::IMapDialogs {
     std::function<bool(CUserPlace&, bool, bool&)> edit = [](CUserPlace&, bool, bool&) { return false; };
@@ -76,7 +78,7 @@ protected:
     {
         platform::SetUserServices(&m_user);
         m_map.View().SetScreenSize(800, 600);
-        m_map.View().SetCentre({kLon, kLat});
+        m_map.View().SetCentre({kCentreLon, kCentreLat});
         m_map.View().SetZoom(20);
         mainmap::MainMapPrefs prefs;
         prefs.vehicleSymbolSize = 24;
@@ -99,7 +101,7 @@ protected:
 
     // A place added to the collection and drawn as the document does.
     CUserPlace& AddPlace(const std::string& label, bool address, bool geofence, std::uint32_t colour = 0x00FF00,
-                         double lon = kLon, double lat = kLat)
+                         double lon = kCentreLon, double lat = kCentreLat)
     {
         CUserPlace place;
         place.SetMapLabelText(label);
@@ -216,9 +218,9 @@ TEST_F(MainMapWorkTest, TheShowAllFlagsRuleNewPlacesAndPlacesNotUsedThatWay)
 
 TEST_F(MainMapWorkTest, AChangedRadiusIsRedrawnAndTheMapCentredOnThePlace)
 {
-    CUserPlace& place = AddPlace("Yard", true, true, 0x00FF00, kLon + 0.2, kLat + 0.1);
+    CUserPlace& place = AddPlace("Yard", true, true, 0x00FF00, kCentreLon + 0.2, kCentreLat + 0.1);
     places::SendPlaceToMap<platform::WM_APP_SHOW_GEOFENCE_AREA>(&m_window, place);
-    m_map.View().SetCentre({kLon, kLat});
+    m_map.View().SetCentre({kCentreLon, kCentreLat});
     place.SetGeofenceRadius(900);
     places::SendPlaceToMap<platform::WM_APP_MODIFY_PLACE_SYMBOL>(&m_window, place);
     const MapFeature* geofence = Radius(place.GetGeofenceRegionId());
@@ -226,8 +228,8 @@ TEST_F(MainMapWorkTest, AChangedRadiusIsRedrawnAndTheMapCentredOnThePlace)
     EXPECT_NEAR(CircleRadiusMetres(*geofence), 900, 3);
     EXPECT_EQ(geofence->Style().region.pattern, 6) << "a shown area stays shown";
     EXPECT_EQ(m_map.FindLayer("Radii")->FeatureCount(), 2u);
-    EXPECT_DOUBLE_EQ(m_map.View().Centre().longitude, kLon + 0.2);
-    EXPECT_DOUBLE_EQ(m_map.View().Centre().latitude, kLat + 0.1);
+    EXPECT_DOUBLE_EQ(m_map.View().Centre().longitude, kCentreLon + 0.2);
+    EXPECT_DOUBLE_EQ(m_map.View().Centre().latitude, kCentreLat + 0.1);
 }
 
 TEST_F(MainMapWorkTest, AClickedPlaceIsHighlightedInItsInverseColourUntilUnhighlighted)
@@ -337,7 +339,7 @@ TEST_F(MainMapWorkTest, TheRightClickMenuFollowsTheSelectionAndTakesTheCursor)
     CUserPlace& place = AddPlace("Menu", true, false);
     places::SendPlaceToMap<platform::WM_APP_SHOW_ADDRESS_AREA>(&m_window, place);
     Click(place);
-    menu = m_view->OnRightClick(kLon, kLat);
+    menu = m_view->OnRightClick(kCentreLon, kCentreLat);
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->resource, 8125);
     EXPECT_TRUE(menu->Find(48151)->checked);
@@ -351,7 +353,7 @@ TEST_F(MainMapWorkTest, EveryViewChangeTellsTheOverviewAndOnlyZoomOrSizeTouchesL
     m_view->OnMapViewChangedMap();  // the first change after loading
     const int touches = m_fleet.touches;
     const size_t rects = m_host.overviewRects.size();
-    m_map.View().SetCentre({kLon + 0.1, kLat});  // a pure pan
+    m_map.View().SetCentre({kCentreLon + 0.1, kCentreLat});  // a pure pan
     m_view->OnMapViewChangedMap();
     EXPECT_EQ(m_fleet.touches, touches);
     ASSERT_EQ(m_host.overviewRects.size(), rects + 1);
@@ -476,8 +478,8 @@ TEST_F(MainMapWorkTest, HomeSpotAndGazetteerMarkers)
     EXPECT_DOUBLE_EQ(home->Point().latitude, 51.0) << "made at the document's home";
     EXPECT_EQ(home->Style().symbol.character, 59);
     m_view->OnCommand(mainmap::kCmdSetHomeLocation);
-    EXPECT_DOUBLE_EQ(m_doc.homeLat, kLat);
-    EXPECT_DOUBLE_EQ(m_doc.homeLon, kLon);
+    EXPECT_DOUBLE_EQ(m_doc.homeLat, kCentreLat);
+    EXPECT_DOUBLE_EQ(m_doc.homeLon, kCentreLon);
     const platform::GeoPoint centre = m_map.View().Centre();
     m_view->OnCommand(mainmap::kCmdGotoHomeLocation);
     EXPECT_DOUBLE_EQ(m_map.View().Centre().longitude, centre.longitude) << "home is where the map is";
@@ -547,3 +549,5 @@ TEST_F(MainMapWorkTest, ShowLocationLabelsThePointUnlessTheCollectionIsFull)
 }
 
 }  // namespace
+
+}  // namespace main_map_work_cases

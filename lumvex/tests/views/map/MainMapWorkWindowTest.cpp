@@ -33,8 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const double kLon = -1.5;
-const double kLat = 52.5;
+using maptest::kLat;
+using maptest::kLon;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 

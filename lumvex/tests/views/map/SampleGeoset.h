@@ -9,6 +9,10 @@
 
 namespace maptest {
 
+// Where the tests' sample geoset is centred.
+inline constexpr double kLon = -1.5;
+inline constexpr double kLat = 52.5;
+
 inline std::filesystem::path WriteSampleGeoset(const std::filesystem::path& folder, double lon, double lat)
 {
     std::filesystem::create_directories(folder);

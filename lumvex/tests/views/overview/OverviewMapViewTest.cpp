@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace overview_map_view_cases {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -390,3 +392,5 @@ TEST_F(OverviewMapViewTest, CommandsTravelBetweenTheViews)
 }
 
 }  // namespace
+
+}  // namespace overview_map_view_cases

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace overview_map_window_cases {
+
 namespace {
 
 using namespace overview;
@@ -155,3 +157,5 @@ TEST_F(OverviewMapWindowTest, ProgramOverviewConnectsToTheBackEndsRelayForItsLif
 }
 
 }  // namespace
+
+}  // namespace overview_map_window_cases

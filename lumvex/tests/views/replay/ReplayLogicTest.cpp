@@ -6,6 +6,8 @@
 #include "lumvex/views/replay/logic/ReplayPeriod.h"
 #include "lumvex/views/replay/logic/ReplayRequest.h"
 
+namespace replay_logic_cases {
+
 using namespace replay;
 
 namespace {
@@ -18,7 +20,6 @@ int IndexOf(const char* text)
         if (std::string(entries[i].text) == text) return static_cast<int>(i);
     return -1;
 }
-}  // namespace
 
 TEST(ReplayPeriod, PeriodsCoverWholeDaysIncludingTheTrackDate)
 {
@@ -155,3 +156,7 @@ TEST(ReplayRequest, UnitListSearchAndRememberedUnit)
     EXPECT_EQ(RememberedUnit(grown, "", 1), "ALPHA");  // older settings: the index
     EXPECT_EQ(RememberedUnit(grown, "", 9), "");
 }
+
+}  // namespace
+
+}  // namespace replay_logic_cases

@@ -84,8 +84,6 @@ protected:
     fs::path m_root;
 };
 
-}  // namespace
-
 TEST_F(TrackReplayLogStoreTest, StoredDaysAreReadBackAndADamagedWeekCostsOnlyItsOwnRecords)
 {
     // Two days a fortnight apart: two weekly files. Mid-June keeps local
@@ -110,3 +108,5 @@ TEST_F(TrackReplayLogStoreTest, StoredDaysAreReadBackAndADamagedWeekCostsOnlyIts
     EXPECT_LT(firstWeek, 10u) << "the damaged week's records are lost";
     EXPECT_EQ(secondWeek, 10u) << "the other week's track is whole";
 }
+
+}  // namespace

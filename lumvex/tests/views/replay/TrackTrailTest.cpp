@@ -8,6 +8,8 @@
 #include "platform/map/MapView.h"
 #include "zentrice/logdb/MessageCollection.h"
 
+namespace track_trail_cases {
+
 using namespace trail;
 using platform::RecordingUserServices;
 
@@ -32,7 +34,6 @@ platform::Colour CrumbColour(const platform::MapLayer& layer, long id)
 {
     return layer.FindFeature(id)->Style().symbol.colour;
 }
-}  // namespace
 
 TEST(TrackTrail, CrumbRotationFollowsTheCourse)
 {
@@ -171,3 +172,7 @@ TEST(TrackTrail, ZoomNeverCloserThanTheLocalPreset)
     ZoomToTrail(map, view, true);
     EXPECT_NEAR(view.Zoom(), 13.0 * 1.609269392, 1e-6);
 }
+
+}  // namespace
+
+}  // namespace track_trail_cases

@@ -28,6 +28,8 @@
 #include "platform/ui/tests/UiTestSupport.h"
 #include "zentrice/logdb/MessageCollection.h"
 
+namespace track_vehicle_view_cases {
+
 using namespace replay;
 using platform::RecordingUserServices;
 
@@ -95,7 +97,6 @@ protected:
     Recorder log;
     CTrackVehicleView view{ServicesOver(log)};
 };
-}  // namespace
 
 TEST_F(TrackVehicleViewTest, NoDataTellsTheDayOrTheDays)
 {
@@ -350,3 +351,7 @@ TEST_F(TrackViewUnitsTest, GotoShowsTheUnitOnTheMapOrSaysItHasNoLocation)
     EXPECT_EQ(wentTo.size(), 1u);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"No locations have been received for vehicle:  VAN7"}));
 }
+
+}  // namespace
+
+}  // namespace track_vehicle_view_cases

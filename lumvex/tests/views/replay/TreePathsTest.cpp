@@ -10,6 +10,8 @@
 #include <QTest>
 #include "platform/ui/tests/UiTestSupport.h"
 
+namespace tree_paths_cases {
+
 using treecombo::CTreePaths;
 
 class TreePathsTest : public ::testing::Test, public uitest::WithApp {
@@ -111,3 +113,5 @@ TEST_F(TreeComboTest, EnterAcceptsEscapeAndClickElsewhereRestore)
     EXPECT_EQ(combo.GetWindowText(), "V12");
     EXPECT_EQ(codes.back(), C::eSelChange);
 }
+
+}  // namespace tree_paths_cases

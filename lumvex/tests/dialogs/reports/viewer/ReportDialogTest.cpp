@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace report_dialog_cases {
+
 using namespace lumvex::reports;
 using namespace report_viewer_test;
 
@@ -196,3 +198,5 @@ TEST_F(ReportDialogTest, ExportWritesAPdfWithTheHeaderOnEveryPage)
 }
 
 }  // namespace
+
+}  // namespace report_dialog_cases

@@ -10,6 +10,8 @@
 
 #include <fstream>
 
+namespace report_document_cases {
+
 using namespace lumvex::reports;
 using namespace report_viewer_test;
 
@@ -372,3 +374,5 @@ TEST(ReportDocument, StoredDatesShowInTheLocalesForm)
 }
 
 }  // namespace
+
+}  // namespace report_document_cases
