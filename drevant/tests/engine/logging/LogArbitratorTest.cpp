@@ -154,14 +154,18 @@ TEST_F(ArbitratorTest, ARecordForAFullCollectionIsHeldBackNotDropped)
 TEST_F(ArbitratorTest, TheTimedFlushTakesCollectionsLastWrittenThirtyHoursAgo)
 {
     Start(20);  // ticks every 20 ms instead of every 30 minutes
+    // A record is shown before it is collected, and its collection is dated
+    // when it is collected: R3's is dated before the clock moves once R4's
+    // record, taken after it by the one consumer, is shown.
     Send("R3", 1);
-    ASSERT_TRUE(Arbitrated(1));
+    Send("R4", 1);
+    ASSERT_TRUE(Arbitrated(2));
     m_now = m_now.load() + 29.0 / 24;
-    Send("R4", 1);  // keeps the arbitrator's loop turning past a tick
+    Send("R4", 1, 1);  // keeps the arbitrator's loop turning past a tick
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(Weekly("R3").empty()) << "29 hours";
     m_now = m_now.load() + 1.01 / 24;
-    Send("R4", 1, 1);
+    Send("R4", 1, 2);
     EXPECT_TRUE(Eventually([&] { return Weekly("R3") == Range(1); })) << "30 hours";
 }
 
