@@ -47,13 +47,24 @@ bool CByteFifo::GetByte(BYTE& out, DWORD timeoutMs)
 {
     std::unique_lock lock(m_lock);
     if (IsEmpty()) {
-        if (timeoutMs == 0 ||
-            !m_dataArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !IsEmpty(); })) {
+        if (timeoutMs == 0 || m_bInterrupted ||
+            !m_dataArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                    [this] { return !IsEmpty() || m_bInterrupted; }) ||
+            IsEmpty()) {
             return false;
         }
     }
     out = Take();
     return true;
+}
+
+void CByteFifo::Interrupt()
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_bInterrupted = true;
+    }
+    m_dataArrived.notify_all();
 }
 
 bool CByteFifo::UngetByte(BYTE byte)

@@ -11,7 +11,8 @@
 // - UngetByte puts a byte back in front of the next byte to read; on a full
 //   ring it makes room by discarding the newest byte and says so (false).
 // - GetByte with a time-out wakes as soon as a byte arrives (no polling);
-//   Empty does not wake a waiting reader.
+//   Empty does not wake a waiting reader. Once interrupted, a reader of an
+//   empty ring waits no more (for good: the ring's owner is ending).
 #pragma once
 
 #include <chrono>
@@ -36,6 +37,8 @@ public:
     // The next byte; waits up to timeoutMs for one (0: does not wait).
     bool GetByte(BYTE& out, DWORD timeoutMs);
     bool UngetByte(BYTE byte);
+    // Wakes a waiting reader; from now on reads of an empty ring do not wait.
+    void Interrupt();
     DWORD GetBytesReady() const;
     DWORD GetFreeSpace() const;   // bytes that can still be put
     DWORD GetSize() const { return m_dwSize; }
@@ -52,6 +55,7 @@ private:
     DWORD m_dwPut = 1;    // where the next byte is stored
     DWORD m_dwGet = 0;    // the byte taken last; the next lies after it
     DWORD m_dwCount = 0;
+    bool m_bInterrupted = false;
     mutable std::mutex m_lock;
     std::condition_variable m_dataArrived;
 };

@@ -66,6 +66,18 @@ std::string DevicePath(int port)
     return kDefaultDevicePrefix + std::to_string(port - 1);
 }
 
+std::vector<int> NamedPorts()
+{
+    std::vector<int> ports;
+    for (const std::string& name :
+         platform::RegistryStore::Instance().ValueNames(platform::Hive::LocalMachine, kPortsKey)) {
+        if (const int port = PortNumber(name); port > 0) ports.push_back(port);
+    }
+    std::sort(ports.begin(), ports.end());
+    ports.erase(std::unique(ports.begin(), ports.end()), ports.end());
+    return ports;
+}
+
 std::vector<int> MappedPorts()
 {
     std::vector<int> ports;
@@ -145,6 +157,12 @@ bool SetDevicePath(int port, const std::string& device)
     return port > 0 && port <= kMaxPort &&
            platform::RegistryStore::Instance().SetString(platform::Hive::LocalMachine, kPortsKey, PortName(port),
                                                          device);
+}
+
+bool DeviceExists(int port)
+{
+    std::error_code error;
+    return port > 0 && std::filesystem::exists(DevicePath(port), error);
 }
 
 bool IsSerialDevice(const std::string& device)

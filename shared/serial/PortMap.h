@@ -28,6 +28,8 @@ std::string PortName(int port);
 std::string DevicePath(int port);
 // The port numbers named in the map whose devices exist, in ascending order.
 std::vector<int> MappedPorts();
+// Every port number named in the map, its device there or not, ascending.
+std::vector<int> NamedPorts();
 
 // Names for the devices that no name stands for yet, by port number: the
 // built-in port /dev/ttySk takes COM(k+1) when that name is free, any other
@@ -41,6 +43,9 @@ std::map<int, std::string> NamesForNewDevices(const std::map<int, std::string>& 
 std::vector<int> NameNewDevices(const std::vector<std::string>& devices);
 // Points COMn at a device in the map; false when it could not be stored.
 bool SetDevicePath(int port, const std::string& device);
+// Whether COMn's device path is there (links followed): false once an
+// unplugged device's node, or the link to it, is gone.
+bool DeviceExists(int port);
 // Whether the path reaches a character device (a serial port, a
 // pseudo-terminal), links followed.
 bool IsSerialDevice(const std::string& device);

@@ -161,6 +161,7 @@ CSerialPortDevice::DWORD CSerialPortDevice::Open(int port, EBaudrate baudrate, E
     }
     ClosePort();
     m_iPort = port;
+    m_bGone = false;
     const DWORD code = OpenPort(baudrate, dataBits, parity, stopBits, handshake, bufferSize);
     if (code != kSuccess) {
         ClosePort();
@@ -275,13 +276,22 @@ void CSerialPortDevice::ClosePort()
 
 CSerialPortDevice::DWORD CSerialPortDevice::Report(const char* text, unsigned long code, EErrorLevel level)
 {
-    m_sigError.Send(m_iPort, level, code, text);
+    return Report(text, code, level, ReasonOfCode(code));
+}
+
+CSerialPortDevice::DWORD CSerialPortDevice::Report(const char* text, unsigned long code, EErrorLevel level,
+                                                   const std::string& reason)
+{
+    m_sigError.Send(m_iPort, level, code, text, reason.c_str());
     return static_cast<DWORD>(code);
 }
 
 CSerialPortDevice::DWORD CSerialPortDevice::ReportErrno(const char* text, int error, EErrorLevel level)
 {
-    return Report(text, SystemErrorFromErrno(error), level);
+    if (MeansDeviceGone(error)) {
+        m_bGone = true;
+    }
+    return Report(text, SystemErrorFromErrno(error), level, SystemErrorReason(error));
 }
 
 void CSerialPortDevice::ConnectPortOpenHandler(CBaseSlot2<const int, const bool>& slot, BYTE priority)
@@ -289,8 +299,7 @@ void CSerialPortDevice::ConnectPortOpenHandler(CBaseSlot2<const int, const bool>
     PortOpen().Connect(slot, priority);
 }
 
-void CSerialPortDevice::ConnectErrorHandler(CBaseSlot4<int, EErrorLevel, unsigned long, const char*>& slot,
-                                            BYTE priority)
+void CSerialPortDevice::ConnectErrorHandler(ErrorSlot& slot, BYTE priority)
 {
     m_sigError.Connect(slot, priority);
 }
@@ -507,6 +516,13 @@ bool CSerialPortDevice::Unread(const void* bytes, DWORD count)
         m_sigLineError.Send(m_iPort, eErrorOverrun);
     }
     return kept;
+}
+
+void CSerialPortDevice::InterruptReads()
+{
+    if (const auto queue = Queue()) {
+        queue->Interrupt();
+    }
 }
 
 void CSerialPortDevice::PurgeInput()

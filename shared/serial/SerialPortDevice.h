@@ -9,9 +9,13 @@
 //
 // Invariants:
 // - Problems are never thrown: every failing system call is reported through
-//   the error signal (port number, level, system error code, fixed text) and
-//   the operation returns that code (0 for success) or false. Codes are the
-//   Windows system error codes callers know (SystemErrors.h).
+//   the error signal (port number, level, system error code, fixed text, the
+//   reason in words) and the operation returns that code (0 for success) or
+//   false. Codes are the Windows system error codes callers know
+//   (SystemErrors.h); the reason is the system's own (strerror), never the
+//   code read back as an errno.
+// - A failure meaning the device itself went away (unplugged, hung up)
+//   marks the open device as gone until it is opened again (IsGone).
 // - Open either opens the port, starts its receive thread and announces
 //   (port, true) on the process-wide port-open signal, or leaves the device
 //   closed with nothing announced. Close stops the thread, closes the port
@@ -85,7 +89,9 @@ public:
         eEventRing = 0x100,
     };
 
-    using ErrorSignal = CSignal4<int, EErrorLevel, unsigned long, const char*>;
+    // Port, level, code, fixed text, reason.
+    using ErrorSignal = CSignalN<int, EErrorLevel, unsigned long, const char*, const char*>;
+    using ErrorSlot = CBaseSlotN<int, EErrorLevel, unsigned long, const char*, const char*>;
     using EventSignal = CSignal2<int, unsigned long>;
     using LineErrorSignal = CSignal2<int, EError>;
     using PortOpenSignal = CSignal2<const int, const bool>;
@@ -107,6 +113,8 @@ public:
                EHandshake handshake, DWORD bufferSize);
     void Close();   // safe on a closed device
     bool IsOpen() const { return m_bOpen; }
+    // True once an operation on the open port found its device gone.
+    bool IsGone() const { return m_bGone; }
     int GetPort() const { return m_iPort; }
 
     DWORD SetHandshake(EHandshake handshake);
@@ -128,10 +136,13 @@ public:
     bool Unread(const void* bytes, DWORD count);
     bool Write(const void* data, DWORD length, DWORD timeoutMs);
     void PurgeInput();   // the receive queue and what the driver still holds
+    // Reads of the open port wait no more until it is opened again (its
+    // reader is ending).
+    void InterruptReads();
     DWORD GetBytesReady() const;
 
     static void ConnectPortOpenHandler(CBaseSlot2<const int, const bool>& slot, BYTE priority);
-    void ConnectErrorHandler(CBaseSlot4<int, EErrorLevel, unsigned long, const char*>& slot, BYTE priority);
+    void ConnectErrorHandler(ErrorSlot& slot, BYTE priority);
     void ConnectEventHandler(CBaseSlot2<int, unsigned long>& slot, BYTE priority);
     void ConnectLineErrorHandler(CBaseSlot2<int, EError>& slot, BYTE priority);
 
@@ -152,6 +163,7 @@ private:
     DWORD GetError();
 
     DWORD Report(const char* text, unsigned long code, EErrorLevel level = eLevelError);
+    DWORD Report(const char* text, unsigned long code, EErrorLevel level, const std::string& reason);
     DWORD ReportErrno(const char* text, int error, EErrorLevel level = eLevelError);
 
     // Receive thread.
@@ -171,6 +183,7 @@ private:
     std::shared_ptr<CByteFifo> m_pQueue;
     mutable std::mutex m_queueLock;       // guards the pointer, not the queue
     std::atomic<bool> m_bOpen{false};
+    std::atomic<bool> m_bGone{false};
     std::atomic<int> m_iPort{0};
     int m_fd = -1;
     DWORD m_dwEventMask = 0;

@@ -1,6 +1,7 @@
 #include "shared/serial/SystemErrors.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace serial_errors {
 
@@ -39,5 +40,32 @@ unsigned long SystemErrorFromErrno(int error)
     }
     return kGenFailure;
 }
+
+std::string SystemErrorReason(int error)
+{
+    if (error == EWOULDBLOCK) {
+        return "The device is in use by another program";
+    }
+    char buffer[256] = {};
+    // The GNU strerror_r gives its text, which may not be the buffer.
+    std::string reason = ::strerror_r(error, buffer, sizeof buffer);
+    if (error == EACCES || error == EPERM) {
+        reason += ": your user may not open this device. Add the user to the group that owns it, on Debian "
+                  "'dialout' (sudo adduser $USER dialout), then log out and in again";
+    }
+    return reason;
+}
+
+std::string ReasonOfCode(unsigned long code)
+{
+    switch (code) {
+    case kWriteFault: return "The device took only part of the data";
+    case kInvalidParameter: return "The device does not take this rate or framing";
+    case kTimeout: return "The device took nothing before the deadline";
+    default: return "System error " + std::to_string(code);
+    }
+}
+
+bool MeansDeviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
 
 }  // namespace serial_errors

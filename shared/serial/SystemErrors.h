@@ -6,7 +6,14 @@
 // call's errno is mapped onto those codes in one table
 // (SystemErrorFromErrno); an errno the table does not know becomes
 // ERROR_GEN_FAILURE.
+//
+// The codes are for comparing, not for telling: what the user reads is the
+// system's own reason for the errno (SystemErrorReason), with what to do
+// where the user can mend it (a device the user may not open), or the
+// reason of a failure the device found itself (ReasonOfCode).
 #pragma once
+
+#include <string>
 
 namespace serial_errors {
 
@@ -26,5 +33,15 @@ inline constexpr unsigned long kOperationAborted = 995;    // ERROR_OPERATION_AB
 inline constexpr unsigned long kTimeout = 1460;            // ERROR_TIMEOUT
 
 unsigned long SystemErrorFromErrno(int error);
+
+// The system's text for the errno; for a refused permission it adds how to
+// get it, and for a device held by another program's lock it says so.
+std::string SystemErrorReason(int error);
+// The reason of a failure without an errno (a short write, a rate the
+// device cannot take, a write deadline passed), by its code.
+std::string ReasonOfCode(unsigned long code);
+// Whether the errno means the device itself is gone (unplugged, hung up):
+// every later operation on the open port fails alike.
+bool MeansDeviceGone(int error);
 
 }  // namespace serial_errors

@@ -33,6 +33,7 @@ std::string CBaseGSMThread::BearerCommand()
 bool CBaseGSMThread::StepDone()
 {
     SendStateInfo();
+    if (EndIfDeviceGone()) return true;
     if (!IsTerminating()) return false;
     m_nShutDownReason = kShutDownByUser;
     SetState(eTerminateMachine);

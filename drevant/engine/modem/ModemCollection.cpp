@@ -10,6 +10,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/log/Log.h"
+#include "shared/serial/PortMap.h"
 #include "shared/serial/SerialPortDevice.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ std::string ComName(unsigned port) { return "COM" + std::to_string(port); }
 std::vector<unsigned> CModemCollection::MachinePorts()
 {
     std::vector<unsigned> ports;
-    CSerialPort::EnumerateSerialPorts(ports);
+    for (const int port : serial_ports::NamedPorts()) ports.push_back(static_cast<unsigned>(port));
     return ports;
 }
 
@@ -107,10 +108,16 @@ std::uint64_t CModemCollection::GetModemThreadNumber(int port) const
 {
     std::lock_guard lock(m_lock);
     if (const CModemThread* thread = ThreadOf(port)) return thread->GetThreadNumber();
-    return m_starting.count(port) != 0 ? kThreadStarting : 0;
+    return m_starting.count(port) != 0 || m_awaitingDevice.count(port) != 0 ? kThreadStarting : 0;
 }
 
 bool CModemCollection::IsModemActive(const std::string& com) const { return GetModem(com) != nullptr; }
+
+bool CModemCollection::IsAwaitingDevice(int port) const
+{
+    std::lock_guard lock(m_lock);
+    return m_awaitingDevice.count(port) != 0;
+}
 
 int CModemCollection::GetCommRowIndex(int port) const
 {
@@ -148,8 +155,9 @@ bool CModemCollection::GetActiveModems(std::vector<unsigned>& ports) const
 {
     std::lock_guard lock(m_lock);
     ports.clear();
+    // A port awaiting its device is active too: a saved document keeps it so.
     for (int index = 0; index < kThreadSlots; ++index)
-        if (m_threads[index]) ports.push_back(static_cast<unsigned>(index + 1));
+        if (m_threads[index] || m_awaitingDevice.count(index + 1) != 0) ports.push_back(static_cast<unsigned>(index + 1));
     return !ports.empty();
 }
 
@@ -242,13 +250,20 @@ bool CModemCollection::ReserveForStart(int port, CBaseModemInfo& settings)
 
 bool CModemCollection::StartReserved(const CBaseModemInfo& settings, bool quiet)
 {
+    if (!serial_ports::DeviceExists(settings.port)) {
+        AwaitDevice(settings);
+        return true;
+    }
     std::unique_ptr<CModemThread> thread =
         m_factory ? m_factory(settings, m_peers, !m_bAsciiTransfer, s_uiSpecialConditions.load()) : nullptr;
     const bool started = thread && thread->ResumeThread() && thread->WaitForThreadToStart() == kWaitObject0;
     {
         std::lock_guard lock(m_lock);
         m_starting.erase(settings.port);
-        if (started) SlotOf(settings.port) = std::move(thread);
+        if (started) {
+            SlotOf(settings.port) = std::move(thread);
+            m_awaitingDevice.erase(settings.port);
+        }
     }
     if (!started) {
         if (thread) thread->TerminateThread();
@@ -277,6 +292,82 @@ void CModemCollection::ReportStartFailure(const CBaseModemInfo& settings, bool q
         events->NotifyBaseModemNotResponding(settings.GetComName(), COleDateTime::GetCurrentTime());
 }
 
+void CModemCollection::AwaitDevice(const CBaseModemInfo& settings)
+{
+    const int port = settings.port;
+    bool first = false;
+    {
+        std::lock_guard lock(m_lock);
+        m_starting.erase(port);
+        first = m_awaitingDevice.insert(port).second;
+    }
+    // The user's own settings stay as stored (the roles a start would have
+    // given up to other modems are not lost); only "to be active" is set.
+    CBaseModemInfo kept;
+    if (!GetStoredModemInfo(port, kept)) kept = settings;
+    kept.row = settings.row;
+    kept.active = true;
+    PreservePortProperties(kept);
+    if (first)
+        CLog::AddToLog(CLog::Info, "CModemCollection: the device of %s (%s) is not there; its modem starts when it is back",
+                       settings.GetComName().c_str(), serial_ports::DevicePath(port).c_str());
+    PostWindowsMessage(CModemThread::StateMessage(settings.row, CModemThread::kDeviceAbsent, {}));
+    m_restarter.Watch();
+}
+
+bool CModemCollection::CheckAwaitedDevices()
+{
+    std::set<int> awaited;
+    {
+        std::lock_guard lock(m_lock);
+        awaited = m_awaitingDevice;
+    }
+    for (const int port : awaited) {
+        if (m_restarter.IsStopping()) break;
+        if (!serial_ports::DeviceExists(port)) continue;
+        CBaseModemInfo settings;
+        {
+            std::lock_guard lock(m_lock);
+            // Taken off meanwhile, or started by other means.
+            if (m_awaitingDevice.count(port) == 0 || !ReserveForStart(port, settings)) continue;
+            m_awaitingDevice.erase(port);
+        }
+        CLog::AddToLog(CLog::Info, "CModemCollection: the device of %s is back; its modem starts",
+                       settings.GetComName().c_str());
+        StartReserved(settings, false);
+    }
+    std::lock_guard lock(m_lock);
+    return !m_awaitingDevice.empty();
+}
+
+void CModemCollection::NotifyDeviceGone(const std::string& com)
+{
+    {
+        std::lock_guard lock(m_lock);
+        for (RetiredThread& retired : m_retired) retired.released = true;
+        const CModemThread* thread = GetModem(com);
+        if (!thread || !thread->HasLostDevice()) return;
+    }
+    m_restarter.Request(com);
+}
+
+CBaseModemInfo CModemCollection::GetPortSettings(int port) const
+{
+    std::lock_guard lock(m_lock);
+    CBaseModemInfo settings = StoredOrNewSettings(port, GetCommRowIndex(port));
+    settings.port = port;
+    settings.row = GetCommRowIndex(port);
+    return settings;
+}
+
+void CModemCollection::StorePortSettings(const CBaseModemInfo& settings)
+{
+    CBaseModemInfo kept = settings;
+    CBaseModemInfo stored;
+    kept.active = GetStoredModemInfo(settings.port, stored) && stored.active;
+    PreservePortProperties(kept);
+}
+
 bool CModemCollection::DeactivateModem(int row) { return DeactivateModem(GetCommForRow(row)); }
 
 bool CModemCollection::DeactivateModem(const std::string& com)
@@ -284,12 +375,20 @@ bool CModemCollection::DeactivateModem(const std::string& com)
     std::lock_guard lock(m_lock);
     const int port = PortNumberOf(com);
     bool ended = false;
+    if (m_awaitingDevice.erase(port) != 0) {
+        // Nothing runs there: the wait ends, and the port is off.
+        CBaseModemInfo settings;
+        if (GetStoredModemInfo(port, settings)) {
+            settings.active = false;
+            PreservePortProperties(settings);
+        }
+    }
     if (CModemThread* thread = ThreadOf(port)) {
         CBaseModemInfo settings = thread->GetModemInfo();
         settings.active = false;
         thread->SetModemInfo(settings);
         PreservePortProperties(settings);
-        thread->TerminateThread();
+        thread->TerminateThreadNow();
         ended = WaitForThreadToEnd(port, thread);
         if (ended) {
             SlotOf(port).reset();
@@ -421,7 +520,9 @@ void CModemCollection::ReportRestartFailed(int port) const
 std::unique_ptr<CModemThread> CModemCollection::TakeIdleThread(int port, CBaseModemInfo& successor)
 {
     CModemThread* thread = ThreadOf(port);
-    if (!thread || !thread->IsModemWaitingForCallRequest() || m_starting.count(port) != 0) return nullptr;
+    if (!thread || (!thread->IsModemWaitingForCallRequest() && !thread->HasLostDevice()) ||
+        m_starting.count(port) != 0)
+        return nullptr;
     CBaseModemInfo settings = thread->GetModemInfo();
     settings.active = false;
     thread->SetModemInfo(settings);
@@ -550,7 +651,7 @@ void CModemCollection::LoadSettings(std::vector<std::unique_ptr<CBaseModemInfo>>
         if (!settings) continue;
         const int row = GetCommRowIndex(settings->port);
         if (row < 0) {
-            CLog::AddToLog(CLog::Info, "CModemCollection: settings of %s dropped: this machine has no such port",
+            CLog::AddToLog(CLog::Info, "CModemCollection: settings of %s dropped: this machine has no name for that port",
                            settings->GetComName().c_str());
             continue;
         }

@@ -12,7 +12,15 @@
 //   role. Every thread knows the telephone numbers of those two channels.
 // - A thread that does not start never ends the program: the user is told,
 //   an event is raised, and the port stays inactive.
-// - Settings of ports the machine lacks are dropped when a document loads.
+// - The port table holds every port the machine has a name for, whether its
+//   device is there or not: the settings of a port are the user's and are
+//   kept while its device is away.
+// - A port that is to be active while its device is away (absent at start,
+//   unplugged while running) awaits its device: it has no thread, so no
+//   call is made on it, and its settings stay active. The restarter's
+//   thread looks for the device every kDeviceCheckInterval and starts the
+//   port's modem when the device is back; taking the port off ends the
+//   wait.
 //
 // A modem that reset after an error is restarted by the restarter's thread
 // (the window that hears of it only hands it over): the old thread is taken
@@ -38,6 +46,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <set>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -74,6 +84,7 @@ public:
     static constexpr int kHighestPort = CBaseModemInfo::kNone - 1;
     static constexpr DWORD kEndWaitStepMs = 50;
     static constexpr int kEndWaitSteps = 4800;  // 240 s
+    static constexpr std::chrono::seconds kDeviceCheckInterval {2};
 
     static constexpr const char* kStartupErrorLog =
         "CModemCollection::ActivateModem() Modem Startup Error - Thread not started";
@@ -95,7 +106,8 @@ public:
     static void ForceNewModemThreadsToSpotLocationMode() { s_uiSpecialConditions = kSpotLocationMode; }
     static void ForceNewModemThreadsToNormalDataCallMode() { s_uiSpecialConditions = kNormalDataCalls; }
 
-    // The serial ports the machine has, ascending.
+    // The serial ports the machine has a name for, ascending, their devices
+    // there or not.
     static std::vector<unsigned> MachinePorts();
     // The thread the collection normally creates: the special-mode thread in
     // a special mode, else the GSM thread.
@@ -123,6 +135,8 @@ public:
     void SetActiveModems(const std::vector<unsigned>& ports);
     bool GetActiveModems(std::vector<unsigned>& ports) const;
     int AreAnyModemsActive() const;
+    // Whether the port is to be active but waits for its device to return.
+    bool IsAwaitingDevice(int port) const;
     int AreAnyOutgoingModemsActive() const;
     bool IsModemActive(const std::string& com) const;
 
@@ -137,6 +151,12 @@ public:
     CBaseModemInfo GetModemInfo(int row) const;
     // The stored settings of a port, if any.
     bool GetStoredModemInfo(int port, CBaseModemInfo& settings) const;
+    // The settings a modem on the port would start with: its stored ones,
+    // else a new modem's.
+    CBaseModemInfo GetPortSettings(int port) const;
+    // Keeps edited settings of a port without a running thread for its next
+    // start (whether it is to be active stays as it was).
+    void StorePortSettings(const CBaseModemInfo& settings);
     std::string GetCommForRow(int row) const;
     int GetRowForComm(const std::string& com) const;
     int GetCommRowIndex(int port) const;
@@ -153,6 +173,9 @@ public:
     // idle; returns at once, the restart runs on the restarter's thread.
     // Called on the window's thread.
     void NotifyModemProblem(const std::string& com, bool raiseEvent);
+    // The port's thread ended because its device was not there: the port
+    // awaits its device. Returns at once; called on the window's thread.
+    void NotifyDeviceGone(const std::string& com);
     void SetTransferModeToASCII(bool ascii);
     int IsTransferModeASCII() const { return m_bAsciiTransfer ? 1 : 0; }
     std::string GetTransferType() const;
@@ -179,6 +202,12 @@ private:
     // table, or reports the failure (in the log only when quiet).
     bool StartReserved(const CBaseModemInfo& settings, bool quiet);
     void ReportStartFailure(const CBaseModemInfo& settings, bool quiet);
+    // Without the lock: the reserved port, whose device is away, awaits it.
+    void AwaitDevice(const CBaseModemInfo& settings);
+    // The restarter's look for the awaited devices: starts the modem of
+    // each port whose device is back.
+    // True while a port still awaits its device.
+    bool CheckAwaitedDevices();
     // The restarter's work: replaces the port's thread if it is still idle.
     void RestartModem(const std::string& com);
     // Tells the window that the port's restart left it without a thread.
@@ -204,6 +233,8 @@ private:
     std::array<std::unique_ptr<CModemThread>, kThreadSlots> m_threads;
     // Ports whose thread is starting, with its settings (their roles count).
     std::map<int, CBaseModemInfo> m_starting;
+    // Ports awaiting their device.
+    std::set<int> m_awaitingDevice;
     // Threads replaced by a restart; the window may still hold one it looked
     // up, until it next hands over a restart (then they are released).
     struct RetiredThread {
@@ -215,7 +246,8 @@ private:
     mutable std::mutex m_settingsLock;
     std::vector<CBaseModemInfo> m_settings;
     std::atomic<bool> m_bAsciiTransfer;
-    CModemRestarter m_restarter {[this](const std::string& com) { RestartModem(com); }};
+    CModemRestarter m_restarter {[this](const std::string& com) { RestartModem(com); },
+                                 [this] { return CheckAwaitedDevices(); }, kDeviceCheckInterval};
     // Last, so that it is disconnected before anything it touches goes.
     CSlot2<CModemCollection, const int, const bool> m_portSlot{this, &CModemCollection::OnPortOpenedOrClosed};
 };

@@ -12,7 +12,10 @@ namespace {
 constexpr std::chrono::minutes kIdleWait {1};
 }  // namespace
 
-CModemRestarter::CModemRestarter(Restart restart) : m_restart(std::move(restart)) {}
+CModemRestarter::CModemRestarter(Restart restart, Look look, std::chrono::milliseconds interval)
+    : m_restart(std::move(restart)), m_look(std::move(look)), m_interval(interval)
+{
+}
 
 CModemRestarter::~CModemRestarter() { Stop(); }
 
@@ -22,6 +25,18 @@ void CModemRestarter::Request(const std::string& com)
         std::lock_guard lock(m_lock);
         if (IsStopRequested()) return;
         if (std::find(m_queued.begin(), m_queued.end(), com) == m_queued.end()) m_queued.push_back(com);
+        if (!m_started) m_started = Start();
+    }
+    m_wake.Set();
+}
+
+void CModemRestarter::Watch()
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (IsStopRequested()) return;
+        m_watching = true;
+        ++m_watchRequests;
         if (!m_started) m_started = Start();
     }
     m_wake.Set();
@@ -52,7 +67,20 @@ void CModemRestarter::Run()
     while (!IsStopRequested()) {
         std::string com;
         while (!IsStopRequested() && TakeNext(com)) m_restart(com);
-        platform::WaitForAny(events, kIdleWait);
+        bool watching = false;
+        unsigned requests = 0;
+        {
+            std::lock_guard lock(m_lock);
+            watching = m_watching;
+            requests = m_watchRequests;
+        }
+        if (watching && !IsStopRequested() && m_look) {
+            const bool more = m_look();
+            std::lock_guard lock(m_lock);
+            // A Watch() while the look ran keeps the watch on.
+            if (!more && requests == m_watchRequests) m_watching = false;
+        }
+        platform::WaitForAny(events, watching ? m_interval : kIdleWait);
     }
 }
 

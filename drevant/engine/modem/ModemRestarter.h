@@ -11,11 +11,15 @@
 // - Stop() drops what is still queued, lets a running restart finish and
 //   ends the thread; requests after it are ignored. The owner stops the
 //   restarter before anything the restart touches goes.
+// - While watching, the same thread runs the owner's look (for devices that
+//   came back) once per interval, between restarts; the look says whether
+//   to go on watching.
 #pragma once
 
 #include "platform/threads/Event.h"
 #include "platform/threads/WorkerThread.h"
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -26,13 +30,17 @@ namespace drevant {
 class CModemRestarter final : public platform::WorkerThread {
 public:
     using Restart = std::function<void(const std::string& com)>;
+    // True while there is still something to look for.
+    using Look = std::function<bool()>;
 
-    explicit CModemRestarter(Restart restart);
+    CModemRestarter(Restart restart, Look look, std::chrono::milliseconds interval);
     ~CModemRestarter() override;
 
     // Queues the port's restart and returns at once; starts the thread on
     // the first request.
     void Request(const std::string& com);
+    // Runs the look every interval from now until it says to stop.
+    void Watch();
     void Stop();
     // True once Stop() was called: a restart running then reports quietly.
     bool IsStopping() const { return IsStopRequested(); }
@@ -42,6 +50,10 @@ private:
     bool TakeNext(std::string& com);
 
     Restart m_restart;
+    Look m_look;
+    std::chrono::milliseconds m_interval;
+    bool m_watching = false;
+    unsigned m_watchRequests = 0;  // Watch() calls so far
     std::mutex m_lock;
     std::deque<std::string> m_queued;
     bool m_started = false;

@@ -18,6 +18,7 @@
 #include "drevant/engine/scheduling/CallPayloads.h"
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "shared/log/Log.h"
+#include "shared/serial/PortMap.h"
 #include "shared/time/Clock.h"
 
 #include <algorithm>
@@ -186,7 +187,7 @@ DWORD CModemThread::ScaledAnswer(DWORD milliseconds) { return ScaledWithFloor(mi
 
 void CModemThread::Pause(DWORD milliseconds) const
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<DWORD>(milliseconds * g_waitScale.load())));
+    m_startAbandoned.Wait(std::chrono::milliseconds(static_cast<DWORD>(milliseconds * g_waitScale.load())));
 }
 
 std::string CModemThread::GetCallRequestTarget() const
@@ -281,6 +282,14 @@ void CModemThread::Go()
     SetStartEvent();
     if (m_port->InitialiseCommPort(9600) == 0) {
         CLog::AddToLog(CLog::Error, "%s not available. Modem Thread Terminating.", m_strPortName.c_str());
+        // The thread ends by itself, not by the user's choice: a device that
+        // is not there is waited for, one that refused is left to the user.
+        if (!serial_ports::DeviceExists(m_port->GetPortNumber())) {
+            m_bDeviceLost = true;
+            m_nShutDownReason = kDeviceAbsent;
+        } else {
+            m_nShutDownReason = kShutDownBySelf;
+        }
         m_state = eNoState;
         SendStateInfo();
         return;
@@ -379,6 +388,27 @@ void CModemThread::TerminateMachine()
     SetState(eNoState);
 }
 
+void CModemThread::TerminateThreadNow()
+{
+    TerminateThread();
+    const int state = m_state.load();
+    if (state == eNoState || state == eStartMachine || state == eInitialiseModem) {
+        m_startAbandoned.Set();
+        m_port->InterruptReads();
+    }
+}
+
+bool CModemThread::EndIfDeviceGone()
+{
+    if (!m_port->IsDeviceGone()) return false;
+    CLog::AddToLog(CLog::Warning, "CModemThread: the device of %s went away; the port is taken back when it returns",
+                   m_strPortName.c_str());
+    m_bDeviceLost = true;
+    m_nShutDownReason = kDeviceAbsent;
+    SetState(eTerminateMachine);
+    return true;
+}
+
 void CModemThread::ShutdownModemThread(const char* reason)
 {
     CLog::AddToLog(CLog::Error, "CModemThread::WaitForCallRequest() Modem on %s resetting because %s",
@@ -421,6 +451,11 @@ void CModemThread::WaitForCallRequest()
     StartIdlePeriod();
     for (;;) {
         std::unique_ptr<CCallRequest> request;
+        if (IsTerminating()) {
+            SetState(eTerminateMachine);
+            return;
+        }
+        if (EndIfDeviceGone()) return;
         if (m_bStopAllActivity) {
             Pause(kStoppedPauseMs);
             SendStateInfo();
@@ -439,9 +474,11 @@ void CModemThread::WaitForCallRequest()
             if (Contains(answer, "AT")) {
                 ShutdownModemThread("echo is on");
             } else if (answer == s_strModemResponseTimeout) {
-                for (int i = 0; i < kTimeoutRechecks; ++i) {
+                if (EndIfDeviceGone()) return;
+                for (int i = 0; i < kTimeoutRechecks && !m_port->IsDeviceGone() && !IsTerminating(); ++i) {
                     if (Command("AT", kTimeoutRecheckMs, kIdleAtNextMs) != s_strModemResponseTimeout) break;
                 }
+                if (EndIfDeviceGone()) return;
                 ShutdownModemThread("of modem timeout");
             } else {
                 ServiceSms();
@@ -1326,7 +1363,7 @@ void CModemThread::ReceiveDownloadMsg()
             m_notification->SetRemoteStoredMsgCount(record->GetSequenceNumber().Extract());
             if (m_lastLoggedFix &&
                 (!m_lastRealTimeFix || Later(m_lastLoggedFix->GetTimeStamp(), m_lastRealTimeFix->GetTimeStamp()))) {
-                CLog::AddToLog(CLog::Error, "CModemThread::ReceiveDownloadMsg() Sending last fix to RTReactionThread!");
+                CLog::AddToLog(CLog::Info, "CModemThread::ReceiveDownloadMsg() Sending last fix to RTReactionThread!");
                 ProcessInRealTime(*m_lastLoggedFix);
             }
             if (!SendMessageToLogThread(std::move(record))) return EndCallUnlogged();

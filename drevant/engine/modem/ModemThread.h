@@ -28,7 +28,11 @@
 // - An outgoing SMS that fails goes back to the shared queue until
 //   kMaxSmsSendAttempts failed; then it is given up with a failure event.
 // - Termination is honoured only while initialising and while idle; a call
-//   in progress runs to its end first.
+//   in progress runs to its end first. Stopped while it starts, the thread's
+//   waits for the modem end at once (TerminateThreadNow).
+// - A thread whose port cannot be opened, or whose device goes away, ends
+//   by itself: with kDeviceAbsent when the device is not there (the
+//   collection then waits for it to come back), else with kShutDownBySelf.
 // - Waits are the named constants below, multiplied by one scale factor
 //   (1 in the program; tests may shorten them).
 #pragma once
@@ -108,6 +112,8 @@ public:
     static constexpr int kShutDownBySelf = 43;
     static constexpr int kShutDownByUser = 44;
     static constexpr int kSendingSms = 45;
+    // The port's device is not there (unplugged): the thread ended for it.
+    static constexpr int kDeviceAbsent = 48;
 
     // Call purposes (the phone globals' four and the one of units served by SMS).
     enum ECallPurpose : int { eOutgoing = 0, eIncoming = 1, eIncomingEmergency = 2, eInvalid = 3, eServedBySms = 4 };
@@ -179,6 +185,11 @@ public:
     bool IsModemWaitingForCallRequest() const { return m_state.load() == eWaitForCallRequest; }
     int IsModemConnectedToLandLine() const { return m_bLandLine ? 1 : 0; }
     void PreventAnyFurtherActivity() { m_bStopAllActivity = true; }
+    // Asks the thread to end; while it is still starting, what it waits for
+    // from the modem is given up at once, so it ends without its time-outs.
+    void TerminateThreadNow();
+    // True once the thread ended because its port's device was not there.
+    bool HasLostDevice() const { return m_bDeviceLost; }
     void NotifySelfShutDownImminent() { m_nShutDownReason = kShutDownBySelf; }
     void NotifyIndirectUserShutDownImminent() { m_nShutDownReason = kShutDownBySelf; }
     void NotifyDirectUserShutDownImminent() { m_nShutDownReason = kShutDownByUser; }
@@ -255,6 +266,9 @@ protected:
     // copy of what the state text needs of this thread.
     void PostState(int state);
     void ShutdownModemThread(const char* reason);
+    // Ends the machine when the port's device went away; false when it is
+    // still there.
+    bool EndIfDeviceGone();
     void EnterModemCommandMode();
     void HangupModem();
     void Fail(int completion);
@@ -320,6 +334,9 @@ protected:
     EState m_next = eNoState;
     bool m_bReportState = true;
     std::atomic<bool> m_bStopAllActivity{false};
+    std::atomic<bool> m_bDeviceLost{false};
+    // Set when the thread is stopped while it starts: its pauses end.
+    mutable platform::Event m_startAbandoned{true, false};
     std::atomic<int> m_nShutDownReason{kShutDownByUser};
     bool m_bLandLine = false;
     bool m_bSupportsCli = false;

@@ -1,6 +1,5 @@
 #include "drevant/engine/ports/SerialPort.h"
 
-#include "comms/messages/OrbelGlobals.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/log/Log.h"
 #include "shared/serial/PortMap.h"
@@ -134,13 +133,20 @@ void CSerialPort::EnumerateSerialPorts(std::vector<unsigned>& ports)
 }
 
 bool CSerialPort::PortErrorHandler(int port, CSerialPortDevice::EErrorLevel level, unsigned long code,
-                                   const char* text)
+                                   const char* text, const char* reason)
 {
     const int logLevel = LogLevelOf(level);
     const std::string deviceText = text != nullptr ? text : "";
-    const std::string systemText = NOrbelGlobals::GetSystemErrorString(static_cast<int>(code));
-    CLog::AddToLog(logLevel, "Serial Port Error (COM%d): %s - %s", port, deviceText.c_str(), systemText.c_str());
+    const std::string systemText = reason != nullptr ? reason : "";
+    CLog::AddToLog(logLevel, "Serial Port Error (COM%d): %s - %s (code %lu)", port, deviceText.c_str(),
+                   systemText.c_str(), code);
+    bool show = false;
     if (logLevel == CLog::Error) {
+        std::lock_guard lock(m_shownLock);
+        show = !m_goneShown && m_shownFaults.insert(deviceText).second;
+        m_goneShown = m_goneShown || m_device.IsGone();
+    }
+    if (show) {
         platform::UserServices().MessageBox(
             "Serial Port Error",
             "Serial Port Error (COM" + std::to_string(port) + "): " + deviceText + "\r\n" + systemText,

@@ -13,14 +13,18 @@
 //   byte only once (a mismatch resets the match without comparing the byte
 //   with the terminator's first character again).
 // - Device errors arrive through the device's error signal and are logged
-//   (errors also shown in a message box); the port is left as the device
-//   left it.
+//   with the system's reason; errors are also shown in a message box, once
+//   per port object and fault: a fault met again (every write to a device
+//   that went away) is logged only, and once the device is gone no further
+//   box comes from it. The port is left as the device left it.
 #pragma once
 
 #include "shared/serial/SerialPortDevice.h"
 #include "shared/signals/SigSlot.h"
 
 #include <cstdint>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,8 @@ public:
     int InitialiseCommPort(DWORD baudRate) override;
     void ClosePort();
     bool IsOpen() const { return m_device.IsOpen(); }
+    // True once the open port's device went away (unplugged, hung up).
+    bool IsDeviceGone() const { return m_device.IsGone(); }
     bool ReadAByte(BYTE& byte, DWORD timeoutMs) override;
     bool WriteABuffer(const BYTE* bytes, DWORD length) override;
     bool WriteText(const std::string& text);
@@ -78,6 +84,8 @@ public:
     int GetPortNumber() const { return m_nPortNumber; }
     bool UnreadAByte(BYTE byte) override;
     virtual void FlushCommPortRx();
+    // Reads wait no more (from any thread): the port's owner is ending.
+    void InterruptReads() { m_device.InterruptReads(); }
     // Drops DTR, waits, raises it, waits, then discards what arrived.
     virtual void PowerOnByDTRToggle();
     void EnableClearToSend(bool enable);
@@ -91,15 +99,21 @@ public:
     // The numbers of the mapped ports whose devices exist, ascending.
     static void EnumerateSerialPorts(std::vector<unsigned>& ports);
 
-    // The device's error slot: logs, shows a box for errors, and answers
-    // false so that further slots are called too.
-    bool PortErrorHandler(int port, CSerialPortDevice::EErrorLevel level, unsigned long code, const char* text);
+    // The device's error slot: logs, shows a box for errors (see above), and
+    // answers false so that further slots are called too.
+    bool PortErrorHandler(int port, CSerialPortDevice::EErrorLevel level, unsigned long code, const char* text,
+                          const char* reason);
 
 private:
     std::string m_strPortName;
     int m_nPortNumber;
     CSerialPortDevice m_device;
-    CSlot4<CSerialPort, int, CSerialPortDevice::EErrorLevel, unsigned long, const char*> m_errorSlot{
+    // The faults already shown in a box, by their texts; any thread may
+    // report one.
+    std::mutex m_shownLock;
+    std::set<std::string> m_shownFaults;
+    bool m_goneShown = false;
+    CSlotN<CSerialPort, int, CSerialPortDevice::EErrorLevel, unsigned long, const char*, const char*> m_errorSlot{
         this, &CSerialPort::PortErrorHandler};
 };
 

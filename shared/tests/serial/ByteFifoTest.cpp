@@ -75,3 +75,23 @@ TEST(ByteFifo, GetByteWaitsUntilAByteArrives)
     EXPECT_EQ(byte, 'k');
     writer.join();
 }
+
+// A reader whose owner is ending is let go at once and waits no more; what
+// the ring still holds is read as before.
+TEST(ByteFifo, InterruptLetsAWaitingReaderGoForGood)
+{
+    CByteFifo fifo;
+    CByteFifo::BYTE byte = 0;
+    std::thread interrupter([&fifo] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        fifo.Interrupt();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(fifo.GetByte(byte, 30000));
+    interrupter.join();
+    EXPECT_FALSE(fifo.GetByte(byte, 30000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    fifo.PutByte('k');
+    EXPECT_TRUE(fifo.GetByte(byte, 30000));
+    EXPECT_EQ(byte, 'k');
+}

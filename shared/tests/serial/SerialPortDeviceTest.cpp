@@ -65,6 +65,12 @@ public:
         std::lock_guard lock(m_lock);
         return m_opens;
     }
+    // The reason given with each error, in the same order.
+    std::vector<std::string> Reasons()
+    {
+        std::lock_guard lock(m_lock);
+        return m_reasons;
+    }
     std::vector<unsigned long> LineErrors()
     {
         std::lock_guard lock(m_lock);
@@ -72,10 +78,11 @@ public:
     }
 
 private:
-    bool OnError(int port, Device::EErrorLevel level, unsigned long code, const char* text)
+    bool OnError(int port, Device::EErrorLevel level, unsigned long code, const char* text, const char* reason)
     {
         std::lock_guard lock(m_lock);
         m_errors.push_back({port, level, code, text});
+        m_reasons.emplace_back(reason);
         return false;
     }
     bool OnPortOpen(const int port, const bool open)
@@ -93,9 +100,11 @@ private:
 
     std::mutex m_lock;
     std::vector<Error> m_errors;
+    std::vector<std::string> m_reasons;
     std::vector<std::pair<int, bool>> m_opens;
     std::vector<unsigned long> m_lineErrors;
-    CSlot4<Recorder, int, Device::EErrorLevel, unsigned long, const char*> m_errorSlot{this, &Recorder::OnError};
+    CSlotN<Recorder, int, Device::EErrorLevel, unsigned long, const char*, const char*> m_errorSlot{this,
+                                                                                                  &Recorder::OnError};
     CSlot2<Recorder, const int, const bool> m_openSlot{this, &Recorder::OnPortOpen};
     CSlot2<Recorder, int, Device::EError> m_lineErrorSlot{this, &Recorder::OnLineError};
 };
@@ -294,25 +303,39 @@ TEST_F(SerialPortDeviceTest, FailedOpenLeavesTheDeviceClosedAndUnannounced)
 {
     Device holder;
     ASSERT_EQ(OpenPort(holder), 0u);
+    // The kernel refuses to open a read-only sysfs attribute for writing to
+    // every user, root included: a real permission refusal.
+    const std::string refused = "/sys/kernel/uevent_seqnum";
+    constexpr int kRefusedPort = 11;
+    ASSERT_TRUE(serial_ports::SetDevicePath(kRefusedPort, refused));
     const struct {
         int port;
         Device::EBaudrate rate;
         unsigned long code;
         const char* text;
+        std::string reason;  // how it begins
     } cases[] = {
-        {kMissingPort, Device::eBaud9600, 2, "Unable to open device"},
-        {kPort, Device::eBaud9600, 5, "Unable to open device"},   // held by another device
+        {kMissingPort, Device::eBaud9600, 2, "Unable to open device", "No such file or directory"},
+        {kPort, Device::eBaud9600, 5, "Unable to open device", "The device is in use by another program"},
+        {kRefusedPort, Device::eBaud9600, 5, "Unable to open device",
+         "Permission denied: your user may not open this device. Add the user to the group that owns it, on "
+         "Debian 'dialout'"},
     };
     for (const auto& c : cases) {
+        if (c.port == kRefusedPort && !fs::exists(refused)) continue;
         Device device;
         Recorder recorder(device);
         EXPECT_EQ(OpenPort(device, c.port, c.rate), c.code) << c.port;
         EXPECT_FALSE(device.IsOpen());
         EXPECT_EQ(recorder.Errors(), (std::vector<Recorder::Error>{{c.port, 0, c.code, c.text}}));
+        ASSERT_EQ(recorder.Reasons().size(), 1u);
+        EXPECT_EQ(recorder.Reasons()[0].substr(0, c.reason.size()), c.reason);
         device.Close();
         EXPECT_TRUE(recorder.Opens().empty());
     }
     holder.Close();
+    platform::RegistryStore::Instance().DeleteValue(platform::Hive::LocalMachine, "Ports",
+                                                    serial_ports::PortName(kRefusedPort));
 
     Recorder recorder(m_device);
     EXPECT_EQ(OpenPort(m_device, kPort, static_cast<Device::EBaudrate>(12345)), 87u);
@@ -416,6 +439,9 @@ TEST_F(SerialPortDeviceTest, HungUpLineIsReportedOnce)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));   // several retries
     ASSERT_EQ(recorder.Errors().size(), 1u);
     EXPECT_EQ(recorder.Errors()[0].text, "Unable to read serial data");
+    EXPECT_EQ(recorder.Reasons(), std::vector<std::string> {"Input/output error"});
+    // The line is gone for good: so is every later operation on it.
+    EXPECT_TRUE(m_device.IsGone());
     m_device.Close();
     EXPECT_EQ(recorder.Opens().back(), (std::pair<int, bool>{kPort, false}));
 }
@@ -428,7 +454,7 @@ TEST_F(SerialPortDeviceTest, ReceiveThreadSlotCannotCloseOrReopenThePort)
         Device& device;
         std::atomic<int> calls{0};
         std::atomic<unsigned long> openResult{0};
-        bool OnError(int, Device::EErrorLevel, unsigned long, const char*)
+        bool OnError(int, Device::EErrorLevel, unsigned long, const char*, const char*)
         {
             if (calls == 0) {
                 device.Close();
@@ -439,8 +465,8 @@ TEST_F(SerialPortDeviceTest, ReceiveThreadSlotCannotCloseOrReopenThePort)
             return false;
         }
     } reopening{m_device};
-    CSlot4<ReopeningSlot, int, Device::EErrorLevel, unsigned long, const char*> slot{&reopening,
-                                                                                    &ReopeningSlot::OnError};
+    CSlotN<ReopeningSlot, int, Device::EErrorLevel, unsigned long, const char*, const char*> slot{
+        &reopening, &ReopeningSlot::OnError};
     m_device.ConnectErrorHandler(slot, 128);
     ASSERT_EQ(OpenPort(m_device), 0u);
     ::close(m_master);   // the receive thread reports the hang-up

@@ -118,8 +118,10 @@ inline void Script(QObject* owner, int ms, std::function<void()> step)
 class DemoModemTable final : public monitors::IModemTable {
 public:
     std::set<int> running {0, 1};
+    std::set<int> awaiting {2};  // an unplugged modem, ticked, waited for
     std::vector<unsigned> Ports() const override { return {1, 2, 3, 4}; }
     bool HasModem(int row) const override { return running.count(row) != 0; }
+    bool AwaitsDevice(int row) const override { return awaiting.count(row) != 0; }
     std::uint64_t ThreadNumberOf(int) const override { return 0; }
     bool Activate(int row) override { return running.insert(row).second; }
     bool Deactivate(int row) override { return running.erase(row) != 0; }
@@ -133,6 +135,12 @@ public:
     std::string PortName(int row) const override { return "COM" + std::to_string(row + 1); }
     int RowOfPort(int port) const override { return port - 1; }
     void NotifyModemProblem(const std::string&, bool) override {}
+    void NotifyDeviceGone(const std::string&) override {}
+    drevant::CBaseModemInfo PortSettings(const std::string& com) const override
+    {
+        return SettingsOf(std::stoi(com.substr(3)) - 1);
+    }
+    void StoreProperties(const std::string&, const drevant::CBaseModemInfo&) override {}
     bool IsModemActive(const std::string& com) const override { return HasModem(std::stoi(com.substr(3)) - 1); }
     bool RunningSettings(const std::string& com, drevant::CBaseModemInfo& settings, bool& landLine) const override
     {

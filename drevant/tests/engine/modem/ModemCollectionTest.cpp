@@ -15,6 +15,8 @@
 #include "platform/dispatch/UserServices.h"
 
 #include "platform/threads/Event.h"
+#include "platform/registry/RegistryStore.h"
+#include "shared/serial/PortMap.h"
 
 #include <atomic>
 #include <fstream>
@@ -24,6 +26,7 @@
 namespace drevant_test {
 namespace {
 
+namespace fs = std::filesystem;
 using drevant::CBaseModemInfo;
 using drevant::CModemCollection;
 using drevant::CModemThread;
@@ -85,6 +88,12 @@ protected:
     // A collection on these ports whose threads are stand-ins.
     CModemCollection& Make(std::vector<unsigned> ports = {1, 3, 7}, bool ascii = false, bool spot = false)
     {
+        // Each port's device is there (stand-ins never open it), unless a
+        // case says otherwise.
+        for (unsigned port : ports)
+            if (!platform::RegistryStore::Instance().GetString(platform::Hive::LocalMachine, "Ports",
+                                                               serial_ports::PortName(static_cast<int>(port))))
+                serial_ports::SetDevicePath(static_cast<int>(port), "/dev/null");
         m_collection = std::make_unique<CModemCollection>(
             Peers(), ascii, spot, std::move(ports),
             [this](const CBaseModemInfo& settings, const drevant::ModemThreadPeers& peers, bool binary,
@@ -407,6 +416,61 @@ TEST_F(ModemCollectionTest, SettingsRoundTripThroughTheDocumentDroppingPortsTheM
     EXPECT_EQ(Store(&other), written);
 }
 
+// The states the window was told of for a row, in order.
+std::vector<int> StatesTold(const std::vector<platform::AppMessage>& messages, int row)
+{
+    std::vector<int> states;
+    for (const auto& message : messages)
+        if (message.id == drevant::kMsgModemState && (message.lParam >> 16) == row)
+            states.push_back(static_cast<int>(message.lParam & 0xFFFF));
+    return states;
+}
+
+// A USB modem away at one start: its port keeps its name, settings and
+// "active", is told to the window as absent, gets no thread (so no call),
+// and its modem starts with those settings once the device is back.
+TEST_F(ModemCollectionTest, APortWhoseDeviceIsAwayKeepsItsSettingsAndStartsWhenItIsBack)
+{
+    const fs::path device = m_dir / "usb-modem";
+    ASSERT_TRUE(serial_ports::SetDevicePath(3, device.string()));
+    const auto document = DocumentBytes({{"Office", "07700900003", 3, 1, true, true, false, true}});
+    auto& modems = Make({1, 3, 7});
+    Load(&modems, document);
+    EXPECT_TRUE(m_created.empty());
+    EXPECT_TRUE(modems.IsAwaitingDevice(3));
+    EXPECT_FALSE(modems.IsModemActive("COM3"));
+    EXPECT_EQ(modems.GetModemThreadNumber(3), CModemCollection::kThreadStarting);
+    EXPECT_EQ(Active(), (std::vector<unsigned>{3}));
+    EXPECT_EQ(Store(&modems), document);
+    EXPECT_EQ(StatesTold(m_recorder->window.Messages(), 1), std::vector<int>{CModemThread::kDeviceAbsent});
+
+    fs::create_symlink("/dev/null", device);
+    ASSERT_TRUE(Eventually([&] { return modems.IsModemActive("COM3"); }, std::chrono::milliseconds(20000)));
+    EXPECT_FALSE(modems.IsAwaitingDevice(3));
+    const CBaseModemInfo running = modems.GetModemInfo(1);
+    EXPECT_EQ(running.identifier, "Office");
+    EXPECT_EQ(running.ownNumber, "07700900003");
+    EXPECT_TRUE(running.makesOutgoingCalls && running.lowPriorityCallBack && !running.emergencyCallBack);
+}
+
+// Taking off a port that awaits its device ends the wait: nothing ran, so
+// nothing is reported taken off, and the port is stored inactive.
+TEST_F(ModemCollectionTest, TakingOffAPortThatAwaitsItsDeviceEndsTheWait)
+{
+    ASSERT_TRUE(serial_ports::SetDevicePath(3, (m_dir / "usb-modem").string()));
+    auto& modems = Make({1, 3, 7});
+    ASSERT_TRUE(modems.ActivateModem("COM3", Settings("Office", "07700900003", true, false, false)));
+    EXPECT_TRUE(modems.IsAwaitingDevice(3));
+    EXPECT_FALSE(modems.DeactivateModem("COM3"));
+    EXPECT_FALSE(modems.IsAwaitingDevice(3));
+    EXPECT_TRUE(Active().empty());
+    CBaseModemInfo stored;
+    ASSERT_TRUE(modems.GetStoredModemInfo(3, stored));
+    EXPECT_FALSE(stored.active);
+    EXPECT_EQ(stored.ownNumber, "07700900003");
+    EXPECT_TRUE(m_created.empty());
+}
+
 TEST_F(ModemCollectionTest, DamagedSettingsStartNoModem)
 {
     auto document = DocumentBytes({{"Office GSM", "0770", 7, 2, true, false, false, true},
@@ -548,6 +612,53 @@ TEST_F(ModemCollectionTest, ARestartRunsWhileTheWindowGoesOn)
 }
 
 // ---- real threads on the simulator ----
+
+// A real modem unplugged while it idles: its thread ends by itself saying
+// the device is absent (no question for the user is due), the window hands
+// the port back, the port awaits its device, and the modem comes back with
+// its settings on the device's return. Unticking a modem that is still
+// starting ends it at once, without its time-outs.
+TEST_F(ModemCollectionTest, RealModemUnpluggedWhileRunningIsTakenBackWhenItReturns)
+{
+    Start("pace off\nescape-guard 10\n");
+    m_collection = std::make_unique<CModemCollection>(Peers(), false, false, std::vector<unsigned>{7},
+                                                      CModemCollection::CreateModemThread);
+    auto& modems = *m_collection;
+    modems.PreservePortProperties(CBaseModemInfo("Desk", "07700900007", 7, 0, true, true, false));
+    ASSERT_TRUE(modems.ActivateModem(0));
+    ASSERT_TRUE(Eventually([&] { return modems.GetModem(7)->IsModemWaitingForCallRequest(); },
+                           std::chrono::milliseconds(20000)));
+
+    EXPECT_EQ(StopSim(), 0);  // unplugged: its line and the link to it are gone
+    ASSERT_TRUE(Eventually([&] { return modems.GetModem(7)->HasLostDevice(); }, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(Eventually([&] {
+        const auto states = StatesTold(m_recorder->window.Messages(), 0);
+        return !states.empty() && states.back() == CModemThread::kDeviceAbsent;
+    }));
+    modems.NotifyDeviceGone("COM7");  // as the window does on that state
+    ASSERT_TRUE(Eventually([&] { return modems.IsAwaitingDevice(7); }, std::chrono::milliseconds(20000)));
+    EXPECT_FALSE(modems.IsModemActive("COM7"));
+
+    Start("pace off\nescape-guard 10\n");  // plugged in again
+    ASSERT_TRUE(Eventually([&] { return modems.IsModemActive("COM7"); }, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(Eventually([&] { return modems.GetModem(7)->IsModemWaitingForCallRequest(); },
+                           std::chrono::milliseconds(20000)));
+    const CBaseModemInfo running = modems.GetModemInfo(0);
+    EXPECT_EQ(running.ownNumber, "07700900007");
+    EXPECT_TRUE(running.lowPriorityCallBack);
+    ASSERT_TRUE(modems.DeactivateModem("COM7"));
+    EXPECT_EQ(StopSim(), 0);
+
+    // A silent line: the modem would wait out every command of its start,
+    // ten seconds each at a real modem's waits.
+    CModemThread::SetWaitScale(1.0);
+    Start("pace off\nsilent\n");
+    ASSERT_TRUE(modems.ActivateModem(0));
+    ASSERT_TRUE(Eventually([&] { return modems.GetModem(7)->GetStateNumber() == CModemThread::eInitialiseModem; }));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(modems.DeactivateModem("COM7"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
 
 TEST_F(ModemCollectionTest, RealModemRestartsAfterAProblemAndReportsItsPortInUse)
 {

@@ -14,6 +14,20 @@ namespace {
 
 class ModemThreadSimTest : public ModemSimFixture {};
 
+// Every line of the application log holding the text is at the
+// information level, and there is at least one.
+void ExpectLoggedAsInformation(const std::string& log, const std::string& text)
+{
+    std::istringstream lines(log);
+    int found = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(text) == std::string::npos) continue;
+        ++found;
+        EXPECT_NE(line.find("\tINFO\t"), std::string::npos) << line;
+    }
+    EXPECT_GT(found, 0) << text;
+}
+
 std::string Expect(const std::vector<std::string>& commands)
 {
     std::string lines;
@@ -179,6 +193,8 @@ TEST_F(ModemThreadSimTest, OutgoingCallDownloadsTheWholeLogWithAcknowledgements)
     EXPECT_TRUE(Diagnosed("#****#"));
     EXPECT_FALSE(Diagnosed("#CODE#"));
     EXPECT_EQ(ApplicationLog().find("CODE"), std::string::npos);
+    // Handing the call's last fix on is routine, not a fault.
+    ExpectLoggedAsInformation(ApplicationLog(), "Sending last fix to RTReactionThread");
     StopThread();
     EXPECT_EQ(StopSim(), 0);
 }

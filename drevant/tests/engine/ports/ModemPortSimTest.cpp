@@ -6,6 +6,7 @@
 #include "drevant/engine/ports/ModemPort.h"
 #include "drevant/engine/ports/SmsListing.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
+#include "platform/dispatch/UserServices.h"
 
 namespace drevant_test {
 namespace {
@@ -238,6 +239,26 @@ TEST_F(ModemPortSimTest, SmsIsSentInTwoSteps)
         m_port.reset();
         EXPECT_EQ(StopSim(), 0);
     }
+}
+
+// A modem unplugged under an open port: every write fails, the receive
+// thread fails too, and the user is told once, with the system's reason.
+TEST_F(ModemPortSimTest, ADeviceThatGoesAwayIsToldOnce)
+{
+    platform::RecordingUserServices user;
+    platform::SetUserServices(&user);
+    Open(kQuiet);
+    EXPECT_EQ(StopSim(), 0);  // its line, and the link to it, are gone
+    for (int write = 0; write < 20; ++write) EXPECT_FALSE(m_port->WriteText("AT\r"));
+    EXPECT_TRUE(m_port->IsDeviceGone());
+    std::vector<std::string> boxes;
+    for (const auto& call : user.Calls())
+        if (call.kind == platform::RecordingUserServices::CallKind::MessageBox) boxes.push_back(call.texts.at(1));
+    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind("Serial Port Error (COM7): ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("Input/output error"), std::string::npos) << boxes[0];
+    m_port.reset();
+    platform::SetUserServices(nullptr);
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ const std::map<int, const char*>& StateTexts()
         {45, "Sending SMS"},
         {46, "Checking for Incoming SMS"},
         {47, "Received SMS"},
+        {48, CModemStatusModel::kDeviceAbsentText},
     };
     return texts;
 }
@@ -63,6 +64,7 @@ constexpr int kStateInitialising = 1;
 constexpr int kStateShutDown = 42;
 constexpr int kStateAutoShutDown = 43;
 constexpr int kStateUserShutDown = 44;
+constexpr int kStateDeviceAbsent = 48;
 
 // Sets a switch for the lifetime of the object and restores it after.
 class SwitchSetting {
@@ -98,7 +100,9 @@ void CModemStatusModel::Build()
     for (std::size_t row = 0; row < ports.size(); ++row) {
         ModemRow shown;
         shown.port = "COM" + std::to_string(ports[row]);
-        shown.ticked = m_table.HasModem(static_cast<int>(row));
+        shown.ticked = IsOn(static_cast<int>(row));
+        if (m_table.AwaitsDevice(static_cast<int>(row)))
+            shown.state = kDeviceAbsentText;
         m_rows.push_back(shown);
     }
 }
@@ -121,6 +125,8 @@ void CModemStatusModel::Changed(int row)
     if (m_rowChanged)
         m_rowChanged(row);
 }
+
+bool CModemStatusModel::IsOn(int row) const { return m_table.HasModem(row) || m_table.AwaitsDevice(row); }
 
 void CModemStatusModel::SetTick(int row, bool ticked)
 {
@@ -153,7 +159,7 @@ void CModemStatusModel::UserSetTick(int row, bool ticked)
     }
     if (ticked) {
         m_table.Activate(row);
-        SetTick(row, m_table.HasModem(row));
+        SetTick(row, IsOn(row));
         return;
     }
     TakeOff(row);
@@ -179,7 +185,7 @@ void CModemStatusModel::TakeOff(int row)
         RaiseInactiveEvents(settings);
     m_user.CloseWaitBox();
     m_takingOff.erase(row);
-    SetTick(row, m_table.HasModem(row));
+    SetTick(row, IsOn(row));
 }
 
 void CModemStatusModel::RaiseInactiveEvents(const drevant::CBaseModemInfo& settings)
@@ -205,7 +211,17 @@ void CModemStatusModel::OnModemState(int row, int state, const ModemStateContext
         return;
     const std::string text = StateText(state, context);
     const bool differs = text != m_rows[static_cast<std::size_t>(row)].state;
-    if (state == kStateInitialising && differs) {
+    if (state == kStateDeviceAbsent) {
+        // The thread's own last word hands the port to the collection to
+        // wait for its device; the collection's word stands while the port
+        // still waits (not after the user took it off).
+        if (context.thread != 0)
+            m_table.NotifyDeviceGone(m_table.PortName(row));
+        else if (!m_table.AwaitsDevice(row))
+            return;
+        if (!m_rows[static_cast<std::size_t>(row)].ticked)
+            SetTick(row, true);
+    } else if (state == kStateInitialising && differs) {
         SetTick(row, true);
     } else if (state == kStateShutDown || state == kStateAutoShutDown || state == kStateUserShutDown) {
         // A modem that ended by itself is taken off without a question; a
@@ -259,17 +275,19 @@ void CModemStatusModel::EditPortProperties(const std::string& com, const PortPro
 {
     if (com.empty())
         return;
-    if (!m_table.IsModemActive(com)) {
-        m_user.MessageBox("", kActivateFirstText, platform::MessageIcon::Information, platform::MessageButtons::Ok);
-        return;
-    }
     drevant::CBaseModemInfo settings;
     bool landLine = false;
-    if (!m_table.RunningSettings(com, settings, landLine))
-        return;
+    // The device is the port's, not the running modem's: a port without a
+    // modem opens over the settings it would start with.
+    const bool running = m_table.RunningSettings(com, settings, landLine);
+    if (!running)
+        settings = m_table.PortSettings(com);
     while (editor && editor(settings, landLine)) {
         if (m_table.CheckForGoodProperties(com, settings)) {
-            m_table.ApplyProperties(com, settings);
+            if (running)
+                m_table.ApplyProperties(com, settings);
+            else
+                m_table.StoreProperties(com, settings);
             return;
         }
     }

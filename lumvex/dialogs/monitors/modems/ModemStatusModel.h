@@ -9,7 +9,11 @@
 // Invariants:
 // - Row r is the collection's port-table row r; the rows are built once.
 // - A row's tick is what the model last knew of the collection: it changes
-//   only through the collection's answers, never by a mere request.
+//   only through the collection's answers, never by a mere request. A port
+//   that is to be active while its device is away stays ticked and shows
+//   kDeviceAbsentText; unticking it asks nothing (no modem runs there).
+// - A modem that ended because its device went away is handed back to the
+//   collection, which waits for the device: the row stays ticked.
 // - Taking a modem off may pump messages for a long time: a request that
 //   arrives meanwhile for the row being taken off is ignored (the running
 //   take-off finishes it); other rows are handled at once. A modem that did
@@ -66,7 +70,7 @@ public:
         "Are you sure you wish to disable the only active modem?\n\nThis will prevent calls to all units until at "
         "least\none modem is re-activated.";
     static constexpr const char* kShuttingDown = "Modem Shutting Down";
-    static constexpr const char* kActivateFirstText = "You must activate the modem to view the port properties.";
+    static constexpr const char* kDeviceAbsentText = "Device Absent";
 
     using RowChanged = std::function<void(int row)>;
 
@@ -93,7 +97,9 @@ public:
     void OnAllModemsDeactivated();
     // 0x8111: a modem did not answer; lParam 1 restarts without an event.
     void OnModemNotResponding(const std::string& com, bool withoutEvent);
-    // The "Port Properties" command for a port; the editor shows the dialog.
+    // The "Port Properties" command for a port, ticked or not; the editor
+    // shows the dialog over the running modem's settings, or over those the
+    // port would start with.
     void EditPortProperties(const std::string& com, const PortPropertiesEditor& editor);
 
     bool IsConfirming() const { return m_confirm; }
@@ -102,6 +108,8 @@ public:
 private:
     bool ValidRow(int row) const { return row >= 0 && static_cast<std::size_t>(row) < m_rows.size(); }
     void SetTick(int row, bool ticked);
+    // Whether the row's port is on: a modem runs there or awaits its device.
+    bool IsOn(int row) const;
     void TakeOff(int row);
     void RaiseInactiveEvents(const drevant::CBaseModemInfo& settings);
     void Changed(int row);

@@ -14,6 +14,13 @@ bool CCollectionModemTable::HasModem(int row) const
            m_collection.GetModem(static_cast<int>(ports[static_cast<std::size_t>(row)])) != nullptr;
 }
 
+bool CCollectionModemTable::AwaitsDevice(int row) const
+{
+    const auto& ports = m_collection.GetPorts();
+    return row >= 0 && static_cast<std::size_t>(row) < ports.size() &&
+           m_collection.IsAwaitingDevice(static_cast<int>(ports[static_cast<std::size_t>(row)]));
+}
+
 std::uint64_t CCollectionModemTable::ThreadNumberOf(int row) const
 {
     const auto& ports = m_collection.GetPorts();
@@ -33,6 +40,20 @@ int CCollectionModemTable::RowOfPort(int port) const { return m_collection.GetCo
 void CCollectionModemTable::NotifyModemProblem(const std::string& com, bool raiseEvent)
 {
     m_collection.NotifyModemProblem(com, raiseEvent);
+}
+
+void CCollectionModemTable::NotifyDeviceGone(const std::string& com) { m_collection.NotifyDeviceGone(com); }
+
+drevant::CBaseModemInfo CCollectionModemTable::PortSettings(const std::string& com) const
+{
+    return m_collection.GetPortSettings(drevant::CModemCollection::PortNumberOf(com));
+}
+
+void CCollectionModemTable::StoreProperties(const std::string& com, const drevant::CBaseModemInfo& settings)
+{
+    drevant::CBaseModemInfo kept = settings;
+    kept.port = drevant::CModemCollection::PortNumberOf(com);
+    m_collection.StorePortSettings(kept);
 }
 
 bool CCollectionModemTable::IsModemActive(const std::string& com) const { return m_collection.IsModemActive(com); }

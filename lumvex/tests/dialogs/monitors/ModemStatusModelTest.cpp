@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class FakeTable : public monitors::IModemTable {
 public:
     std::vector<unsigned> ports {1, 2, 3};
     std::map<int, drevant::CBaseModemInfo> running;  // by row
+    std::set<int> awaiting;                          // rows whose port awaits its device
     std::vector<std::string> calls;
     bool stuck = false;                 // a deactivation that does not end in time
     std::function<void()> duringWait;   // messages pumped while a modem ends
@@ -37,6 +39,7 @@ public:
 
     std::vector<unsigned> Ports() const override { return ports; }
     bool HasModem(int row) const override { return running.count(row) != 0; }
+    bool AwaitsDevice(int row) const override { return awaiting.count(row) != 0; }
     std::map<int, std::uint64_t> threadNumbers;  // by row; none: 0
     std::uint64_t ThreadNumberOf(int row) const override
     {
@@ -58,6 +61,7 @@ public:
         }
         if (stuck)
             return false;
+        awaiting.erase(row);
         return running.erase(row) != 0;
     }
     drevant::CBaseModemInfo SettingsOf(int row) const override
@@ -87,11 +91,20 @@ public:
         calls.push_back("problem " + com + (raiseEvent ? " with event" : " quiet"));
     }
     bool IsModemActive(const std::string& com) const override { return HasModem(RowOfPort(std::stoi(com.substr(3)))); }
+    void NotifyDeviceGone(const std::string& com) override { calls.push_back("device gone " + com); }
+    drevant::CBaseModemInfo PortSettings(const std::string& com) const override
+    {
+        return drevant::CBaseModemInfo("stored " + com, "", std::stoi(com.substr(3)), 0, true, false, false);
+    }
+    void StoreProperties(const std::string& com, const drevant::CBaseModemInfo& settings) override
+    {
+        calls.push_back("store " + com + " " + settings.identifier);
+    }
     bool RunningSettings(const std::string& com, drevant::CBaseModemInfo& settings, bool& landLine) const override
     {
         settings = SettingsOf(RowOfPort(std::stoi(com.substr(3))));
         landLine = false;
-        return true;
+        return HasModem(RowOfPort(std::stoi(com.substr(3))));
     }
     bool CheckForGoodProperties(const std::string&, const drevant::CBaseModemInfo&) const override
     {
@@ -330,6 +343,43 @@ TEST_F(ModemStatusModelTest, AReplacedThreadsShutDownLeavesItsSuccessorOn)
     EXPECT_EQ(table.calls, Strings {"deactivate 1"});
 }
 
+// A port whose device is away stays ticked and shows it: the thread that
+// lost its device hands the port to the collection, the collection's own
+// word ticks a port that awaits its device (and only such a port), and
+// unticking one asks nothing, as no modem runs there.
+TEST_F(ModemStatusModelTest, APortWhoseDeviceIsAwayStaysTickedAndShowsIt)
+{
+    ModemStateContext lost;
+    lost.thread = 7;
+    table.threadNumbers[1] = 7;
+    model.OnModemState(1, 48, lost);
+    EXPECT_TRUE(model.Rows()[1].ticked);
+    EXPECT_EQ(model.Rows()[1].state, CModemStatusModel::kDeviceAbsentText);
+    EXPECT_EQ(table.calls, Strings {"device gone COM2"});
+
+    table.calls.clear();
+    table.awaiting = {0};
+    model.OnModemState(0, 48, {});   // the collection: COM1 awaits its device
+    model.OnModemState(2, 48, {});   // a late word for a port taken off since
+    EXPECT_TRUE(model.Rows()[0].ticked);
+    EXPECT_EQ(model.Rows()[0].state, CModemStatusModel::kDeviceAbsentText);
+    EXPECT_FALSE(model.Rows()[2].ticked);
+    EXPECT_EQ(model.Rows()[2].state, "-");
+    EXPECT_TRUE(table.calls.empty()) << testing::PrintToString(table.calls);
+
+    model.UserSetTick(0, false);     // COM2's modem is the only one running
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(model.Rows()[0].ticked);
+    EXPECT_EQ(table.calls, Strings {"deactivate 0"});
+    EXPECT_TRUE(events.empty());
+
+    // Built while a port awaits its device: ticked, and shown absent.
+    table.awaiting = {2};
+    model.Build();
+    EXPECT_TRUE(model.Rows()[2].ticked);
+    EXPECT_EQ(model.Rows()[2].state, CModemStatusModel::kDeviceAbsentText);
+}
+
 TEST_F(ModemStatusModelTest, NotRespondingReachesTheCollectionOnce)
 {
     model.OnModemNotResponding("COM2", false);
@@ -338,17 +388,25 @@ TEST_F(ModemStatusModelTest, NotRespondingReachesTheCollectionOnce)
     EXPECT_FALSE(model.IsQuiet());
 }
 
-TEST_F(ModemStatusModelTest, PortPropertiesNeedAnActiveModemAndReopenWhileRefused)
+// The device belongs to the port: an unticked port's properties open over
+// the settings it would start with, and are kept for its next start.
+TEST_F(ModemStatusModelTest, PortPropertiesOfAnyPortReopenWhileRefused)
 {
     int shown = 0;
-    const auto editor = [&shown](drevant::CBaseModemInfo& settings, bool) {
+    std::string opened;
+    const auto editor = [&](drevant::CBaseModemInfo& settings, bool) {
+        if (opened.empty()) opened = settings.identifier;
         settings.identifier = "edited" + std::to_string(++shown);
         return true;
     };
     model.EditPortProperties("COM1", editor);
-    EXPECT_EQ(Messages(), Strings {CModemStatusModel::kActivateFirstText});
-    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(opened, "stored COM1");
+    EXPECT_EQ(table.calls, Strings {"store COM1 edited1"});
+    EXPECT_FALSE(model.Rows()[0].ticked);
 
+    table.calls.clear();
+    shown = 0;
     table.goodAfterRefusals = 2;
     model.EditPortProperties("COM2", editor);
     EXPECT_EQ(shown, 3);

@@ -245,6 +245,7 @@ public:
     std::set<int> running {1};
     std::vector<unsigned> Ports() const override { return {1, 2, 3}; }
     bool HasModem(int row) const override { return running.count(row) != 0; }
+    bool AwaitsDevice(int) const override { return false; }
     std::uint64_t ThreadNumberOf(int) const override { return 0; }
     bool Activate(int row) override { return running.insert(row).second; }
     bool Deactivate(int row) override { return running.erase(row) != 0; }
@@ -258,6 +259,9 @@ public:
     std::string PortName(int row) const override { return "COM" + std::to_string(row + 1); }
     int RowOfPort(int port) const override { return port - 1; }
     void NotifyModemProblem(const std::string&, bool) override {}
+    void NotifyDeviceGone(const std::string&) override {}
+    drevant::CBaseModemInfo PortSettings(const std::string&) const override { return {}; }
+    void StoreProperties(const std::string&, const drevant::CBaseModemInfo&) override {}
     bool IsModemActive(const std::string& com) const override { return HasModem(std::stoi(com.substr(3)) - 1); }
     bool RunningSettings(const std::string&, drevant::CBaseModemInfo&, bool&) const override { return true; }
     bool CheckForGoodProperties(const std::string&, const drevant::CBaseModemInfo&) const override { return true; }
