@@ -469,8 +469,11 @@ void COrbelApp::SayLaterSettingsFailures()
 
 bool COrbelApp::AnyModemActive()
 {
+    // A modem whose device is away for now is set up all the same: the user
+    // has nothing to select.
     auto* modems = Facade().GetModemCollection();
-    return modems != nullptr && modems->AreAnyModemsActive() != 0;
+    std::vector<unsigned> ports;
+    return modems != nullptr && modems->GetActiveModems(ports);
 }
 
 void COrbelApp::ShowModemStatusWindow() { m_frame->Messages().Send({kShowMonitorMessage, kModemStatusMonitor, 0}); }

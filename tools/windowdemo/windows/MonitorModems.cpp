@@ -1,6 +1,6 @@
 // "modems": the modem status window over four ports, modems on COM1 and
-// COM2 (the second dialling and downloading by script), COM4 held by
-// another program.
+// COM2 (the second dialling and downloading by script), COM3 ticked while
+// its unplugged modem is awaited, COM4 held by another program.
 #include "lumvex/dialogs/monitors/modems/ModemStatusDialog.h"
 #include "tools/windowdemo/windows/MonitorDemoData.h"
 
