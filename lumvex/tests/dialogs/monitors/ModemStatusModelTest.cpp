@@ -191,7 +191,8 @@ TEST(ModemStateTextTest, TextsByStateAndRoles)
         {47, {}, "Received SMS"},
         {21, {}, "XXXXXXXXXXXXXXXXXX"},
         {41, {}, "XXXXXXXXXXXXXXXXXX"},
-        {48, {}, "XXXXXXXXXXXXXXXXXX"},
+        {48, {}, "Device Absent"},
+        {49, {}, "XXXXXXXXXXXXXXXXXX"},
         {-1, {}, "XXXXXXXXXXXXXXXXXX"},
     };
     for (const auto& c : cases)
