@@ -263,6 +263,14 @@ bool CModemCollection::StartReserved(const CBaseModemInfo& settings, bool quiet)
         if (started) {
             SlotOf(settings.port) = std::move(thread);
             m_awaitingDevice.erase(settings.port);
+            // A thread that ended before it was in the table (its port
+            // refused, or its device gone at once) told the window while
+            // the port still counted as starting, which the window sets
+            // aside: it is told again now that the port is its.
+            CModemThread* newcomer = ThreadOf(settings.port);
+            if (newcomer->WaitForThreadToEnd(std::chrono::milliseconds(0)) == kWaitObject0)
+                PostWindowsMessage(CModemThread::StateMessage(settings.row, newcomer->GetStateNumber(),
+                                                              newcomer->GetStateContext()));
         }
     }
     if (!started) {
