@@ -347,8 +347,11 @@ TEST_F(ProgramModemPortsTest, AModemUnpluggedWhileRunningIsTakenBackAndAnswersTh
     if (HasFatalFailure()) return;
     WaitFor([&] { return UnitCalled(); }, "the scheduled call answered on the modem put back", kScheduledCallLimit);
     EXPECT_TRUE(Ticked(kPort));
-    EXPECT_LE(m_boxes->Texts().size(), 1u) << testing::PrintToString(m_boxes->Texts());
-    EXPECT_TRUE(BoxesSaying(kOnlyModemQuestion).empty());
+    // Told once, with the system's reason; asked nothing.
+    const std::vector<std::string> told = BoxesSaying("Serial Port Error (COM7)");
+    EXPECT_EQ(m_boxes->Texts(), told);
+    ASSERT_EQ(told.size(), 1u) << testing::PrintToString(m_boxes->Texts());
+    EXPECT_NE(told[0].find("Input/output error"), std::string::npos) << told[0];
 }
 
 // ---- a device the user may not open ----
