@@ -391,8 +391,12 @@ void COrbelApp::RestoreWindowPlacement() { m_frame->RestoreWindowPlacement(); }
 
 void COrbelApp::OpenDocument(const std::string& path)
 {
+    // A path that cannot even be looked at (a loop of links, a folder on
+    // the way that refuses this user) is opened too, so that the user is
+    // told why now rather than by a failed save at close.
     std::error_code error;
-    if (fs::exists(path, error)) {
+    const bool exists = fs::exists(path, error);
+    if (exists || error) {
         if (!m_document->OnOpenDocument(path)) {
             return;  // the empty document of start-up stays
         }
