@@ -432,6 +432,10 @@ void COrbelApp::ShowDamagedFiles()
                        "replaced by their defaults:\n";
     for (const auto& file : damaged) {
         text += "\n" + file.string();
+        const std::string aside = file.string();
+        const std::size_t suffix = aside.rfind(".damaged-");
+        NOrbelEventManager::NotifyDamagedFileSetAside(suffix == std::string::npos ? aside : aside.substr(0, suffix),
+                                                      file.filename().string());
     }
     platform::UserServices().MessageBox(Facade().GetApplicationName(), text, platform::MessageIcon::Warning,
                                         platform::MessageButtons::Ok);
@@ -439,8 +443,13 @@ void COrbelApp::ShowDamagedFiles()
 
 void COrbelApp::ShowStartUpProblems()
 {
-    const std::string text =
-        DescribeStartUpProblems(FindStartUpProblems(ApplicationDirectory(), NOrbelDatabase::GetPersistentDirectory()));
+    const StartUpFindings findings = FindStartUpProblems(ApplicationDirectory(), NOrbelDatabase::GetPersistentDirectory());
+    // What was set aside before the event history existed (the log files
+    // recovered as the engine started) reaches it now, with the rest.
+    for (const MovedAsideFile& file : findings.setAside) {
+        NOrbelEventManager::NotifyDamagedFileSetAside(file.file.string(), file.aside.filename().string());
+    }
+    const std::string text = DescribeStartUpProblems(findings);
     SayLaterSettingsFailures();
     if (text.empty()) {
         return;

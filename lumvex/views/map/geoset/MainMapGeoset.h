@@ -16,6 +16,7 @@
 // logged here.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -31,7 +32,18 @@ inline constexpr const char* kGeosetDamagedKept =
     "Geoset %s is damaged and could not be set aside. The map is empty; the file is kept as it is.";
 inline constexpr const char* kGeosetUnreadable = "Geoset %s cannot be read. The map is empty; the file is kept as it is.";
 
-// Loads the file into the map (tables that cannot be read are logged).
+inline constexpr const char* kTablesNotLoaded =
+    "Some map tables of geoset %s could not be loaded; the map shows the others, and the geoset keeps them as they "
+    "are:";
+// How many tables the user's message and the log name one by one; the rest
+// are counted, so that a geoset of thousands of missing tables neither
+// buries the user nor pushes the start-up lines out of the log.
+inline constexpr std::size_t kTablesNamed = 10;
+inline constexpr std::size_t kTablesLogged = 20;
+
+// Loads the file into the map. Tables that cannot be loaded (missing,
+// unreadable, not a map layer) are logged, the first kTablesLogged one by
+// one, and named in the text for the user (the first kTablesNamed).
 std::optional<std::string> LoadMainMapGeoset(platform::MapModel& map, const std::string& file);
 
 // What a save did: whether the file holds the map now, and what to tell.
