@@ -41,6 +41,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -213,14 +214,17 @@ TEST_F(ProgramDamagedFilesTest, APlacesFileWithAZeroedTailIsSetAsideAndSaid)
     EXPECT_EQ(Bytes(aside[0]), zeroed) << "kept byte for byte";
 }
 
-// A named pipe with no writer would hold the open for ever, and /dev/zero
-// never ends: each is refused at once, saying what the path is; so is a
-// loop of links, at the open rather than by a failed save at close.
+// A named pipe with no writer would hold the open for ever, /dev/zero never
+// ends, and a document of a gigabyte would be read into memory twice: each
+// is refused at once, saying what the path is; so is a loop of links, at
+// the open rather than by a failed save at close.
 struct SpecialPath {
     const char* what;
     std::function<void(const fs::path&)> make;
     std::string reason;
 };
+
+void PrintTo(const SpecialPath& path, std::ostream* out) { *out << path.what; }
 
 class SpecialDocumentPathTest : public ProgramDamagedFilesTest, public ::testing::WithParamInterface<SpecialPath> {};
 
@@ -231,7 +235,9 @@ TEST_P(SpecialDocumentPathTest, EndsInABoxSayingWhatThePathIs)
     Run();
     m_boxes.One("Failed to open document.\n" + DocumentPath().string() + "\n\n" + GetParam().reason);
     EXPECT_EQ(m_boxes.Joined().find("Failed to save document."), std::string::npos) << m_boxes.Joined();
-    EXPECT_TRUE(fs::is_symlink(DocumentPath()) || fs::is_fifo(DocumentPath())) << "left as it was";
+    EXPECT_TRUE(fs::is_symlink(DocumentPath()) || fs::is_fifo(DocumentPath()) ||
+                fs::file_size(DocumentPath()) == std::uintmax_t {1} << 30)
+        << "left as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,7 +248,15 @@ INSTANTIATE_TEST_SUITE_P(
                                    "It cannot be read: it is a link to /dev/zero, which is a character device, not a "
                                    "file."},
                       SpecialPath {"LoopOfLinks", [](const fs::path& path) { fs::create_symlink(path, path); },
-                                   "It cannot be read: Too many levels of symbolic links."}),
+                                   "It cannot be read: Too many levels of symbolic links."},
+                      // The version words, then zeros to 1 GB (a sparse file).
+                      SpecialPath {"LargerThanAnyDocument",
+                                   [](const fs::path& path) {
+                                       WriteBytes(path, {1, 0, 0, 0, 16, 0, 0, 0});
+                                       fs::resize_file(path, std::uintmax_t {1} << 30);
+                                   },
+                                   "It cannot be read: it holds 1073741824 bytes, more than any such file does (at "
+                                   "most 268435456)."}),
     [](const ::testing::TestParamInfo<SpecialPath>& info) { return std::string(info.param.what); });
 
 // Set aside as the engine starts, before the document and its event history
@@ -295,7 +309,7 @@ TEST_F(ProgramDamagedFilesTest, MissingMapTablesAreSaidOnce)
     std::ofstream(geoset, std::ios::binary) << text;
 
     Run();
-    const std::string box = m_boxes.One("Some map tables of geoset " + geoset.string() + " could not be loaded");
+    const std::string box = m_boxes.One("Some map tables or lines of geoset " + geoset.string() + " could not be read");
     EXPECT_NE(box.find((Root() / "Maps" / "share" / "gone3.geojson").string() + ": the file is missing"),
               std::string::npos)
         << box;

@@ -33,8 +33,8 @@ inline constexpr const char* kGeosetDamagedKept =
 inline constexpr const char* kGeosetUnreadable = "Geoset %s cannot be read. The map is empty; the file is kept as it is.";
 
 inline constexpr const char* kTablesNotLoaded =
-    "Some map tables of geoset %s could not be loaded; the map shows the others, and the geoset keeps them as they "
-    "are:";
+    "Some map tables or lines of geoset %s could not be read; the map shows the rest, and the geoset keeps them as "
+    "they are:";
 // How many tables the user's message and the log name one by one; the rest
 // are counted, so that a geoset of thousands of missing tables neither
 // buries the user nor pushes the start-up lines out of the log.
