@@ -1,5 +1,6 @@
 #include "lumvex/views/map/geoset/MainMapGeoset.h"
 
+#include "platform/map/Geoset.h"
 #include "platform/map/MapModel.h"
 #include "shared/log/Log.h"
 #include "shared/places/UserDataFile.h"
@@ -60,12 +61,12 @@ std::optional<std::string> LoadMainMapGeoset(platform::MapModel& map, const std:
     std::string error;
     std::vector<std::string> errors;
     const bool loaded = map.LoadGeoset(file, error, errors);
-    for (std::size_t i = 0; i < errors.size() && i < kTablesLogged; ++i) {
+    for (std::size_t i = 0; i < errors.size() && i < platform::kGeosetProblemsLogged; ++i) {
         CLog::AddToLog(CLog::Warning, "%s %s", kLoadCaller, errors[i].c_str());
     }
-    if (errors.size() > kTablesLogged) {
+    if (errors.size() > platform::kGeosetProblemsLogged) {
         CLog::AddToLog(CLog::Warning, "%s and %zu more map tables or lines of %s not loaded", kLoadCaller,
-                       errors.size() - kTablesLogged, file.c_str());
+                       errors.size() - platform::kGeosetProblemsLogged, file.c_str());
     }
     if (loaded) return TellTablesNotLoaded(errors, file);
     // No maps yet is what a fresh install has: a warning (the user is told

@@ -35,15 +35,15 @@ inline constexpr const char* kGeosetUnreadable = "Geoset %s cannot be read. The 
 inline constexpr const char* kTablesNotLoaded =
     "Some map tables or lines of geoset %s could not be read; the map shows the rest, and the geoset keeps them as "
     "they are:";
-// How many tables the user's message and the log name one by one; the rest
-// are counted, so that a geoset of thousands of missing tables neither
-// buries the user nor pushes the start-up lines out of the log.
+// How many tables the user's message names one by one; the rest are
+// counted, so that a geoset of thousands of missing tables does not bury
+// the user.
 inline constexpr std::size_t kTablesNamed = 10;
-inline constexpr std::size_t kTablesLogged = 20;
 
 // Loads the file into the map. Tables that cannot be loaded (missing,
-// unreadable, not a map layer) are logged, the first kTablesLogged one by
-// one, and named in the text for the user (the first kTablesNamed).
+// unreadable, not a map layer) are logged, the first
+// platform::kGeosetProblemsLogged one by one, and named in the text for
+// the user (the first kTablesNamed).
 std::optional<std::string> LoadMainMapGeoset(platform::MapModel& map, const std::string& file);
 
 // What a save did: whether the file holds the map now, and what to tell.
