@@ -2,10 +2,9 @@
 
 #include "platform/files/WholeFile.h"
 
-#include <cerrno>
+#include <system_error>
 #include <utility>
 #include <vector>
-#include <system_error>
 
 namespace platform {
 
