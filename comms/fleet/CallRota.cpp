@@ -222,9 +222,7 @@ void CCallRotaEntryCollection::Serialize(CArchive& ar)
     ar >> count;
     m_entries.clear();
     for (std::uint16_t i = 0; i < count; ++i) {
-        std::unique_ptr<CCallRotaEntry> entry;
-        ar >> entry;
-        if (entry) AddOneRotaEntry(*entry);
+        AddOneRotaEntry(*ReadPresentObject<CCallRotaEntry>(ar));
     }
 }
 

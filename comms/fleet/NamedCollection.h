@@ -155,21 +155,17 @@ protected:
     // Offered an item read, keeps it and answers empty, or answers why not.
     using Adder = std::function<std::string(std::unique_ptr<T>&)>;
 
-    // Reads a DWORD count and that many T objects, offering each to add; an
-    // empty entry or a refused item is logged ("<where> <noun>=<name>
-    // dropped: <reason>"), never dropped silently.
+    // Reads a DWORD count and that many T objects, offering each to add; a
+    // refused item is logged ("<where> <noun>=<name> dropped: <reason>"),
+    // never dropped silently. The writer writes no empty entry, so one is
+    // damage and refuses the whole read (CMissingObjectException).
     static void ReadItems(CArchive& ar, const char* where, const char* noun,
                           const std::function<std::string(const T&)>& nameOf, const Adder& add)
     {
         std::uint32_t count = 0;
         ar >> count;
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::unique_ptr<T> item;
-            ar >> item;
-            if (!item) {
-                CLog::AddToLog(CLog::Warning, "%s Empty entry %u dropped", where, i);
-                continue;
-            }
+            std::unique_ptr<T> item = ReadPresentObject<T>(ar);
             const std::string name = nameOf(*item);
             const std::string reason = add(item);
             if (!reason.empty()) {

@@ -111,12 +111,7 @@ void CPendingUploadMessageCollection::Serialize(CArchive& ar) {
     ar >> count;
     CPendingUploadMessageCollection read;
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<CPendingUploadMessage> message;
-        ar >> message;
-        if (!message) {
-            CLog::AddToLog(CLog::Warning, "CPendingUploadMessageCollection::Serialize() Empty entry %u skipped", i);
-            continue;
-        }
+        std::unique_ptr<CPendingUploadMessage> message = ReadPresentObject<CPendingUploadMessage>(ar);
         read.AddPendingMessage(message);
     }
     m_Messages = std::move(read.m_Messages);

@@ -391,8 +391,12 @@ void COrbelApp::RestoreWindowPlacement() { m_frame->RestoreWindowPlacement(); }
 
 void COrbelApp::OpenDocument(const std::string& path)
 {
+    // A path that cannot even be looked at (a loop of links, a folder on
+    // the way that refuses this user) is opened too, so that the user is
+    // told why now rather than by a failed save at close.
     std::error_code error;
-    if (fs::exists(path, error)) {
+    const bool exists = fs::exists(path, error);
+    if (exists || error) {
         if (!m_document->OnOpenDocument(path)) {
             return;  // the empty document of start-up stays
         }
@@ -428,6 +432,10 @@ void COrbelApp::ShowDamagedFiles()
                        "replaced by their defaults:\n";
     for (const auto& file : damaged) {
         text += "\n" + file.string();
+        const std::string aside = file.string();
+        const std::size_t suffix = aside.rfind(".damaged-");
+        NOrbelEventManager::NotifyDamagedFileSetAside(suffix == std::string::npos ? aside : aside.substr(0, suffix),
+                                                      file.filename().string());
     }
     platform::UserServices().MessageBox(Facade().GetApplicationName(), text, platform::MessageIcon::Warning,
                                         platform::MessageButtons::Ok);
@@ -435,8 +443,13 @@ void COrbelApp::ShowDamagedFiles()
 
 void COrbelApp::ShowStartUpProblems()
 {
-    const std::string text =
-        DescribeStartUpProblems(FindStartUpProblems(ApplicationDirectory(), NOrbelDatabase::GetPersistentDirectory()));
+    const StartUpFindings findings = FindStartUpProblems(ApplicationDirectory(), NOrbelDatabase::GetPersistentDirectory());
+    // What was set aside before the event history existed (the log files
+    // recovered as the engine started) reaches it now, with the rest.
+    for (const MovedAsideFile& file : findings.setAside) {
+        NOrbelEventManager::NotifyDamagedFileSetAside(file.file.string(), file.aside.filename().string());
+    }
+    const std::string text = DescribeStartUpProblems(findings);
     SayLaterSettingsFailures();
     if (text.empty()) {
         return;

@@ -246,3 +246,27 @@ CArchive& operator>>(CArchive& ar, std::unique_ptr<T>& object)
     object.reset(static_cast<T*>(ar.ReadOwnedObject(RUNTIME_CLASS(T)).release()));
     return ar;
 }
+
+// Reads an object of T where the writer always writes one (an entry of a
+// list, a part of a document). A null object record there is damage, most
+// often bytes overwritten with zeros, which read as null records: taking it
+// as "nothing here" would lose the rest of the file at its next save, so
+// it is refused as CMissingObjectException at the record's start.
+template <class T>
+    requires std::derived_from<T, CObject>
+std::unique_ptr<T> ReadPresentObject(CArchive& ar)
+{
+    const size_t recordStart = ar.GetReadPosition();
+    std::unique_ptr<T> object;
+    ar >> object;
+    if (!object) throw CMissingObjectException(recordStart);
+    return object;
+}
+
+// Refuses bytes left unread in a loading archive whose writer writes
+// nothing after its last item (CTrailingBytesException where they start).
+inline void RequireReadToEnd(const CArchive& ar)
+{
+    const size_t size = ar.GetBytes().size();
+    if (ar.GetReadPosition() < size) throw CTrailingBytesException(ar.GetReadPosition(), size - ar.GetReadPosition());
+}

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <string>
 
 class CArchiveException : public std::exception {
 public:
@@ -36,4 +37,25 @@ public:
 
     Cause m_cause;
     std::optional<std::uint64_t> m_offset;
+};
+
+// A null object record where the file's writer always writes an object.
+class CMissingObjectException : public CArchiveException {
+public:
+    explicit CMissingObjectException(std::uint64_t offset) : CArchiveException(generic, offset) {}
+    const char* what() const noexcept override { return "an entry that is always there is missing (a null object)"; }
+};
+
+// Bytes after the last item of a file whose writer writes nothing after it:
+// its end was overwritten, or two files ran together.
+class CTrailingBytesException : public CArchiveException {
+public:
+    CTrailingBytesException(std::uint64_t offset, std::uint64_t count)
+        : CArchiveException(generic, offset), m_text(std::to_string(count) + " bytes follow the last item it holds")
+    {
+    }
+    const char* what() const noexcept override { return m_text.c_str(); }
+
+private:
+    std::string m_text;
 };

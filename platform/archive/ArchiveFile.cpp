@@ -2,19 +2,21 @@
 
 #include "platform/files/WholeFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-ArchiveFileResult FileError(const std::string& what, const std::filesystem::path& path, int error)
+ArchiveFileResult FileError(const std::string& what, const std::filesystem::path& path, const std::string& reason,
+                            int error)
 {
     ArchiveFileResult result {ArchiveFileResult::Status::fileError, CArchiveException::none,
-                              what + " " + path.string() + ": " + std::strerror(error)};
+                              what + " " + path.string() + ": " + reason};
     result.systemError = error;
+    result.reason = reason;
     return result;
 }
 
@@ -59,22 +61,30 @@ ArchiveFileResult SaveArchiveToFile(const std::filesystem::path& path,
     if (ArchiveFileResult result = RunGuarded(write, archive); !result)
         return result;
     const std::vector<uint8_t>& bytes = archive.GetBytes();
-    if (!WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
-        return FileError("Error writing", path, errno);
+    const FileWrite written =
+        ReplaceFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!written)
+        return FileError("Error writing", path, written.reason, written.error);
     return {};
 }
 
 ArchiveFileResult LoadArchiveFromFile(const std::filesystem::path& path,
-                                      const std::function<void(CArchive&)>& read)
+                                      const std::function<void(CArchive&)>& read, std::size_t maxBytes)
 {
-    const std::optional<std::string> content = ReadWholeFile(path);
-    if (!content)
-        return FileError("Error reading", path, errno);
+    std::vector<uint8_t> content;
+    if (const WholeFileRead file = ReadRegularFile(path, content, maxBytes); !file)
+        return FileError("Error reading", path, file.reason, file.error);
 
-    CArchive archive(std::vector<uint8_t>(content->begin(), content->end()));
-    ArchiveFileResult result = RunGuarded(read, archive);
+    const std::size_t size = content.size();
+    CArchive archive(std::move(content));
+    ArchiveFileResult result = RunGuarded(
+        [&read](CArchive& ar) {
+            read(ar);
+            RequireReadToEnd(ar);
+        },
+        archive);
     if (!result) {
-        result.fileSize = content->size();
+        result.fileSize = size;
     }
     return result;
 }
@@ -85,7 +95,8 @@ std::string DescribeLoadFailure(const ArchiveFileResult& result)
     case ArchiveFileResult::Status::ok:
         return {};
     case ArchiveFileResult::Status::fileError:
-        return "It cannot be read: " + std::generic_category().message(result.systemError) + ".";
+        return "It cannot be read: " +
+               (result.reason.empty() ? std::generic_category().message(result.systemError) : result.reason) + ".";
     case ArchiveFileResult::Status::archiveError:
         if (result.cause == CArchiveException::endOfFile)
             return "It is truncated: its " + std::to_string(result.fileSize) +
@@ -99,6 +110,15 @@ std::string DescribeLoadFailure(const ArchiveFileResult& result)
     // The reader refused a value it had read: the damage ends where it stood.
     return "It is damaged" + AtOffset(result, "before") + ": " + result.message + " (the file holds " +
            std::to_string(result.fileSize) + " bytes).";
+}
+
+std::string DescribeSaveFailure(const ArchiveFileResult& result)
+{
+    if (result.ok())
+        return {};
+    if (result.status == ArchiveFileResult::Status::fileError)
+        return "It cannot be written: " + result.reason + ".";
+    return "Its content could not be made: " + result.message + ".";
 }
 
 }  // namespace platform

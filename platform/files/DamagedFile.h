@@ -19,4 +19,10 @@ namespace platform {
 // gives its own (the system's corrected clock).
 std::filesystem::path MoveDamagedFileAside(const std::filesystem::path& path, const std::string& stamp = {});
 
+// A copy of the file kept under the name MoveDamagedFileAside would give it,
+// for a damaged file the program goes on working from; the original stays.
+// The copy keeps the file's holes, so a sparse file of gigabytes takes only
+// its data. An empty path when no copy could be made (none is left).
+std::filesystem::path CopyDamagedFileAside(const std::filesystem::path& path, const std::string& stamp = {});
+
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -269,17 +270,125 @@ std::optional<std::string> ReadToEnd(int fd, std::size_t maxBytes)
     return content;
 }
 
-}  // namespace
+// What a path that is not a regular file is, in words for the user.
+std::string KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
+// "it is a named pipe (FIFO), not a file", naming where a link leads.
+std::string NotARegularFile(const std::filesystem::path& path, mode_t mode)
+{
+    std::error_code error;
+    const bool link = std::filesystem::is_symlink(path, error);
+    const std::filesystem::path target = link ? std::filesystem::canonical(path, error) : std::filesystem::path();
+    const std::string kind = KindOf(mode);
+    if (link && !error) return "it is a link to " + target.string() + ", which is " + kind + ", not a file";
+    return "it is " + kind + ", not a file";
+}
+
+WholeFileRead Refused(std::string reason, int error)
+{
+    WholeFileRead result;
+    result.reason = std::move(reason);
+    result.error = error;
+    return result;
+}
+
+WholeFileRead SystemRefused(int error)
+{
+    return Refused(std::generic_category().message(error), error);
+}
+
+// Fills `into` with fd's content, at most maxBytes; the size the file
+// gave is read straight into the buffer, so a large file takes its size in
+// memory once.
+template <class Buffer>
+bool ReadInto(int fd, Buffer& into, std::size_t expected, std::size_t maxBytes, bool& tooLarge)
+{
+    into.clear();
+    into.resize(std::min(expected, maxBytes) + 1);
+    std::size_t done = 0;
+    for (;;) {
+        if (done == into.size()) {
+            if (done > maxBytes) {
+                tooLarge = true;
+                return false;
+            }
+            into.resize(std::min(into.size() * 2, maxBytes + 1));
+        }
+        const ssize_t n = ::read(fd, into.data() + done, into.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    into.resize(done);
+    return true;
+}
+
+template <class Buffer>
+WholeFileRead ReadRegular(const std::filesystem::path& path, Buffer& into, std::size_t maxBytes)
 {
     SweepOnFirstUse(path);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    into.clear();
+    // Not blocking: opening a named pipe for reading would otherwise wait
+    // for a writer that never comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
+        return SystemRefused(errno);
+    }
+    WholeFileRead result;
+    struct stat status {};
+    bool tooLarge = false;
+    if (::fstat(fd, &status) != 0) {
+        result = SystemRefused(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        result = Refused(NotARegularFile(path, status.st_mode), EINVAL);
+    } else if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
+        tooLarge = true;
+    } else if (!ReadInto(fd, into, static_cast<std::size_t>(status.st_size), maxBytes, tooLarge) && !tooLarge) {
+        result = SystemRefused(errno != 0 ? errno : EIO);
+    } else if (!tooLarge) {
+        result.read = true;
+    }
+    if (tooLarge) {
+        const auto size = static_cast<std::uintmax_t>(status.st_size);
+        result = Refused("it holds " + std::to_string(std::max<std::uintmax_t>(size, maxBytes + 1)) +
+                             " bytes, more than any such file does (at most " + std::to_string(maxBytes) + ")",
+                         EFBIG);
+    }
+    ::close(fd);
+    if (!result) into.clear();
+    return result;
+}
+
+}  // namespace
+
+WholeFileRead ReadRegularFile(const std::filesystem::path& path, std::string& into, std::size_t maxBytes)
+{
+    return ReadRegular(path, into, maxBytes);
+}
+
+WholeFileRead ReadRegularFile(const std::filesystem::path& path, std::vector<std::uint8_t>& into,
+                              std::size_t maxBytes)
+{
+    return ReadRegular(path, into, maxBytes);
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes)
+{
+    std::string content;
+    const WholeFileRead read = ReadRegularFile(path, content, maxBytes);
+    if (!read) {
+        errno = read.error;
         return std::nullopt;
     }
-    std::optional<std::string> content = ReadToEnd(fd, std::string().max_size());
-    ::close(fd);
     return content;
 }
 

@@ -21,10 +21,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -68,8 +70,35 @@ std::optional<std::string> WhyFolderIsNotWritable(const std::filesystem::path& f
 // left is found too (FileWrite::OutOfSpace).
 FileWrite TryWritingIn(const std::filesystem::path& folder);
 
-// The whole content of a file; nullopt when it is missing or unreadable.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+// More than any file the program reads whole: a path that yields more (a
+// file grown without end, a sparse file of gigabytes) is refused, not read.
+inline constexpr std::size_t kMaxWholeFileBytes = std::size_t {1} << 30;
+
+// The outcome of a whole-file read; when it failed, the reason in words a
+// user can act on: the system's ("Permission denied"), what the path is
+// instead of a file ("it is a named pipe (FIFO), not a file", "it is a
+// link to /dev/zero, which is a character device, not a file"), or that it
+// holds more than the limit.
+struct WholeFileRead {
+    bool read = false;
+    std::string reason;
+    int error = 0;  // errno of the failure; EINVAL not a regular file, EFBIG over the limit
+    explicit operator bool() const { return read; }
+};
+
+// The whole content of a regular file, at most maxBytes, into `into`
+// (emptied on failure). Only regular files are read: the path is opened
+// without blocking and asked what it is before anything is read, so a
+// named pipe or a device never holds the caller.
+WholeFileRead ReadRegularFile(const std::filesystem::path& path, std::string& into,
+                              std::size_t maxBytes = kMaxWholeFileBytes);
+WholeFileRead ReadRegularFile(const std::filesystem::path& path, std::vector<std::uint8_t>& into,
+                              std::size_t maxBytes = kMaxWholeFileBytes);
+
+// The whole content of a regular file; nullopt (errno set) when it is
+// missing, unreadable, not a regular file or larger than maxBytes.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
+                                         std::size_t maxBytes = kMaxWholeFileBytes);
 
 // The last maxBytes bytes of a file (all of it when shorter), so that a file
 // grown far too large is read with bounded memory; nullopt when it is

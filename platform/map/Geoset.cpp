@@ -265,6 +265,15 @@ bool SplitTableKey(const std::string& key, int& table, std::string& rest)
     return true;
 }
 
+// A table's FILE key, whatever its number ("\TABLE\<n>\FILE").
+static bool IsTableFileKey(const std::string& key)
+{
+    const std::string prefix = std::string(kTableRoot) + "\\";
+    const std::string suffix = std::string("\\") + kFileKey;
+    return key.size() > prefix.size() + suffix.size() && Same(key.substr(0, prefix.size()), prefix) &&
+           Same(key.substr(key.size() - suffix.size()), suffix);
+}
+
 std::string GeosetTablePath(const std::string& value)
 {
     std::string path = value;
@@ -349,9 +358,13 @@ bool MapModel::LoadGeoset(const std::filesystem::path& file, std::string& error,
         GeosetEntries asRead;
     };
     std::map<int, Table> tables;
+    size_t tablesPastLimit = 0;
     for (const auto& [key, value] : geoset.entries) {
         int number = 0;
         std::string rest;
+        if (!SplitTableKey(key, number, rest) && IsTableFileKey(key)) {
+            ++tablesPastLimit;
+        }
         if (SplitTableKey(key, number, rest)) {
             Table& table = tables[number];
             table.asRead.emplace_back(rest, value);
@@ -383,6 +396,10 @@ bool MapModel::LoadGeoset(const std::filesystem::path& file, std::string& error,
         } else if (!IsModelGeosetKey(key)) {
             m_geosetKeys.emplace_back(key, value);
         }
+    }
+    if (tablesPastLimit > 0) {
+        errors.push_back(file.string() + ": " + std::to_string(tablesPastLimit) + " tables past table " +
+                         std::to_string(kMaxGeosetTables) + " are not loaded (kept in the file as they are)");
     }
     const std::filesystem::path folder = file.parent_path();
     std::string previousLayer;  // the layer a table that is not loaded follows

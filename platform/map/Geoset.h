@@ -81,6 +81,11 @@ struct LoadedGeoset {
 // Splits "\TABLE\12\ZOOM\MIN" into 12 and "ZOOM\MIN"; false for any other key
 // or a table number outside 1..kMaxGeosetTables.
 inline constexpr int kMaxGeosetTables = 4096;
+// How many of a geoset's load problems (tables not loaded, lines skipped) a
+// reader logs one by one; the rest are counted in one line, so that a
+// geoset of thousands of missing tables does not push the start-up lines
+// out of the log.
+inline constexpr std::size_t kGeosetProblemsLogged = 20;
 bool SplitTableKey(const std::string& key, int& table, std::string& rest);
 
 // The file a table names, as a path below the geoset's folder: backslashes

@@ -8,6 +8,9 @@
 #include <ogrsf_frmts.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <unistd.h>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -336,6 +339,17 @@ bool MakeTransform(const OGRSpatialReference* source, std::unique_ptr<OGRCoordin
 
 std::unique_ptr<MapLayer> MapLayer::Read(const std::filesystem::path& file, std::string& error)
 {
+    // Said as the user can act on it: a file that is not there, one this
+    // user may not read, and one that is there but holds no map layer.
+    std::error_code code;
+    if (!std::filesystem::exists(file, code)) {
+        error = file.string() + ": " + (code ? "cannot be read (" + code.message() + ")" : "the file is missing");
+        return nullptr;
+    }
+    if (::access(file.c_str(), R_OK) != 0) {
+        error = file.string() + ": cannot be read (" + std::generic_category().message(errno) + ")";
+        return nullptr;
+    }
     RegisterDrivers();
     QuietGdalErrors quiet;
     std::unique_ptr<GDALDataset, GdalDatasetCloser> dataset(GDALDataset::Open(

@@ -252,17 +252,35 @@ bool ParseValueLine(std::string_view line, Key& key)
     return true;
 }
 
-// The lines between the header and the end of a whole hive file; nullopt
-// for a file that does not begin and end as a hive file does (a file cut
-// short at a line or at a token loses its closing line).
-std::optional<std::string_view> HiveBody(std::string_view text)
+// The lines between the header and the first end line of a whole hive
+// file, and the lines after it; nullopt for a file that does not begin and
+// end as a hive file does (a file cut short at a line or at a token loses
+// its closing line). A file cut short can only lose its end, so text after
+// a complete end line was added on purpose (by hand, while the program was
+// not running): its whole lines are read too; a last line without its line
+// feed is left out.
+struct HiveText {
+    std::string_view body;
+    std::string_view appended;
+};
+
+std::optional<HiveText> HiveBody(std::string_view text)
 {
     if (text.starts_with(kHeader)) {
         text.remove_prefix(kHeader.size());
-        if (text != kEndLine && !text.ends_with(kBodyEnd)) {
-            return std::nullopt;
+        std::size_t bodyEnd = 0;
+        std::size_t afterEnd = kEndLine.size();
+        if (!text.starts_with(kEndLine)) {
+            const std::size_t found = text.find(kBodyEnd);
+            if (found == std::string_view::npos) {
+                return std::nullopt;
+            }
+            bodyEnd = found + 1;
+            afterEnd = bodyEnd + kEndLine.size();
         }
-        return text.substr(0, text.size() - kEndLine.size());
+        std::string_view appended = text.substr(afterEnd);
+        appended = appended.substr(0, appended.rfind('\n') == std::string_view::npos ? 0 : appended.rfind('\n') + 1);
+        return HiveText {text.substr(0, bodyEnd), appended};
     }
     // Written by hand, or before hives had their closing line: taken when it
     // ends a line and holds a key, as every such file that keeps a setting
@@ -270,7 +288,14 @@ std::optional<std::string_view> HiveBody(std::string_view text)
     if (!text.ends_with('\n') || (!text.starts_with('[') && text.find(kKeyLineStart) == std::string_view::npos)) {
         return std::nullopt;
     }
-    return text;
+    return HiveText {text, {}};
+}
+
+std::size_t CountLines(std::string_view text)
+{
+    std::size_t lines = 0;
+    for (char c : text) lines += c == '\n' ? 1 : 0;
+    return lines;
 }
 
 }  // namespace
@@ -368,13 +393,25 @@ std::string SerializeHive(const HiveData& hive)
     return out + std::string(kEndLine);
 }
 
-std::optional<HiveData> ParseHive(std::string_view text)
+std::optional<HiveData> ParseHive(std::string_view text, std::size_t* linesAfterEnd)
 {
-    const std::optional<std::string_view> body = HiveBody(text);
-    if (!body) {
+    const std::optional<HiveText> parts = HiveBody(text);
+    if (!parts) {
         return std::nullopt;
     }
-    text = *body;
+    if (linesAfterEnd != nullptr) {
+        *linesAfterEnd = CountLines(parts->appended);
+    }
+    // The added lines go on from the last key of the body, as they would
+    // in a file without the end line between.
+    std::string joined;
+    if (parts->appended.empty()) {
+        text = parts->body;
+    } else {
+        joined.reserve(parts->body.size() + parts->appended.size());
+        joined.append(parts->body).append(parts->appended);
+        text = joined;
+    }
     HiveData hive;
     Key* key = nullptr;
     while (!text.empty()) {

@@ -13,8 +13,10 @@
 //   ; end
 //
 // The closing line tells a whole file from one cut short at a line or a
-// token, which would otherwise read as a hive with fewer settings. A file
-// without the header (written by hand, or before the closing line existed)
+// token, which would otherwise read as a hive with fewer settings. A cut
+// can only lose the end, so whole lines after a complete closing line were
+// added on purpose (a section appended by hand) and are read as if the
+// closing line were not between. A file without the header (written by hand, or before the closing line existed)
 // is read when it ends a line and holds a key.
 //
 // A key line holds the key path between brackets, with control bytes, 8-bit
@@ -74,6 +76,9 @@ struct HiveData {
 };
 
 std::string SerializeHive(const HiveData& hive);
-std::optional<HiveData> ParseHive(std::string_view text);
+// The hive a file's text holds; nullopt when the text is not a whole hive
+// file. linesAfterEnd, when given, is set to the number of lines read after
+// the file's end line (added by hand).
+std::optional<HiveData> ParseHive(std::string_view text, std::size_t* linesAfterEnd = nullptr);
 
 }  // namespace platform::registry_file

@@ -57,6 +57,7 @@ struct RegistryStore::State {
     LoadedHive hives[kHiveCount];
     std::vector<std::filesystem::path> damaged;
     DamageReporter reportDamage;
+    NoticeReporter reportNotice;
     // The first failed write not yet taken; once one was taken, later
     // failures are only answered false (the user was told).
     std::optional<std::string> writeFailure;
@@ -90,9 +91,14 @@ struct RegistryStore::State {
         if (!text) {
             return SetAside(file, "cannot be read");
         }
-        std::optional<HiveData> data = registry_file::ParseHive(*text);
+        std::size_t added = 0;
+        std::optional<HiveData> data = registry_file::ParseHive(*text, &added);
         if (!data) {
             return SetAside(file, "is not in the settings format");
+        }
+        if (added > 0 && reportNotice) {
+            reportNotice("Settings file " + file.string() + ": " + std::to_string(added) +
+                         " lines after its end line (added by hand) were read too");
         }
         return std::move(*data);
     }
@@ -340,6 +346,12 @@ void RegistryStore::SetDamageReporter(DamageReporter report)
 {
     std::lock_guard guard(m_state->lock);
     m_state->reportDamage = std::move(report);
+}
+
+void RegistryStore::SetNoticeReporter(NoticeReporter report)
+{
+    std::lock_guard guard(m_state->lock);
+    m_state->reportNotice = std::move(report);
 }
 
 void RegistryStore::SetWriteFailureReporter(WriteFailureReporter report)

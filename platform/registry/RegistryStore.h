@@ -76,6 +76,10 @@ public:
     // Called once with the first failed write not yet taken, with the
     // store's lock held: it must not use the store.
     using WriteFailureReporter = std::function<void(const std::string& text)>;
+    // Called with one line of text for what a read found worth a log line
+    // but kept (lines added by hand after a file's end line), with the
+    // store's lock held: it must not use the store.
+    using NoticeReporter = std::function<void(const std::string& text)>;
 
     static RegistryStore& Instance();
 
@@ -131,6 +135,7 @@ public:
     void SetWriteFailureReporter(WriteFailureReporter report);
     // Replaces the damage reporter (none at first).
     void SetDamageReporter(DamageReporter report);
+    void SetNoticeReporter(NoticeReporter report);
 
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;

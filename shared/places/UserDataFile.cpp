@@ -60,7 +60,12 @@ std::filesystem::path MoveDamagedFileAside(const std::filesystem::path& path, co
     }
     CLog::AddToLog(CLog::Error, "%s Damaged file %s moved aside as %s", caller, path.string().c_str(),
                    aside.string().c_str());
-    std::lock_guard lock(s_movedAsideLock);
-    s_movedAside.push_back({path, aside});
+    NoteFileSetAside(path, aside);
     return aside;
+}
+
+void NoteFileSetAside(const std::filesystem::path& file, const std::filesystem::path& aside)
+{
+    std::lock_guard lock(s_movedAsideLock);
+    if (s_movedAside.size() < kMaxFilesSetAsideKept) s_movedAside.push_back({file, aside});
 }

@@ -41,7 +41,14 @@ std::filesystem::path MoveDamagedFileAside(const std::filesystem::path& path, co
 
 struct MovedAsideFile {
     std::filesystem::path file;   // where it was
-    std::filesystem::path aside;  // its new name
+    std::filesystem::path aside;  // its new name (or the name of the copy kept)
 };
-// The files MoveDamagedFileAside moved since the last call, oldest first.
+// Notes a damaged file of another kind (a unit log file) set aside, or
+// copied aside, for the same list.
+void NoteFileSetAside(const std::filesystem::path& file, const std::filesystem::path& aside);
+// The files set aside since the last call (MoveDamagedFileAside and
+// NoteFileSetAside), oldest first. The program takes them at start-up to
+// tell the user; so that a program that never takes them does not grow the
+// list without end, only the first kMaxFilesSetAsideKept are kept.
+inline constexpr std::size_t kMaxFilesSetAsideKept = 1000;
 std::vector<MovedAsideFile> TakeFilesMovedAside();

@@ -77,22 +77,15 @@ void CUserPlaceCollection::WritePlaces(CArchive& ar) const
 }
 
 // Each place read is added under its own identifier, or under a new one when
-// it has none (schemas below 5). A null object in the list is skipped.
+// it has none (schemas below 5). The writer writes no null object in the
+// list: one is damage and refuses the read.
 void CUserPlaceCollection::ReadPlaces(CArchive& ar)
 {
     uint32_t count = 0;
     ar >> count;
     CNewIdRun newIds;
     for (uint32_t i = 0; i < count; ++i) {
-        CUserPlace* read = nullptr;
-        ar >> read;
-        const std::unique_ptr<CUserPlace> owned(read);
-        if (!owned) {
-            CLog::AddToLog(CLog::Warning,
-                           "CUserPlaceCollection::Serialize() Null place %u of %u skipped", i + 1,
-                           count);
-            continue;
-        }
+        const std::unique_ptr<CUserPlace> owned = ReadPresentObject<CUserPlace>(ar);
         CUserPlace place(*owned);
         Cint64 id = place.GetId();
         if (id == Cint64()) {
@@ -139,6 +132,7 @@ bool CUserPlaceCollection::ReadAsObject(const std::vector<uint8_t>& bytes, std::
         CUserPlaceCollection* read = nullptr;
         ar >> read;
         const std::unique_ptr<CUserPlaceCollection> owned(read);
+        RequireReadToEnd(ar);
         if (!owned) {
             CLog::AddToLog(CLog::Error,
                            "CUserPlaceCollection::ReadCollection() pUserPlaceCollection Error");

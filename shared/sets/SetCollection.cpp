@@ -70,14 +70,7 @@ void CSetCollection::Serialize(CArchive& ar)
     SetLastUpdatedTime(lastUpdated);
     CNewIdRun newIds;
     for (uint32_t i = 0; i < count; ++i) {
-        CSet* read = nullptr;
-        ar >> read;
-        std::unique_ptr<CSet> owned(read);
-        if (!owned) {
-            CLog::AddToLog(CLog::Warning, "CSetCollection::Serialize() Null set %u of %u skipped",
-                           i + 1, count);
-            continue;
-        }
+        std::unique_ptr<CSet> owned = ReadPresentObject<CSet>(ar);
         CSet copy(*owned);
         owned.reset();
         AddSet(copy, newIds);
@@ -109,6 +102,7 @@ bool CSetCollection::ReadCollectionBytes(const std::vector<uint8_t>& bytes)
         CSetCollection* object = nullptr;
         ar >> object;
         read.reset(object);
+        RequireReadToEnd(ar);
     } catch (const CArchiveException& e) {
         CLog::AddToLog(CLog::Error, "CSetCollection::ReadCollection() ArchiveException=%.255s",
                        e.what());

@@ -17,8 +17,10 @@ platform::RegistryStore& Store()
 
 // A damaged settings file is logged when it is found, whoever reads the
 // store first; the store keeps its list for the program to show at start-up.
+// Lines a user added after a file's end line are logged as read.
 const bool s_damageLogged = [] {
     Store().SetDamageReporter([](const std::string& text) { CLog::AddToLog(CLog::Error, "%s", text.c_str()); });
+    Store().SetNoticeReporter([](const std::string& text) { CLog::AddToLog(CLog::Warning, "%s", text.c_str()); });
     return true;
 }();
 

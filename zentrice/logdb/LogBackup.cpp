@@ -65,7 +65,7 @@ long CounterOf(const std::string& path) {
 
 }  // namespace
 
-void BackupPersistentFile(const std::string& weeklyFilePath) {
+void BackupPersistentFile(const std::string& weeklyFilePath, bool setAside) {
     const std::string folder = GetBackupDirectory();
     NOrbelGlobals::EnsureDirectoryExists(folder);
     std::error_code error;
@@ -81,6 +81,13 @@ void BackupPersistentFile(const std::string& weeklyFilePath) {
         return;
     }
     std::uint64_t total = ReadTotal(totalFile);
+    if (setAside && total + newSize > kBackupBudgetBytes) {
+        CLog::AddToLog(CLog::Warning,
+                       "NOrbelDatabase::BackupPersistentFile() %s (%llu bytes) is kept aside as damaged and is not "
+                       "copied again past the backup budget",
+                       weeklyFilePath.c_str(), static_cast<unsigned long long>(newSize));
+        return;
+    }
 
     const std::vector<std::string> copies = ListBackupCopies(folder);
     std::size_t deleted = 0;

@@ -73,6 +73,9 @@ bool DoesVehicleHaveTemporaryLogData(const std::string& unitId);
 
 // Copies an existing weekly file into the backup folder before it changes,
 // deleting the oldest copies while the copies would exceed 10,000,000 bytes.
-void BackupPersistentFile(const std::string& weeklyFilePath);
+// A file already set aside as damaged (a copy of it is kept) is not copied
+// again when it does not fit in the budget as it stands: it would push the
+// good copies out, or (a sparse file of gigabytes) fill the disk.
+void BackupPersistentFile(const std::string& weeklyFilePath, bool setAside = false);
 
 }  // namespace NOrbelDatabase

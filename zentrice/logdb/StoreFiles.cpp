@@ -9,6 +9,7 @@
 #include "platform/files/DamagedFile.h"
 #include "platform/files/WholeFile.h"
 #include "shared/log/Log.h"
+#include "shared/places/UserDataFile.h"
 
 namespace {
 
@@ -134,21 +135,15 @@ std::string MoveFileAside(const std::string& path, const char* why) {
     const std::string aside = platform::MoveDamagedFileAside(path).string();
     CLog::AddToLog(CLog::Error, "NOrbelDatabase %s: %s moved aside as %s", why, path.c_str(),
                    aside.empty() ? "(failed)" : aside.c_str());
+    if (!aside.empty()) NoteFileSetAside(path, aside);
     return aside;
 }
 
 std::string CopyFileAside(const std::string& path, const char* why) {
-    const std::optional<std::string> bytes = platform::ReadWholeFile(path);
-    std::string aside;
-    if (bytes) {
-        // Reserve a free damaged name by moving a fresh copy there.
-        const std::string copy = path + ".copy";
-        if (ReplaceFile(copy, *bytes)) {
-            aside = platform::MoveDamagedFileAside(copy).string();
-        }
-    }
+    const std::string aside = platform::CopyDamagedFileAside(path).string();
     CLog::AddToLog(CLog::Error, "NOrbelDatabase %s: %s kept as %s", why, path.c_str(),
                    aside.empty() ? "(failed)" : aside.c_str());
+    if (!aside.empty()) NoteFileSetAside(path, aside);
     return aside;
 }
 

@@ -51,7 +51,8 @@ std::optional<std::string> ReadFrom(platform::ExclusiveFile& file, std::uint64_t
 std::optional<std::string> ReadRange(platform::ExclusiveFile& file, std::uint64_t from, std::uint64_t to);
 
 // A damaged file is kept: moved aside, or copied aside when the store still
-// works from it. Both log an error and give the new name (empty on failure).
+// works from it. Both log an error, note the file for the user's start-up
+// list of files set aside, and give the new name (empty on failure).
 std::string MoveFileAside(const std::string& path, const char* why);
 std::string CopyFileAside(const std::string& path, const char* why);
 

@@ -146,10 +146,14 @@ public:
         if (!logdb::FileExists(path)) {
             return PlanNewFile(path, run);
         }
-        if (m_backup) {
-            BackupPersistentFile(path);
+        // Planning only reads the file, so the backup made after it still
+        // holds the file as it was; a file it set aside (moved, or copied
+        // whole) is backed up only within the budget.
+        std::optional<PlannedChange> change = PlanMergeIntoExisting(path, run);
+        if (m_backup && change) {
+            BackupPersistentFile(path, change->damaged);
         }
-        return PlanMergeIntoExisting(path, run);
+        return change;
     }
 
     static bool Apply(const PlannedChange& change) {

@@ -140,10 +140,7 @@ std::deque<std::shared_ptr<const T>> ReadLog(CArchive& ar)
     ar >> count;
     std::deque<std::shared_ptr<const T>> entries;
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<T> entry;
-        ar >> entry;
-        if (entry)
-            entries.push_back(std::move(entry));
+        entries.push_back(ReadPresentObject<T>(ar));
     }
     return entries;
 }

@@ -44,7 +44,8 @@ bool CDocumentFile::WriteArchiveFile(const std::string& path)
     if (!result) {
         CLog::AddToLog(CLog::Error, "CDocumentFile: %s could not be written: %s", path.c_str(),
                        result.message.c_str());
-        platform::UserServices().MessageBox("", std::string(kSaveFailedText) + "\n" + path,
+        platform::UserServices().MessageBox("", std::string(kSaveFailedText) + "\n" + path + "\n\n" +
+                                                    platform::DescribeSaveFailure(result),
                                             platform::MessageIcon::Warning, platform::MessageButtons::Ok);
     }
     return result.ok();

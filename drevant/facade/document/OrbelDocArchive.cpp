@@ -6,7 +6,9 @@
 // Reading is a fixed sequence of steps over the version gates; what a step
 // reads into a collection held by value is copied in, so pointers to it
 // stay valid, and a history read replaces the document's. A version this
-// program cannot read is refused before anything else is read.
+// program cannot read is refused before anything else is read. Every part
+// is always written, so a null object where one stands (zeros left by a
+// power cut) refuses the file, as do bytes after the last part.
 #include "drevant/facade/document/OrbelDoc.h"
 #include "drevant/facade/document/HomeLocation.h"
 
@@ -43,6 +45,9 @@ constexpr std::uint32_t kScheduleIntervalsUntil = 13;   // units take their sche
 constexpr std::uint32_t kCrossReferencesFrom = 13;      // geofence cross references, 13 and 14
 constexpr std::uint32_t kCrossReferencesUntil = 14;
 constexpr int kWindowStateWords = 5;
+// How far ahead of this program's format a later release's can be.
+constexpr std::uint32_t kPlausibleMajorsAhead = 8;
+constexpr std::uint32_t kPlausibleMinorsAhead = 64;
 
 class UnsupportedVersion : public std::runtime_error {
 public:
@@ -50,6 +55,7 @@ public:
 };
 
 // Reads one object of T; the caller owns it (null for a null object).
+// Only for an item that older writers may have left null.
 template <class T>
 std::unique_ptr<T> ReadOne(CArchive& ar)
 {
@@ -58,20 +64,20 @@ std::unique_ptr<T> ReadOne(CArchive& ar)
     return object;
 }
 
-// Reads one object of T and copies it into the document's collection.
+// Reads one object of T and copies it into the document's collection. The
+// writer always writes each part, so a null object is damage (refused).
 template <class T>
 void CopyIn(CArchive& ar, T& target)
 {
-    if (const std::unique_ptr<T> read = ReadOne<T>(ar)) target = *read;
+    target = *ReadPresentObject<T>(ar);
 }
 
-// Reads one history of T to replace the document's; a null object gives an
-// empty history.
+// Reads one history of T to replace the document's (a null object, which
+// the writer never writes, is refused as damage).
 template <class T>
 void Replace(CArchive& ar, std::unique_ptr<T>& target)
 {
-    std::unique_ptr<T> read = ReadOne<T>(ar);
-    target = read ? std::move(read) : std::make_unique<T>();
+    target = ReadPresentObject<T>(ar);
 }
 
 std::string ComName(std::uint32_t port)
@@ -144,6 +150,11 @@ std::string COrbelDoc::UnsupportedReason(std::uint32_t major, std::uint32_t mino
     const std::string format = std::to_string(major) + "." + std::to_string(minor);
     const std::string readable = "this program reads formats " + std::to_string(kMajorVersion) + ".0 to " +
                                  std::to_string(kMajorVersion) + "." + std::to_string(kMinorVersion) + ".";
+    // Version words far beyond any release are no version at all: random
+    // bytes, or a file of some other program.
+    const bool plausible =
+        major <= kMajorVersion + kPlausibleMajorsAhead && minor <= kMinorVersion + kPlausibleMinorsAhead;
+    if (!plausible) return "The file is not a document of this program; " + readable;
     const bool newer = major > kMajorVersion || (major == kMajorVersion && minor > kMinorVersion);
     return newer ? "The document was written by a newer version of the program (format " + format + "); " + readable
                  : "The document's format " + format + " is not one this program knows; " + readable;

@@ -125,6 +125,13 @@ void NotifyFreeTextWarning(const std::string& text)
     ProcessAlertingEvent(event);
 }
 
+void NotifyDamagedFileSetAside(const std::string& file, const std::string& keptAs)
+{
+    ProcessEvent(COrbelFreeTextWarningEvent("The damaged file " + file + " was set aside at start-up (kept as " +
+                                                keptAs + ")",
+                                            CClock::GetUTCCurrentDateTime()));
+}
+
 void NotifyIncomingSneakySmsHazardWarning(std::int32_t count, std::int32_t span, std::int32_t minutes)
 {
     COrbelSmsHazardWarningEvent event(COrbelSmsHazardWarningEvent::eIncomingUnidentifiedSms, std::string(), count,

@@ -48,6 +48,10 @@ void NotifyIncomingModemInactive(const COleDateTime& utc);
 void NotifyEmergencyModemInactive(const COleDateTime& utc);
 void NotifyBaseModemNotResponding(const std::string& port, const COleDateTime& utc);
 void NotifyFreeTextWarning(const std::string& text);
+// A damaged file found at start-up and set aside (moved, or a copy kept as
+// `keptAs`), for the event history; the start-up box has already said it,
+// so it opens no window of its own.
+void NotifyDamagedFileSetAside(const std::string& file, const std::string& keptAs);
 void NotifyIncomingSneakySmsHazardWarning(std::int32_t count, std::int32_t span, std::int32_t minutes);
 void NotifyRemoteSmsOverflowWarning(const std::string& unitName, std::int32_t count, std::int32_t limit);
 

@@ -68,10 +68,11 @@ void CMainMapView::SetPreferences(const mainmap::MainMapPrefs& prefs)
     m_places.SetSymbolSize(prefs.vehicleSymbolSize);
 }
 
-void CMainMapView::Report(const std::string& where, const std::string& text, int level) const
+void CMainMapView::Report(const std::string& where, const std::string& text, int level,
+                          platform::MessageIcon icon) const
 {
     CLog::AddToLog(level, "CMainMapView::%s() %s", where.c_str(), text.c_str());
-    platform::UserServices().MessageBox("Kovra", text, platform::MessageIcon::Error, platform::MessageButtons::Ok);
+    platform::UserServices().MessageBox("Kovra", text, icon, platform::MessageButtons::Ok);
 }
 
 void CMainMapView::Changed()
@@ -161,9 +162,12 @@ intptr_t CMainMapView::OnMapLoadproperties()
 {
     ClearTrail(false);  // the vehicles layer, track vehicle included, is made anew below
     if (const auto told = mainmap::LoadMainMapGeoset(m_map, m_strGeoSetFileName)) {
-        // No maps yet is what a fresh install has: told, but not an error.
-        const bool missing = m_map.LastGeosetFault() == platform::GeosetFault::Missing;
-        Report("OnMapLoadproperties", *told, missing ? CLog::Warning : CLog::Error);
+        // No maps yet is what a fresh install has, and tables that did not
+        // load leave the rest of the map: told, but not errors.
+        const platform::GeosetFault fault = m_map.LastGeosetFault();
+        const bool error = fault != platform::GeosetFault::Missing && fault != platform::GeosetFault::None;
+        Report("OnMapLoadproperties", *told, error ? CLog::Error : CLog::Warning,
+               fault == platform::GeosetFault::None ? platform::MessageIcon::Warning : platform::MessageIcon::Error);
     }
     m_strGeoSetName = m_map.GeosetName();
     m_strMapXVersion = "Kovra map 1.0";

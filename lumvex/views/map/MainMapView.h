@@ -40,6 +40,7 @@
 #include "lumvex/views/map/places/MapPlaces.h"
 #include "lumvex/views/map/tools/MapTools.h"
 #include "platform/dispatch/MessagePayload.h"
+#include "platform/dispatch/UserServices.h"
 #include "platform/map/MapModel.h"
 #include "platform/map/MapPayloads.h"
 #include "shared/log/Log.h"
@@ -280,7 +281,8 @@ private:
     void DrawHighlightRing(long symbolId);
     void ClearHighlight();
     // Logs the text (at `level`, a CLog level) and shows it in a box.
-    void Report(const std::string& where, const std::string& text, int level = CLog::Error) const;
+    void Report(const std::string& where, const std::string& text, int level = CLog::Error,
+                platform::MessageIcon icon = platform::MessageIcon::Error) const;
     void Changed();
     // The view moved by the view's own doing: as the control's event.
     void SetViewCentre(const platform::GeoPoint& centre);

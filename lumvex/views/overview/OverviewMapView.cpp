@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
+#include "platform/map/Geoset.h"
 #include "platform/map/MapPayloads.h"
 #include "shared/log/Log.h"
 #include "shared/time/FormatText.h"
@@ -91,8 +92,14 @@ bool COverviewMapView::LoadGeoset(const std::string& file)
         CLog::AddToLog(CLog::Warning, "COverviewMapView::LoadOverviewMap() %s", error.c_str());
         return false;
     }
-    for (const std::string& text : errors) {
-        CLog::AddToLog(CLog::Warning, "COverviewMapView::LoadOverviewMap() %s", text.c_str());
+    // The first ones by name, the rest counted: a geoset of thousands of
+    // missing tables would push the start-up lines out of the log.
+    for (std::size_t i = 0; i < errors.size() && i < platform::kGeosetProblemsLogged; ++i) {
+        CLog::AddToLog(CLog::Warning, "COverviewMapView::LoadOverviewMap() %s", errors[i].c_str());
+    }
+    if (errors.size() > platform::kGeosetProblemsLogged) {
+        CLog::AddToLog(CLog::Warning, "COverviewMapView::LoadOverviewMap() and %zu more map tables or lines of %s not "
+                       "loaded", errors.size() - platform::kGeosetProblemsLogged, file.c_str());
     }
     m_loadedGeoset = file;
     return true;

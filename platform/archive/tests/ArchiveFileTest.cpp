@@ -11,6 +11,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using platform::ArchiveFileResult;
 using platform::LoadArchiveFromFile;
@@ -120,6 +122,9 @@ TEST_F(ArchiveFile, ALoadFailureIsDescribedForTheUser)
 {
     const fs::path path = m_folder / "values.dat";
     ASSERT_TRUE(SaveArchiveToFile(path, [](CArchive& ar) { ar << uint32_t {7} << uint16_t {5} << uint16_t {0}; }));
+    ASSERT_EQ(::mkfifo((m_folder / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", m_folder / "zero");
+    fs::create_symlink(m_folder / "loop", m_folder / "loop");
     struct Case {
         const char* what;
         fs::path path;
@@ -127,6 +132,26 @@ TEST_F(ArchiveFile, ALoadFailureIsDescribedForTheUser)
         std::string described;
     } cases[] = {
         {"missing", m_folder / "absent.dat", [](CArchive&) {}, "It cannot be read: No such file or directory."},
+        {"a named pipe", m_folder / "pipe", [](CArchive&) {}, "It cannot be read: it is a named pipe (FIFO), not a file."},
+        {"a link to a device", m_folder / "zero", [](CArchive&) {},
+         "It cannot be read: it is a link to /dev/zero, which is a character device, not a file."},
+        {"a loop of links", m_folder / "loop", [](CArchive&) {},
+         "It cannot be read: Too many levels of symbolic links."},
+        {"bytes after the last item", path,
+         [](CArchive& ar) {
+             uint32_t value = 0;
+             ar >> value;
+         },
+         "It is damaged at byte 4: 4 bytes follow the last item it holds (the file holds 8 bytes)."},
+        {"a null object where one always is", path,
+         [](CArchive& ar) {
+             uint32_t value = 0;
+             uint16_t word = 0;
+             ar >> value >> word;
+             ReadPresentObject<CTestPoint>(ar);
+         },
+         "It is damaged at byte 6: an entry that is always there is missing (a null object) (the file holds 8 "
+         "bytes)."},
         {"truncated", path,
          [](CArchive& ar) {
              uint32_t value = 0;
@@ -152,6 +177,24 @@ TEST_F(ArchiveFile, ALoadFailureIsDescribedForTheUser)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(platform::DescribeLoadFailure(LoadArchiveFromFile(c.path, c.read)), c.described);
     }
+}
+
+// A document-sized limit refuses a larger file before anything is read,
+// and a failed save says the step and the system's reason.
+TEST_F(ArchiveFile, ALargerFileThanTheLimitIsRefusedAndASaveFailureSaysWhy)
+{
+    const fs::path path = m_folder / "large.dat";
+    ASSERT_TRUE(SaveArchiveToFile(path, [](CArchive& ar) { ar << std::string(100, 'x'); }));
+    bool called = false;
+    const ArchiveFileResult loaded = LoadArchiveFromFile(path, [&](CArchive&) { called = true; }, 64);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(platform::DescribeLoadFailure(loaded),
+              "It cannot be read: it holds 101 bytes, more than any such file does (at most 64).");
+
+    const ArchiveFileResult saved = SaveArchiveToFile(m_folder / "no" / "such.dat", [](CArchive& ar) { ar << 1; });
+    EXPECT_EQ(platform::DescribeSaveFailure(saved),
+              "It cannot be written: no new file can be made in " + (m_folder / "no").string() +
+                  ": No such file or directory.");
 }
 
 }  // namespace

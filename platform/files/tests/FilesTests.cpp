@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -263,6 +264,45 @@ TEST_F(FilesTest, ReadWholeFileOfMissingOrFolderIsNothing)
     std::string big(100000, 'k');
     ASSERT_TRUE(WriteFileAtomically(m_dir / "big", big));
     EXPECT_EQ(ReadWholeFile(m_dir / "big"), big);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(platform::ReadRegularFile(m_dir / "big", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), big);
+}
+
+// Only regular files are read: a named pipe with no writer and a device
+// that never ends are refused at once, saying what they are; a file larger
+// than the limit is refused before it is read.
+TEST_F(FilesTest, ReadRegularFileRefusesWhatIsNoFileAndWhatIsTooLarge)
+{
+    ASSERT_EQ(::mkfifo((m_dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", m_dir / "zero");
+    ASSERT_TRUE(WriteFileAtomically(m_dir / "ten", "0123456789"));
+    const struct {
+        fs::path path;
+        std::size_t limit;
+        std::string reason;
+        int error;
+    } cases[] = {
+        {m_dir / "pipe", platform::kMaxWholeFileBytes, "it is a named pipe (FIFO), not a file", EINVAL},
+        {m_dir / "zero", platform::kMaxWholeFileBytes,
+         "it is a link to /dev/zero, which is a character device, not a file", EINVAL},
+        {"/dev/zero", platform::kMaxWholeFileBytes, "it is a character device, not a file", EINVAL},
+        {m_dir, platform::kMaxWholeFileBytes, "it is a folder, not a file", EINVAL},
+        {m_dir / "ten", 9, "it holds 10 bytes, more than any such file does (at most 9)", EFBIG},
+        {m_dir / "none", platform::kMaxWholeFileBytes, "No such file or directory", ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        std::string content = "left over";
+        const platform::WholeFileRead read = platform::ReadRegularFile(c.path, content, c.limit);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.reason, c.reason);
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(content, "");
+    }
+    std::string content;
+    EXPECT_TRUE(platform::ReadRegularFile(m_dir / "ten", content, 10));
+    EXPECT_EQ(content, "0123456789");
 }
 
 // The pid of a process that has ended (and been reaped).

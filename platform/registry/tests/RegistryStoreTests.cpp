@@ -252,6 +252,35 @@ TEST_F(RegistryTest, OversizedFileIsSetAsideUnread)
     EXPECT_THAT(m_reported[0], ::testing::HasSubstr("larger than any settings file"));
 }
 
+// A section a user adds by hand after the closing line was added on
+// purpose (a cut only loses the end): its whole lines are read, the read is
+// logged, nothing is set aside, and the next save keeps both parts under
+// one closing line. A last line without its line feed is left out.
+TEST_F(RegistryTest, ASectionAddedAfterTheEndLineIsReadWhole)
+{
+    std::vector<std::string> notices;
+    store.SetNoticeReporter([&](const std::string& text) { notices.push_back(text); });
+    ASSERT_TRUE(store.SetDword(Hive::CurrentUser, kProduct, "Pref", 0x63));
+    const std::string whole = *ReadWholeFile(UserFile());
+    ASSERT_TRUE(whole.ends_with("\n; end\n"));
+    ASSERT_TRUE(WriteFileAtomically(UserFile(), whole + "\n[Software\\Added]\n\"Port\"=dword:00000005\n"
+                                                        "\"Half\"=dword:0000"));
+    store.Reload();
+    EXPECT_EQ(store.GetDword(Hive::CurrentUser, kProduct, "Pref"), 0x63u);
+    EXPECT_EQ(store.GetDword(Hive::CurrentUser, "Software\\Added", "Port"), 5u);
+    EXPECT_FALSE(store.GetDword(Hive::CurrentUser, "Software\\Added", "Half"));
+    EXPECT_TRUE(store.TakeDamagedFiles().empty());
+    EXPECT_TRUE(m_reported.empty());
+    EXPECT_THAT(notices, ElementsAre("Settings file " + UserFile().string() +
+                                     ": 3 lines after its end line (added by hand) were read too"));
+
+    ASSERT_TRUE(store.SetDword(Hive::CurrentUser, kProduct, "Other", 1));
+    const std::string saved = *ReadWholeFile(UserFile());
+    EXPECT_NE(saved.find("[Software\\Added]\n\"Port\"=dword:00000005\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("\n; end\n"), saved.size() - 7) << saved;
+    store.SetNoticeReporter({});
+}
+
 TEST_F(RegistryTest, HandWrittenFileIsAccepted)
 {
     fs::create_directories(UserFile().parent_path());

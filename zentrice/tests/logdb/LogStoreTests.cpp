@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
 
 #include "LogDbTestSupport.h"
 #include "comms/messages/BadMessageMap.h"
@@ -128,6 +131,34 @@ TEST(LogDatabaseBackup, CopiesAreNumberedAndTheBudgetDeletesTheOldest) {
     EXPECT_EQ(fs::file_size(backups + "00000001-V-U1-Yr-2006-Wk-23.SPL"), 10'000'001u);
 
     db::BackupPersistentFile(backups + "missing.SPL");  // vanished: nothing happens
+}
+
+// A damaged weekly file of 2 GB that is mostly a hole (a length written
+// over its header): the copy kept aside keeps the hole, and the backup
+// before a merge does not copy it again past the budget.
+TEST(LogDatabaseBackup, ASparseDamagedFileIsKeptWithItsHolesAndNotBackedUpPastTheBudget) {
+    ScopedStore store;
+    const std::string weekly = Weekly(At(2006, 6, 15));
+    WriteBytes(weekly, "damaged header");
+    fs::resize_file(weekly, std::uintmax_t {2} << 30);
+
+    const std::string kept = logdb::CopyFileAside(weekly, "Unreadable record in weekly file");
+    ASSERT_FALSE(kept.empty());
+    EXPECT_NE(kept.find(".SPL.damaged-"), std::string::npos) << kept;
+    EXPECT_EQ(fs::file_size(kept), std::uintmax_t {2} << 30);
+    struct stat status {};
+    ASSERT_EQ(::stat(kept.c_str(), &status), 0);
+    EXPECT_LT(status.st_blocks * 512, 1 << 20) << "the copy is dense";
+    std::string start(14, '\0');
+    std::ifstream(kept, std::ios::binary).read(start.data(), 14);
+    EXPECT_EQ(start, "damaged header");
+
+    const std::string backups = db::GetBackupDirectory();
+    db::BackupPersistentFile(weekly, true);
+    EXPECT_FALSE(fs::exists(backups + "00000001-V-U1-Yr-2006-Wk-23.SPL"));
+    WriteBytes(weekly, std::string(1000, 'a'));
+    db::BackupPersistentFile(weekly, true);  // within the budget: copied as any other
+    EXPECT_TRUE(fs::exists(backups + "00000001-V-U1-Yr-2006-Wk-23.SPL"));
 }
 
 TEST(ActiveFileConversion, InOrderFileIsRenamedByteForByte) {

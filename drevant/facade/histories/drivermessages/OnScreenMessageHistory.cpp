@@ -341,11 +341,6 @@ void COnScreenMessageHistory::Load(CArchive& ar)
     std::uint32_t count = 0;
     ar >> count;
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<COnScreenMessage> message;
-        ar >> message;
-        if (message)
-            m_messages.push_back(std::move(message));
-        else
-            CLog::AddToLog(CLog::Warning, "COnScreenMessageHistory::Serialize() skipped a null entry");
+        m_messages.push_back(ReadPresentObject<COnScreenMessage>(ar));
     }
 }

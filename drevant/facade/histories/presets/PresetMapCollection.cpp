@@ -149,9 +149,6 @@ void CPresetMapCollection::Serialize(CArchive& ar)
     std::uint32_t count = 0;
     ar >> count;
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<CPresetMap> preset;
-        ar >> preset;
-        if (preset)
-            m_presets.push_back(std::move(preset));
+        m_presets.push_back(ReadPresentObject<CPresetMap>(ar));
     }
 }

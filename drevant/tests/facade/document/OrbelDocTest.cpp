@@ -243,6 +243,9 @@ TEST_F(OrbelDocTest, AnUnsupportedVersionFailsAndLeavesTheFile)
         {2u, 0u, newer + "2.0)" + readable},
         {1u, 17u, newer + "1.17)" + readable},
         {0u, 16u, "The document's format 0.16 is not one this program knows" + readable},
+        // Random bytes give version words no release has.
+        {280990927u, 3282327457u, "The file is not a document of this program" + readable},
+        {1u, 16u + 65u, "The file is not a document of this program" + readable},
     };
     for (const auto& [major, minor, reason] : cases) {
         SCOPED_TRACE(std::to_string(major) + "." + std::to_string(minor));

@@ -64,7 +64,14 @@ TEST_F(MainMapGeosetTest, ATableWhoseFileIsMissingStaysInTheGeosetAndLoadsOnceIt
                              "end_metadata\r\n";
     WriteText(m_geoset, text);
     Make(m_geoset.string(), {});
-    ASSERT_TRUE(Told().empty()) << Told().front();
+    // Told once, with why.
+    ASSERT_EQ(Told(), std::vector<std::string> {"Some map tables or lines of geoset " + m_geoset.string() +
+                                                " could not be read; the map shows the rest, and the geoset keeps "
+                                                "them as they are:\n    " +
+                                                m_geoset.string() + ": 1 lines skipped\n    " +
+                                                (m_folder / "share" / "gone.geojson").string() +
+                                                ": the file is missing"});
+    m_user.Clear();
     ASSERT_EQ(m_map.LayerCount(), 5u);
 
     Save();  // unchanged: the file is left as it is
@@ -81,7 +88,9 @@ TEST_F(MainMapGeosetTest, ATableWhoseFileIsMissingStaysInTheGeosetAndLoadsOnceIt
     fs::create_directories(m_folder / "share");
     fs::copy_file(m_folder / "areas.geojson", m_folder / "share" / "gone.geojson");
     platform::MapModel back;
-    ASSERT_FALSE(mainmap::LoadMainMapGeoset(back, m_geoset.string()).has_value());
+    const std::optional<std::string> told = mainmap::LoadMainMapGeoset(back, m_geoset.string());
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(told->find("gone.geojson"), std::string::npos) << *told;
     ASSERT_EQ(back.LayerCount(), 3u);
     EXPECT_EQ(back.LayerAt(1).Name(), "gone");
     EXPECT_FALSE(back.LayerAt(1).Properties().visible);

@@ -1,5 +1,6 @@
 #include "lumvex/views/map/geoset/MainMapGeoset.h"
 
+#include "platform/map/Geoset.h"
 #include "platform/map/MapModel.h"
 #include "shared/log/Log.h"
 #include "shared/places/UserDataFile.h"
@@ -42,6 +43,17 @@ std::string TellFault(platform::GeosetFault fault, const std::string& file)
     return {};
 }
 
+// The tables a loaded geoset could not load, for the user; nothing when
+// every table loaded.
+std::optional<std::string> TellTablesNotLoaded(const std::vector<std::string>& errors, const std::string& file)
+{
+    if (errors.empty()) return std::nullopt;
+    std::string text = Format(kTablesNotLoaded, file);
+    for (std::size_t i = 0; i < errors.size() && i < kTablesNamed; ++i) text += "\n    " + errors[i];
+    if (errors.size() > kTablesNamed) text += "\n    and " + std::to_string(errors.size() - kTablesNamed) + " more";
+    return text;
+}
+
 }  // namespace
 
 std::optional<std::string> LoadMainMapGeoset(platform::MapModel& map, const std::string& file)
@@ -49,10 +61,14 @@ std::optional<std::string> LoadMainMapGeoset(platform::MapModel& map, const std:
     std::string error;
     std::vector<std::string> errors;
     const bool loaded = map.LoadGeoset(file, error, errors);
-    for (const std::string& text : errors) {
-        CLog::AddToLog(CLog::Warning, "%s %s", kLoadCaller, text.c_str());
+    for (std::size_t i = 0; i < errors.size() && i < platform::kGeosetProblemsLogged; ++i) {
+        CLog::AddToLog(CLog::Warning, "%s %s", kLoadCaller, errors[i].c_str());
     }
-    if (loaded) return std::nullopt;
+    if (errors.size() > platform::kGeosetProblemsLogged) {
+        CLog::AddToLog(CLog::Warning, "%s and %zu more map tables or lines of %s not loaded", kLoadCaller,
+                       errors.size() - platform::kGeosetProblemsLogged, file.c_str());
+    }
+    if (loaded) return TellTablesNotLoaded(errors, file);
     // No maps yet is what a fresh install has: a warning (the user is told
     // as well). A geoset that is there and cannot be used is an error.
     const bool missing = map.LastGeosetFault() == platform::GeosetFault::Missing;

@@ -16,6 +16,7 @@
 // logged here.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -31,7 +32,18 @@ inline constexpr const char* kGeosetDamagedKept =
     "Geoset %s is damaged and could not be set aside. The map is empty; the file is kept as it is.";
 inline constexpr const char* kGeosetUnreadable = "Geoset %s cannot be read. The map is empty; the file is kept as it is.";
 
-// Loads the file into the map (tables that cannot be read are logged).
+inline constexpr const char* kTablesNotLoaded =
+    "Some map tables or lines of geoset %s could not be read; the map shows the rest, and the geoset keeps them as "
+    "they are:";
+// How many tables the user's message names one by one; the rest are
+// counted, so that a geoset of thousands of missing tables does not bury
+// the user.
+inline constexpr std::size_t kTablesNamed = 10;
+
+// Loads the file into the map. Tables that cannot be loaded (missing,
+// unreadable, not a map layer) are logged, the first
+// platform::kGeosetProblemsLogged one by one, and named in the text for
+// the user (the first kTablesNamed).
 std::optional<std::string> LoadMainMapGeoset(platform::MapModel& map, const std::string& file);
 
 // What a save did: whether the file holds the map now, and what to tell.
