@@ -80,6 +80,13 @@ bool Overlaps(const platform::GeoRect& a, const platform::GeoRect& b)
     return a.west <= b.east && b.west <= a.east && a.south <= b.north && b.south <= a.north;
 }
 
+// Whether a box of screen pixels meets the view's screen.
+bool OnScreen(const QRectF& box, const MapView& view)
+{
+    return box.right() >= 0 && box.bottom() >= 0 && box.left() <= view.ScreenWidth() &&
+           box.top() <= view.ScreenHeight();
+}
+
 QFont FontOf(const platform::TextStyle& style)
 {
     QFont font(QString::fromStdString(style.font));
@@ -189,7 +196,7 @@ void CMapPainter::DrawLayer(QPainter& painter, const MapLayer& layer, const MapV
         const int code = properties.labelPosition >= 0 && properties.labelPosition <= 8 ? properties.labelPosition : 0;
         const QPointF point = ToScreen(view, feature.Point()) +
                               QPointF(kAwayX[code] * properties.labelOffset, kAwayY[code] * properties.labelOffset);
-        DrawText(painter, point, label, code, labelStyle);
+        DrawText(painter, view, point, label, code, labelStyle);
     }
 }
 
@@ -198,11 +205,18 @@ void CMapPainter::DrawFeature(QPainter& painter, const MapFeature& feature, cons
 {
     const platform::MapStyle& style = feature.Style();
     switch (feature.GetKind()) {
-    case MapFeature::Kind::Symbol:
-        m_icons.Draw(painter, ToScreen(view, feature.Point()), style.symbol);
+    case MapFeature::Kind::Symbol: {
+        // A symbol off the screen is not drawn: its image is neither made nor copied.
+        const QPointF centre = ToScreen(view, feature.Point());
+        const double reach = CSymbolIcons::ReachPixels(style.symbol);
+        if (OnScreen(QRectF(centre - QPointF(reach, reach), centre + QPointF(reach, reach)), view)) {
+            m_icons.Draw(painter, centre, style.symbol);
+        }
         return;
+    }
     case MapFeature::Kind::Text:
-        DrawText(painter, ToScreen(view, feature.Point()), feature.Caption(), feature.TextPosition(), style.text);
+        DrawText(painter, view, ToScreen(view, feature.Point()), feature.Caption(), feature.TextPosition(),
+                 style.text);
         return;
     case MapFeature::Kind::Line:
         painter.setPen(QPen(Qc(style.line.colour), style.line.width));
@@ -287,8 +301,8 @@ const CMapPainter::FontCache& CMapPainter::FontFor(const platform::TextStyle& st
     return c;
 }
 
-void CMapPainter::DrawText(QPainter& painter, const QPointF& point, const std::string& caption, int position,
-                           const platform::TextStyle& style) const
+void CMapPainter::DrawText(QPainter& painter, const MapView& view, const QPointF& point, const std::string& caption,
+                           int position, const platform::TextStyle& style) const
 {
     if (!style.Draws() || caption.empty()) {
         return;
@@ -303,6 +317,9 @@ void CMapPainter::DrawText(QPainter& painter, const QPointF& point, const std::s
     }
     const double lineHeight = metrics.height();
     const QRectF box = TextBox(point, QSizeF(width + 2 * kTextPadding, lineHeight * lines.size()), position);
+    if (!OnScreen(box.adjusted(-1, -1, 1, 1), view)) {  // the halo reaches a pixel out
+        return;
+    }
     if (style.opaque) {
         painter.fillRect(box, Qc(style.background));
     }

@@ -1,9 +1,12 @@
 // The map control: its tools through real mouse events, its cached file
 // layers, and printing into a painter at an origin and size.
 #include "lumvex/views/map/MapX.h"
+#include "lumvex/views/map/MapPainter.h"
+#include "lumvex/views/map/SymbolIcons.h"
 
 #include "platform/ui/tests/UiTestSupport.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -156,6 +159,43 @@ TEST_F(MapXTest, PrintingDrawsTheMapIntoTheGivenRectangleOnly)
     }
     EXPECT_GT(red, 300);
     EXPECT_EQ(m_map.ExportPicture(false).size(), QSize(400, 300));
+}
+
+// Of units in their own colours, only those on the screen (or reaching
+// into it) have their images made and drawn.
+TEST_F(MapXTest, SymbolsOffTheScreenMakeNoImages)
+{
+    QFile table(":/symbols/icons.txt");
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const CSymbolIcons icons(table.readAll().toStdString());
+    platform::MapLayer& units = m_map.Model().AddProgramLayer("Vehicles", 1, 32);
+    const platform::GeoPoint topLeft = m_map.ConvertToMap(0, 0);
+    const platform::GeoPoint pixel = m_map.ConvertToMap(1, 1);
+    const double dx = pixel.longitude - topLeft.longitude, dy = pixel.latitude - topLeft.latitude;
+    struct Case {
+        double x, y;  // screen pixels of the control (400 x 300)
+        bool drawn;
+    } cases[] = {
+        {200, 150, true}, {-10, 150, true},    // its halo and glyph reach in from the left
+        {410, 290, true}, {-100, 150, false},  // wholly off to the left
+        {200, 500, false}, {5000, -5000, false},
+    };
+    platform::Colour colour = 1;
+    int expected = 0;
+    for (const Case& c : cases) {
+        platform::SymbolStyle style;
+        style.character = 66;
+        style.colour = colour++;
+        style.halo = true;
+        style.sizePoints = 24;
+        units.AddFeature(MapFeature::Symbol({topLeft.longitude + c.x * dx, topLeft.latitude + c.y * dy}, style));
+        expected += c.drawn ? 1 : 0;
+    }
+    QImage picture(400, 300, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    CMapPainter(icons).Draw(painter, m_map.Model());
+    painter.end();
+    EXPECT_EQ(icons.Renders(), expected);
 }
 
 }  // namespace
