@@ -58,6 +58,22 @@ public:
     }
     virtual ~TNamedCollection() = default;
 
+    // Takes other's items in place of these, leaving other empty: no item
+    // is copied, and pointers to the items taken stay valid.
+    void TakeItems(TNamedCollection& other)
+    {
+        if (this == &other) return;
+        ItemMap taken;
+        {
+            std::unique_lock theirs(other.m_mutex);
+            taken.swap(other.m_items);
+            other.ItemsReplaced();
+        }
+        std::unique_lock lock(m_mutex);
+        m_items.swap(taken);
+        ItemsReplaced();
+    }  // the old items go with taken, outside the lock
+
     int Count() const
     {
         std::shared_lock lock(m_mutex);
