@@ -19,6 +19,8 @@
 // - loader_N_ms: exec to main() (the dynamic loader and static set-up);
 // - rss_N_mb and libraries_N: peak memory and shared objects mapped;
 // - the stages' shares of main() to the first picture at 5,000 units.
+// "bench_startup --prepare DIR UNITS" writes one data root and stops, for a
+// single start under a profiler (bench_startup_program DIR DIR/fleet.xxx UNITS).
 #include "FleetDocument.h"
 #include "MapBenchScene.h"
 #include "startup/StartupChild.h"
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -209,3 +212,18 @@ void BM_ProgramStartup(benchmark::State& state)
 BENCHMARK(BM_ProgramStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
+
+// The benchmark; or, with --prepare DIR UNITS, only a data root of that
+// many units, for a start of bench_startup_program under a profiler.
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--prepare") == 0) {
+        const DataRoot root = PrepareDataRoot(argv[2], std::atoi(argv[3]));
+        std::cout << (root.root / root.documentName).string() << "\n";
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

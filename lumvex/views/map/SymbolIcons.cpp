@@ -267,7 +267,8 @@ CSymbolIcons::ShapeMasks CSymbolIcons::RenderMasks(const platform::SymbolStyle& 
         std::vector<std::uint8_t> coverage(static_cast<std::size_t>(masks.side) * masks.side);
         for (int y = 0; y < masks.side; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < masks.side; ++x) coverage[static_cast<std::size_t>(y) * masks.side + x] = qAlpha(line[x]);
+            std::uint8_t* out = coverage.data() + static_cast<std::size_t>(y) * masks.side;
+            for (int x = 0; x < masks.side; ++x) out[x] = static_cast<std::uint8_t>(qAlpha(line[x]));
         }
         return coverage;
     };
@@ -340,7 +341,14 @@ QImage CSymbolIcons::Tint(const ShapeMasks& masks, const platform::SymbolStyle& 
         for (int x = 0; x < masks.side; ++x) {
             const std::size_t at = static_cast<std::size_t>(y) * masks.side + x;
             const unsigned f = masks.fill[at];
-            const unsigned under = haloed ? Times(255 - f, masks.halo[at]) : 0;
+            const unsigned under = haloed && f != 255 ? Times(255 - f, masks.halo[at]) : 0;
+            if (f == 255 || under == 0) {  // the glyph alone (most pixels: wholly in or wholly out)
+                line[x] = f == 255 ? fill : f == 0 ? 0 : qRgba(static_cast<int>(Times(f, qRed(fill))),
+                                                              static_cast<int>(Times(f, qGreen(fill))),
+                                                              static_cast<int>(Times(f, qBlue(fill))),
+                                                              static_cast<int>(f));
+                continue;
+            }
             line[x] = qRgba(static_cast<int>(Times(f, qRed(fill)) + Times(under, qRed(halo))),
                             static_cast<int>(Times(f, qGreen(fill)) + Times(under, qGreen(halo))),
                             static_cast<int>(Times(f, qBlue(fill)) + Times(under, qBlue(halo))),
