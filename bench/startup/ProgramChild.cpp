@@ -6,7 +6,8 @@
 // while the tote holds a row for every unit. It links what the program
 // links, so its loader does the program's work.
 //
-// Usage: bench_startup_program DATA_ROOT DOCUMENT UNITS. Prints the
+// Usage: bench_startup_program DATA_ROOT DOCUMENT UNITS [PICTURE.png]
+// (the main window as first painted, to look at). Prints the
 // counters of StartupChild.h and each stage's share of the time from
 // main() to the first picture: preferences and splash, the address lookup,
 // the frame with its views, the engine and the monitor windows, opening the
@@ -174,8 +175,8 @@ private:
 int main(int argc, char** argv)
 {
     const double entered = startupbench::MonotonicNs();
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s DATA_ROOT DOCUMENT UNITS\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s DATA_ROOT DOCUMENT UNITS [PICTURE.png]\n", argv[0]);
         return 2;
     }
     const std::string root = argv[1];
@@ -217,6 +218,7 @@ int main(int argc, char** argv)
         }
         steps.EndStage(kShow);
         PrintCounter(startupbench::kFirstPicture, startupbench::MonotonicNs());
+        if (argc == 5) frame.grab().save(argv[4]);
         PrintCounter(startupbench::kMainEntered, entered);
         PrintCounter(startupbench::kPeakMemory, startupbench::PeakMemoryMb());
         PrintCounter(startupbench::kLibraries, startupbench::SharedLibraries());
