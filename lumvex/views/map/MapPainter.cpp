@@ -4,15 +4,18 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QPen>
 #include <QStringList>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 using platform::MapFeature;
 using platform::MapLayer;
@@ -62,6 +65,7 @@ Qt::BrushStyle HatchOf(int pattern)
     }
 }
 constexpr double kTextPadding = 2.0;
+constexpr double kUnboundedLine = 1e6;  // pixels: a caption's line never wraps
 constexpr double kFileLabelPoints = 8.0;
 
 QColor Qc(platform::Colour colour, int alpha = 255)
@@ -323,18 +327,32 @@ void CMapPainter::DrawText(QPainter& painter, const MapView& view, const QPointF
     if (style.opaque) {
         painter.fillRect(box, Qc(style.background));
     }
-    painter.setFont(font);
+    // Each line is shaped once and its glyphs drawn for the halo's four
+    // offsets and then the text itself.
+    std::vector<QList<QGlyphRun>> shaped;
+    shaped.reserve(lines.size());
+    for (const QString& line : lines) {
+        QTextLayout layout(line, font);
+        layout.beginLayout();
+        layout.createLine().setLineWidth(kUnboundedLine);
+        layout.endLayout();
+        shaped.push_back(layout.glyphRuns());
+    }
+    auto drawLines = [&](const QPointF& offset) {
+        for (size_t i = 0; i < shaped.size(); ++i) {
+            // The layout's line has its top at 0: its runs sit a line's ascent down.
+            const QPointF top(box.left() + kTextPadding, box.top() + static_cast<double>(i) * lineHeight);
+            for (const QGlyphRun& run : shaped[i]) {
+                painter.drawGlyphRun(top + offset, run);
+            }
+        }
+    };
     if (style.halo) {
         painter.setPen(Qc(style.background));
-        for (int i = 0; i < lines.size(); ++i) {
-            const QPointF base(box.left() + kTextPadding, box.top() + i * lineHeight + metrics.ascent());
-            for (const QPointF& d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)}) {
-                painter.drawText(base + d, lines[i]);
-            }
+        for (const QPointF& d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)}) {
+            drawLines(d);
         }
     }
     painter.setPen(Qc(style.colour));
-    for (int i = 0; i < lines.size(); ++i) {
-        painter.drawText(QPointF(box.left() + kTextPadding, box.top() + i * lineHeight + metrics.ascent()), lines[i]);
-    }
+    drawLines(QPointF(0, 0));
 }
