@@ -315,9 +315,19 @@ void CMapPainter::DrawText(QPainter& painter, const MapView& view, const QPointF
     const QFont& font = cached.font;
     const QFontMetricsF& metrics = *cached.metrics;
     const QStringList lines = QString::fromStdString(platform::Cp1252ToUtf8(caption)).split('\n');
+    // Each line is shaped once, for its width and for its glyphs, drawn for
+    // the halo's four offsets and then the text itself.
+    std::vector<QList<QGlyphRun>> shaped;
+    shaped.reserve(lines.size());
     double width = 0.0;
     for (const QString& line : lines) {
-        width = std::max(width, metrics.horizontalAdvance(line));
+        QTextLayout layout(line, font);
+        layout.beginLayout();
+        QTextLine laidOut = layout.createLine();
+        laidOut.setLineWidth(kUnboundedLine);
+        layout.endLayout();
+        width = std::max(width, laidOut.horizontalAdvance());
+        shaped.push_back(layout.glyphRuns());
     }
     const double lineHeight = metrics.height();
     const QRectF box = TextBox(point, QSizeF(width + 2 * kTextPadding, lineHeight * lines.size()), position);
@@ -326,17 +336,6 @@ void CMapPainter::DrawText(QPainter& painter, const MapView& view, const QPointF
     }
     if (style.opaque) {
         painter.fillRect(box, Qc(style.background));
-    }
-    // Each line is shaped once and its glyphs drawn for the halo's four
-    // offsets and then the text itself.
-    std::vector<QList<QGlyphRun>> shaped;
-    shaped.reserve(lines.size());
-    for (const QString& line : lines) {
-        QTextLayout layout(line, font);
-        layout.beginLayout();
-        layout.createLine().setLineWidth(kUnboundedLine);
-        layout.endLayout();
-        shaped.push_back(layout.glyphRuns());
     }
     auto drawLines = [&](const QPointF& offset) {
         for (size_t i = 0; i < shaped.size(); ++i) {

@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -39,11 +40,14 @@ std::string Upper(std::string text)
     return text;
 }
 
-// a * b / 255, rounded (both 0 to 255).
-unsigned Times(unsigned a, unsigned b)
+// Each of the four bytes of a pixel times b / 255, rounded (b from 0 to 255).
+QRgb TimesAll(QRgb pixel, unsigned b)
 {
-    const unsigned t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
+    std::uint32_t evens = (pixel & 0xFF00FFu) * b + 0x800080u;
+    evens = ((evens + ((evens >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    std::uint32_t odds = ((pixel >> 8) & 0xFF00FFu) * b + 0x800080u;
+    odds = (odds + ((odds >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+    return evens | odds;
 }
 
 QColor FromColourRef(platform::Colour colour)
@@ -331,28 +335,23 @@ CSymbolIcons::ShapeMasks CSymbolIcons::RenderMasks(const platform::SymbolStyle& 
 QImage CSymbolIcons::Tint(const ShapeMasks& masks, const platform::SymbolStyle& style)
 {
     // The glyph over its halo, as painting one over the other would give,
-    // in premultiplied colour.
+    // in premultiplied colour: each colour at each coverage is looked up,
+    // and a pixel is its glyph's colour plus what of the halo shows through.
     const QRgb fill = masks.placeholder ? qRgb(255, 0, 255) : FromColourRef(style.colour).rgb();
     const QRgb halo = FromColourRef(style.background).rgb();
+    std::array<QRgb, 256> fillAt {}, haloAt {};
+    for (unsigned coverage = 0; coverage < 256; ++coverage) {
+        fillAt[coverage] = TimesAll(fill, coverage);
+        haloAt[coverage] = TimesAll(halo, coverage);
+    }
     QImage image(masks.side, masks.side, QImage::Format_ARGB32_Premultiplied);
     const bool haloed = !masks.halo.empty();
+    const std::uint8_t* f = masks.fill.data();
+    const std::uint8_t* h = haloed ? masks.halo.data() : nullptr;
     for (int y = 0; y < masks.side; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < masks.side; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * masks.side + x;
-            const unsigned f = masks.fill[at];
-            const unsigned under = haloed && f != 255 ? Times(255 - f, masks.halo[at]) : 0;
-            if (f == 255 || under == 0) {  // the glyph alone (most pixels: wholly in or wholly out)
-                line[x] = f == 255 ? fill : f == 0 ? 0 : qRgba(static_cast<int>(Times(f, qRed(fill))),
-                                                              static_cast<int>(Times(f, qGreen(fill))),
-                                                              static_cast<int>(Times(f, qBlue(fill))),
-                                                              static_cast<int>(f));
-                continue;
-            }
-            line[x] = qRgba(static_cast<int>(Times(f, qRed(fill)) + Times(under, qRed(halo))),
-                            static_cast<int>(Times(f, qGreen(fill)) + Times(under, qGreen(halo))),
-                            static_cast<int>(Times(f, qBlue(fill)) + Times(under, qBlue(halo))),
-                            static_cast<int>(f + under));
+        for (int x = 0; x < masks.side; ++x, ++f) {
+            line[x] = h != nullptr ? fillAt[*f] + TimesAll(haloAt[*h++], 255u - *f) : fillAt[*f];
         }
     }
     return image;
