@@ -63,16 +63,14 @@ public:
     void TakeItems(TNamedCollection& other)
     {
         if (this == &other) return;
-        ItemMap taken;
+        ItemMap old;
         {
-            std::unique_lock theirs(other.m_mutex);
-            taken.swap(other.m_items);
-            other.ItemsReplaced();
+            std::scoped_lock both(m_mutex, other.m_mutex);
+            old.swap(m_items);
+            m_items.swap(other.m_items);
+            ItemsTaken(other);
         }
-        std::unique_lock lock(m_mutex);
-        m_items.swap(taken);
-        ItemsReplaced();
-    }  // the old items go with taken, outside the lock
+    }  // the old items go with old, outside the locks
 
     int Count() const
     {
@@ -198,6 +196,13 @@ protected:
     // of the items in step with every change made here.
     virtual void ItemRemoved(const std::string& /*name*/) {}
     virtual void ItemsReplaced() {}
+    // Told under both write locks when this took other's items: by
+    // default both are told their items were replaced.
+    virtual void ItemsTaken(TNamedCollection& other)
+    {
+        ItemsReplaced();
+        other.ItemsReplaced();
+    }
 
     ItemMap CloneItems() const
     {
