@@ -1,339 +1,227 @@
-// The program's start-up: from nothing to the main window over a saved fleet
-// document and the sample geoset, until the tote shows a row for every unit
-// and the map a symbol and a label for each (the target is 1 s on a 2-core
-// machine at 1,000 units, and a start at 5,000 units within 2 times the
-// start at 1,000). Each stage's share is reported: preferences and splash,
-// the address lookup, the frame with its views, the engine and the monitor
-// windows, opening the document, and what is left to settle after the
-// window shows.
+// The program's start-up as a user sees it: the whole process, from exec to
+// the first picture (the first paint of the main map showing every unit's
+// symbol and label while the tote holds every unit's row), over a saved
+// fleet document whose units each have a colour of their own and the sample
+// geoset, at 10, 1,000 and 5,000 units. The reference is a bare Qt window
+// started the same way (a process of its own linking only Qt's widgets, a
+// tree of the units' rows beside a picture of their symbols and labels) at
+// 10 and 1,000 units.
 //
-// A start-up runs once per process (the back end starts once), and a
-// reference run in the program's process would run the program's pending
-// work in its event loop: so each start and the reference run in a process
-// of their own (this program again, with --child-start N or --child-bare N),
-// three times each, and the medians are reported. The reference is a bare Qt
-// window of the same size: a main window holding a 1,000-row tree and a
-// 1280 x 800 picture of 1,000 drawn symbols with their labels, shown.
-// "ratio_to_bare_window" is the program's time at 1,000 units over it.
+// Each start runs in a process of its own (bench_startup_program and
+// bench_startup_bare, beside this program), the configurations in turn
+// within each of kRuns rounds, each start on a fresh copy of its data root;
+// the medians are reported:
+// - start_N_ms: exec to the first picture; bare_N_ms the same for the bare window;
+// - growth_5000_over_1000: of the whole process; picture_growth_5000_over_1000
+//   of main() to the first picture (the program's own work, without the loader);
+// - ratio_10_to_bare and ratio_1000_to_bare: the program over the bare window
+//   at the same number of units;
+// - loader_N_ms: exec to main() (the dynamic loader and static set-up);
+// - rss_N_mb and libraries_N: peak memory and shared objects mapped;
+// - the stages' shares of main() to the first picture at 5,000 units.
+// "bench_startup --prepare DIR UNITS" writes one data root and stops, for a
+// single start under a profiler (bench_startup_program DIR DIR/fleet.xxx UNITS).
 #include "FleetDocument.h"
 #include "MapBenchScene.h"
-
-#include "comms/fleet/Vehicle.h"
-#include "comms/fleet/VehicleCollection.h"
-#include "comms/fleet/VehiclePos.h"
-#include "drevant/engine/scheduling/ResourceCollection.h"
-#include "comms/messages/OrbelGlobals.h"
-#include "drevant/facade/document/DocumentHost.h"
-#include "drevant/facade/document/OrbelDoc.h"
-#include "kovra/app/OrbelApp.h"
-#include "kovra/frame/FrameViews.h"
-#include "lumvex/views/map/MainMapWindow.h"
-#include "lumvex/views/tote/ToteWindow.h"
-#include "shared/time/Clock.h"
-
-#include <QApplication>
-#include <QMainWindow>
-#include <QPainter>
-#include <QTreeWidget>
+#include "startup/StartupChild.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
-constexpr int kSmallFleet = 1000;
-constexpr int kLargeFleet = 5000;
-constexpr int kRuns = 3;
-constexpr std::chrono::seconds kSettleLimit {60};
-constexpr const char* kChildStart = "--child-start";
-constexpr const char* kChildBare = "--child-bare";
-constexpr const char* kCounterMark = "counter ";
+namespace fs = mapbench::fs;
+using Counters = std::map<std::string, double>;
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-enum Stage { kPreferences, kAddressLookup, kFrame, kEngine, kDocument, kShow, kStages };
-constexpr const char* kStageNames[kStages] = {"preferences_share", "address_lookup_share", "frame_share",
-                                              "engine_share",      "document_share",       "settle_share"};
-
-// The program's own start-up steps, timed: each step runs as the program
-// runs it, and the clock is read where a stage ends. The no-modem message
-// is kept, not shown (nobody answers it here).
-class TimedSteps final : public kovra::IStartUpSteps {
-public:
-    explicit TimedSteps(kovra::IStartUpSteps& steps) : m_steps(steps), m_last(Clock::now()) {}
-
-    double StageMs(Stage stage) const { return m_ms[stage]; }
-    void EndStage(Stage stage)
-    {
-        const auto now = Clock::now();
-        m_ms[stage] += Ms(m_last, now);
-        m_last = now;
-    }
-
-    void InitialiseLocale() override { m_steps.InitialiseLocale(); }
-    std::string ApplicationDirectory() override { return m_steps.ApplicationDirectory(); }
-    std::string ExecutablePath() override { return m_steps.ExecutablePath(); }
-    void SetApplicationNames(const std::string& n, const std::string& d) override { m_steps.SetApplicationNames(n, d); }
-    void OpenLog() override { m_steps.OpenLog(); }
-    void Log(int level, const std::string& line) override { m_steps.Log(level, line); }
-    bool MakeCurrentDirectory(const std::string& directory) override { return m_steps.MakeCurrentDirectory(directory); }
-    std::optional<std::string> ProgramVersion() override { return m_steps.ProgramVersion(); }
-    void InitialiseTimezone() override { m_steps.InitialiseTimezone(); }
-    kovra::SettingsWriteTest TryWritingUserSettings() override { return m_steps.TryWritingUserSettings(); }
-    std::optional<std::string> LoadPreferences() override { return m_steps.LoadPreferences(); }
-    void ShowError(const std::string& text) override { m_steps.ShowError(text); }
-    void ShowMessage(const std::string&) override {}
-    void CreateSplash() override
-    {
-        m_steps.CreateSplash();
-        EndStage(kPreferences);
-    }
-    void SetSplashText(const std::string& text) override { m_steps.SetSplashText(text); }
-    void RemoveSplash() override { m_steps.RemoveSplash(); }
-    void SetUpAddressLookup(const std::string& folder) override
-    {
-        m_steps.SetUpAddressLookup(folder);
-        EndStage(kAddressLookup);
-    }
-    void SetUpReportCallbacks() override { m_steps.SetUpReportCallbacks(); }
-    void SetModemLimits() override { m_steps.SetModemLimits(); }
-    void CreateFrameAndEmptyDocument() override
-    {
-        m_steps.CreateFrameAndEmptyDocument();
-        EndStage(kFrame);
-    }
-    kovra::DocumentChoice ChooseDocument() override { return m_steps.ChooseDocument(); }
-    void StartEngine() override { m_steps.StartEngine(); }
-    void CreateMonitorWindows() override { m_steps.CreateMonitorWindows(); }
-    void ConnectQueueFlushing() override { m_steps.ConnectQueueFlushing(); }
-    void PrepareMainMap() override { m_steps.PrepareMainMap(); }
-    void RestoreWindowPlacement() override
-    {
-        m_steps.RestoreWindowPlacement();
-        EndStage(kEngine);
-    }
-    void OpenDocument(const std::string& path) override
-    {
-        m_steps.OpenDocument(path);
-        EndStage(kDocument);
-    }
-    void NotifyStartUp() override { m_steps.NotifyStartUp(); }
-    void SetAppTitle() override { m_steps.SetAppTitle(); }
-    void ShowDamagedFiles() override { m_steps.ShowDamagedFiles(); }
-    void ShowStartUpProblems() override { m_steps.ShowStartUpProblems(); }
-    bool AnyModemActive() override { return m_steps.AnyModemActive(); }
-    void ShowModemStatusWindow() override { m_steps.ShowModemStatusWindow(); }
-    void ShowMainWindow() override { m_steps.ShowMainWindow(); }
-
-private:
-    kovra::IStartUpSteps& m_steps;
-    Clock::time_point m_last;
-    double m_ms[kStages] = {};
-};
+constexpr int kRuns = 5;
+constexpr int kTiny = 10;
+constexpr int kSmall = 1000;
+constexpr int kLarge = 5000;
+constexpr const char* kProgramChild = "bench_startup_program";
+constexpr const char* kBareChild = "bench_startup_bare";
+constexpr const char* kStageNames[] = {"preferences_share", "address_lookup_share", "frame_share",
+                                       "engine_share",      "document_share",       "picture_share"};
 
 // A data root holding the sample geoset as the main map and a saved
-// document of the units; the path of the document.
-std::string PrepareDataRoot(const mapbench::fs::path& root, int units)
+// document of the units.
+struct DataRoot {
+    fs::path root;
+    std::string documentName;
+};
+
+DataRoot PrepareDataRoot(const fs::path& root, int units)
 {
+    fs::remove_all(root);
     setenv("KOVRA_HOME", root.c_str(), 1);
     setenv("KOVRA_CONFIG_DIR", (root / "config").c_str(), 1);
-    const mapbench::fs::path geoset = mapbench::WriteSampleGeoset(root / "Maps");
+    const fs::path geoset = mapbench::WriteSampleGeoset(root / "Maps");
     // The overview column shows the same map under its default name.
-    mapbench::fs::copy_file(geoset, root / "Maps" / "Uk.gst", mapbench::fs::copy_options::overwrite_existing);
-    return benchfleet::WriteFleetDocument(root / "fleet.xxx", units, mapbench::kLon, mapbench::kLat);
+    fs::copy_file(geoset, root / "Maps" / "Uk.gst", fs::copy_options::overwrite_existing);
+    benchfleet::WriteFleetDocument(root / "fleet.xxx", units, mapbench::kLon, mapbench::kLat);
+    return {root, "fleet.xxx"};
 }
 
-int ToteUnitRows(QWidget* tote)
+// Runs one child with the arguments; its counters and, as "start_ms" and
+// "loader_ms", exec to the first picture and to main(). Empty when it failed.
+Counters RunChild(const std::vector<std::string>& arguments, const fs::path& errors)
 {
-    auto* window = dynamic_cast<CToteWindow*>(tote);
-    if (window == nullptr) return 0;
-    int rows = 0;
-    window->Grid().Tree().Visit([&](platform::ui::CTreeItem& item) { rows += item.Data().group ? 0 : 1; });
-    return rows;
-}
-
-std::size_t MapFeatures(QWidget* map)
-{
-    auto* window = dynamic_cast<CMainMapWindow*>(map);
-    const platform::MapLayer* layer = window != nullptr ? window->View().Map().FindLayer("Vehicles") : nullptr;
-    return layer != nullptr ? layer->FeatureCount() : 0;
-}
-
-// The bare window of the reference: a tree of the units' rows beside a
-// picture of their symbols and labels, shown.
-double BareWindowMs(int units)
-{
-    const auto start = Clock::now();
-    QMainWindow window;
-    auto* tree = new QTreeWidget;
-    tree->setColumnCount(6);
-    for (int n = 0; n < units; ++n) {
-        new QTreeWidgetItem(tree, QStringList {QString("UNIT%1").arg(n), "Idle", "", "", "", ""});
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const double spawned = startupbench::MonotonicNs();
+    const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    Counters counters;
+    if (failed != 0) {
+        ::close(pipeFds[0]);
+        return {};
     }
-    window.setCentralWidget(tree);
-    QImage picture(1280, 800, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    for (int n = 0; n < units; ++n) {
-        const int x = (n * 37) % 1270, y = (n * 53) % 790;
-        painter.drawEllipse(x, y, 10, 10);
-        painter.drawText(x + 12, y + 10, QString("UNIT%1").arg(n));
-    }
-    painter.end();
-    window.resize(1280, 800);
-    window.show();
-    QApplication::processEvents();
-    return Ms(start, Clock::now());
-}
-
-void PrintCounter(const std::string& name, double value)
-{
-    std::printf("%s%s %.6f\n", kCounterMark, name.c_str(), value);
-    std::fflush(stdout);
-}
-
-QApplication& Application(char* program)
-{
-    static int argc = 1;
-    static char* argv[] = {program, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Left to the end of the process: destroying the application after the
-    // program's windows and input devices went with it crashes in exit().
-    static auto* application = new QApplication(argc, argv);
-    return *application;
-}
-
-// One start of the program over a fleet of that many units, in this
-// process; prints its counters. 0 when every unit showed.
-int ChildStart(char* program, int units)
-{
-    Application(program);
-    const mapbench::fs::path root =
-        mapbench::fs::temp_directory_path() / ("bench-program-" + std::to_string(::getpid()));
-    const std::string document = PrepareDataRoot(root, units);
-    int result = 0;
-    {
-        kovra::COrbelApp app({"kovra", QString::fromStdString(document)});
-        TimedSteps steps(app);
-        const auto start = Clock::now();
-        if (kovra::COrbelStartUp::Run(steps)) {
-            std::fprintf(stderr, "the program did not start\n");
-            mapbench::fs::remove_all(root);
-            return 1;
-        }
-        kovra::CMainFrame& frame = *app.Frame();
-        const auto settleLimit = Clock::now() + kSettleLimit;
-        while (ToteUnitRows(frame.View(kovra::view::kTote)) < units ||
-               MapFeatures(frame.View(kovra::view::kMainMap)) < 2u * static_cast<std::size_t>(units)) {
-            if (Clock::now() > settleLimit) {
-                std::fprintf(stderr, "the tote or the map never showed every unit: %d tote rows, %zu map features\n",
-                             ToteUnitRows(frame.View(kovra::view::kTote)),
-                             MapFeatures(frame.View(kovra::view::kMainMap)));
-                result = 1;
-                break;
-            }
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        steps.EndStage(kShow);
-        const double total = Ms(start, Clock::now());
-        PrintCounter("total_ms", total);
-        for (int stage = 0; stage < kStages; ++stage) {
-            PrintCounter(kStageNames[stage], total > 0 ? steps.StageMs(static_cast<Stage>(stage)) / total : 0);
-        }
-        app.CloseUnattended();
-        app.Exit();
-    }
-    mapbench::fs::remove_all(root);
-    return result;
-}
-
-int ChildBare(char* program, int units)
-{
-    Application(program);
-    PrintCounter("total_ms", BareWindowMs(units));
-    return 0;
-}
-
-// Runs this program again in the mode given; its counters, empty when it failed.
-std::map<std::string, double> RunChild(const char* mode, int units)
-{
-    const std::string self = mapbench::fs::read_symlink("/proc/self/exe").string();
-    const std::string command = "'" + self + "' " + mode + " " + std::to_string(units);
-    std::map<std::string, double> counters;
-    FILE* child = ::popen(command.c_str(), "r");
-    if (child == nullptr) return counters;
+    FILE* output = ::fdopen(pipeFds[0], "r");
     char line[512];
-    while (std::fgets(line, sizeof line, child) != nullptr) {
-        if (std::strncmp(line, kCounterMark, std::strlen(kCounterMark)) != 0) continue;
-        std::istringstream fields(line + std::strlen(kCounterMark));
+    const std::size_t mark = std::strlen(startupbench::kCounterMark);
+    while (std::fgets(line, sizeof line, output) != nullptr) {
+        if (std::strncmp(line, startupbench::kCounterMark, mark) != 0) continue;
+        std::istringstream fields(line + mark);
         std::string name;
         double value = 0;
         if (fields >> name >> value) counters[name] = value;
     }
-    if (::pclose(child) != 0) counters.clear();
+    std::fclose(output);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || counters.count(startupbench::kFirstPicture) == 0) {
+        std::cerr << "a start failed: " << arguments[0] << " (" << errors << ")\n" << std::ifstream(errors).rdbuf();
+        return {};
+    }
+    counters["start_ms"] = (counters[startupbench::kFirstPicture] - spawned) / 1e6;
+    counters["loader_ms"] = (counters[startupbench::kMainEntered] - spawned) / 1e6;
+    counters["picture_ms"] = (counters[startupbench::kFirstPicture] - counters[startupbench::kMainEntered]) / 1e6;
     return counters;
 }
 
-// The run of median total time among the runs.
-std::map<std::string, double> Median(std::vector<std::map<std::string, double>> runs)
+// Each counter's median over the runs.
+Counters Medians(const std::vector<Counters>& runs)
 {
-    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.at("total_ms") < b.at("total_ms"); });
-    return runs[runs.size() / 2];
+    Counters medians;
+    for (const auto& [name, value] : runs.front()) {
+        std::vector<double> values;
+        for (const Counters& run : runs) values.push_back(run.at(name));
+        std::sort(values.begin(), values.end());
+        medians[name] = values[values.size() / 2];
+    }
+    return medians;
 }
+
+struct Configuration {
+    std::string name;
+    int units;
+    bool bare;
+    const DataRoot* root;
+    std::vector<Counters> runs;
+};
 
 void BM_ProgramStartup(benchmark::State& state)
 {
+    const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path work = fs::temp_directory_path() / ("bench-startup-" + std::to_string(::getpid()));
+    std::map<int, DataRoot> roots;
+    for (int units : {kTiny, kSmall, kLarge}) {
+        roots[units] = PrepareDataRoot(work / ("template-" + std::to_string(units)), units);
+    }
     for (auto _ : state) {
-        std::vector<std::map<std::string, double>> small, large, bare;
+        std::vector<Configuration> configurations = {
+            {"bare_10", kTiny, true, nullptr, {}},          {"bare_1000", kSmall, true, nullptr, {}},
+            {"program_10", kTiny, false, &roots[kTiny], {}}, {"program_1000", kSmall, false, &roots[kSmall], {}},
+            {"program_5000", kLarge, false, &roots[kLarge], {}},
+        };
         for (int run = 0; run < kRuns; ++run) {
-            for (auto [runs, mode, units] : {std::tuple {&small, kChildStart, kSmallFleet},
-                                             std::tuple {&large, kChildStart, kLargeFleet},
-                                             std::tuple {&bare, kChildBare, kSmallFleet}}) {
-                auto counters = RunChild(mode, units);
-                if (counters.count("total_ms") == 0) {
-                    state.SkipWithError((std::string("a child failed: ") + mode + " " + std::to_string(units)).c_str());
+            for (Configuration& c : configurations) {
+                const fs::path runRoot = work / "run";
+                fs::remove_all(runRoot);
+                fs::create_directories(runRoot);
+                std::vector<std::string> arguments;
+                if (c.bare) {
+                    arguments = {(here / kBareChild).string(), std::to_string(c.units)};
+                } else {
+                    fs::copy(c.root->root, runRoot, fs::copy_options::recursive);
+                    arguments = {(here / kProgramChild).string(), runRoot.string(),
+                                 (runRoot / c.root->documentName).string(), std::to_string(c.units)};
+                }
+                Counters counters = RunChild(arguments, work / "child-errors.txt");
+                if (counters.empty()) {
+                    state.SkipWithError(("a child failed: " + c.name).c_str());
+                    fs::remove_all(work);
                     return;
                 }
-                runs->push_back(std::move(counters));
+                c.runs.push_back(std::move(counters));
             }
         }
-        const auto atSmall = Median(small), atLarge = Median(large), reference = Median(bare);
-        state.counters["start_1000_ms"] = atSmall.at("total_ms");
-        state.counters["start_5000_ms"] = atLarge.at("total_ms");
-        state.counters["growth_5000_over_1000"] = atLarge.at("total_ms") / atSmall.at("total_ms");
-        state.counters["bare_window_ms"] = reference.at("total_ms");
-        state.counters["ratio_to_bare_window"] = atSmall.at("total_ms") / reference.at("total_ms");
+        std::map<std::string, Counters> m;
+        for (const Configuration& c : configurations) m[c.name] = Medians(c.runs);
+        auto& counters = state.counters;
+        for (const char* name : {"bare_10", "bare_1000"}) {
+            counters[std::string(name) + "_ms"] = m[name]["start_ms"];
+        }
+        counters["bare_loader_ms"] = m["bare_10"]["loader_ms"];
+        counters["bare_rss_mb"] = m["bare_10"][startupbench::kPeakMemory];
+        counters["bare_libraries"] = m["bare_10"][startupbench::kLibraries];
+        for (int units : {kTiny, kSmall, kLarge}) {
+            const std::string n = std::to_string(units);
+            const Counters& program = m["program_" + n];
+            counters["start_" + n + "_ms"] = program.at("start_ms");
+            counters["loader_" + n + "_ms"] = program.at("loader_ms");
+            counters["rss_" + n + "_mb"] = program.at(startupbench::kPeakMemory);
+        }
+        counters["libraries_10"] = m["program_10"][startupbench::kLibraries];
+        counters["growth_5000_over_1000"] = m["program_5000"]["start_ms"] / m["program_1000"]["start_ms"];
+        counters["picture_growth_5000_over_1000"] = m["program_5000"]["picture_ms"] / m["program_1000"]["picture_ms"];
+        counters["ratio_10_to_bare"] = m["program_10"]["start_ms"] / m["bare_10"]["start_ms"];
+        counters["ratio_1000_to_bare"] = m["program_1000"]["start_ms"] / m["bare_1000"]["start_ms"];
         for (const char* stage : kStageNames) {
-            state.counters[std::string(stage) + "_5000"] = atLarge.at(stage);
+            counters[std::string(stage) + "_5000"] = m["program_5000"][stage];
         }
     }
+    fs::remove_all(work);
 }
 BENCHMARK(BM_ProgramStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
-// The benchmark, or one child run of it.
+// The benchmark; or, with --prepare DIR UNITS, only a data root of that
+// many units, for a start of bench_startup_program under a profiler.
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], kChildStart) == 0) return ChildStart(argv[0], std::atoi(argv[2]));
-    if (argc == 3 && std::strcmp(argv[1], kChildBare) == 0) return ChildBare(argv[0], std::atoi(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "--prepare") == 0) {
+        const DataRoot root = PrepareDataRoot(argv[2], std::atoi(argv[3]));
+        std::cout << (root.root / root.documentName).string() << "\n";
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

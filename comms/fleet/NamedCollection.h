@@ -58,6 +58,20 @@ public:
     }
     virtual ~TNamedCollection() = default;
 
+    // Takes other's items in place of these, leaving other empty: no item
+    // is copied, and pointers to the items taken stay valid.
+    void TakeItems(TNamedCollection& other)
+    {
+        if (this == &other) return;
+        ItemMap old;
+        {
+            std::scoped_lock both(m_mutex, other.m_mutex);
+            old.swap(m_items);
+            m_items.swap(other.m_items);
+            ItemsTaken(other);
+        }
+    }  // the old items go with old, outside the locks
+
     int Count() const
     {
         std::shared_lock lock(m_mutex);
@@ -178,6 +192,13 @@ protected:
     // of the items in step with every change made here.
     virtual void ItemRemoved(const std::string& /*name*/) {}
     virtual void ItemsReplaced() {}
+    // Told under both write locks when this took other's items: by
+    // default both are told their items were replaced.
+    virtual void ItemsTaken(TNamedCollection& other)
+    {
+        ItemsReplaced();
+        other.ItemsReplaced();
+    }
 
     ItemMap CloneItems() const
     {

@@ -134,6 +134,17 @@ void CVehicleCollection::ItemsReplaced()
     for (const auto& entry : m_items) m_index.Add(*entry.second);
 }
 
+void CVehicleCollection::ItemsTaken(TNamedCollection& other)
+{
+    auto* units = dynamic_cast<CVehicleCollection*>(&other);
+    if (units == nullptr) {
+        TNamedCollection::ItemsTaken(other);
+        return;
+    }
+    m_index = std::move(units->m_index);
+    units->m_index.Clear();
+}
+
 bool CVehicleCollection::AddVehicle(std::unique_ptr<CVehicle>& unit)
 {
     std::unique_ptr<CVehicle> taken = std::move(unit);

@@ -152,6 +152,8 @@ public:
 private:
     void ItemRemoved(const std::string& id) override { m_index.Remove(id); }
     void ItemsReplaced() override;
+    // The units taken bring their index along (they were indexed as read).
+    void ItemsTaken(TNamedCollection& other) override;
     bool Is(const std::string& id, bool (CVehicle::*predicate)() const) const;
     // Whether the number, cleaned, is a number of a unit other than the one
     // with this id. The caller holds the lock.

@@ -213,8 +213,9 @@ void COrbelApp::SetUpAddressLookup(const std::string& addressFolder)
     }
     CPostCode::SetupPostcodeAddressFilename(database.empty() ? Facade().Files().GetPostcodeAddressFilename()
                                                              : database.string());
-    // Without the postcode server the program runs with reduced lookups.
-    CPostCode::SetupQuestDLL(addressFolder);
+    // Without the postcode server the program runs with reduced lookups. Its
+    // set-up runs beside the rest of the start; a lookup waits for it.
+    CPostCode::StartQuestDLLSetup(addressFolder);
     CPostCode::SetAddressDataDirectory(addressFolder);
     const std::string maps = OrbelPrefs.MapsPath.Get();
     CPostCode::SetMapInfoMapPath(maps);

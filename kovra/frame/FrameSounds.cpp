@@ -1,14 +1,16 @@
 #include "kovra/frame/FrameSounds.h"
 
-#include <QDir>
+#include "kovra/sounds/WavePlayer.h"
+#include "shared/log/Log.h"
+
 #include <QFile>
-#include <QSoundEffect>
-#include <QTemporaryDir>
-#include <QUrl>
+
+#include <dlfcn.h>
 
 #include <cmath>
-#include <map>
+#include <memory>
 #include <numbers>
+#include <set>
 #include <sstream>
 
 // The sounds are built into this static library; its resources need an
@@ -34,51 +36,60 @@ const char* ResourceName(Sound sound)
     return sound == Sound::Alarm ? ":/sounds/alarm.tones" : ":/sounds/incoming.tones";
 }
 
+// The named sounds and beeps through the wave player module, loaded on the
+// first sound; without it the program stays silent, logged once.
 class CQtSoundSink final : public ISoundSink {
 public:
     void Play(Sound sound, bool looping) override
     {
-        QSoundEffect& effect = Effect(sound);
-        effect.setLoopCount(looping ? QSoundEffect::Infinite : 1);
-        effect.play();
+        if (IWavePlayer* player = Player()) {
+            const std::string name = sound == Sound::Alarm ? "alarm" : "incoming";
+            const bool loaded = !m_loaded.insert(name).second;
+            player->Play(name, loaded ? QByteArray() : RenderWave(SoundTones(sound)), looping);
+        }
     }
     void Stop(Sound sound) override
     {
-        if (auto found = m_effects.find(sound); found != m_effects.end()) {
-            found->second->stop();
+        if (m_player) {
+            m_player->Stop(sound == Sound::Alarm ? "alarm" : "incoming");
         }
     }
     void Beep(const std::vector<Tone>& tones) override
     {
-        m_beep = std::make_unique<QSoundEffect>();
-        m_beep->setSource(Write("beep-" + std::to_string(++m_beeps % 2) + ".wav", RenderWave(tones)));
-        m_beep->play();
+        if (IWavePlayer* player = Player()) {
+            player->Play("beep-" + std::to_string(++m_beeps % 2), RenderWave(tones), false);
+        }
     }
 
 private:
-    QSoundEffect& Effect(Sound sound)
+    IWavePlayer* Player()
     {
-        auto& effect = m_effects[sound];
-        if (!effect) {
-            effect = std::make_unique<QSoundEffect>();
-            effect->setSource(Write(sound == Sound::Alarm ? "alarm.wav" : "incoming.wav",
-                                    RenderWave(SoundTones(sound))));
+        if (!m_player && !m_failed) {
+            m_player.reset(LoadWavePlayer());
+            m_failed = !m_player;
         }
-        return *effect;
+        return m_player.get();
     }
-    QUrl Write(const std::string& name, const QByteArray& wave)
+    static IWavePlayer* LoadWavePlayer()
     {
-        const QString path = QDir(m_folder.path()).filePath(QString::fromStdString(name));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(wave);
+        std::string errors;
+        for (const char* path : {kWavePlayerModule, KOVRA_WAVE_PLAYER_BUILT}) {
+            // Never closed: its Qt objects live as long as the program.
+            if (void* module = ::dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
+                if (auto* create = reinterpret_cast<CreateWavePlayerFunction*>(::dlsym(module, kCreateWavePlayer))) {
+                    return create();
+                }
+            }
+            const char* error = ::dlerror();
+            errors += std::string(errors.empty() ? "" : "; ") + (error != nullptr ? error : path);
         }
-        return QUrl::fromLocalFile(path);
+        CLog::AddToLog(CLog::Error, "CQtSoundSink: no sounds, the wave player cannot be loaded: %s", errors.c_str());
+        return nullptr;
     }
 
-    QTemporaryDir m_folder;
-    std::map<Sound, std::unique_ptr<QSoundEffect>> m_effects;
-    std::unique_ptr<QSoundEffect> m_beep;
+    std::unique_ptr<IWavePlayer> m_player;
+    bool m_failed = false;
+    std::set<std::string> m_loaded;
     unsigned m_beeps = 0;
 };
 

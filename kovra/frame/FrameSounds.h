@@ -4,8 +4,9 @@
 // A sound is a list of tones (frequency and length); the named sounds come
 // from resources/sounds/*.tones, beeps are generated at the pitches and
 // lengths asked. ISoundSink is what the frame plays through; the Qt sink
-// renders tones to 16-bit mono WAV and plays them with QSoundEffect, tests
-// record. The system volume is never changed.
+// renders tones to 16-bit mono WAV and plays them through the wave player
+// module of Qt Multimedia (loaded on the first sound), tests record. The
+// system volume is never changed.
 //
 // Invariants: RenderWave gives a valid WAV header for any tone list (an
 // empty list or a tone of no length gives no samples); the sink plays one
@@ -44,7 +45,7 @@ QByteArray RenderWave(const std::vector<Tone>& tones, int sampleRate = 22050);
 // The named sound's tones from the program's resources.
 std::vector<Tone> SoundTones(Sound sound);
 
-// Plays through Qt Multimedia.
+// Plays through Qt Multimedia, loaded when the first sound plays.
 std::unique_ptr<ISoundSink> MakeQtSoundSink();
 
 }  // namespace kovra

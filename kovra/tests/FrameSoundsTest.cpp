@@ -1,8 +1,13 @@
-// The frame's sounds: tone lists from text, rendered as WAV, and the
-// program's two named sounds built in.
+// The frame's sounds: tone lists from text, rendered as WAV, the
+// program's two named sounds built in, and Qt Multimedia loaded for them
+// only when the first sound plays.
 #include "kovra/frame/FrameSounds.h"
 
+#include "platform/ui/tests/UiTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <cstring>
 
@@ -46,6 +51,19 @@ TEST(FrameSoundsTest, TheAlarmAndTheChimeAreBuiltIn)
     EXPECT_FALSE(SoundTones(Sound::Alarm).empty());
     EXPECT_FALSE(SoundTones(Sound::IncomingMessage).empty());
     EXPECT_NE(SoundTones(Sound::Alarm), SoundTones(Sound::IncomingMessage));
+}
+
+// The Qt sink plays through its wave player, which brings Qt Multimedia
+// along on the first sound (it is not linked into the program).
+TEST(FrameSoundsTest, TheQtSinkLoadsQtMultimediaForItsFirstSound)
+{
+    uitest::App();
+    auto sink = MakeQtSoundSink();
+    sink->Beep({{880, 20}});
+    EXPECT_NE(::dlopen("libQt6Multimedia.so.6", RTLD_LAZY | RTLD_NOLOAD), nullptr);
+    sink->Play(Sound::Alarm, true);
+    sink->Stop(Sound::Alarm);
+    sink->Play(Sound::IncomingMessage, false);
 }
 
 }  // namespace

@@ -138,6 +138,10 @@ public:
 
     // The postcode server.
     static bool SetupQuestDLL(const std::string& dataFolder);
+    // The same set-up on a thread of its own, returning at once (the
+    // transformation's set-up takes a while); every use of the server,
+    // from any thread, waits until it is over. Its outcome is logged.
+    static void StartQuestDLLSetup(const std::string& dataFolder);
     static void RemoveQuestDLL();
     static bool ConvertETRS89LatandLongToOSGB36EandN(double latitude, double longitude, unsigned int* easting,
                                                      unsigned int* northing);
@@ -218,6 +222,9 @@ private:
     static std::list<std::string> s_RoadList[s_iRoadLevels + 1];
     static std::list<std::string> s_CountyList;
     static bool s_boAnyUsefulLayers;
+
+    static bool SetUpServer(const std::string& dataFolder);
+    static void AwaitServerSetUp();
 
     static std::unique_ptr<IOSTransformation> s_pOSTrans;
     static long s_datum;

@@ -7,7 +7,9 @@
 #include "shared/postcode/PostcodeAddressDatabase.h"
 
 #include <cmath>
+#include <future>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -20,6 +22,11 @@ constexpr size_t kMinMapPostcode = 4;
 constexpr size_t kMaxMapPostcode = 7;
 constexpr size_t kOutwardCodeLength = 4;
 
+// The server's set-up when it runs on a thread of its own: every use of
+// the server waits for it first (which also makes what it set visible).
+std::mutex g_setUpLock;
+std::shared_future<bool> g_setUp;
+
 }  // namespace
 
 std::unique_ptr<IOSTransformation> CPostCode::s_pOSTrans;
@@ -27,7 +34,32 @@ long CPostCode::s_datum = 0;
 double CPostCode::s_dblOrthoHeight = 0.0;
 double CPostCode::s_dblEllipsoidalHeight = 0.0;
 
+void CPostCode::StartQuestDLLSetup(const std::string& dataFolder)
+{
+    AwaitServerSetUp();
+    std::lock_guard lock(g_setUpLock);
+    g_setUp = std::async(std::launch::async, [dataFolder] { return SetUpServer(dataFolder); }).share();
+}
+
+void CPostCode::AwaitServerSetUp()
+{
+    std::shared_future<bool> setUp;
+    {
+        std::lock_guard lock(g_setUpLock);
+        setUp = g_setUp;
+    }
+    if (setUp.valid()) {
+        setUp.wait();
+    }
+}
+
 bool CPostCode::SetupQuestDLL(const std::string& dataFolder)
+{
+    AwaitServerSetUp();
+    return SetUpServer(dataFolder);
+}
+
+bool CPostCode::SetUpServer(const std::string& dataFolder)
 {
     if (s_pOSTrans) {
         return false;
@@ -60,6 +92,7 @@ bool CPostCode::SetupQuestDLL(const std::string& dataFolder)
 
 void CPostCode::RemoveQuestDLL()
 {
+    AwaitServerSetUp();
     s_pOSTrans.reset();
     s_datum = 0;
     s_dblOrthoHeight = 0.0;
@@ -69,6 +102,7 @@ void CPostCode::RemoveQuestDLL()
 bool CPostCode::ConvertETRS89LatandLongToOSGB36EandN(double latitude, double longitude, unsigned int* easting,
                                                      unsigned int* northing)
 {
+    AwaitServerSetUp();
     if (!s_pOSTrans || easting == nullptr || northing == nullptr) {
         return false;
     }
@@ -90,6 +124,7 @@ bool CPostCode::ConvertETRS89LatandLongToOSGB36EandN(double latitude, double lon
 bool CPostCode::ConvertOSGB36EandNtoETRS89LatandLong(unsigned int easting, unsigned int northing,
                                                      double* latitude, double* longitude)
 {
+    AwaitServerSetUp();
     if (!s_pOSTrans || latitude == nullptr || longitude == nullptr) {
         return false;
     }

@@ -387,6 +387,23 @@ TEST(VehicleCollectionTest, CopiesWalksAndChangesInPlace)
     EXPECT_EQ(units.GetVehicleWithId("B")->GetEchoPort(), "");
 }
 
+// A collection read from a document is taken whole: the units themselves
+// move, the number lookups follow them, and the one read from is left empty.
+TEST(VehicleCollectionTest, TakingTheItemsOfAnotherMovesTheUnitsAndTheirLookups)
+{
+    CVehicleCollection units, read;
+    Add(units, Own("Old", "07700900009"));
+    Add(read, Own("A", "07700900001"));
+    const CVehicle* unit = read.GetVehicleWithId("A");
+    units.TakeItems(read);
+    EXPECT_EQ(units.GetVehicleWithId("A"), unit);
+    EXPECT_EQ(units.GetVehicleWithId("Old"), nullptr);
+    EXPECT_EQ(units.GetVehicleIdWithPhoneNumber("07700900001"), "A");
+    EXPECT_EQ(units.GetVehicleIdWithPhoneNumber("07700900009"), "");
+    EXPECT_EQ(read.GetVehicleCount(), 0);
+    EXPECT_EQ(read.GetVehicleIdWithPhoneNumber("07700900001"), "");
+}
+
 TEST(VehicleCollectionTest, EngineReadersAndTheEditorWorkAtOnce)
 {
     CVehicleCollection units;

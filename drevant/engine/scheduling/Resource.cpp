@@ -55,9 +55,11 @@ CResource::CResource()
     m_latestCallTime.SetStatus(COleDateTime::null);
 }
 
-CResource::CResource(CVehicle& vehicle) : CResource()
+CResource::CResource(CVehicle& vehicle, const CResource* saved) : CResource()
 {
     AdoptVehicleData(vehicle);
+    if (saved != nullptr)
+        *this = *saved;
     CreateNewVehicleSymbol(vehicle);
 }
 

@@ -134,8 +134,10 @@ public:
     static constexpr int s_nWaitTurnMs = 50;
 
     CResource();
-    // A resource for the unit, with its request and map symbol.
-    explicit CResource(CVehicle& vehicle);
+    // A resource for the unit, with its request and map symbol; with a
+    // saved resource, that one's state (as assigning it would) is taken
+    // before the symbol is made.
+    explicit CResource(CVehicle& vehicle, const CResource* saved = nullptr);
     CResource(const CResource&) = delete;
     // Copies live, latest position and call, pending ids, unread count,
     // both change masks and the next log entry time; the rest stays.

@@ -146,7 +146,7 @@ std::vector<CResourceCollection::ResourcePtr> CResourceCollection::GetResources(
 
 // ---- following the unit collection ----
 
-void CResourceCollection::AssignVehicleCollection(CVehicleCollection* vehicles)
+void CResourceCollection::AssignVehicleCollection(CVehicleCollection* vehicles, const CResourceCollection* saved)
 {
     m_vehicles = vehicles;
     RemoveAll();
@@ -155,8 +155,18 @@ void CResourceCollection::AssignVehicleCollection(CVehicleCollection* vehicles)
     CVehicleCollection::POSITION position;
     for (CVehicle* unit = vehicles->GetFirstVehicle(position); unit != nullptr;
          unit = vehicles->GetNextVehicle(position)) {
-        auto resource = std::make_unique<CResource>(*unit);
+        const ResourcePtr state = saved != nullptr ? saved->Find(unit->GetUniqueId()) : nullptr;
+        auto resource = std::make_unique<CResource>(*unit, state.get());
         AddResource(resource);
+    }
+    if (saved != nullptr) {
+        CPendingUploadMessageCollection pending;
+        {
+            std::lock_guard lock(saved->m_pendingLock);
+            pending = saved->m_pending;
+        }
+        std::lock_guard lock(m_pendingLock);
+        m_pending = pending;
     }
 }
 

@@ -80,7 +80,11 @@ public:
     std::vector<ResourcePtr> GetResources() const;
 
     // ---- following the unit collection ----
-    void AssignVehicleCollection(CVehicleCollection* vehicles);
+    // A resource for each unit, with its request and map symbol; a unit
+    // with a resource in saved takes that one's saved state (as assigning
+    // it would) before its symbol is made. Saved's pending upload messages
+    // are copied; saved's resources of no unit are left out.
+    void AssignVehicleCollection(CVehicleCollection* vehicles, const CResourceCollection* saved = nullptr);
     void NotifyVehicleCollectionChanged(CVehicleCollection* vehicles) override;
     // Adopts the edited unit once no call is in progress; the collection
     // then takes the unit. When the user gives up waiting, nothing changes,

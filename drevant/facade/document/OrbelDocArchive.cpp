@@ -4,8 +4,9 @@
 // Writing always gives 1.16.
 //
 // Reading is a fixed sequence of steps over the version gates; what a step
-// reads into a collection held by value is copied in, so pointers to it
-// stay valid, and a history read replaces the document's. A version this
+// reads into a collection held by value is moved or copied in, so pointers
+// to it stay valid, and a history read replaces the document's. Each unit's
+// resource is made once, from its unit and its saved state. A version this
 // program cannot read is refused before anything else is read. Every part
 // is always written, so a null object where one stands (zeros left by a
 // power cut) refuses the file, as do bytes after the last part.
@@ -70,6 +71,14 @@ template <class T>
 void CopyIn(CArchive& ar, T& target)
 {
     target = *ReadPresentObject<T>(ar);
+}
+
+// Reads one named collection of T and moves its items into the document's
+// (a null object, which the writer never writes, is refused as damage).
+template <class T>
+void MoveIn(CArchive& ar, T& target)
+{
+    target.TakeItems(*ReadPresentObject<T>(ar));
 }
 
 // Reads one history of T to replace the document's (a null object, which
@@ -178,9 +187,9 @@ void COrbelDoc::LoadArchive(CArchive& ar)
     }
 
     m_host.SetSplashText("Loading Vehicle Details");
-    CopyIn(ar, m_vehicles);
+    MoveIn(ar, m_vehicles);
     m_host.SetSplashText("Loading Schedule Details");
-    CopyIn(ar, m_schedules);
+    MoveIn(ar, m_schedules);
     if (minor <= kScheduleIntervalsUntil) m_vehicles.InitialiseUnitLoggingIntervalsFromSchedule(m_schedules);
 
     m_host.SetSplashText("Loading Call Histories");
@@ -218,8 +227,10 @@ void COrbelDoc::LoadArchive(CArchive& ar)
     m_host.InitialiseScheduler(&m_vehicles, &m_schedules);
 
     m_host.SetSplashText("Loading Vehicle Resources");
-    m_resources.AssignVehicleCollection(&m_vehicles);
-    if (minor >= kResourcesFrom) CopyIn(ar, m_resources);
+    // Each unit's resource and map symbol are made once, with its saved state.
+    const std::unique_ptr<CResourceCollection> saved =
+        minor >= kResourcesFrom ? ReadPresentObject<CResourceCollection>(ar) : nullptr;
+    m_resources.AssignVehicleCollection(&m_vehicles, saved.get());
     AlertToteNewVehicleCollection();
 
     m_host.SetSplashText("Loading Modem Info");

@@ -4,15 +4,18 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QPen>
 #include <QStringList>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 using platform::MapFeature;
 using platform::MapLayer;
@@ -62,6 +65,7 @@ Qt::BrushStyle HatchOf(int pattern)
     }
 }
 constexpr double kTextPadding = 2.0;
+constexpr double kUnboundedLine = 1e6;  // pixels: a caption's line never wraps
 constexpr double kFileLabelPoints = 8.0;
 
 QColor Qc(platform::Colour colour, int alpha = 255)
@@ -78,6 +82,13 @@ QPointF ToScreen(const MapView& view, const platform::GeoPoint& point)
 bool Overlaps(const platform::GeoRect& a, const platform::GeoRect& b)
 {
     return a.west <= b.east && b.west <= a.east && a.south <= b.north && b.south <= a.north;
+}
+
+// Whether a box of screen pixels meets the view's screen.
+bool OnScreen(const QRectF& box, const MapView& view)
+{
+    return box.right() >= 0 && box.bottom() >= 0 && box.left() <= view.ScreenWidth() &&
+           box.top() <= view.ScreenHeight();
 }
 
 QFont FontOf(const platform::TextStyle& style)
@@ -189,7 +200,7 @@ void CMapPainter::DrawLayer(QPainter& painter, const MapLayer& layer, const MapV
         const int code = properties.labelPosition >= 0 && properties.labelPosition <= 8 ? properties.labelPosition : 0;
         const QPointF point = ToScreen(view, feature.Point()) +
                               QPointF(kAwayX[code] * properties.labelOffset, kAwayY[code] * properties.labelOffset);
-        DrawText(painter, point, label, code, labelStyle);
+        DrawText(painter, view, point, label, code, labelStyle);
     }
 }
 
@@ -198,11 +209,18 @@ void CMapPainter::DrawFeature(QPainter& painter, const MapFeature& feature, cons
 {
     const platform::MapStyle& style = feature.Style();
     switch (feature.GetKind()) {
-    case MapFeature::Kind::Symbol:
-        m_icons.Draw(painter, ToScreen(view, feature.Point()), style.symbol);
+    case MapFeature::Kind::Symbol: {
+        // A symbol off the screen is not drawn: its image is neither made nor copied.
+        const QPointF centre = ToScreen(view, feature.Point());
+        const double reach = CSymbolIcons::ReachPixels(style.symbol);
+        if (OnScreen(QRectF(centre - QPointF(reach, reach), centre + QPointF(reach, reach)), view)) {
+            m_icons.Draw(painter, centre, style.symbol);
+        }
         return;
+    }
     case MapFeature::Kind::Text:
-        DrawText(painter, ToScreen(view, feature.Point()), feature.Caption(), feature.TextPosition(), style.text);
+        DrawText(painter, view, ToScreen(view, feature.Point()), feature.Caption(), feature.TextPosition(),
+                 style.text);
         return;
     case MapFeature::Kind::Line:
         painter.setPen(QPen(Qc(style.line.colour), style.line.width));
@@ -287,8 +305,8 @@ const CMapPainter::FontCache& CMapPainter::FontFor(const platform::TextStyle& st
     return c;
 }
 
-void CMapPainter::DrawText(QPainter& painter, const QPointF& point, const std::string& caption, int position,
-                           const platform::TextStyle& style) const
+void CMapPainter::DrawText(QPainter& painter, const MapView& view, const QPointF& point, const std::string& caption,
+                           int position, const platform::TextStyle& style) const
 {
     if (!style.Draws() || caption.empty()) {
         return;
@@ -297,27 +315,43 @@ void CMapPainter::DrawText(QPainter& painter, const QPointF& point, const std::s
     const QFont& font = cached.font;
     const QFontMetricsF& metrics = *cached.metrics;
     const QStringList lines = QString::fromStdString(platform::Cp1252ToUtf8(caption)).split('\n');
+    // Each line is shaped once, for its width and for its glyphs, drawn for
+    // the halo's four offsets and then the text itself.
+    std::vector<QList<QGlyphRun>> shaped;
+    shaped.reserve(lines.size());
     double width = 0.0;
     for (const QString& line : lines) {
-        width = std::max(width, metrics.horizontalAdvance(line));
+        QTextLayout layout(line, font);
+        layout.beginLayout();
+        QTextLine laidOut = layout.createLine();
+        laidOut.setLineWidth(kUnboundedLine);
+        layout.endLayout();
+        width = std::max(width, laidOut.horizontalAdvance());
+        shaped.push_back(layout.glyphRuns());
     }
     const double lineHeight = metrics.height();
     const QRectF box = TextBox(point, QSizeF(width + 2 * kTextPadding, lineHeight * lines.size()), position);
+    if (!OnScreen(box.adjusted(-1, -1, 1, 1), view)) {  // the halo reaches a pixel out
+        return;
+    }
     if (style.opaque) {
         painter.fillRect(box, Qc(style.background));
     }
-    painter.setFont(font);
+    auto drawLines = [&](const QPointF& offset) {
+        for (size_t i = 0; i < shaped.size(); ++i) {
+            // The layout's line has its top at 0: its runs sit a line's ascent down.
+            const QPointF top(box.left() + kTextPadding, box.top() + static_cast<double>(i) * lineHeight);
+            for (const QGlyphRun& run : shaped[i]) {
+                painter.drawGlyphRun(top + offset, run);
+            }
+        }
+    };
     if (style.halo) {
         painter.setPen(Qc(style.background));
-        for (int i = 0; i < lines.size(); ++i) {
-            const QPointF base(box.left() + kTextPadding, box.top() + i * lineHeight + metrics.ascent());
-            for (const QPointF& d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)}) {
-                painter.drawText(base + d, lines[i]);
-            }
+        for (const QPointF& d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)}) {
+            drawLines(d);
         }
     }
     painter.setPen(Qc(style.colour));
-    for (int i = 0; i < lines.size(); ++i) {
-        painter.drawText(QPointF(box.left() + kTextPadding, box.top() + i * lineHeight + metrics.ascent()), lines[i]);
-    }
+    drawLines(QPointF(0, 0));
 }

@@ -9,6 +9,8 @@
 //   cached picture, drawn again only when the view, the screen size or the
 //   file layers change; everything above is drawn on every redraw.
 // - A user-draw layer is handed to the callback instead of being drawn.
+// - A symbol or text that lies wholly off the screen is not drawn (nor is
+//   its image made).
 // - Text position codes place the text box against its point:
 //   0 centred, 1 the box's top left at the point (text to the lower right),
 //   2 top centre, 3 top right, 4 left middle, 5 right middle, 6 bottom left,
@@ -64,8 +66,8 @@ private:
     // lines only when transparent) or not at all, then its border unless
     // its style is 0.
     static void DrawRegion(QPainter& painter, const QPainterPath& areas, const platform::RegionStyle& style);
-    void DrawText(QPainter& painter, const QPointF& point, const std::string& caption, int position,
-                  const platform::TextStyle& style) const;
+    void DrawText(QPainter& painter, const platform::MapView& view, const QPointF& point, const std::string& caption,
+                  int position, const platform::TextStyle& style) const;
 
     // The font of the last text style drawn, with its metrics: most texts
     // of a redraw share one style.

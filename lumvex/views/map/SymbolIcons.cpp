@@ -12,9 +12,12 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <numbers>
 #include <sstream>
 #include <vector>
 
@@ -23,6 +26,9 @@ namespace {
 constexpr double kBox = 100.0;           // glyph box of the table
 constexpr double kHaloBoxWidth = 10.0;   // halo stroke in box units
 constexpr int kMaxImagePixels = 512;     // larger symbols are drawn uncached
+constexpr int kHaloMargin = 3;           // pixels around a symbol with a halo
+constexpr int kPlainMargin = 1;
+constexpr std::size_t kMaxCachedShapes = 4096;  // masks kept; past it they are made again
 constexpr double kUnrotated = 1e-9;  // degrees
 constexpr double kMaxCoordinate = 1000.0;  // path numbers beyond the box stay near it
 
@@ -32,6 +38,16 @@ std::string Upper(std::string text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return text;
+}
+
+// Each of the four bytes of a pixel times b / 255, rounded (b from 0 to 255).
+QRgb TimesAll(QRgb pixel, unsigned b)
+{
+    std::uint32_t evens = (pixel & 0xFF00FFu) * b + 0x800080u;
+    evens = ((evens + ((evens >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    std::uint32_t odds = ((pixel >> 8) & 0xFF00FFu) * b + 0x800080u;
+    odds = (odds + ((odds >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+    return evens | odds;
 }
 
 QColor FromColourRef(platform::Colour colour)
@@ -236,27 +252,48 @@ void CSymbolIcons::Placeholder(QPainterPath& path) const
     path = path.united(cross);
 }
 
-QImage CSymbolIcons::Render(const platform::SymbolStyle& style, int sizePixels) const
+CSymbolIcons::ShapeMasks CSymbolIcons::RenderMasks(const platform::SymbolStyle& style, int sizePixels) const
 {
-    const int margin = style.halo ? 3 : 1;
-    const int side = sizePixels + 2 * margin;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    ++m_renders;
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(side / 2.0, side / 2.0);
+    ShapeMasks masks;
+    masks.side = sizePixels + 2 * (style.halo ? kHaloMargin : kPlainMargin);
+    ++m_shapeRenders;
+    const double side = masks.side;
     const QPointF origin(-sizePixels / 2.0, -sizePixels / 2.0);
+    // Each layer drawn in opaque white on transparent: its alpha is its coverage.
+    auto layer = [&](const std::function<void(QPainter&)>& draw) {
+        QImage image(masks.side, masks.side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(side / 2.0, side / 2.0);
+        draw(painter);
+        painter.end();
+        std::vector<std::uint8_t> coverage(static_cast<std::size_t>(masks.side) * masks.side);
+        for (int y = 0; y < masks.side; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            std::uint8_t* out = coverage.data() + static_cast<std::size_t>(y) * masks.side;
+            for (int x = 0; x < masks.side; ++x) out[x] = static_cast<std::uint8_t>(qAlpha(line[x]));
+        }
+        return coverage;
+    };
+    const QColor white(Qt::white);
 
     QPainterPath glyph;
     if (Glyph(style.font, style.character, glyph)) {
-        painter.translate(origin);
-        painter.scale(sizePixels / kBox, sizePixels / kBox);
+        auto inBox = [&](QPainter& painter) {
+            painter.translate(origin);
+            painter.scale(sizePixels / kBox, sizePixels / kBox);
+        };
         if (style.halo) {
-            painter.strokePath(glyph, QPen(FromColourRef(style.background), kHaloBoxWidth, Qt::SolidLine,
-                                           Qt::RoundCap, Qt::RoundJoin));
+            masks.halo = layer([&](QPainter& painter) {
+                inBox(painter);
+                painter.strokePath(glyph, QPen(white, kHaloBoxWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            });
         }
-        painter.fillPath(glyph, FromColourRef(style.colour));
+        masks.fill = layer([&](QPainter& painter) {
+            inBox(painter);
+            painter.fillPath(glyph, white);
+        });
     } else if (IsSymbolFont(style.font)) {
         const Key key{Upper(style.font), style.character};
         if (m_reportedMissing.insert(key).second) {
@@ -264,27 +301,90 @@ QImage CSymbolIcons::Render(const platform::SymbolStyle& style, int sizePixels) 
                            style.font.c_str(), static_cast<unsigned>(style.character));
         }
         Placeholder(glyph);
-        painter.translate(origin);
-        painter.scale(sizePixels / kBox, sizePixels / kBox);
-        painter.fillPath(glyph, QColor(Qt::magenta));
+        masks.placeholder = true;
+        masks.fill = layer([&](QPainter& painter) {
+            painter.translate(origin);
+            painter.scale(sizePixels / kBox, sizePixels / kBox);
+            painter.fillPath(glyph, white);
+        });
     } else {
         QFont font(QString::fromStdString(style.font));
         font.setPixelSize(std::max(1, sizePixels));
         font.setWeight(style.weight >= 700 ? QFont::Bold : QFont::Normal);
-        painter.setFont(font);
         const QString text = QString::fromStdString(
             platform::Cp1252ToUtf8(std::string(1, static_cast<char>(style.character & 0xFF))));
         const QRectF box(origin, QSizeF(sizePixels, sizePixels));
         if (style.halo) {
-            painter.setPen(FromColourRef(style.background));
-            for (const QPointF& d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)}) {
-                painter.drawText(box.translated(d), Qt::AlignCenter, text);
-            }
+            masks.halo = layer([&](QPainter& painter) {
+                painter.setFont(font);
+                painter.setPen(white);
+                for (const QPointF& d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)}) {
+                    painter.drawText(box.translated(d), Qt::AlignCenter, text);
+                }
+            });
         }
-        painter.setPen(FromColourRef(style.colour));
-        painter.drawText(box, Qt::AlignCenter, text);
+        masks.fill = layer([&](QPainter& painter) {
+            painter.setFont(font);
+            painter.setPen(white);
+            painter.drawText(box, Qt::AlignCenter, text);
+        });
+    }
+    return masks;
+}
+
+QImage CSymbolIcons::Tint(const ShapeMasks& masks, const platform::SymbolStyle& style)
+{
+    // The glyph over its halo, as painting one over the other would give,
+    // in premultiplied colour: each colour at each coverage is looked up,
+    // and a pixel is its glyph's colour plus what of the halo shows through.
+    const QRgb fill = masks.placeholder ? qRgb(255, 0, 255) : FromColourRef(style.colour).rgb();
+    const QRgb halo = FromColourRef(style.background).rgb();
+    std::array<QRgb, 256> fillAt {}, haloAt {};
+    for (unsigned coverage = 0; coverage < 256; ++coverage) {
+        fillAt[coverage] = TimesAll(fill, coverage);
+        haloAt[coverage] = TimesAll(halo, coverage);
+    }
+    QImage image(masks.side, masks.side, QImage::Format_ARGB32_Premultiplied);
+    const bool haloed = !masks.halo.empty();
+    const std::uint8_t* f = masks.fill.data();
+    const std::uint8_t* h = haloed ? masks.halo.data() : nullptr;
+    for (int y = 0; y < masks.side; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < masks.side; ++x, ++f) {
+            line[x] = h != nullptr ? fillAt[*f] + TimesAll(haloAt[*h++], 255u - *f) : fillAt[*f];
+        }
     }
     return image;
+}
+
+const CSymbolIcons::ShapeMasks& CSymbolIcons::Masks(const platform::SymbolStyle& style, int sizePixels) const
+{
+    const ShapeKey key{Upper(style.font), style.character, style.halo, sizePixels};
+    auto found = m_masks.find(key);
+    if (found == m_masks.end()) {
+        if (m_masks.size() >= kMaxCachedShapes) m_masks.clear();
+        found = m_masks.emplace(key, RenderMasks(style, sizePixels)).first;
+    }
+    return found->second;
+}
+
+QImage CSymbolIcons::Render(const platform::SymbolStyle& style, int sizePixels) const
+{
+    ++m_renders;
+    return sizePixels > kMaxImagePixels ? Tint(RenderMasks(style, sizePixels), style)
+                                        : Tint(Masks(style, sizePixels), style);
+}
+
+double CSymbolIcons::ReachPixels(const platform::SymbolStyle& style)
+{
+    const int size = SizePixels(style);
+    const int side = size + 2 * (style.halo ? kHaloMargin : kPlainMargin);
+    return side / std::numbers::sqrt2 + 1.0;  // half the diagonal: any rotation stays within it
+}
+
+int CSymbolIcons::SizePixels(const platform::SymbolStyle& style)
+{
+    return std::max(1, static_cast<int>(std::lround(PixelsFromPoints(style.sizePoints))));
 }
 
 const QImage& CSymbolIcons::Cached(const platform::SymbolStyle& style, int sizePixels) const
@@ -312,7 +412,7 @@ void CSymbolIcons::Draw(QPainter& painter, const QPointF& centre, const platform
     if (!style.Draws()) {
         return;
     }
-    const int size = std::max(1, static_cast<int>(std::lround(PixelsFromPoints(style.sizePoints))));
+    const int size = SizePixels(style);
     const QImage uncached = size > kMaxImagePixels ? Render(style, size) : QImage();
     const QImage& image = size > kMaxImagePixels ? uncached : Cached(style, size);
     const QPointF half(image.width() / 2.0, image.height() / 2.0);

@@ -11,9 +11,14 @@
 // - A code of a symbol font that the table lacks draws a visible
 //   placeholder (a crossed box), logged once per font and code.
 // - Code 32 or 0, or a size of 0.0001 point or less, draws nothing.
-// - Drawn glyphs are cached as images per font, code, colours, halo and
-//   size; a rotation turns the cached image as it is drawn, so a trail of
-//   crumbs at every angle shares one image. The cache holds at most
+// - A symbol's shape (font, code, halo, size) is drawn once, as coverage
+//   masks of its halo and its glyph; each colour of it is those masks
+//   tinted, pixel for pixel what painting the halo and then the glyph in
+//   those colours would give, at a small fraction of the cost. So a fleet
+//   in as many colours as units costs one drawn shape per symbol.
+// - Tinted images are cached per font, code, colours, halo and size; a
+//   rotation turns the cached image as it is drawn, so a trail of crumbs
+//   at every angle shares one image. The cache holds at most
 //   kMaxCachedBytes of images and lets the least recently drawn go first,
 //   so a fleet of units in their own colours keeps its images however many
 //   there are, and a redraw of many units costs one image copy each.
@@ -35,6 +40,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -54,8 +60,12 @@ public:
     // Draws the symbol centred on the point; sizes in points at 96 dots per inch.
     void Draw(QPainter& painter, const QPointF& centre, const platform::SymbolStyle& style) const;
     static double PixelsFromPoints(double points) { return points * 96.0 / 72.0; }
-    // How many glyph images were rendered: each draw the cache could not serve.
+    // How many glyph images were made: each draw the cache could not serve.
     int Renders() const { return m_renders; }
+    // How many shapes were drawn as masks (each image made is a tint of one).
+    int ShapeRenders() const { return m_shapeRenders; }
+    // How far from its centre the symbol's drawn pixels can reach, at any rotation.
+    static double ReachPixels(const platform::SymbolStyle& style);
     // Room for both faces of 5,000 units at the default size (30 points).
     static constexpr std::size_t kMaxCachedBytes = 128u << 20;
 
@@ -67,8 +77,25 @@ private:
         QImage image;
     };
 
+    using ShapeKey = std::tuple<std::string, std::uint16_t, bool, int>;  // upper-case font, code, halo, size
+    // A shape's coverage, one byte per pixel of a square image, row by row:
+    // its halo (empty without one) and its glyph, each as drawn in opaque
+    // white. A placeholder is drawn in its own colour, without halo.
+    struct ShapeMasks {
+        int side = 0;
+        std::vector<std::uint8_t> halo;
+        std::vector<std::uint8_t> fill;
+        bool placeholder = false;
+    };
+
+    static int SizePixels(const platform::SymbolStyle& style);
     // Unrotated.
     QImage Render(const platform::SymbolStyle& style, int sizePixels) const;
+    ShapeMasks RenderMasks(const platform::SymbolStyle& style, int sizePixels) const;
+    // The cached masks of the style's shape, drawn on a miss.
+    const ShapeMasks& Masks(const platform::SymbolStyle& style, int sizePixels) const;
+    // The masks in the style's colours (the glyph over its halo).
+    static QImage Tint(const ShapeMasks& masks, const platform::SymbolStyle& style);
     // The cached image of the style at the size, rendered on a miss.
     const QImage& Cached(const platform::SymbolStyle& style, int sizePixels) const;
     void Placeholder(QPainterPath& path) const;
@@ -80,6 +107,8 @@ private:
     mutable std::map<ImageKey, std::list<CachedImage>::iterator> m_images;
     mutable std::size_t m_cachedBytes = 0;
     mutable int m_renders = 0;
+    mutable std::map<ShapeKey, ShapeMasks> m_masks;
+    mutable int m_shapeRenders = 0;
     mutable std::set<Key> m_reportedMissing;
 };
 

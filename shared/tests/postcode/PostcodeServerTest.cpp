@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -139,6 +140,31 @@ TEST_F(PostcodeServerTest, SecondSetUpIsRefusedAndLeavesTheServer)
     EXPECT_TRUE(CPostCode::ConvertETRS89LatandLongToOSGB36EandN(51.5, -0.1, &e, &n));
     CPostCode::RemoveQuestDLL();
     EXPECT_FALSE(CPostCode::ConvertETRS89LatandLongToOSGB36EandN(51.5, -0.1, &e, &n));
+}
+
+// The set-up started on a thread of its own (as the program starts): the
+// first conversion, asked at once from any thread, waits for it and
+// answers as after the set-up in place; the set-up is made only once.
+TEST_F(PostcodeServerTest, ASetUpStartedInTheBackgroundServesTheFirstConversions)
+{
+    CPostCode::StartQuestDLLSetup(m_root.Folder().string());
+    unsigned e = 0, n = 0;
+    std::thread other(
+        [&] { EXPECT_TRUE(CPostCode::ConvertETRS89LatandLongToOSGB36EandN(52.6575703, 1.7179215, &e, &n)); });
+    other.join();
+    EXPECT_NEAR(e, 651539, 5.0);
+    EXPECT_NEAR(n, 313138, 5.0);
+    double lat = 0, lon = 0;
+    EXPECT_TRUE(CPostCode::ConvertOSGB36EandNtoETRS89LatandLong(e, n, &lat, &lon));
+    EXPECT_NEAR(lat, 52.6575703, 1e-5);
+    EXPECT_FALSE(CPostCode::SetupQuestDLL(m_root.Folder().string()));
+    EXPECT_EQ(m_root.LogLinesWith("CProjOSTransformation::SetArea()"), 1);
+
+    // A set-up that fails leaves no server, as in place.
+    CPostCode::RemoveQuestDLL();
+    CPostCode::StartQuestDLLSetup((m_root.Folder() / "missing").string());
+    EXPECT_FALSE(CPostCode::ConvertETRS89LatandLongToOSGB36EandN(52.6575703, 1.7179215, &e, &n));
+    EXPECT_EQ(m_root.LogLinesWith("CPostCode::SetupQuestDLL() SetDataFilesPath Failed retval="), 1);
 }
 
 // A server whose set-up fails part way is released: no conversion runs with

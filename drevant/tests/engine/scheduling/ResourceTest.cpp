@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <thread>
@@ -267,6 +268,48 @@ TEST_F(ResourceCollectionTest, FollowsTheUnitList)
     EXPECT_NE(resources.GetResourceWithName(UnitId(5)), nullptr);
     EXPECT_TRUE(resources.RemoveResource(UnitId(5)));
     EXPECT_FALSE(resources.RemoveResource(UnitId(5)));
+}
+
+// An opened document's resources: each unit's resource and symbol are made
+// once, with the unit's saved state when it has one; a saved resource of no
+// unit is left out; the saved pending messages come along.
+TEST_F(ResourceCollectionTest, AssignedWithSavedResourcesEachUnitTakesItsSavedStateOnce)
+{
+    fleet.AddUnit(5, kSchedule);
+    resources.NotifyVehicleCollectionChanged(&fleet.vehicles);
+    auto saved0 = resources.Find(UnitId(0));
+    saved0->SetResourceLiveness(true, nullptr);
+    saved0->UpdateLatestPosition(CVehiclePos(-1.5, 52.0, 0, 0, COleDateTime(45000.0)));
+    auto message = InCabText("Return to depot", 2);
+    resources.SendUploadMessage(message, {UnitId(0), UnitId(5)});
+    ASSERT_TRUE(resources.RemoveResource(UnitId(1)));  // U1 has no saved resource
+    const std::vector<uint8_t> bytes = Stored([&](CArchive& ar) { ar.WriteObject(&resources); });
+    CArchive in(bytes);
+    std::unique_ptr<CResourceCollection> saved;
+    in >> saved;
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(fleet.vehicles.RemoveVehicle(UnitId(5)));  // U5's saved resource has no unit
+
+    auto symbolsMade = [this] {
+        const auto ids = Messages();  // their ids
+        return std::count(ids.begin(), ids.end(), platform::WM_APP_CREATE_NEW_VEHICLE_SYMBOL);
+    };
+    const auto before = symbolsMade();
+    CResourceCollection opened;
+    opened.AssignVehicleCollection(&fleet.vehicles, saved.get());
+    EXPECT_EQ(symbolsMade() - before, 2);
+    EXPECT_EQ(opened.GetResourceCount(), 2);
+    EXPECT_EQ(opened.Find(UnitId(5)), nullptr);
+    CVehiclePos position;
+    ASSERT_TRUE(opened.GetResourceLocation(UnitId(0), position));
+    EXPECT_EQ(position.GetLatitude(), 52.0);
+    EXPECT_TRUE(opened.Find(UnitId(0))->IsResourceLive());
+    EXPECT_TRUE(opened.DoesResourceHavePendingMessages(UnitId(0)));
+    ASSERT_NE(opened.Find(UnitId(1)), nullptr);
+    EXPECT_FALSE(opened.Find(UnitId(1))->IsResourceLive());
+    EXPECT_FALSE(opened.GetResourceLocation(UnitId(1), position) && position.IsPositionValid());
+    EXPECT_FALSE(opened.DoesResourceHavePendingMessages(UnitId(1)));
+    opened.RemoveAllResources();
 }
 
 TEST_F(ResourceCollectionTest, PendingUploadsAreSentCancelledAndDelivered)

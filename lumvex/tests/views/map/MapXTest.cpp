@@ -1,14 +1,21 @@
 // The map control: its tools through real mouse events, its cached file
 // layers, and printing into a painter at an origin and size.
 #include "lumvex/views/map/MapX.h"
+#include "lumvex/views/map/MapPainter.h"
+#include "lumvex/views/map/SymbolIcons.h"
 
 #include "platform/ui/tests/UiTestSupport.h"
 
+#include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -156,6 +163,101 @@ TEST_F(MapXTest, PrintingDrawsTheMapIntoTheGivenRectangleOnly)
     }
     EXPECT_GT(red, 300);
     EXPECT_EQ(m_map.ExportPicture(false).size(), QSize(400, 300));
+}
+
+// Of units in their own colours, only those on the screen (or reaching
+// into it) have their images made and drawn.
+TEST_F(MapXTest, SymbolsOffTheScreenMakeNoImages)
+{
+    QFile table(":/symbols/icons.txt");
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const CSymbolIcons icons(table.readAll().toStdString());
+    platform::MapLayer& units = m_map.Model().AddProgramLayer("Vehicles", 1, 32);
+    const platform::GeoPoint topLeft = m_map.ConvertToMap(0, 0);
+    const platform::GeoPoint pixel = m_map.ConvertToMap(1, 1);
+    const double dx = pixel.longitude - topLeft.longitude, dy = pixel.latitude - topLeft.latitude;
+    struct Case {
+        double x, y;  // screen pixels of the control (400 x 300)
+        bool drawn;
+    } cases[] = {
+        {200, 150, true}, {-10, 150, true},    // its halo and glyph reach in from the left
+        {410, 290, true}, {-100, 150, false},  // wholly off to the left
+        {200, 500, false}, {5000, -5000, false},
+    };
+    platform::Colour colour = 1;
+    int expected = 0;
+    for (const Case& c : cases) {
+        platform::SymbolStyle style;
+        style.character = 66;
+        style.colour = colour++;
+        style.halo = true;
+        style.sizePoints = 24;
+        units.AddFeature(MapFeature::Symbol({topLeft.longitude + c.x * dx, topLeft.latitude + c.y * dy}, style));
+        expected += c.drawn ? 1 : 0;
+    }
+    QImage picture(400, 300, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    CMapPainter(icons).Draw(painter, m_map.Model());
+    painter.end();
+    EXPECT_EQ(icons.Renders(), expected);
+}
+
+// A caption looks as writing each line's text does: the halo four times a
+// pixel out, then the text, in the box its position code gives.
+TEST_F(MapXTest, CaptionsLookAsTheirTextWrittenWithItsHalo)
+{
+    platform::MapLayer& labels = m_map.Model().AddProgramLayer("Labels", 1, 32);
+    platform::TextStyle style;
+    style.font = "Arial";
+    style.sizePoints = 9;
+    style.colour = 0xFFFF00;
+    style.background = 0xFF0000;
+    style.halo = true;
+    style.bold = true;
+    const std::string caption = "VAN12\n06:47:25";
+    const int position = 1;  // text to the lower right of its point
+    auto draw = [this] {
+        QImage image(400, 300, QImage::Format_RGB32);
+        QPainter painter(&image);
+        CMapPainter().Draw(painter, m_map.Model());
+        return image;
+    };
+    QImage written = draw();
+    const platform::GeoPoint point = m_map.ConvertToMap(150, 120);
+    labels.AddFeature(MapFeature::Text(point, caption, position, style));
+    const QImage drawn = draw();
+    QPainter reference(&written);
+    reference.setRenderHint(QPainter::Antialiasing);
+    QFont font("Arial");
+    font.setPixelSize(12);
+    font.setBold(true);
+    const QFontMetricsF metrics(font);
+    const QStringList lines = QString::fromStdString(caption).split('\n');
+    const double width = std::max(metrics.horizontalAdvance(lines[0]), metrics.horizontalAdvance(lines[1]));
+    const QRectF box =
+        CMapPainter::TextBox(m_map.ConvertToScreen(point), QSizeF(width + 4, metrics.height() * 2), position);
+    reference.setFont(font);
+    for (const QColor& colour : {QColor(0, 0, 255), QColor(0, 255, 255)}) {
+        reference.setPen(colour);
+        for (int i = 0; i < 2; ++i) {
+            const QPointF base(box.left() + 2, box.top() + i * metrics.height() + metrics.ascent());
+            const bool halo = colour.green() == 0;
+            for (const QPointF& d : halo ? std::vector<QPointF> {{-1, 0}, {1, 0}, {0, -1}, {0, 1}}
+                                         : std::vector<QPointF> {{0, 0}}) {
+                reference.drawText(base + d, lines[i]);
+            }
+        }
+    }
+    reference.end();
+    int differing = 0, inked = 0;
+    for (int y = 100; y < 180; ++y) {
+        for (int x = 130; x < 260; ++x) {
+            differing += drawn.pixel(x, y) != written.pixel(x, y);
+            inked += qBlue(drawn.pixel(x, y)) > 200 && qRed(drawn.pixel(x, y)) < 60;  // the halo
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 50);
 }
 
 }  // namespace

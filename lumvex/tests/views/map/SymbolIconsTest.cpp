@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -156,6 +158,7 @@ TEST(SymbolIcons, EveryColourOfALargeFleetAndEveryAngleDrawFromTheCache)
             Picture(icons, style);
         }
         EXPECT_EQ(icons.Renders(), kColours) << "pass " << pass;
+        EXPECT_EQ(icons.ShapeRenders(), 1) << "every colour is a tint of the one shape drawn";
     }
     style.colour = 0;
     style.sizePoints = 40;
@@ -172,6 +175,98 @@ TEST(SymbolIcons, EveryColourOfALargeFleetAndEveryAngleDrawFromTheCache)
         EXPECT_NEAR(turned.y(), expected.y(), 1.5) << angle;
     }
     EXPECT_EQ(icons.Renders(), renders);  // every angle drew the upright image
+}
+
+// The symbol drawn as paths straight into a picture of its own, the halo
+// stroked under the glyph (or the text written four times under itself),
+// then that picture drawn centred in an 80 x 80 white picture.
+QImage PaintedAsPaths(const CSymbolIcons& icons, const platform::SymbolStyle& style)
+{
+    uitest::App();
+    const auto qc = [](platform::Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+    const int size = static_cast<int>(std::lround(CSymbolIcons::PixelsFromPoints(style.sizePoints)));
+    const int side = size + 2 * (style.halo ? 3 : 1);
+    QImage symbol(side, side, QImage::Format_ARGB32_Premultiplied);
+    symbol.fill(Qt::transparent);
+    QPainter painter(&symbol);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(side / 2.0, side / 2.0);
+    const QPointF origin(-size / 2.0, -size / 2.0);
+    QPainterPath glyph;
+    if (icons.Glyph(style.font, style.character, glyph)) {
+        painter.translate(origin);
+        painter.scale(size / 100.0, size / 100.0);
+        if (style.halo) {
+            painter.strokePath(glyph, QPen(qc(style.background), 10.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
+        painter.fillPath(glyph, qc(style.colour));
+    } else {
+        QFont font(QString::fromStdString(style.font));
+        font.setPixelSize(size);
+        painter.setFont(font);
+        const QRectF box(origin, QSizeF(size, size));
+        const QString text(QChar(style.character));
+        if (style.halo) {
+            painter.setPen(qc(style.background));
+            for (const QPointF& d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)}) {
+                painter.drawText(box.translated(d), Qt::AlignCenter, text);
+            }
+        }
+        painter.setPen(qc(style.colour));
+        painter.drawText(box, Qt::AlignCenter, text);
+    }
+    painter.end();
+    QImage picture(80, 80, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter onto(&picture);
+    onto.drawImage(QPointF(40, 40) - QPointF(side / 2.0, side / 2.0), symbol);
+    onto.end();
+    return picture;
+}
+
+// Symbols in their colours look as the paths painted in those colours do,
+// with and without halo, mirrored, in text fonts and at several sizes.
+TEST(SymbolIcons, TintedShapesLookAsThePathsPaintedInTheirColours)
+{
+    QFile table(":/symbols/icons.txt");
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const CSymbolIcons icons(table.readAll().toStdString());
+    struct Case {
+        const char* font;
+        std::uint16_t character;
+        platform::Colour colour, background;
+        bool halo;
+        double points;
+    } cases[] = {
+        {"VuvAroVarazar", 66, 0xFF0000, 0xFFFFFF, true, 30},
+        {"VuvAroVarazar", NOrbelGlobals::GetReflectedSymbolChar(66), 0x0000FF, 0x00FFFF, true, 20},
+        {"VuvAroVarazar", 66, 0x123456, 0xFFFFFF, false, 30},
+        {"Monotype Sorts", 228, 0x00A000, 0, false, 12},
+        {"Symbols", 79, 0x808080, 0x000000, true, 40},
+        {"Arial", 'X', 0x000000, 0xFFFFFF, true, 30},
+    };
+    for (const Case& c : cases) {
+        platform::SymbolStyle style;
+        style.font = c.font;
+        style.character = c.character;
+        style.colour = c.colour;
+        style.background = c.background;
+        style.halo = c.halo;
+        style.sizePoints = c.points;
+        const QImage drawn = Picture(icons, style);
+        const QImage painted = PaintedAsPaths(icons, style);
+        int worst = 0, inked = 0;
+        for (int y = 0; y < 80; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                const QRgb a = drawn.pixel(x, y), b = painted.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                inked += b != qRgb(255, 255, 255);
+            }
+        }
+        EXPECT_LE(worst, 2) << c.font << " " << c.character;
+        EXPECT_GT(inked, 20) << c.font << " " << c.character;  // the comparison saw a symbol
+    }
 }
 
 }  // namespace
