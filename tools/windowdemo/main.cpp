@@ -13,6 +13,8 @@
 // status 2; a screenshot that cannot be saved with status 1.
 #include "tools/windowdemo/DemoRegistry.h"
 
+#include "platform/ui/ScreenFit.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -111,6 +113,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     UseTemporaryFolders(folder);
     QApplication app(argc, argv);
+    platform::ui::CScreenFitter screenFitter;  // as in the program
     std::unique_ptr<QWidget> window((*factory)(args->options));
     if (!window) {
         std::cerr << "windowdemo: window \"" << args->window << "\" could not be made\n";

@@ -287,6 +287,25 @@ const CMapPainter::FontCache& CMapPainter::FontFor(const platform::TextStyle& st
     return c;
 }
 
+// A text whose point is in sight is read whole: its box moves inside the
+// painted area (an address label at the middle of a narrow pane, a label of
+// a unit at its edge) rather than being cut by the edge.
+QRectF CMapPainter::KeptInside(const QPainter& painter, const QPointF& point, const QRectF& box)
+{
+    if (painter.device() == nullptr) {
+        return box;
+    }
+    const QRectF area = painter.worldTransform().inverted().mapRect(
+        QRectF(0, 0, painter.device()->width(), painter.device()->height()));
+    if (!area.contains(point) || area.contains(box)) {
+        return box;
+    }
+    QRectF inside = box;
+    inside.moveLeft(std::max(area.left(), std::min(box.left(), area.right() - box.width())));
+    inside.moveTop(std::max(area.top(), std::min(box.top(), area.bottom() - box.height())));
+    return inside;
+}
+
 void CMapPainter::DrawText(QPainter& painter, const QPointF& point, const std::string& caption, int position,
                            const platform::TextStyle& style) const
 {
@@ -302,7 +321,8 @@ void CMapPainter::DrawText(QPainter& painter, const QPointF& point, const std::s
         width = std::max(width, metrics.horizontalAdvance(line));
     }
     const double lineHeight = metrics.height();
-    const QRectF box = TextBox(point, QSizeF(width + 2 * kTextPadding, lineHeight * lines.size()), position);
+    const QRectF box = KeptInside(painter, point,
+                                  TextBox(point, QSizeF(width + 2 * kTextPadding, lineHeight * lines.size()), position));
     if (style.opaque) {
         painter.fillRect(box, Qc(style.background));
     }
