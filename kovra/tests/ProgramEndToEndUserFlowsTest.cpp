@@ -19,6 +19,7 @@
 #include "drevant/facade/document/OrbelDoc.h"
 #include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "kovra/app/OrbelApp.h"
+#include "kovra/frame/DocumentOpener.h"
 #include "kovra/frame/FrameCommands.h"
 #include "kovra/frame/FrameViews.h"
 #include "kovra/frame/WindowCascade.h"
@@ -50,6 +51,7 @@
 #include <QPainter>
 #include <QSerialPortInfo>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -534,6 +536,25 @@ TEST_F(ProgramUserFlowsTest, MonitorWindowsAreOwnedByTheFrameInFrontOfItWithThei
     for (int id : kCallWindows) {
         EXPECT_FALSE(Frame().MonitorWindow(id)->isVisible()) << id;
     }
+}
+
+// On a screen smaller than the main window's first size (the offscreen
+// screen), the main window and the help window the user guide opens in
+// (where the desktop has no browser) both open inside the screen.
+TEST_F(ProgramUserFlowsTest, TheMainWindowAndTheHelpWindowOpenInsideTheScreen)
+{
+    WriteMaps();
+    StartProgram();
+    if (HasFatalFailure()) return;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(screen.width(), 1024) << "a screen the first size (1024x768) would cross";
+    EXPECT_TRUE(screen.contains(Frame().frameGeometry()));
+    QTextBrowser* help = ShowHelpWindow(
+        (fs::path(KOVRA_SOURCE_ROOT) / "resources" / "guide" / "UserGuide.html").string(), &Frame());
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(screen.contains(help->frameGeometry()));
+    std::vector<QWidget*> shown {&Frame(), help};
+    DesktopShot(shown, "main-window-and-help-inside-the-screen");
 }
 
 // View > Call Request History and View > Call Notification History each

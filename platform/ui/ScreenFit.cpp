@@ -1,6 +1,7 @@
 #include "platform/ui/ScreenFit.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
@@ -57,9 +58,13 @@ QRect FitFrameInto(const QRect& frame, const QRect& area)
 
 QMargins WindowFrameMargins(const QWidget& window)
 {
-    const QWindow* handle = window.windowHandle();
-    if (handle != nullptr && handle->isVisible() && !handle->frameMargins().isNull()) {
-        return handle->frameMargins();
+    // A window not mapped yet will most likely be decorated as its owner is.
+    for (const QWidget* known = &window; known != nullptr;
+         known = known->parentWidget() != nullptr ? known->parentWidget()->window() : nullptr) {
+        const QWindow* handle = known->windowHandle();
+        if (handle != nullptr && handle->isVisible() && !handle->frameMargins().isNull()) {
+            return handle->frameMargins();
+        }
     }
     return QMargins(kAssumedBorder, kAssumedTitleBar, kAssumedBorder, kAssumedBorder);
 }
@@ -70,12 +75,26 @@ bool FitIntoScreen(QWidget& window)
         return false;
     }
     const QMargins margins = WindowFrameMargins(window);
-    const QRect frame = window.geometry().marginsAdded(margins);
+    QRect frame = window.geometry().marginsAdded(margins);
+    // An owned window nobody placed (not a dialog: Qt centres those itself)
+    // opens over its owner's middle, where it can be seen.
+    const QWidget* owner = window.parentWidget() != nullptr ? window.parentWidget()->window() : nullptr;
+    const bool placeOverOwner = !window.testAttribute(Qt::WA_Moved) && qobject_cast<const QDialog*>(&window) == nullptr &&
+                                owner != nullptr && owner->isVisible();
+    if (placeOverOwner) {
+        frame.moveCenter(owner->frameGeometry().center());
+    }
     const QScreen* screen = ScreenOf(window, frame);
     if (screen == nullptr) {
         return false;
     }
     const QRect fitted = FitFrameInto(frame, screen->availableGeometry());
+    if (placeOverOwner) {
+        QRect client = fitted.marginsRemoved(margins);
+        client.setSize(client.size().expandedTo(window.minimumSize()));
+        window.setGeometry(client);
+        return true;
+    }
     if (fitted == frame) {
         return false;
     }

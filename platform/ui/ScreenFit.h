@@ -13,10 +13,12 @@
 // - Otherwise it is moved before it is shrunk, and shrunk only by what does
 //   not fit; a window is never made smaller than its minimum size. A window
 //   that no code has placed yet keeps its position to the window system
-//   (which places it, a dialog over its owner) and has only its size fitted.
+//   (which places it, Qt a dialog over its owner) and has only its size
+//   fitted, except an owned window other than a dialog: it opens over the
+//   middle of its owner, inside the area.
 // - Until the window system reports a window's frame (before it is first
-//   mapped), a title bar of kAssumedTitleBar pixels and borders of
-//   kAssumedBorder pixels are allowed for.
+//   mapped), its owner's frame is taken, else a title bar of
+//   kAssumedTitleBar pixels and borders of kAssumedBorder pixels.
 // - Menus, tool tips and other pop-ups, and maximised, full-screen or
 //   minimised windows, are left to the window system.
 #pragma once
@@ -36,7 +38,7 @@ inline constexpr int kAssumedBorder = 4;
 QRect FitFrameInto(const QRect& frame, const QRect& area);
 
 // The window's decorations: the window system's once it has reported them,
-// else the assumed ones.
+// else its owner's, else the assumed ones.
 QMargins WindowFrameMargins(const QWidget& window);
 
 // Fits the window into the available geometry of the screen its frame is

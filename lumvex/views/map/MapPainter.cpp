@@ -295,9 +295,11 @@ QRectF CMapPainter::KeptInside(const QPainter& painter, const QPointF& point, co
     if (painter.device() == nullptr) {
         return box;
     }
-    const QRectF area = painter.worldTransform().inverted().mapRect(
+    const QRectF pane = painter.worldTransform().inverted().mapRect(
         QRectF(0, 0, painter.device()->width(), painter.device()->height()));
-    if (!area.contains(point) || area.contains(box)) {
+    constexpr double kEdge = 2.0;  // kept between a moved text and the edge
+    const QRectF area = pane.adjusted(kEdge, kEdge, -kEdge, -kEdge);
+    if (!pane.contains(point) || pane.contains(box)) {
         return box;
     }
     QRectF inside = box;

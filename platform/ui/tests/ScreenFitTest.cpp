@@ -65,6 +65,8 @@ TEST_F(ScreenFitWindowTest, WindowsTooBigForTheScreenOpenInsideIt)
             << window->frameGeometry().width() << "x" << window->frameGeometry().height();
     }
     EXPECT_EQ(placed.size(), QSize(400, 300));  // moved, not shrunk
+    // The help window opens over its owner's middle.
+    EXPECT_LE((help.frameGeometry().center() - frame.frameGeometry().center()).manhattanLength(), 2);
 }
 
 // A window that fits keeps the geometry it was given; one shown again after

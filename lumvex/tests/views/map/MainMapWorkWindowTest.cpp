@@ -6,6 +6,7 @@
 
 #include "lumvex/dialogs/showposition/ShowPositionDialog.h"
 #include "lumvex/views/map/MainMapWindow.h"
+#include "lumvex/views/map/markers/MapMarkers.h"
 #include "lumvex/views/map/scalebar/ScaleBar.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
@@ -239,6 +240,25 @@ TEST_F(MainMapWorkWindowTest, TheScaleBarCoversARoundDistanceWithinAQuarterOfThe
             uitest::KeepPicture(image, "main-map-scale-bar-" + std::to_string(c.width) + "-" +
                                            std::to_string(static_cast<int>(c.zoom * 10)));
         }
+    }
+}
+
+// The found address centres the map and its label starts there: on a
+// narrow pane the label moves left to be read whole, not cut by the edge.
+TEST_F(MainMapWorkWindowTest, TheGazetteerAddressReadsWholeOnANarrowPane)
+{
+    m_window->resize(300, kHeight);
+    QCoreApplication::processEvents();
+    m_window->View().OnMessage(platform::MakeMessage<platform::WM_APP_SHOW_GAZETTEER_ADDRESS>(
+        platform::MapCaption {{kLon, kLat}, "14 Long Meadow Road, Southmere"}));
+    const QImage image = Shot();
+    const auto isLabel = Near(FromColorref(CMapMarkers::kGazetteerBackground), 4);
+    const int labelPixels = uitest::CountPixels(image, image.rect(), isLabel);
+    EXPECT_GT(labelPixels, 600) << "the label is drawn";
+    EXPECT_EQ(uitest::CountPixels(image, QRect(image.width() - 1, 0, 1, image.height()), isLabel), 0)
+        << "the label runs into the pane's right edge";
+    if (std::getenv("KOVRA_TEST_ARTIFACTS") != nullptr) {
+        uitest::KeepPicture(image, "main-map-gazetteer-narrow");
     }
 }
 
