@@ -151,7 +151,8 @@ void CFrameCommandBindings::ShowInSight(const std::vector<QWidget*>& windows)
     QPoint origin = frames.front().topLeft();
     if (!windows.front()->testAttribute(Qt::WA_Moved)) {
         const int spread = static_cast<int>(frames.size() - 1) * titleBar;
-        origin = m_frame.frameGeometry().center() - QPoint(frames.front().width() + spread, frames.front().height() + spread) / 2;
+        const QSize cascade = frames.front().size() + QSize(spread, spread);
+        origin = m_frame.frameGeometry().center() - QPoint(cascade.width(), cascade.height()) / 2;
     }
     const QScreen* screen = m_frame.screen() != nullptr ? m_frame.screen() : QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();

@@ -28,12 +28,15 @@ std::vector<QRect> CascadeFrames(const std::vector<QRect>& frames, QPoint origin
     int height = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const int offset = static_cast<int>(i) * step;
-        sizes.push_back(frames[i].size().boundedTo(QSize(area.width() - offset, area.height() - offset)));
+        const QSize room(std::max(1, area.width() - offset), std::max(1, area.height() - offset));
+        sizes.push_back(area.isEmpty() ? frames[i].size() : frames[i].size().boundedTo(room));
         width = std::max(width, offset + sizes.back().width());
         height = std::max(height, offset + sizes.back().height());
     }
-    origin.setX(std::max(area.left(), std::min(origin.x(), area.left() + area.width() - width)));
-    origin.setY(std::max(area.top(), std::min(origin.y(), area.top() + area.height() - height)));
+    if (!area.isEmpty()) {
+        origin.setX(std::max(area.left(), std::min(origin.x(), area.left() + area.width() - width)));
+        origin.setY(std::max(area.top(), std::min(origin.y(), area.top() + area.height() - height)));
+    }
     std::vector<QRect> placed;
     placed.reserve(frames.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {

@@ -79,8 +79,9 @@ bool FitIntoScreen(QWidget& window)
     // An owned window nobody placed (not a dialog: Qt centres those itself)
     // opens over its owner's middle, where it can be seen.
     const QWidget* owner = window.parentWidget() != nullptr ? window.parentWidget()->window() : nullptr;
-    const bool placeOverOwner = !window.testAttribute(Qt::WA_Moved) && qobject_cast<const QDialog*>(&window) == nullptr &&
-                                owner != nullptr && owner->isVisible();
+    const bool placeOverOwner = !window.testAttribute(Qt::WA_Moved) &&
+                                qobject_cast<const QDialog*>(&window) == nullptr && owner != nullptr &&
+                                owner->isVisible();
     if (placeOverOwner) {
         frame.moveCenter(owner->frameGeometry().center());
     }

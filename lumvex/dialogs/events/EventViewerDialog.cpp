@@ -225,7 +225,8 @@ void EventViewerDialog::showEvent(QShowEvent* event)
     if (width <= this->width()) return;
     resize(width, height());
     // Widened rightwards; moved back in where that would cross the screen's edge.
-    if (frameGeometry().right() > area.right()) move(std::max(area.left(), x() - (frameGeometry().right() - area.right())), y());
+    const int over = frameGeometry().right() - area.right();
+    if (over > 0) move(std::max(area.left(), x() - over), y());
 }
 
 void EventViewerDialog::WidenColumnsFor(const QTreeWidgetItem& item)

@@ -32,8 +32,8 @@ constexpr const char* kShowUnitOnMap = "Show Unit On Map";
 constexpr const char* kNoLocation = "No current location available for unit:  %s";
 constexpr const char* kNewGroupPrompt = "Enter Name For New Group";
 constexpr const char* kEmptyGroupNotKept =
-    "The group %s is kept only while it holds a unit: move a unit into it (drag the unit's row onto the group), "
-    "or it will be gone when the program next starts.";
+    "The group \"%s\" is kept only while it holds a unit. Drag a unit's row onto it to keep it: an empty "
+    "group is gone when the program next starts.";
 constexpr const char* kRenamePrompt = "Enter new name for group: %s";
 constexpr const char* kInvalidGroupName = "Invalid Group Name:\nYou may not use the following symbols\n %s";
 constexpr const char* kRootNotDeletable = "The root group cannot be deleted.";

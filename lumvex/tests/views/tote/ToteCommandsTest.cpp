@@ -251,8 +251,8 @@ TEST_F(ToteCommandsTest, GroupNamesMustBeLegal)
     }
     // The group made is said at once to last only while it holds a unit.
     const std::string notKept =
-        "The group Lorries: is kept only while it holds a unit: move a unit into it (drag the unit's row onto the "
-        "group), or it will be gone when the program next starts.";
+        "The group \"Lorries:\" is kept only while it holds a unit. Drag a unit's row onto it to keep it: an empty "
+        "group is gone when the program next starts.";
     EXPECT_EQ(Boxes(), (std::vector<std::string> {illegal, illegal, notKept}));
     EXPECT_NE(fleet.view.Grid().FindVehicleInList("Lorries:"), nullptr);
     EXPECT_EQ(fleet.view.Grid().Tree().Root()->Children().size(), 4u);  // Vans:, STP, OFF and Lorries:

@@ -138,8 +138,8 @@ ScaleBarLayout CScaleBar::Layout(const platform::MapView& view, double dpiX, dou
     const double numbersBottom = -kBarTopY * sy - kLabelGapTenthsMm * sy;
     auto over = [&](double share, const std::string& text) {
         const double width = metrics.horizontalAdvance(QString::fromStdString(text));
-        const double start =
-            std::clamp(left + share * length - width / 2.0, kEdgePixels, std::max(kEdgePixels, paneWidth - width - kEdgePixels));
+        const double last = std::max(kEdgePixels, paneWidth - width - kEdgePixels);
+        const double start = std::clamp(left + share * length - width / 2.0, kEdgePixels, last);
         return ScaleBarLayout::Label {QRectF(start, numbersBottom - metrics.height(), width, metrics.height()), text};
     };
     layout.labels.push_back(over(0.0, "0"));
@@ -172,7 +172,8 @@ void CScaleBar::Draw(QPainter& painter, const platform::MapView& view, double dp
     }
     painter.setPen(Qt::black);
     for (const ScaleBarLayout::Label& label : layout.labels) {
-        painter.drawText(label.box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString::fromStdString(label.text));
+        painter.drawText(label.box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                         QString::fromStdString(label.text));
     }
     painter.restore();
 }
