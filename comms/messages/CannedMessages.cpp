@@ -80,7 +80,10 @@ int CGsmDownloadCannedMessage::GetDisplayIcon() const { return IsIncomingUnsolic
 std::string CGsmDownloadCannedMessage::GetMessageText() const {
     CDriverPresetCollection presets;
     CDriverPresetCollection::ObtainFromMainWindow(presets);
-    return presets.GetPreset(m_raw.lookupCode).GetPresetText();
+    const std::string preset = presets.GetPreset(m_raw.lookupCode).GetPresetText();
+    // Where the office holds no text for the preset (a fresh installation, a
+    // slot never filled) the words the unit sent are all there is to show.
+    return preset.empty() ? GetTruncatedText() : preset;
 }
 
 bool CGsmDownloadCannedMessage::AddToTextLog(std::string caller) const {

@@ -90,8 +90,9 @@ public:
     std::string GetSerial() const override;
     // 1 for an unsolicited message, else 2.
     int GetDisplayIcon() const override;
-    // The full text of the chosen preset, asked of the main window; empty
-    // when there is no main window or no preset in that slot.
+    // The full text of the chosen preset, asked of the main window; the
+    // text the unit sent when there is no main window or the office has no
+    // text in that slot.
     std::string GetMessageText() const override;
     bool DeliveredBySMS() const override { return m_raw.deliveredBySMS == 1; }
     bool AddToTextLog(std::string caller) const override;

@@ -492,7 +492,11 @@ bool COrbelApp::AnyModemActive()
 
 void COrbelApp::ShowModemStatusWindow() { m_frame->Messages().Send({kShowMonitorMessage, kModemStatusMonitor, 0}); }
 
-void COrbelApp::ShowMainWindow() { m_frame->show(); }
+void COrbelApp::ShowMainWindow()
+{
+    m_frame->show();
+    m_frame->RaiseVisibleMonitorWindows();
+}
 
 // ---- close ----
 

@@ -26,6 +26,7 @@
 #include "kovra/frame/MainFrame.h"
 #include "platform/ui/QtUserInterfaceThread.h"
 #include "platform/ui/QtUserServices.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -124,6 +125,8 @@ private:
     QStringList m_arguments;
     platform::ui::QtUserInterfaceThread m_uiThread;
     std::unique_ptr<platform::ui::QtUserServices> m_userServices;
+    // Every window of the program opens inside the screen's available area.
+    platform::ui::CScreenFitter m_screenFitter;
     drevant::COrbelFacadePreferences m_facadePrefs;
     std::unique_ptr<drevant::CRecentFileList> m_recentFiles;
     std::unique_ptr<drevant::CDrevantDocumentHost> m_documentHost;

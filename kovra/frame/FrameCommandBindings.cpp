@@ -4,14 +4,19 @@
 #include "kovra/frame/FrameCommands.h"
 #include "kovra/frame/FrameViews.h"
 #include "kovra/frame/MainFrame.h"
+#include "kovra/frame/WindowCascade.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
+#include "platform/ui/ScreenFit.h"
 #include "shared/log/Log.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -113,13 +118,54 @@ bool CFrameCommandBindings::AllCallWindowsVisible() const
 
 void CFrameCommandBindings::ViewAllCallWindows()
 {
-    const bool hide = AllCallWindowsVisible();
+    std::vector<QWidget*> windows;
     for (int id : kCallWindows) {
         if (QWidget* window = m_frame.MonitorWindow(id)) {
-            hide ? window->hide() : window->show();
+            windows.push_back(window);
         }
     }
+    if (AllCallWindowsVisible()) {
+        for (QWidget* window : windows) {
+            window->hide();
+        }
+    } else {
+        ShowInSight(windows);
+    }
     m_frame.activateWindow();
+}
+
+void CFrameCommandBindings::ShowInSight(const std::vector<QWidget*>& windows)
+{
+    std::vector<QMargins> margins;
+    std::vector<QRect> frames;
+    int titleBar = platform::ui::kAssumedTitleBar;
+    for (QWidget* window : windows) {
+        margins.push_back(platform::ui::WindowFrameMargins(*window));
+        frames.push_back(window->geometry().marginsAdded(margins.back()));
+        titleBar = std::max(titleBar, margins.back().top());
+    }
+    if (frames.empty()) {
+        return;
+    }
+    // A group nobody has placed yet starts as a cascade over the frame's middle.
+    QPoint origin = frames.front().topLeft();
+    if (!windows.front()->testAttribute(Qt::WA_Moved)) {
+        const int spread = static_cast<int>(frames.size() - 1) * titleBar;
+        const QSize cascade = frames.front().size() + QSize(spread, spread);
+        origin = m_frame.frameGeometry().center() - QPoint(cascade.width(), cascade.height()) / 2;
+    }
+    const QScreen* screen = m_frame.screen() != nullptr ? m_frame.screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+    const std::vector<QRect> placed = ArrangeForTitleBars(frames, origin, titleBar, titleBar, area);
+    // Shown and raised bottom to top, as the cascade runs, each in front of
+    // the frame.
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (placed[i] != frames[i]) {
+            windows[i]->setGeometry(placed[i].marginsRemoved(margins[i]));
+        }
+        windows[i]->show();
+        windows[i]->raise();
+    }
 }
 
 void CFrameCommandBindings::BindFacade()

@@ -9,11 +9,16 @@
 //
 // Invariants: the monitor toggles are marked exactly while their window is
 // visible; "All Call Windows" is marked while its five windows all are, and
-// shows all five unless all five show; 48110 to 48121 go to the overview
+// shows all five (every title bar in sight, all in front of the frame)
+// unless all five show; 48110 to 48121 go to the overview
 // whichever view is active.
 #pragma once
 
 #include "kovra/frame/FrameServices.h"
+
+#include <vector>
+
+class QWidget;
 
 namespace kovra {
 
@@ -33,6 +38,9 @@ public:
     bool AllCallWindowsVisible() const;
 
 private:
+    // Shows the windows, bottom to top, each in front of the frame, laid out
+    // so that every title bar is in sight.
+    void ShowInSight(const std::vector<QWidget*>& windows);
     void BindMonitors();
     void BindFacade();
     void BindTools();

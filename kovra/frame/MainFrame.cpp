@@ -45,6 +45,12 @@ constexpr int kMessagePaneWidth = 100;
 constexpr int kAnimationPaneWidth = 78;
 constexpr int kLatLongPaneWidth = 315;
 constexpr const char* kMapToolIndicator = "@@@@@@@@@@@@";
+// The widest texts of the map tool, date and time panes (the map's longest
+// tool text is the measured distance), and the room around a text.
+constexpr const char* kWidestMapTool = "Distance Tool: 8888.88 miles";
+constexpr const char* kWidestDate = "00/00/0000";
+constexpr const char* kWidestTime = "00:00:00";
+constexpr int kPanePadding = 8;
 constexpr int kPaneTimerMs = 1000;
 constexpr int kPhonePlaceWidth = 40;
 constexpr int kMailPlaceWidth = 150;
@@ -403,8 +409,16 @@ void CMainFrame::BuildStatusBar()
         m_panes[pane]->setObjectName(QString("pane-%1").arg(pane));
         bar->addPermanentWidget(m_panes[pane]);
     }
+    // Every pane right of the message pane has a width of its own, so that
+    // the animation keeps its place whatever the texts beside it.
     m_panes[kLatLongPane]->setFixedWidth(kLatLongPaneWidth);
-    m_panes[kMapToolPane]->setMinimumWidth(m_panes[kMapToolPane]->fontMetrics().horizontalAdvance(kMapToolIndicator));
+    const std::pair<int, std::vector<const char*>> widest[] = {
+        {kMapToolPane, {kMapToolIndicator, kWidestMapTool}}, {kDatePane, {kWidestDate}}, {kTimePane, {kWidestTime}}};
+    for (const auto& [pane, texts] : widest) {
+        int width = 0;
+        for (const char* text : texts) width = std::max(width, m_panes[pane]->fontMetrics().horizontalAdvance(text));
+        m_panes[pane]->setFixedWidth(width + kPanePadding);
+    }
     m_panes[kDatePane]->setText("Date");
     m_panes[kTimePane]->setText("Time");
 }
@@ -600,6 +614,16 @@ QWidget* CMainFrame::MonitorWindow(int dialogId) const
 {
     const auto found = m_monitors.find(dialogId);
     return found == m_monitors.end() ? nullptr : found->second;
+}
+
+void CMainFrame::RaiseVisibleMonitorWindows()
+{
+    for (int dialogId : kMonitorOrder) {
+        QWidget* window = MonitorWindow(dialogId);
+        if (window != nullptr && window->isVisible()) {
+            window->raise();
+        }
+    }
 }
 
 void CMainFrame::ServeFrameCommands()

@@ -114,6 +114,10 @@ public:
     // Created once, hidden, in the frame's order.
     void CreateMonitorWindows();
     QWidget* MonitorWindow(int dialogId) const;
+    // Brings every visible monitor window in front of the frame: a window
+    // shown before the frame itself was (the modem status of a start with
+    // no modem) would otherwise stay behind it.
+    void RaiseVisibleMonitorWindows();
 
     // ---- placement ----
     void SaveWindowPlacement();

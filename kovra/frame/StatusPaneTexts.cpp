@@ -1,5 +1,6 @@
 #include "kovra/frame/StatusPaneTexts.h"
 
+#include "platform/datetime/COleDateTime.h"
 #include "shared/address/PostCode.h"
 #include "shared/grid/CoordTransform.h"
 #include "shared/log/Log.h"
@@ -59,7 +60,7 @@ std::string PositionPaneText(const MapCursorState& state, int degreesDisplay)
                   CPostCode::GetLongString(state.longitude).c_str());
 }
 
-std::string DatePaneText(std::time_t when) { return LocalTimeText(when, "%x"); }
-std::string TimePaneText(std::time_t when) { return LocalTimeText(when, "%X"); }
+std::string DatePaneText(std::time_t when) { return LocalTimeText(when, NOleDateFormats::kDate); }
+std::string TimePaneText(std::time_t when) { return LocalTimeText(when, NOleDateFormats::kTime); }
 
 }  // namespace kovra

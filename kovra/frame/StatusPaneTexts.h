@@ -23,7 +23,7 @@ struct MapCursorState {
 };
 
 std::string PositionPaneText(const MapCursorState& state, int degreesDisplay);
-// The local date ("%x") and time ("%X") of `when`.
+// The local date (day/month/year, whatever the locale) and time of `when`.
 std::string DatePaneText(std::time_t when);
 std::string TimePaneText(std::time_t when);
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -285,6 +286,29 @@ TEST_F(MainFrameTest, PanesShowDateTimeAndThePositionOverTheMap)
     EXPECT_EQ(frame.PaneText(3), "");
     EXPECT_EQ(frame.PaneText(2), "");
     uitest::Shot(frame, "main-frame");
+}
+
+// The status bar's animation stays where it is as the texts of the panes
+// beside it come and go.
+TEST_F(MainFrameTest, TheStatusAnimationKeepsItsPlaceAsPaneTextsChange)
+{
+    std::string tool = "Pan";
+    auto& frame = Frame({.mapToolText = [&tool] { return tool; }});
+    frame.show();
+    QApplication::processEvents();
+    const auto place = [&frame] { return frame.StatusAnimation()->mapTo(&frame, QPoint(0, 0)); };
+    const QPoint first = place();
+    tool = "Distance Tool: 1234.56 miles";
+    frame.ShowLeftPaneView(view::kTote);  // the map tool's text goes
+    QApplication::processEvents();
+    EXPECT_EQ(place(), first);
+    frame.ShowLeftPaneView(view::kMainMap);  // and comes back, longer
+    QApplication::processEvents();
+    EXPECT_EQ(frame.PaneText(3).toStdString(), tool);
+    EXPECT_EQ(place(), first);
+    frame.statusBar()->showMessage("A long message in the status bar's message pane, longer than it is wide");
+    QApplication::processEvents();
+    EXPECT_EQ(place(), first);
 }
 
 TEST_F(MainFrameTest, MessagesReachTheirHandlersAndTheCloseRunsOnce)

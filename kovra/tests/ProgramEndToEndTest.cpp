@@ -605,6 +605,9 @@ TEST_F(ProgramEndToEndTest, DriverMessagesAndSmsSentFromTheMenusLeaveTheOffice)
             "the pending in-cab text delivered at the unit's call");
     WaitFor([&] { return outbox() == tote::s_iBlankImage; }, "the tote's outbox emptying");
     WaitFor([&] { return Resources().AreThereAnyUnreadInCabMsgs(); }, "the driver's message arriving");
+    // The office has no text for the driver's preset: the view shows the
+    // words the unit sent (the simulator's driver sends "ON WAY").
+    WaitFor([&] { return AnyContains(viewTexts(), "ON WAY"); }, "the unit's words in the message view");
     COnScreenMessageHistory& history = *m_program->Document()->GetOnScreenMessageHistory();
     const int before = history.GetCount();
     uitest::Shot(Frame(), "program-end-to-end-messages");

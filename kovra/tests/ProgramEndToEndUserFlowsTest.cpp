@@ -19,8 +19,10 @@
 #include "drevant/facade/document/OrbelDoc.h"
 #include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "kovra/app/OrbelApp.h"
+#include "kovra/frame/DocumentOpener.h"
 #include "kovra/frame/FrameCommands.h"
 #include "kovra/frame/FrameViews.h"
+#include "kovra/frame/WindowCascade.h"
 #include "kovra/tests/ProgramMaps.h"
 #include "kovra/tests/ProgramClicks.h"
 #include "kovra/tests/ProgramTestSupport.h"
@@ -32,6 +34,7 @@
 #include "lumvex/dialogs/settings/ports/PortPropertiesDialog.h"
 #include "lumvex/views/tote/ToteTypes.h"
 #include "lumvex/views/tote/ToteView.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/SuperGridCtrl.h"
 #include "platform/ui/tests/LayoutChecks.h"
 #include "shared/serial/PortMap.h"
@@ -40,11 +43,15 @@
 #include "zentrice/logdb/LogDatabasePaths.h"
 
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSerialPortInfo>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -117,6 +124,60 @@ private:
     std::set<QAction*> m_watched;
     std::vector<Hit> m_hits;
 };
+
+// The order in which top-level windows were last shown or raised: a window
+// system stacks the window mapped or raised last on top, so a window is in
+// front of another when its last such event came later.
+class StackingWatch : public QObject {
+public:
+    StackingWatch() { qApp->installEventFilter(this); }
+    ~StackingWatch() override { qApp->removeEventFilter(this); }
+    bool InFrontOf(const QWidget& window, const QWidget& other) const
+    {
+        const auto top = m_last.find(&window);
+        const auto below = m_last.find(&other);
+        return top != m_last.end() && (below == m_last.end() || top->second > below->second);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::ZOrderChange) && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
+            m_last[watched] = ++m_count;
+        }
+        return false;
+    }
+
+private:
+    std::map<const QObject*, int> m_last;
+    int m_count = 0;
+};
+
+// The screen as a person would see the windows, bottom to top, each with a
+// plain title bar over its frame (offscreen draws no decorations), saved
+// with $KOVRA_TEST_ARTIFACTS set.
+void DesktopShot(const std::vector<QWidget*>& windows, const char* name)
+{
+    if (std::getenv("KOVRA_TEST_ARTIFACTS") == nullptr) return;
+    QImage desktop(QGuiApplication::primaryScreen()->geometry().size(), QImage::Format_RGB32);
+    desktop.fill(QColor(40, 80, 120));
+    QPainter painter(&desktop);
+    for (QWidget* window : windows) {
+        using platform::ui::kAssumedBorder;
+        using platform::ui::kAssumedTitleBar;
+        const QRect frame = window->geometry().marginsAdded(
+            QMargins(kAssumedBorder, kAssumedTitleBar, kAssumedBorder, kAssumedBorder));
+        const QRect title(frame.topLeft(), QSize(frame.width(), kAssumedTitleBar));
+        painter.fillRect(frame, QColor(90, 90, 90));
+        painter.drawImage(window->geometry().topLeft(), window->grab().toImage());
+        painter.fillRect(title, QColor(60, 60, 140));
+        painter.setPen(Qt::white);
+        painter.drawText(title.adjusted(6, 0, 0, 0), Qt::AlignVCenter, window->windowTitle());
+    }
+    painter.end();
+    uitest::KeepPicture(desktop, name);
+}
 
 class ProgramUserFlowsTest : public ::testing::Test {
 protected:
@@ -430,29 +491,70 @@ TEST_F(ProgramUserFlowsTest, AQueuedCallIsPreventedFromTheCallRequestWindow)
 }
 
 // The modem status window of the start-up and the call windows of View >
-// All Call Windows are windows of their own owned by the frame: they stay
-// above it.
-TEST_F(ProgramUserFlowsTest, MonitorWindowsAreOwnedByTheFrame)
+// All Call Windows are windows of their own owned by the frame, in front of
+// it; the group is laid out with every title bar in sight, inside the
+// screen, and a second use hides it.
+TEST_F(ProgramUserFlowsTest, MonitorWindowsAreOwnedByTheFrameInFrontOfItWithTheirTitleBarsInSight)
 {
     WriteMaps();
+    StackingWatch stacking;
     StartProgram();
     if (HasFatalFailure()) return;
     QWidget* modems = Frame().MonitorWindow(monitor::kModemStatus);
     ASSERT_NE(modems, nullptr);
     EXPECT_TRUE(modems->isVisible());  // no modem yet
     ExpectOwnedByTheFrame(*modems);
+    EXPECT_TRUE(stacking.InFrontOf(*modems, Frame())) << "the start-up's modem status behind the frame";
 
     QAction* allCallWindows = OpenMenuItem("View", kAllCallWindows);
     ASSERT_NE(allCallWindows, nullptr);
     allCallWindows->trigger();
+    std::vector<QRect> frames;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (int id : kCallWindows) {
         SCOPED_TRACE(id);
         QWidget* window = Frame().MonitorWindow(id);
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
         ExpectOwnedByTheFrame(*window);
+        EXPECT_TRUE(stacking.InFrontOf(*window, Frame()));
+        EXPECT_TRUE(screen.contains(window->frameGeometry()));
+        frames.push_back(window->frameGeometry());
         uitest::Shot(*window, ("monitor-" + std::to_string(id)).c_str());
     }
+    // Bottom to top as they were shown: no window over the title bar of one
+    // below it.
+    EXPECT_TRUE(TitleBarsInSight(frames, platform::ui::kAssumedTitleBar));
+    std::set<std::pair<int, int>> corners;
+    for (const QRect& frame : frames) corners.insert({frame.x(), frame.y()});
+    EXPECT_EQ(corners.size(), frames.size()) << "two windows piled on each other";
+    std::vector<QWidget*> shown {&Frame()};
+    for (int id : kCallWindows) shown.push_back(Frame().MonitorWindow(id));
+    DesktopShot(shown, "all-call-windows");
+
+    allCallWindows->trigger();
+    for (int id : kCallWindows) {
+        EXPECT_FALSE(Frame().MonitorWindow(id)->isVisible()) << id;
+    }
+}
+
+// On a screen smaller than the main window's first size (the offscreen
+// screen), the main window and the help window the user guide opens in
+// (where the desktop has no browser) both open inside the screen.
+TEST_F(ProgramUserFlowsTest, TheMainWindowAndTheHelpWindowOpenInsideTheScreen)
+{
+    WriteMaps();
+    StartProgram();
+    if (HasFatalFailure()) return;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(screen.width(), 1024) << "a screen the first size (1024x768) would cross";
+    EXPECT_TRUE(screen.contains(Frame().frameGeometry()));
+    QTextBrowser* help = ShowHelpWindow(
+        (fs::path(KOVRA_SOURCE_ROOT) / "resources" / "guide" / "UserGuide.html").string(), &Frame());
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(screen.contains(help->frameGeometry()));
+    std::vector<QWidget*> shown {&Frame(), help};
+    DesktopShot(shown, "main-window-and-help-inside-the-screen");
 }
 
 // View > Call Request History and View > Call Notification History each

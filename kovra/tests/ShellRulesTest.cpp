@@ -6,6 +6,7 @@
 #include "kovra/frame/FrameLayout.h"
 #include "kovra/frame/ShutDownSequence.h"
 #include "kovra/frame/StatusPaneTexts.h"
+#include "kovra/frame/WindowCascade.h"
 #include "kovra/frame/WindowPlacement.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "shared/address/PostCode.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,21 @@ TEST(WindowPlacementTest, RestoredRectangleIsClampedOntoTheScreens)
     }
 }
 
+// The date pane writes day before month under the C locale too, whose %x
+// is month first.
+TEST(StatusPaneTextsTest, DatePaneWritesDayBeforeMonth)
+{
+    std::tm local {};
+    local.tm_year = 2025 - 1900;
+    local.tm_mon = 1;  // February
+    local.tm_mday = 1;
+    local.tm_hour = 12;
+    local.tm_isdst = -1;
+    const std::time_t when = std::mktime(&local);
+    EXPECT_EQ(DatePaneText(when), "01/02/2025");
+    EXPECT_EQ(TimePaneText(when), "12:00:00");
+}
+
 TEST(StatusPaneTextsTest, PositionPaneFollowsTheDegreesDisplay)
 {
     CTemporaryDataRoot root("kovra-panes");
@@ -261,6 +278,47 @@ TEST(ShutDownSequenceTest, UnattendedCloseDuringTheQuestionRunsTheStepsOnce)
     EXPECT_FALSE(sequence.Run(steps, false, CShutDownSequence::Asking::AskUser));
     EXPECT_EQ(steps.steps, (std::vector<std::string> {"ask", "special", "placement", "prefs", "event", "save",
                                                       "engine", "animations"}));
+}
+
+// The call windows laid out as a group: piles become a cascade inside the
+// screen with every title bar in sight; a group already in sight keeps the
+// user's places.
+TEST(WindowCascadeTest, PiledWindowsCascadeInsideTheScreenWithEveryTitleBarInSight)
+{
+    const QRect area(0, 0, 1366, 738);
+    constexpr int kTitle = 30;
+    const QRect small(787, 319, 420, 300);
+    const QRect large(767, 290, 460, 360);
+    struct Case {
+        const char* what;
+        std::vector<QRect> frames;
+        QPoint origin;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"two exact piles", {small, small, large, large, small}, QPoint(700, 200), false},
+        {"piled in the screen's bottom right corner", {small.translated(500, 300), small.translated(500, 300)},
+         QPoint(1300, 700), false},
+        {"taller than the screen", {QRect(0, 0, 400, 900), QRect(0, 0, 400, 900)}, QPoint(0, 0), false},
+        {"side by side", {QRect(0, 0, 400, 300), QRect(410, 0, 400, 300), QRect(820, 0, 400, 300)}, QPoint(), true},
+        {"stepped down, each bar clear", {QRect(0, 0, 400, 300), QRect(0, 30, 400, 300)}, QPoint(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<QRect> placed = ArrangeForTitleBars(c.frames, c.origin, kTitle, kTitle, area);
+        ASSERT_EQ(placed.size(), c.frames.size());
+        EXPECT_EQ(placed == c.frames, c.kept);
+        EXPECT_TRUE(TitleBarsInSight(placed, kTitle));
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_TRUE(area.contains(placed[i])) << i;
+            if (c.frames[i].height() <= area.height()) {
+                EXPECT_EQ(placed[i].size(), c.frames[i].size()) << i;
+            }
+        }
+    }
+    // A cascade starts where asked when it fits there.
+    EXPECT_EQ(CascadeFrames({small, small}, QPoint(100, 50), kTitle, area),
+              (std::vector<QRect> {QRect(100, 50, 420, 300), QRect(130, 80, 420, 300)}));
 }
 
 }  // namespace

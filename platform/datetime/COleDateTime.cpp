@@ -39,9 +39,9 @@ constexpr const char* kMonthNames[] = {"January", "February", "March", "April",
                                        "September", "October", "November", "December"};
 constexpr std::size_t kShortNameLength = 3;
 
-constexpr const char* kShortDateFormat = "%d/%m/%Y";
-constexpr const char* kShortTimeFormat = "%H:%M:%S";
-constexpr const char* kDateTimeFormat = "%d/%m/%Y %H:%M:%S";
+constexpr const char* kShortDateFormat = NOleDateFormats::kDate;
+constexpr const char* kShortTimeFormat = NOleDateFormats::kTime;
+constexpr const char* kDateTimeFormat = NOleDateFormats::kDateAndTime;
 constexpr const char* kDateAndTimeFormat = "%x %X";
 constexpr const char* kDateOnlyFormat = "%x";
 

@@ -23,6 +23,15 @@
 
 using DATE = double;
 
+// The program's one way of writing a date and a time, day before month, in
+// strftime codes: every window that writes a date (with COleDateTime or
+// with the C library) uses these, never the locale's %x.
+namespace NOleDateFormats {
+inline constexpr const char* kDate = "%d/%m/%Y";
+inline constexpr const char* kTime = "%H:%M:%S";
+inline constexpr const char* kDateAndTime = "%d/%m/%Y %H:%M:%S";
+}  // namespace NOleDateFormats
+
 class COleDateTimeSpan;
 
 class COleDateTime {

@@ -25,6 +25,10 @@ QString ToQt(const std::string& text);
 // Characters Windows-1252 cannot hold become '?'.
 std::string FromQt(const QString& text);
 
+// How a date edit shows its date: day before month, as every window writes
+// dates, whatever the locale's own short form.
+inline constexpr const char* kDateEditFormat = "dd/MM/yyyy";
+
 QColor ColorFromColorRef(COLORREF color);
 COLORREF ColorRefFromColor(const QColor& color);
 

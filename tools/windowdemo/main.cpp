@@ -1,7 +1,7 @@
 // windowdemo: shows any window or dialog of the program by name, over
 // generated data, for tests and for people to look at.
 //
-//   windowdemo --window NAME [ARGUMENT...] [--units N] [--quit-after MS] [--screenshot FILE]
+//   windowdemo --window NAME [ARGUMENT...] [--units N] [--quit-after MS] [--screenshot FILE] [--smallest]
 //   windowdemo --list
 //
 // Data and settings go to fresh temporary folders (KOVRA_HOME and
@@ -9,9 +9,12 @@
 // touches a user's files. Words that are not options go to the window
 // (e.g. "--window report-viewer 21 report.sqlite"). --screenshot saves a picture of the window once it
 // is up; --quit-after ends the program that many milliseconds after the
-// window was shown. An unknown window name, or bad arguments, exit with
+// window was shown; --smallest shrinks the window as far as its layout lets
+// it before the screenshot. An unknown window name, or bad arguments, exit with
 // status 2; a screenshot that cannot be saved with status 1.
 #include "tools/windowdemo/DemoRegistry.h"
+
+#include "platform/ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -33,12 +36,13 @@ struct Arguments {
     std::optional<int> quitAfterMs;
     QString screenshot;
     bool list = false;
+    bool smallest = false;
 };
 
 void Usage()
 {
     std::cerr << "usage: windowdemo --window NAME [ARGUMENT...] [--units N] [--quit-after MS] "
-                 "[--screenshot FILE]\n       windowdemo --list\n";
+                 "[--screenshot FILE] [--smallest]\n       windowdemo --list\n";
 }
 
 bool ReadNumber(const char* text, int& value)
@@ -66,6 +70,8 @@ std::optional<Arguments> ParseArguments(int argc, char** argv)
             args.options.units = number;
         } else if (std::strcmp(option, "--quit-after") == 0 && hasValue && ReadNumber(argv[++i], number)) {
             args.quitAfterMs = number;
+        } else if (std::strcmp(option, "--smallest") == 0) {
+            args.smallest = true;
         } else if (std::strcmp(option, "--screenshot") == 0 && hasValue) {
             args.screenshot = QString::fromLocal8Bit(argv[++i]);
         } else if (!args.window.empty() && std::strncmp(option, "--", 2) != 0) {
@@ -111,6 +117,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     UseTemporaryFolders(folder);
     QApplication app(argc, argv);
+    platform::ui::CScreenFitter screenFitter;  // as in the program
     std::unique_ptr<QWidget> window((*factory)(args->options));
     if (!window) {
         std::cerr << "windowdemo: window \"" << args->window << "\" could not be made\n";
@@ -120,6 +127,10 @@ int main(int argc, char** argv)
 
     int result = 0;
     QTimer::singleShot(0, window.get(), [&] {
+        if (args->smallest) {
+            window->resize(1, 1);  // the layout keeps it at its minimum
+            QApplication::processEvents();
+        }
         if (!args->screenshot.isEmpty() && !window->grab().save(args->screenshot)) {
             std::cerr << "windowdemo: cannot save " << args->screenshot.toStdString() << '\n';
             result = 1;

@@ -78,20 +78,23 @@ TEST_F(DriverMessageRecords, CannedMessageYearCorrectionOnArrival) {
 }
 
 TEST_F(DriverMessageRecords, CannedMessageTextIsThePresetOfItsLookupCode) {
-    EXPECT_EQ(Canned("0603151305090123").GetMessageText(), "");  // no main window
+    // Without a main window, the unit's own words.
+    EXPECT_EQ(Canned("0603151305090123").GetMessageText(), "Arrived");
 
     CDriverPresetCollection document;
-    for (int slot = 0; slot < 32; ++slot) {
+    for (int slot = 0; slot < 31; ++slot) {  // slot 31 left without a text
         CDriverPresetMessage preset(slot);
         preset.SetPresetText("Preset " + std::to_string(slot));
         document.Replace(preset);
     }
     sms_test::PresetWindow window(document);
-    for (std::uint8_t code : {0, 5, 31}) {
+    for (std::uint8_t code : {0, 5, 30}) {
         EXPECT_EQ(Canned("0603151305090123", code).GetMessageText(), "Preset " + std::to_string(code));
     }
-    EXPECT_EQ(Canned("0603151305090123", 32).GetMessageText(), "");
-    EXPECT_EQ(window.Requests(), 4);
+    // A preset the office has no text for, or no such preset: what the unit sent.
+    EXPECT_EQ(Canned("0603151305090123", 31).GetMessageText(), "Arrived");
+    EXPECT_EQ(Canned("0603151305090123", 32).GetMessageText(), "Arrived");
+    EXPECT_EQ(window.Requests(), 5);
 }
 
 TEST_F(DriverMessageRecords, FreeTextUpload) {

@@ -208,6 +208,36 @@ void EventViewerDialog::FillRow(int row)
     const auto texts = m_model->RowTexts(row);
     for (int c = 0; c < CEventViewerModel::kColumnCount; ++c) item->setText(c, Text(texts[c]));
     item->setIcon(0, EventIcon(m_model->RowIcon(row)));
+    WidenColumnsFor(*item);
+}
+
+void EventViewerDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shownOnce) return;
+    m_shownOnce = true;
+    constexpr int kSlack = 4;  // the list's own margins
+    const int missing = m_list->header()->length() + kSlack - m_list->viewport()->width();
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (missing <= 0 || screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    const int width = std::min(this->width() + missing, area.width() - (frameGeometry().width() - this->width()));
+    if (width <= this->width()) return;
+    resize(width, height());
+    // Widened rightwards; moved back in where that would cross the screen's edge.
+    const int over = frameGeometry().right() - area.right();
+    if (over > 0) move(std::max(area.left(), x() - over), y());
+}
+
+void EventViewerDialog::WidenColumnsFor(const QTreeWidgetItem& item)
+{
+    // A column grows to show the row's text whole, never shrinks: the user's
+    // own widths stand where they already show it.
+    QHeaderView& header = *m_list->header();
+    for (int c = 0; c < CEventViewerModel::kColumnCount; ++c) {
+        const int needed = m_list->sizeHintForIndex(m_list->indexFromItem(&item, c)).width();
+        if (needed > header.sectionSize(c)) header.resizeSection(c, needed);
+    }
 }
 
 void EventViewerDialog::SelectionChanged(int row)

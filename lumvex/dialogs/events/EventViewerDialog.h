@@ -14,6 +14,7 @@
 
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 namespace drevant {
 class CWindowMessageRelay;
 class CWindowRelaySlot;
@@ -57,6 +58,9 @@ public:
 
 protected:
     void reject() override { hide(); }
+    // The first showing widens the window to its columns, as far as the
+    // screen allows.
+    void showEvent(QShowEvent* event) override;
 
     // What the model asks of the window.
     void AlarmRequest(bool on) override;
@@ -74,6 +78,7 @@ protected:
 private:
 
     void FillRow(int row);
+    void WidenColumnsFor(const QTreeWidgetItem& item);
     void OnListSelection();
     intptr_t OnMessage(const platform::AppMessage& message);
 
@@ -84,6 +89,7 @@ private:
     QPushButton* m_moreInfo;
     QPushButton* m_export;
     bool m_selecting = false;
+    bool m_shownOnce = false;
     std::map<const CEventInfoState*, EventInfoWindow*> m_windows;
     std::unique_ptr<CEventViewerModel> m_model;
     drevant::CWindowMessageRelay* m_relay = nullptr;

@@ -416,15 +416,20 @@ intptr_t CMainMapView::OnMapCustomiseVehicle(const drevant::VehicleOnMap& unit)
     return 0;
 }
 
+double CMainMapView::LabelOffsetX(double symbolPoints)
+{
+    // Our symbols and the ring fill the whole square of their size; the
+    // label keeps the same place whether or not its unit is selected.
+    const double clearOfRing =
+        CSymbolIcons::PixelsFromPoints(s_dblRingScale * symbolPoints) / 2.0 + s_dblRingHaloPixels + s_dblLabelGapPixels;
+    return std::max(s_dblLabelOffsetX, clearOfRing);
+}
+
 void CMainMapView::GetVehicleLabelPoint(double longitude, double latitude, long labelId)
 {
     const platform::MapView& view = m_map.View();
     platform::ScreenPoint screen = view.ToScreen({longitude, latitude});
-    // Our symbols fill the whole square of their size: the label starts
-    // clear of the symbol's right edge, never under it.
-    const double clearOfSymbol =
-        CSymbolIcons::PixelsFromPoints(m_prefs.vehicleSymbolSize) / 2.0 + s_dblLabelGapPixels;
-    screen.x += std::max(s_dblLabelOffsetX, clearOfSymbol);
+    screen.x += LabelOffsetX(m_prefs.vehicleSymbolSize);
     screen.y += s_dblLabelOffsetY;
     if (MapLayer* layer = VehiclesLayer()) {
         layer->SetFeaturePoint(labelId, view.ToMap(screen));
@@ -621,7 +626,7 @@ void CMainMapView::DrawHighlightRing(long symbolId)
     ring.background = s_crSymbolBackground;
     ring.halo = true;
     ring.weight = 400;
-    ring.sizePoints = 2.0 * m_prefs.vehicleSymbolSize;
+    ring.sizePoints = s_dblRingScale * m_prefs.vehicleSymbolSize;
     m_lHighlightId = layer->AddFeature(MapFeature::Symbol(symbol->Point(), ring));
     Changed();
 }

@@ -84,8 +84,15 @@ public:
     // quotes and the parked symbol character.
     static constexpr size_t s_nKeyLength = 100 + 3;
     static constexpr double s_dblLabelOffsetX = 16.5;  // pixels right of the unit, at least
-    static constexpr double s_dblLabelGapPixels = 2.0;  // between the symbol's edge and its label
+    static constexpr double s_dblLabelGapPixels = 2.0;  // between the ring's edge and the label
+    // The selection ring: twice the unit's symbol, drawn with a halo this
+    // many pixels past its square.
+    static constexpr double s_dblRingScale = 2.0;
+    static constexpr double s_dblRingHaloPixels = 3.0;
     static constexpr double s_dblLabelOffsetY = -5.5;  // pixels (up) from the unit
+    // How far right of its unit a label starts: clear of the selection
+    // ring the unit may wear, so that a selected unit's label reads whole.
+    static double LabelOffsetX(double symbolPoints);
     static constexpr int s_iLabelTextPosition = 1;
     static constexpr int s_iPlaceLabelOffset = 10;
     static constexpr int s_iPlaceLabelPosition = 7;

@@ -305,6 +305,27 @@ const CMapPainter::FontCache& CMapPainter::FontFor(const platform::TextStyle& st
     return c;
 }
 
+// A text whose point is in sight is read whole: its box moves inside the
+// painted area (an address label at the middle of a narrow pane, a label of
+// a unit at its edge) rather than being cut by the edge.
+QRectF CMapPainter::KeptInside(const QPainter& painter, const QPointF& point, const QRectF& box)
+{
+    if (painter.device() == nullptr) {
+        return box;
+    }
+    const QRectF pane = painter.worldTransform().inverted().mapRect(
+        QRectF(0, 0, painter.device()->width(), painter.device()->height()));
+    constexpr double kEdge = 2.0;  // kept between a moved text and the edge
+    const QRectF area = pane.adjusted(kEdge, kEdge, -kEdge, -kEdge);
+    if (!pane.contains(point) || pane.contains(box)) {
+        return box;
+    }
+    QRectF inside = box;
+    inside.moveLeft(std::max(area.left(), std::min(box.left(), area.right() - box.width())));
+    inside.moveTop(std::max(area.top(), std::min(box.top(), area.bottom() - box.height())));
+    return inside;
+}
+
 void CMapPainter::DrawText(QPainter& painter, const MapView& view, const QPointF& point, const std::string& caption,
                            int position, const platform::TextStyle& style) const
 {
@@ -330,7 +351,8 @@ void CMapPainter::DrawText(QPainter& painter, const MapView& view, const QPointF
         shaped.push_back(layout.glyphRuns());
     }
     const double lineHeight = metrics.height();
-    const QRectF box = TextBox(point, QSizeF(width + 2 * kTextPadding, lineHeight * lines.size()), position);
+    const QRectF box = KeptInside(painter, point,
+                                  TextBox(point, QSizeF(width + 2 * kTextPadding, lineHeight * lines.size()), position));
     if (!OnScreen(box.adjusted(-1, -1, 1, 1), view)) {  // the halo reaches a pixel out
         return;
     }

@@ -15,6 +15,7 @@
 //   0 centred, 1 the box's top left at the point (text to the lower right),
 //   2 top centre, 3 top right, 4 left middle, 5 right middle, 6 bottom left,
 //   7 bottom centre, 8 bottom right.
+// - A text whose point lies in the painted area is moved, whole, inside it.
 #pragma once
 
 #include "lumvex/views/map/SymbolIcons.h"
@@ -68,6 +69,8 @@ private:
     static void DrawRegion(QPainter& painter, const QPainterPath& areas, const platform::RegionStyle& style);
     void DrawText(QPainter& painter, const platform::MapView& view, const QPointF& point, const std::string& caption,
                   int position, const platform::TextStyle& style) const;
+    // The text's box moved inside the painted area when its point lies in it.
+    static QRectF KeptInside(const QPainter& painter, const QPointF& point, const QRectF& box);
 
     // The font of the last text style drawn, with its metrics: most texts
     // of a redraw share one style.

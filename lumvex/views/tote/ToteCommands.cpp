@@ -31,6 +31,9 @@ constexpr const char* kRequestDownloadNow = "Request Download Now\tAlt+C";
 constexpr const char* kShowUnitOnMap = "Show Unit On Map";
 constexpr const char* kNoLocation = "No current location available for unit:  %s";
 constexpr const char* kNewGroupPrompt = "Enter Name For New Group";
+constexpr const char* kEmptyGroupNotKept =
+    "The group \"%s\" is kept only while it holds a unit. Drag a unit's row onto it to keep it: an empty "
+    "group is gone when the program next starts.";
 constexpr const char* kRenamePrompt = "Enter new name for group: %s";
 constexpr const char* kInvalidGroupName = "Invalid Group Name:\nYou may not use the following symbols\n %s";
 constexpr const char* kRootNotDeletable = "The root group cannot be deleted.";
@@ -371,8 +374,11 @@ bool CToteCommands::IsLegalGroupName(const std::string& name)
 void CToteCommands::NewGroup()
 {
     const auto name = m_view.Ui().AskString(m_view.Host().ApplicationName(), kNewGroupPrompt);
-    if (name && IsLegalGroupName(*name)) {
-        m_view.Grid().InsertFleet(m_view.Grid().GetSelectedIndex(), *name + ":");
+    // A group is stored only as the group of the units in it: until a unit
+    // is moved in, the new group lives in the tote alone, and the user
+    // learns that now rather than at the next start.
+    if (name && IsLegalGroupName(*name) && m_view.Grid().InsertFleet(m_view.Grid().GetSelectedIndex(), *name + ":")) {
+        Tell(Printf(kEmptyGroupNotKept, *name + ":"));
     }
 }
 

@@ -245,19 +245,21 @@ void CToteSuperGrid::DeleteVehicle(const std::string& unitId)
     m_tree.DeleteItem(m_tree.Search(unitId));
 }
 
-void CToteSuperGrid::InsertFleet(int selectedIndex, const std::string& name)
+bool CToteSuperGrid::InsertFleet(int selectedIndex, const std::string& name)
 {
     const std::string label = WithColon(name);
     if (DoesFleetExist(label) != 0 || label.size() == 1) {
-        return;
+        return false;
     }
     CTreeItem* parent = selectedIndex == -1 ? m_tree.Root() : m_tree.IndexToNode(selectedIndex);
     if (parent != nullptr && !parent->Data().group) {
         parent = parent->Parent();
     }
-    if (parent != nullptr) {
-        NewGroup(parent, label);
+    if (parent == nullptr) {
+        return false;
     }
+    NewGroup(parent, label);
+    return true;
 }
 
 void CToteSuperGrid::RenameFleet(int index, const std::string& name)

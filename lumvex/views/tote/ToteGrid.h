@@ -66,7 +66,9 @@ public:
     CTreeItem* CreateFleets(const std::string& path);
     CTreeItem* InsertVehicle(const std::string& unitId, const std::string& path);
     void DeleteVehicle(const std::string& unitId);
-    void InsertFleet(int selectedIndex, const std::string& name);
+    // Adds an empty group under the selected row's group; false when the
+    // name is taken or empty.
+    bool InsertFleet(int selectedIndex, const std::string& name);
     void RenameFleet(int index, const std::string& name);
     void DeleteSelectedFleet();
     int SelectVehicle(const std::string& unitId);

@@ -1,9 +1,10 @@
 // Checks of a window's layout as a user sees it: buttons cut off by the
-// window's edge, list column titles cut off by their column. Each returns
+// window's edge, list column titles and cells cut off by their column. Each returns
 // the titles of what fails, so that a test names them.
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QStyle>
 #include <QWidget>
@@ -39,6 +40,23 @@ inline std::vector<std::string> ClippedColumnTitles(QWidget& window)
             const QString title = header->model()->headerData(section, Qt::Horizontal).toString();
             if (header->fontMetrics().horizontalAdvance(title) + margins > header->sectionSize(section))
                 clipped.push_back(title.toStdString());
+        }
+    }
+    return clipped;
+}
+
+// The texts of the list's cells that their column cannot show whole: the
+// cell's text, icon and margins wider than the column.
+inline std::vector<std::string> ClippedCells(QAbstractItemView& list, QHeaderView& header)
+{
+    std::vector<std::string> clipped;
+    const QAbstractItemModel& model = *list.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column) {
+            if (header.isSectionHidden(column)) continue;
+            const QModelIndex cell = model.index(row, column);
+            if (list.sizeHintForIndex(cell).width() > header.sectionSize(column))
+                clipped.push_back(cell.data().toString().toStdString());
         }
     }
     return clipped;

@@ -92,10 +92,11 @@ TEST(OnScreenMessageTest, WithoutARecordTheSerialIsEmptyAndItsDateTimeZero)
 
 TEST(OnScreenMessageTest, DebugTextsOfIncomingAndOutgoingMessages)
 {
+    // No main window to give the preset's text: the unit's words.
     COnScreenMessage reply(Canned("260504120000", '2'), "VAN1");
-    EXPECT_EQ(reply.GetDebugText(), "D ! Ser=2605041200000012   From: VAN1, ''");
+    EXPECT_EQ(reply.GetDebugText(), "D ! Ser=2605041200000012   From: VAN1, 'OK'");
     reply.NotifyRead();
-    EXPECT_EQ(reply.GetDebugText(), "D   Ser=2605041200000012   From: VAN1, ''");
+    EXPECT_EQ(reply.GetDebugText(), "D   Ser=2605041200000012   From: VAN1, 'OK'");
 
     COnScreenMessage inCab(InCab("Go home", "260504120000"), {"VAN1"});
     inCab.AddVehicle("VAN2");

@@ -1,5 +1,7 @@
 #include "lumvex/dialogs/reports/viewer/ReportDocument.h"
 
+#include "platform/datetime/COleDateTime.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -85,7 +87,8 @@ bool FormatStoredDate(const std::string& stored, bool dayOnly, std::string& show
     time.tm_min = minute;
     time.tm_sec = second;
     char text[128];
-    const std::size_t length = std::strftime(text, sizeof text, dayOnly ? "%x" : "%x %X", &time);
+    const char* format = dayOnly ? NOleDateFormats::kDate : NOleDateFormats::kDateAndTime;
+    const std::size_t length = std::strftime(text, sizeof text, format, &time);
     shown.assign(text, length);
     return true;
 }

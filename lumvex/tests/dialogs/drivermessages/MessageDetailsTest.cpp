@@ -121,5 +121,15 @@ TEST(MessageDetailsTest, IncomingReplyDialogIsBlackOnYellow)
     EXPECT_TRUE(dialog.Unit().font().bold());
 }
 
+// A fresh installation holds no text for the driver's preset: the window
+// shows the words the unit sent (its first seven characters).
+TEST(MessageDetailsTest, AReplyWhosePresetHasNoTextShowsTheUnitsWords)
+{
+    uitest::App();
+    PresetWindow window;
+    CInMessageMoreInfoDialog dialog(COnScreenMessage(Canned('2'), "VAN1"));
+    EXPECT_EQ(dialog.Text().toPlainText(), "On my w");
+}
+
 }  // namespace
 }  // namespace drivermessages::test

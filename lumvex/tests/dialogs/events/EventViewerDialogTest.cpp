@@ -11,13 +11,16 @@
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/QtUserInterfaceThread.h"
 #include "drevant/facade/relay/WindowMessageRelay.h"
+#include "lumvex/dialogs/events/EventFeed.h"
 #include "lumvex/dialogs/events/EventInfoWindow.h"
 #include "lumvex/dialogs/events/RtfTextDocument.h"
+#include "platform/ui/tests/LayoutChecks.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "lumvex/tests/dialogs/HistoryTestSupport.h"
 #include "lumvex/tests/dialogs/events/EventViewerTestSupport.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
 #include <QTextDocument>
@@ -178,6 +181,19 @@ TEST_F(ViewerWindow, ExportsTheListToEventHistoryTxt)
     EXPECT_NE(all.str().find("Acknowledged @"), std::string::npos);
     EXPECT_NE(all.str().find("VAN1"), std::string::npos);
     std::filesystem::remove(path);
+}
+
+// Events of every kind at the window's first size: each column shows its
+// title and every cell whole.
+TEST_F(ViewerWindow, ColumnsShowEveryCellWhole)
+{
+    for (const auto& event : SampleEventFeed()) keeper.Keep(*event);
+    viewer->Model().NewList(&history);
+    viewer->show();
+    ASSERT_GT(viewer->List()->topLevelItemCount(), 3);
+    EXPECT_EQ(uitest::ClippedCells(*viewer->List(), *viewer->List()->header()), std::vector<std::string> {});
+    EXPECT_EQ(uitest::ClippedColumnTitles(*viewer), std::vector<std::string> {});
+    uitest::Shot(*viewer, "event-viewer-default");
 }
 
 TEST(InfoWindowWidth, TheNarrowestWidthNeedingNoMoreHeightThanAtHalfTheScreen)

@@ -167,7 +167,12 @@ TEST_F(MainMapScreenshotTest, TheLabelIsYellowOnBlueToTheUnitsRight)
     m_fleet->Move("LBL", kLon, kLat, 0, maptest::UtcNow());
     const QImage image = Shot();
     const QPoint unit = At(kLon, kLat);
-    const QRect right(unit.x() + 18, unit.y() - 4, 40, 26);
+    // Clear of where the selection ring would be (the default symbol size).
+    const int start = static_cast<int>(CMainMapView::LabelOffsetX(mainmap::MainMapPrefs {}.vehicleSymbolSize));
+    EXPECT_GT(start, 40);
+    const QRect right(unit.x() + start + 2, unit.y() - 4, 40, 26);
+    EXPECT_EQ(uitest::CountPixels(image, QRect(unit.x() + 22, unit.y() - 4, start - 24, 26), IsLabelBlue), 0)
+        << "the label under the ring's reach";
     const QRect left(unit.x() - 58, unit.y() - 4, 40, 26);
     EXPECT_GT(uitest::CountPixels(image, right, IsLabelBlue), 400);
     EXPECT_GT(uitest::CountPixels(image, right, IsLabelYellow), 20);

@@ -67,12 +67,8 @@ protected:
         std::make_shared<CMessageCollection>(CMessageCollection::eExtractGPSFix | CMessageCollection::eExtractRTEvents);
 };
 
-// Where the track label starts: clear of the symbol's right edge.
-double ExpectedLabelOffsetX(double symbolPoints = 30.0)
-{
-    return std::max(CMainMapView::s_dblLabelOffsetX,
-                    symbolPoints * 96.0 / 72.0 / 2.0 + CMainMapView::s_dblLabelGapPixels);
-}
+// Where the track label starts: where a unit's label does.
+double ExpectedLabelOffsetX(double symbolPoints = 30.0) { return CMainMapView::LabelOffsetX(symbolPoints); }
 
 TEST_F(MainMapTrailTest, TheTrailIsBuiltZoomedToAndClearedWithTheTrackVehicleMadeAnew)
 {

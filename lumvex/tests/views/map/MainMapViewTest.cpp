@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -250,20 +252,27 @@ TEST_F(MainMapViewTest, TheLabelNamesTheUnitAndTimeWithTheDateForAnEarlierDay)
               "T1\n" + old.GetLocalDateStampString() + " " + old.GetLocalTimeStampString());
 }
 
-TEST_F(MainMapViewTest, TheLabelSitsAtAPixelOffsetThatFollowsTheZoom)
+// The label keeps its pixel offset from its unit at every zoom, clear of
+// the selection ring the unit wears when selected (the ring, with its
+// halo, fills its square).
+TEST_F(MainMapViewTest, TheLabelSitsAtAPixelOffsetThatFollowsTheZoomClearOfTheSelectionRing)
 {
     m_fleet->AddUnit("L1", 'B', 0);
     m_fleet->Move("L1", kLon, kLat, 0, maptest::UtcNow());
     m_view->OnMapViewChangedMap();
+    m_view->OnMapSelectFeature(m_fleet->Resource("L1").GetVehicleSymbolId(), "L1");
+    const MapFeature* ring = m_view->GetSymbolFeature(m_view->GetHighlightId());
+    ASSERT_NE(ring, nullptr);
+    const double ringReach = ring->Style().symbol.sizePoints * 96.0 / 72.0 / 2.0 + CMainMapView::s_dblRingHaloPixels;
+    std::optional<double> offset;
     for (double zoom : {40.0, 5.0, 300.0}) {
         m_map.View().SetZoom(zoom);
         m_view->OnMapViewChangedMap();  // the engine touches every unit
         const platform::ScreenPoint unit = Screen(Symbol("L1"));
         const platform::ScreenPoint label = Screen(Label("L1"));
-        // Clear of the symbol's right edge (the symbol fills its square).
-        const double clear = Symbol("L1").Style().symbol.sizePoints * 96.0 / 72.0 / 2.0 + CMainMapView::s_dblLabelGapPixels;
-        EXPECT_NEAR(label.x - unit.x, std::max(CMainMapView::s_dblLabelOffsetX, clear), 1e-6) << zoom;
-        EXPECT_GT(label.x - unit.x, Symbol("L1").Style().symbol.sizePoints * 96.0 / 72.0 / 2.0) << zoom;
+        EXPECT_GT(label.x - unit.x, ringReach) << zoom;
+        if (!offset) offset = label.x - unit.x;
+        EXPECT_NEAR(label.x - unit.x, *offset, 1e-6) << zoom;
         EXPECT_NEAR(label.y - unit.y, -5.5, 1e-6) << zoom;
     }
     const int touches = m_fleet->touches;

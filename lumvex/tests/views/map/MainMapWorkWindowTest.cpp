@@ -6,6 +6,7 @@
 
 #include "lumvex/dialogs/showposition/ShowPositionDialog.h"
 #include "lumvex/views/map/MainMapWindow.h"
+#include "lumvex/views/map/markers/MapMarkers.h"
 #include "lumvex/views/map/scalebar/ScaleBar.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/UserServices.h"
@@ -217,13 +218,20 @@ TEST_F(MainMapWorkWindowTest, TheScaleBarCoversARoundDistanceWithinAQuarterOfThe
         const platform::MapView& view = m_window->MapControl().Model().View();
         const double covered = view.Distance(view.ToMap({start - 1.0, middle}), view.ToMap({end + 1.0, middle}));
         EXPECT_TRUE(IsRound(covered, 2 * covered / (end - start + 2))) << covered;
-        // "0" over the start, the distance ending over the end, the unit below.
-        const int labelTop = Bar(0, -100).y();
-        const int labelBottom = Bar(0, -220).y();
-        EXPECT_GT(uitest::CountPixels(image, QRect(QPoint(start, labelTop), QPoint(start + 12, labelBottom)), isInk), 5)
-            << "the \"0\"";
-        EXPECT_GT(uitest::CountPixels(image, QRect(QPoint(end - 12, labelTop), QPoint(end, labelBottom)), isInk), 5)
-            << "the distance";
+        // "0", the half and the distance just above the bar over its start,
+        // middle and end (a bar too short for them leaves the half out);
+        // nothing far above it; the unit below.
+        const int barTop = Bar(0, -300).y();
+        const auto inkOver = [&](int x) {
+            return uitest::CountPixels(image, QRect(QPoint(x - 6, barTop - 24), QPoint(x + 6, barTop - 2)), isInk);
+        };
+        EXPECT_GT(inkOver(std::max(start, 6)), 5) << "the \"0\"";
+        if (end - start > 60) {
+            EXPECT_GT(inkOver((start + end) / 2), 5) << "the half";
+        }
+        EXPECT_GT(inkOver(end), 5) << "the distance";
+        EXPECT_EQ(uitest::CountPixels(image, QRect(QPoint(0, barTop - 80), QPoint(pane / 2, barTop - 30)), isInk), 0)
+            << "labels floating above the bar";
         EXPECT_GT(uitest::CountPixels(image, QRect(QPoint(0, Bar(0, -500).y()), QPoint(pane / 2, Bar(0, -620).y())),
                                       isInk),
                   10)
@@ -232,6 +240,25 @@ TEST_F(MainMapWorkWindowTest, TheScaleBarCoversARoundDistanceWithinAQuarterOfThe
             uitest::KeepPicture(image, "main-map-scale-bar-" + std::to_string(c.width) + "-" +
                                            std::to_string(static_cast<int>(c.zoom * 10)));
         }
+    }
+}
+
+// The found address centres the map and its label starts there: on a
+// narrow pane the label moves left to be read whole, not cut by the edge.
+TEST_F(MainMapWorkWindowTest, TheGazetteerAddressReadsWholeOnANarrowPane)
+{
+    m_window->resize(300, kHeight);
+    QCoreApplication::processEvents();
+    m_window->View().OnMessage(platform::MakeMessage<platform::WM_APP_SHOW_GAZETTEER_ADDRESS>(
+        platform::MapCaption {{kLon, kLat}, "14 Long Meadow Road, Southmere"}));
+    const QImage image = Shot();
+    const auto isLabel = Near(FromColorref(CMapMarkers::kGazetteerBackground), 4);
+    const int labelPixels = uitest::CountPixels(image, image.rect(), isLabel);
+    EXPECT_GT(labelPixels, 600) << "the label is drawn";
+    EXPECT_EQ(uitest::CountPixels(image, QRect(image.width() - 1, 0, 1, image.height()), isLabel), 0)
+        << "the label runs into the pane's right edge";
+    if (std::getenv("KOVRA_TEST_ARTIFACTS") != nullptr) {
+        uitest::KeepPicture(image, "main-map-gazetteer-narrow");
     }
 }
 
@@ -348,6 +375,49 @@ TEST(ScaleBarTest, TheBarTakesTheRoundDistanceWithinTheMeasuredLengthOrLeavesThe
     view.SetZoom(40000);
     EXPECT_FALSE(CScaleBar::Convert(view, 50, -1e6)) << "beyond the pole";
     EXPECT_TRUE(CScaleBar::Convert(view, 50, 50));
+}
+
+// On panes and at zooms a user meets (172 miles across included), the
+// three numbers stand centred over the bar's start, middle and end, just
+// above it, inside the pane.
+TEST(ScaleBarTest, TheNumbersStandCentredOverTheirDivisionsJustAboveTheBar)
+{
+    uitest::App();
+    const QFontMetricsF metrics(CScaleBar::LabelFont());
+    struct Case {
+        double width;
+        double zoom;  // map units across the pane
+        int unit;
+    } cases[] = {
+        {700, 172, platform::MapView::kMapUnitMiles}, {1000, 172, platform::MapView::kMapUnitMiles},
+        {560, 40, platform::MapView::kMapUnitKilometres}, {1200, 0.3, platform::MapView::kMapUnitKilometres},
+        {400, 700, platform::MapView::kMapUnitKilometres},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " px, " + std::to_string(c.zoom) + " across");
+        platform::MapView view;
+        view.SetMapUnit(c.unit);
+        view.SetScreenSize(c.width, 600);
+        view.SetZoom(c.zoom);
+        view.SetCentre({-1.4, 52.5});
+        const ScaleBarLayout layout = CScaleBar::Layout(view, 96, 96, metrics, "miles");
+        ASSERT_EQ(layout.boxes.size(), 6u);
+        ASSERT_EQ(layout.labels.size(), 4u) << "0, the half, the distance and the unit";
+        const QRectF upperRow = layout.boxes[0].rect.united(layout.boxes[2].rect);
+        const double divisions[] = {upperRow.left(), layout.boxes[2].rect.left(), upperRow.right()};
+        for (int i = 0; i < 3; ++i) {
+            const QRectF& box = layout.labels[i].box;
+            SCOPED_TRACE(layout.labels[i].text);
+            if (box.left() > 2.5) {
+                EXPECT_NEAR(box.center().x(), divisions[i], 1.0) << "over its division";
+            }
+            EXPECT_LE(box.bottom(), upperRow.top());
+            EXPECT_GE(box.bottom(), upperRow.top() - 8) << "just above the bar";
+            EXPECT_GE(box.left(), 0);
+            EXPECT_LE(box.right(), c.width);
+        }
+        EXPECT_GT(layout.labels[3].box.top(), layout.boxes[3].rect.bottom()) << "the unit below the bar";
+    }
 }
 
 TEST(ScaleBarTest, ThePrintAreaIsThePaperSizeOrThePreviewWidthAtThePaperShape)

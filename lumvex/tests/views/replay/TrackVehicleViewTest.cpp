@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QSlider>
 
@@ -216,6 +217,15 @@ TEST(TrackTargetPageTest, AcceptingAFleetShowsItsFirstUnit)
     EXPECT_EQ(page.GetSelectedVehicle(), "Empty:");
     page.resize(420, 200);
     EXPECT_FALSE(uitest::Shot(page, "replay_target_page").isNull());
+}
+
+// The replay's date pickers write day before month whatever the locale.
+TEST(TrackTargetPageTest, TheDatePickersShowDayBeforeMonth)
+{
+    uitest::App();
+    CTrackTargetPage page;
+    page.TrackDatePicker()->setDate(QDate(2025, 2, 1));
+    EXPECT_EQ(page.TrackDatePicker()->text().toStdString(), "01/02/2025");
 }
 
 // The relay's numbers reach the view as the program's relay slot sends them:

@@ -249,7 +249,11 @@ TEST_F(ToteCommandsTest, GroupNamesMustBeLegal)
     for (int i = 0; i < 3; ++i) {
         commands.Run(kCmdNewGroup);
     }
-    EXPECT_EQ(Boxes(), (std::vector<std::string> {illegal, illegal}));
+    // The group made is said at once to last only while it holds a unit.
+    const std::string notKept =
+        "The group \"Lorries:\" is kept only while it holds a unit. Drag a unit's row onto it to keep it: an empty "
+        "group is gone when the program next starts.";
+    EXPECT_EQ(Boxes(), (std::vector<std::string> {illegal, illegal, notKept}));
     EXPECT_NE(fleet.view.Grid().FindVehicleInList("Lorries:"), nullptr);
     EXPECT_EQ(fleet.view.Grid().Tree().Root()->Children().size(), 4u);  // Vans:, STP, OFF and Lorries:
 

@@ -14,7 +14,6 @@ constexpr double kHundredthsMmPerPixel = 26.458333333333332;  // at 96 pixels pe
 constexpr double kHundredthsMmPerCm = 1000.0;
 constexpr double kLeftTenthsMm = 300.0;     // where the bar starts on a wide pane
 constexpr double kLeftPaneShare = 0.125;    // and at most this share of a narrow one in
-constexpr double kLabelHeightTenthsMm = 200.0;
 constexpr double kEdgePixels = 2.0;          // a label pushed inside keeps this from the edge
 constexpr int kLabelPoints = 10;
 constexpr int kLabelWeight = 900;
@@ -35,18 +34,12 @@ constexpr Box kBoxes[] = {
     {0.0, 0.25, -380, -460, kWhite}, {0.25, 0.5, -380, -460, kRed},   {0.5, 1.0, -380, -460, kWhite},
 };
 
-// A label placed at a share of the bar's length (plus tenths of a mm past
-// it), starting there or, when `ending`, ending there.
-struct Label {
-    double at;
-    double past;
-    int y;
-    bool ending;
-};
-constexpr Label kZero{0.0, 0.0, -100, false};
-constexpr Label kHalf{0.5, 60.0, -100, true};
-constexpr Label kWhole{1.0, 0.0, -100, true};
-constexpr Label kUnit{0.5, 0.0, -500, true};
+// The unit's label: ending at the middle division, below the bar.
+constexpr double kUnitAt = 0.5;
+constexpr int kUnitY = -500;
+constexpr int kBarTopY = -300;
+// The room between the numbers and the bar's top.
+constexpr double kLabelGapTenthsMm = 10.0;
 
 // A distance as written on the bar: no trailing zeros ("0.25", "12.5", "500").
 std::string DistanceText(double distance)
@@ -60,37 +53,6 @@ std::string DistanceText(double distance)
     }
     return written;
 }
-
-QFont LabelFont()
-{
-    QFont font("Arial");
-    font.setPointSize(kLabelPoints);
-    font.setWeight(static_cast<QFont::Weight>(kLabelWeight));
-    font.setItalic(true);
-    return font;
-}
-
-// Where the labels go on the device: the bar's left end and length in
-// pixels, and the conversion of heights.
-class LabelPlacer {
-public:
-    LabelPlacer(const QFontMetricsF& metrics, double left, double length, double sx, double sy)
-        : m_metrics(metrics), m_left(left), m_length(length), m_sx(sx), m_sy(sy)
-    {
-    }
-
-    QRectF Place(const Label& label, const std::string& text) const
-    {
-        const double width = m_metrics.horizontalAdvance(QString::fromStdString(text));
-        const double mark = m_left + label.at * m_length + label.past * m_sx;
-        const double start = label.ending ? std::max(kEdgePixels, mark - width) : mark;
-        return QRectF(start, -label.y * m_sy, width, kLabelHeightTenthsMm * m_sy);
-    }
-
-private:
-    const QFontMetricsF& m_metrics;
-    double m_left, m_length, m_sx, m_sy;
-};
 
 }  // namespace
 
@@ -142,8 +104,17 @@ double CScaleBar::LongestBar(double paneWidth, double dpiX)
     return std::max(0.0, std::min(paneWidth * kLongestPaneShare, kLongestTenthsMm * dpiX / kTenthsMmPerInch));
 }
 
-void CScaleBar::Draw(QPainter& painter, const platform::MapView& view, double dpiX, double dpiY,
-                     const std::string& unitText)
+QFont CScaleBar::LabelFont()
+{
+    QFont font("Arial");
+    font.setPointSize(kLabelPoints);
+    font.setWeight(static_cast<QFont::Weight>(kLabelWeight));
+    font.setItalic(true);
+    return font;
+}
+
+ScaleBarLayout CScaleBar::Layout(const platform::MapView& view, double dpiX, double dpiY,
+                                 const QFontMetricsF& metrics, const std::string& unitText)
 {
     const double sx = dpiX / kTenthsMmPerInch;
     const double sy = dpiY / kTenthsMmPerInch;
@@ -156,32 +127,54 @@ void CScaleBar::Draw(QPainter& painter, const platform::MapView& view, double dp
     const double left = std::min(kLeftTenthsMm * sx, paneWidth * kLeftPaneShare);
     const double length = longest * labels.share;
 
-    painter.save();
-    painter.setPen(QPen(Qt::black, 1));
+    ScaleBarLayout layout;
     for (const Box& box : kBoxes) {
-        const QRectF rect(QPointF(left + box.from * length, -box.y1 * sy), QPointF(left + box.to * length, -box.y2 * sy));
-        painter.setBrush(QColor::fromRgb(box.colour));
-        painter.drawRect(rect);
+        layout.boxes.push_back({QRectF(QPointF(left + box.from * length, -box.y1 * sy),
+                                       QPointF(left + box.to * length, -box.y2 * sy)),
+                                box.colour});
     }
-
-    painter.setFont(LabelFont());
-    painter.setPen(Qt::black);
-    const QFontMetricsF metrics(painter.font(), painter.device());
-    const LabelPlacer placer(metrics, left, length, sx, sy);
-    auto write = [&](const QRectF& box, const std::string& text) {
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString::fromStdString(text));
+    // The numbers stand just above the bar, each centred over its division
+    // and kept inside the pane.
+    const double numbersBottom = -kBarTopY * sy - kLabelGapTenthsMm * sy;
+    auto over = [&](double share, const std::string& text) {
+        const double width = metrics.horizontalAdvance(QString::fromStdString(text));
+        const double last = std::max(kEdgePixels, paneWidth - width - kEdgePixels);
+        const double start = std::clamp(left + share * length - width / 2.0, kEdgePixels, last);
+        return ScaleBarLayout::Label {QRectF(start, numbersBottom - metrics.height(), width, metrics.height()), text};
     };
-    const QRectF zero = placer.Place(kZero, "0");
-    write(zero, "0");
+    layout.labels.push_back(over(0.0, "0"));
     if (labels.known) {
-        const QRectF whole = placer.Place(kWhole, labels.whole);
-        const QRectF half = placer.Place(kHalf, labels.half);
-        write(whole, labels.whole);
-        if (!half.intersects(zero) && !half.intersects(whole)) {
-            write(half, labels.half);
+        const ScaleBarLayout::Label half = over(0.5, labels.half);
+        const ScaleBarLayout::Label whole = over(1.0, labels.whole);
+        // Only a bar too short for its numbers leaves out the middle one.
+        if (!half.box.intersects(layout.labels.front().box) && !half.box.intersects(whole.box)) {
+            layout.labels.push_back(half);
         }
+        layout.labels.push_back(whole);
     }
-    write(placer.Place(kUnit, unitText), unitText);
+    const double unitWidth = metrics.horizontalAdvance(QString::fromStdString(unitText));
+    const double unitStart = std::max(kEdgePixels, left + kUnitAt * length - unitWidth);
+    layout.labels.push_back({QRectF(unitStart, -kUnitY * sy, unitWidth, metrics.height()), unitText});
+    return layout;
+}
+
+void CScaleBar::Draw(QPainter& painter, const platform::MapView& view, double dpiX, double dpiY,
+                     const std::string& unitText)
+{
+    painter.save();
+    painter.setFont(LabelFont());
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const ScaleBarLayout layout = Layout(view, dpiX, dpiY, metrics, unitText);
+    painter.setPen(QPen(Qt::black, 1));
+    for (const ScaleBarLayout::Box& box : layout.boxes) {
+        painter.setBrush(QColor::fromRgb(box.colour));
+        painter.drawRect(box.rect);
+    }
+    painter.setPen(Qt::black);
+    for (const ScaleBarLayout::Label& label : layout.labels) {
+        painter.drawText(label.box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                         QString::fromStdString(label.text));
+    }
     painter.restore();
 }
 

@@ -15,18 +15,26 @@
 //   bar at the middle of the map; when a point cannot be converted the
 //   boxes are drawn at that length without numbers, never with a stale
 //   figure.
-// - Bar and labels lie inside the pane: a label that would start left of
-//   it starts at its edge, and a middle label that would run into a
-//   neighbour is left out.
+// - "0", half the distance and the distance stand just above the bar, each
+//   centred over its division (the bar's start, middle and end); the unit
+//   ends at the middle division below the bar.
+// - Bar and labels lie inside the pane: a label that would cross its edge
+//   is moved inside, and a middle label that would run into a neighbour
+//   (on a bar too short for its numbers) is left out.
 #pragma once
 
 #include "platform/map/MapView.h"
 
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPoint>
+#include <QRectF>
 #include <QSize>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QPainter;
 
@@ -35,6 +43,20 @@ struct ScaleBarLabels {
     double share = 1.0;  // the part of the longest bar the round distance takes
     std::string half;    // half the round distance
     std::string whole;   // the round distance
+};
+
+// What the bar draws, in device pixels from the pane's top left.
+struct ScaleBarLayout {
+    struct Box {
+        QRectF rect;
+        QRgb colour;
+    };
+    struct Label {
+        QRectF box;
+        std::string text;
+    };
+    std::vector<Box> boxes;    // upper row left to right, then the lower row
+    std::vector<Label> labels; // "0", the half (when it fits), the distance (when known), the unit
 };
 
 class CScaleBar {
@@ -55,6 +77,11 @@ public:
     static double LongestBar(double paneWidth, double dpiX);
     // Converts a screen point; none when it lies outside the world.
     static std::optional<platform::GeoPoint> Convert(const platform::MapView& view, double x, double y);
+    static QFont LabelFont();
+    // The bar over the view on a device of the resolution (dots per inch),
+    // its labels measured with the metrics of the label font.
+    static ScaleBarLayout Layout(const platform::MapView& view, double dpiX, double dpiY,
+                                 const QFontMetricsF& metrics, const std::string& unitText);
     // Draws the bar on a device of the resolution (dots per inch) over the view.
     static void Draw(QPainter& painter, const platform::MapView& view, double dpiX, double dpiY,
                      const std::string& unitText);

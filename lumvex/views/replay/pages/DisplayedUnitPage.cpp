@@ -85,6 +85,7 @@ void CDisplayedUnitPage::BuildControls()
     auto* pickers = new QHBoxLayout;
     m_date = new QDateEdit(this);
     m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(platform::ui::kDateEditFormat);
     m_time = new QTimeEdit(this);
     m_time->setDisplayFormat("HH:mm:ss");
     m_step = new QSpinBox(this);

@@ -29,6 +29,7 @@ QDateEdit* MakeDatePicker(QWidget* parent)
 {
     auto* picker = new QDateEdit(QDate::currentDate(), parent);
     picker->setCalendarPopup(true);
+    picker->setDisplayFormat(platform::ui::kDateEditFormat);
     picker->setMinimumDate(QDate(1900, 1, 1));
     return picker;
 }
