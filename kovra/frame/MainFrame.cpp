@@ -50,6 +50,8 @@ constexpr int kPhonePlaceWidth = 40;
 constexpr int kMailPlaceWidth = 150;
 constexpr QSize kToolIconSize(23, 23);
 constexpr QSize kFirstRunSize(1024, 768);
+// Opens the first menu, from which the arrow keys reach every other.
+constexpr Qt::Key kMenuBarKey = Qt::Key_F10;
 
 // The status pane's activity clip: a block sweeping across the pane; frame
 // 0, shown while it is stopped, is empty.
@@ -122,7 +124,9 @@ bool IsAccelerator(const QKeySequence& keys)
 
 // One command per key: the accelerator table decides the keys. A top-level
 // menu title whose access key is also an accelerator loses the access key,
-// as Qt would otherwise find Alt+<key> ambiguous and run neither.
+// as Qt would otherwise find Alt+<key> ambiguous and run neither; the menu
+// is still reached from the keyboard through the menu bar (F10, or Alt
+// alone, then the arrow keys).
 QString MenuTitle(const char* text)
 {
     const QString title = QString::fromLatin1(text);
@@ -308,8 +312,9 @@ void CMainFrame::AddMenuEntries(QMenu& menu, const std::vector<MenuEntry>& entri
 
 void CMainFrame::BuildAccelerators()
 {
-    // The accelerator table decides the keys; a menu text's shortcut is
-    // only shown. Commands without a menu item get an action of their own.
+    // The accelerator table decides the keys, and a menu item shows its
+    // command's first key. Commands without a menu item get an action of
+    // their own.
     std::map<unsigned, QList<QKeySequence>> keys;
     for (const Accelerator& accelerator : Accelerators()) {
         keys[accelerator.id].append(QKeySequence(QString::fromLatin1(accelerator.keys)));
@@ -323,6 +328,14 @@ void CMainFrame::BuildAccelerators()
         action->setShortcuts(sequences);
         action->setShortcutContext(Qt::WindowShortcut);
     }
+    auto* menuBarKey = new QShortcut(QKeySequence(kMenuBarKey), this);
+    menuBarKey->setContext(Qt::WindowShortcut);
+    connect(menuBarKey, &QShortcut::activated, this, [this] {
+        const QList<QAction*> titles = menuBar()->actions();
+        if (!titles.isEmpty()) {
+            menuBar()->setActiveAction(titles.first());
+        }
+    });
 }
 
 void CMainFrame::BuildToolBar()
