@@ -146,6 +146,9 @@ void COrbelApp::SetApplicationNames(const std::string& name, const std::string& 
 {
     Facade().SetApplicationName(name);
     Facade().SetApplicationDirectory(directory);
+    // Boxes named after the program, and windows without a title of their
+    // own, show this one name.
+    QCoreApplication::setApplicationName(QString::fromStdString(name));
 }
 
 void COrbelApp::OpenLog() { CLog::SetLogFileName(Facade().GetOrbelLogFilename()); }

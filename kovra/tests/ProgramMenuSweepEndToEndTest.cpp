@@ -352,6 +352,12 @@ private:
         const bool accept = m_accept && m_answered.insert(&modal).second;
         if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
             m_shown.push_back({box->windowTitle().toStdString(), box->text().toStdString(), true, true});
+            // A box names what it is about, or the program by its one name.
+            const QString title = box->windowTitle();
+            EXPECT_FALSE(title.isEmpty()) << "a box without a caption: " << box->text().toStdString();
+            if (title.compare(kApplication, Qt::CaseInsensitive) == 0) {
+                EXPECT_EQ(title.toStdString(), kApplication) << box->text().toStdString();
+            }
             const auto answers = accept ? std::vector {QMessageBox::Ok, QMessageBox::Yes}
                                         : std::vector {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok};
             for (QMessageBox::StandardButton answer : answers) {

@@ -71,7 +71,7 @@ void CMainMapView::SetPreferences(const mainmap::MainMapPrefs& prefs)
 void CMainMapView::Report(const std::string& where, const std::string& text, int level) const
 {
     CLog::AddToLog(level, "CMainMapView::%s() %s", where.c_str(), text.c_str());
-    platform::UserServices().MessageBox("Kovra", text, platform::MessageIcon::Error, platform::MessageButtons::Ok);
+    platform::UserServices().MessageBox(platform::kApplicationCaption, text, platform::MessageIcon::Error, platform::MessageButtons::Ok);
 }
 
 void CMainMapView::Changed()
