@@ -1,10 +1,11 @@
 #include "kovra/frame/FrameSounds.h"
 
-#include <QDir>
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
 #include <QFile>
-#include <QSoundEffect>
-#include <QTemporaryDir>
-#include <QUrl>
+#include <QMediaDevices>
 
 #include <cmath>
 #include <map>
@@ -34,52 +35,83 @@ const char* ResourceName(Sound sound)
     return sound == Sound::Alarm ? ":/sounds/alarm.tones" : ":/sounds/incoming.tones";
 }
 
+// The size of RenderWave's header; the samples follow it.
+constexpr qsizetype kWaveHeaderSize = 44;
+constexpr int kSampleRate = 22050;
+
+QAudioFormat SampleFormat()
+{
+    QAudioFormat format;
+    format.setSampleRate(kSampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+// One sound on the output: its samples stay in a buffer of ours that the
+// output reads on this thread as it plays, so nothing is handed to a
+// loader thread. A looping sound starts again each time it has played.
+class CPlayingSound {
+public:
+    CPlayingSound(const QAudioDevice& device, const QByteArray& samples, bool looping)
+        : m_looping(looping), m_sink(device, SampleFormat())
+    {
+        m_buffer.setData(samples);
+        m_buffer.open(QIODevice::ReadOnly);
+        QObject::connect(&m_sink, &QAudioSink::stateChanged, &m_sink, [this](QAudio::State state) {
+            if (state == QAudio::IdleState && m_looping) {
+                // Not from inside the output's own notification.
+                QMetaObject::invokeMethod(&m_sink, [this] { Restart(); }, Qt::QueuedConnection);
+            }
+        });
+        m_sink.start(&m_buffer);
+    }
+
+private:
+    void Restart()
+    {
+        m_sink.stop();
+        m_buffer.seek(0);
+        m_sink.start(&m_buffer);
+    }
+
+    bool m_looping;
+    QBuffer m_buffer;
+    QAudioSink m_sink;  // goes first: it stops before its buffer goes
+};
+
+// Plays on the desktop's default output; without one there is nobody to
+// hear a sound and nothing is started.
 class CQtSoundSink final : public ISoundSink {
 public:
     void Play(Sound sound, bool looping) override
     {
-        QSoundEffect& effect = Effect(sound);
-        effect.setLoopCount(looping ? QSoundEffect::Infinite : 1);
-        effect.play();
-    }
-    void Stop(Sound sound) override
-    {
-        if (auto found = m_effects.find(sound); found != m_effects.end()) {
-            found->second->stop();
+        auto& samples = m_samples[sound];
+        if (samples.isEmpty()) {
+            samples = Samples(SoundTones(sound));
         }
+        m_playing[sound] = Start(samples, looping);
     }
-    void Beep(const std::vector<Tone>& tones) override
-    {
-        m_beep = std::make_unique<QSoundEffect>();
-        m_beep->setSource(Write("beep-" + std::to_string(++m_beeps % 2) + ".wav", RenderWave(tones)));
-        m_beep->play();
-    }
+    void Stop(Sound sound) override { m_playing.erase(sound); }
+    void Beep(const std::vector<Tone>& tones) override { m_beep = Start(Samples(tones), false); }
 
 private:
-    QSoundEffect& Effect(Sound sound)
+    static QByteArray Samples(const std::vector<Tone>& tones)
     {
-        auto& effect = m_effects[sound];
-        if (!effect) {
-            effect = std::make_unique<QSoundEffect>();
-            effect->setSource(Write(sound == Sound::Alarm ? "alarm.wav" : "incoming.wav",
-                                    RenderWave(SoundTones(sound))));
-        }
-        return *effect;
+        return RenderWave(tones, kSampleRate).mid(kWaveHeaderSize);
     }
-    QUrl Write(const std::string& name, const QByteArray& wave)
+    static std::unique_ptr<CPlayingSound> Start(const QByteArray& samples, bool looping)
     {
-        const QString path = QDir(m_folder.path()).filePath(QString::fromStdString(name));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(wave);
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull() || samples.isEmpty()) {
+            return nullptr;
         }
-        return QUrl::fromLocalFile(path);
+        return std::make_unique<CPlayingSound>(device, samples, looping);
     }
 
-    QTemporaryDir m_folder;
-    std::map<Sound, std::unique_ptr<QSoundEffect>> m_effects;
-    std::unique_ptr<QSoundEffect> m_beep;
-    unsigned m_beeps = 0;
+    std::map<Sound, QByteArray> m_samples;
+    std::map<Sound, std::unique_ptr<CPlayingSound>> m_playing;
+    std::unique_ptr<CPlayingSound> m_beep;
 };
 
 }  // namespace

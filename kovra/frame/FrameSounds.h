@@ -4,7 +4,8 @@
 // A sound is a list of tones (frequency and length); the named sounds come
 // from resources/sounds/*.tones, beeps are generated at the pitches and
 // lengths asked. ISoundSink is what the frame plays through; the Qt sink
-// renders tones to 16-bit mono WAV and plays them with QSoundEffect, tests
+// renders tones to 16-bit mono samples and plays them from a buffer of its
+// own through a QAudioSink on the default output (none: silence), tests
 // record. The system volume is never changed.
 //
 // Invariants: RenderWave gives a valid WAV header for any tone list (an

@@ -280,7 +280,13 @@ void CMainFrame::ScheduleCommandUpdate()
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     // Once the input has been handled (a row selected, a key pressed), the
-    // menus and the toolbar follow what it changed.
+    // menus and the toolbar follow what it changed. Input goes to widgets;
+    // an event for any other object is not looked at, as Qt's own worker
+    // threads (the file dialogs' directory reader) post theirs to objects
+    // of their own, handing them over by means this filter cannot share.
+    if (!watched->isWidgetType()) {
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease) {
         ScheduleCommandUpdate();
     }

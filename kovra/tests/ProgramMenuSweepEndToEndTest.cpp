@@ -773,9 +773,9 @@ protected:
     void Watch(QAction* action)
     {
         if (!m_watched.insert(action).second) return;
-        QObject::connect(action, &QAction::triggered, action,
+        QObject::connect(action, &QAction::triggered, &m_watching,
                          [this, action] { m_ran.push_back({action, action->data().toUInt()}); });
-        QObject::connect(action, &QObject::destroyed, [this, action] { m_watched.erase(action); });
+        QObject::connect(action, &QObject::destroyed, &m_watching, [this, action] { m_watched.erase(action); });
     }
     void WatchFrameCommands()
     {
@@ -886,6 +886,9 @@ protected:
 
     std::vector<std::pair<QAction*, unsigned>> m_ran;
     std::set<QAction*> m_watched;
+    // The watch's connections go before what they note into (the frame's
+    // actions outlive this part of the fixture).
+    QObject m_watching;
 };
 
 TEST_P(ProgramShownKeysTest, EveryKeyAMenuShowsRunsTheCommandBesideIt)
