@@ -146,6 +146,9 @@ void COrbelApp::SetApplicationNames(const std::string& name, const std::string& 
 {
     Facade().SetApplicationName(name);
     Facade().SetApplicationDirectory(directory);
+    // Boxes named after the program, and windows without a title of their
+    // own, show this one name.
+    QCoreApplication::setApplicationName(QString::fromStdString(name));
 }
 
 void COrbelApp::OpenLog() { CLog::SetLogFileName(Facade().GetOrbelLogFilename()); }
@@ -325,6 +328,7 @@ void COrbelApp::CreateFrameAndEmptyDocument()
                                                  [this] { m_viewParts->ReplayStep(); }, std::move(m_sounds));
     m_viewParts->ConnectMainMap(m_mapWindow, *m_frame);
     m_tote->BindCommands(*m_frame);
+    m_viewParts->BindMessageCommands(*m_frame);
     m_facadeParts->BindMessagingCommands(*m_frame);
     m_facadeParts->BindListCommands(*m_frame);
     m_frame->SetCommandHandler(command::kFileSave, [this] { m_document->DoSave(m_document->GetPathName()); });

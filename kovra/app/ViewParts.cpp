@@ -267,6 +267,18 @@ void CViewParts::ConnectMainMap(CMainMapWindow* map, CMainFrame& frame)
     }
 }
 
+void CViewParts::BindMessageCommands(CMainFrame& frame)
+{
+    if (m_messageView == nullptr) {
+        return;
+    }
+    for (unsigned command : {messageview::kCmdCallUnitNow, messageview::kCmdGotoUnitOnMap, messageview::kCmdSendMessage}) {
+        frame.SetViewCommandHandler(
+            view::kMessage, command, [this, command] { m_messageView->RunCommand(command); },
+            [this, command] { return CMainFrame::CommandState {m_messageView->IsCommandEnabled(command), false, false}; });
+    }
+}
+
 void CViewParts::BindMapCommand(unsigned command, CMainFrame& frame)
 {
     // The frame routes the command here only while the map is shown.

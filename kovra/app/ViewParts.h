@@ -61,6 +61,10 @@ public:
     // Once the frame exists: the main map's document, preferences, dialogs
     // and menu commands. `map` may be null (no map window).
     void ConnectMainMap(CMainMapWindow* map, CMainFrame& frame);
+    // Once the frame exists: the frame's items and keys on a unit (call it,
+    // go to it on the map, send it a message) serve the message view's
+    // selected message while the message view is shown.
+    void BindMessageCommands(CMainFrame& frame);
     // Once the geoset is loaded: the first view of the map's history.
     void MainMapLoaded();
     // The overview's commands (48110 to 48122); false without an overview.

@@ -5,9 +5,10 @@
 // (48210 shows the map screen, 57603 saves the document, ...). The tables
 // are data only; what a command does is registered with the frame.
 //
-// Invariants: a menu item's text carries its access key ("&") and, after a
-// tab, the shortcut it shows; the accelerator table, not that text, decides
-// which keys run which command.
+// Invariants: a menu item's text carries its access key ("&") and no
+// shortcut; the accelerator table alone decides which keys run which
+// command, and a menu item shows the first key bound to its command (none
+// when none is), so that a key the menu shows always does what it says.
 #pragma once
 
 #include <set>

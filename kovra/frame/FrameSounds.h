@@ -5,8 +5,9 @@
 // from resources/sounds/*.tones, beeps are generated at the pitches and
 // lengths asked. ISoundSink is what the frame plays through; the Qt sink
 // renders tones to 16-bit mono WAV and plays them through the wave player
-// module of Qt Multimedia (loaded on the first sound), tests record. The
-// system volume is never changed.
+// module of Qt Multimedia (loaded on the first sound), which plays them from
+// a buffer of its own on the default output (none: silence); tests record.
+// The system volume is never changed.
 //
 // Invariants: RenderWave gives a valid WAV header for any tone list (an
 // empty list or a tone of no length gives no samples); the sink plays one

@@ -56,6 +56,8 @@ constexpr int kPhonePlaceWidth = 40;
 constexpr int kMailPlaceWidth = 150;
 constexpr QSize kToolIconSize(23, 23);
 constexpr QSize kFirstRunSize(1024, 768);
+// Opens the first menu, from which the arrow keys reach every other.
+constexpr Qt::Key kMenuBarKey = Qt::Key_F10;
 
 // The status pane's activity clip: a block sweeping across the pane; frame
 // 0, shown while it is stopped, is empty.
@@ -128,7 +130,9 @@ bool IsAccelerator(const QKeySequence& keys)
 
 // One command per key: the accelerator table decides the keys. A top-level
 // menu title whose access key is also an accelerator loses the access key,
-// as Qt would otherwise find Alt+<key> ambiguous and run neither.
+// as Qt would otherwise find Alt+<key> ambiguous and run neither; the menu
+// is still reached from the keyboard through the menu bar (F10, or Alt
+// alone, then the arrow keys).
 QString MenuTitle(const char* text)
 {
     const QString title = QString::fromLatin1(text);
@@ -282,7 +286,13 @@ void CMainFrame::ScheduleCommandUpdate()
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     // Once the input has been handled (a row selected, a key pressed), the
-    // menus and the toolbar follow what it changed.
+    // menus and the toolbar follow what it changed. Input goes to widgets;
+    // an event for any other object is not looked at, as Qt's own worker
+    // threads (the file dialogs' directory reader) post theirs to objects
+    // of their own, handing them over by means this filter cannot share.
+    if (!watched->isWidgetType()) {
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease) {
         ScheduleCommandUpdate();
     }
@@ -314,8 +324,9 @@ void CMainFrame::AddMenuEntries(QMenu& menu, const std::vector<MenuEntry>& entri
 
 void CMainFrame::BuildAccelerators()
 {
-    // The accelerator table decides the keys; a menu text's shortcut is
-    // only shown. Commands without a menu item get an action of their own.
+    // The accelerator table decides the keys, and a menu item shows its
+    // command's first key. Commands without a menu item get an action of
+    // their own.
     std::map<unsigned, QList<QKeySequence>> keys;
     for (const Accelerator& accelerator : Accelerators()) {
         keys[accelerator.id].append(QKeySequence(QString::fromLatin1(accelerator.keys)));
@@ -329,6 +340,14 @@ void CMainFrame::BuildAccelerators()
         action->setShortcuts(sequences);
         action->setShortcutContext(Qt::WindowShortcut);
     }
+    auto* menuBarKey = new QShortcut(QKeySequence(kMenuBarKey), this);
+    menuBarKey->setContext(Qt::WindowShortcut);
+    connect(menuBarKey, &QShortcut::activated, this, [this] {
+        const QList<QAction*> titles = menuBar()->actions();
+        if (!titles.isEmpty()) {
+            menuBar()->setActiveAction(titles.first());
+        }
+    });
 }
 
 void CMainFrame::BuildToolBar()

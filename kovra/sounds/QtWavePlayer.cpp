@@ -1,54 +1,105 @@
 // The wave player of Qt Multimedia, built as the module the frame's sounds
-// load on first use (see WavePlayer.h). Waves are written to a temporary
-// folder of the player's own and played with QSoundEffect.
+// load on first use (see WavePlayer.h). A wave's samples are kept in a
+// buffer of the player's own and played through a QAudioSink on the
+// desktop's default output, read on the thread that plays them: nothing is
+// handed to a loader thread of Qt's. Without an output device there is
+// nobody to hear a sound and nothing is started.
 #include "kovra/sounds/WavePlayer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSoundEffect>
-#include <QTemporaryDir>
-#include <QUrl>
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
+#include <QMediaDevices>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
 namespace {
 
+// The 16-bit mono WAV the frame renders: a 44-byte header, its sample rate
+// at byte 24 (little-endian), then the samples.
+constexpr qsizetype kWaveHeaderSize = 44;
+constexpr qsizetype kSampleRateOffset = 24;
+
+struct Samples {
+    int rate = 0;
+    QByteArray data;
+};
+
+Samples FromWave(const QByteArray& wave)
+{
+    if (wave.size() <= kWaveHeaderSize) {
+        return {};
+    }
+    std::uint32_t rate = 0;
+    for (int i = 3; i >= 0; --i) {
+        rate = (rate << 8) | static_cast<unsigned char>(wave[kSampleRateOffset + i]);
+    }
+    return {static_cast<int>(rate), wave.mid(kWaveHeaderSize)};
+}
+
+QAudioFormat SampleFormat(int rate)
+{
+    QAudioFormat format;
+    format.setSampleRate(rate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+// One sound on the output; a looping sound starts again each time it has
+// played.
+class CPlayingSound {
+public:
+    CPlayingSound(const QAudioDevice& device, const Samples& samples, bool looping)
+        : m_looping(looping), m_sink(device, SampleFormat(samples.rate))
+    {
+        m_buffer.setData(samples.data);
+        m_buffer.open(QIODevice::ReadOnly);
+        QObject::connect(&m_sink, &QAudioSink::stateChanged, &m_sink, [this](QAudio::State state) {
+            if (state == QAudio::IdleState && m_looping) {
+                // Not from inside the output's own notification.
+                QMetaObject::invokeMethod(&m_sink, [this] { Restart(); }, Qt::QueuedConnection);
+            }
+        });
+        m_sink.start(&m_buffer);
+    }
+
+private:
+    void Restart()
+    {
+        m_sink.stop();
+        m_buffer.seek(0);
+        m_sink.start(&m_buffer);
+    }
+
+    bool m_looping;
+    QBuffer m_buffer;
+    QAudioSink m_sink;  // declared last, so it stops before its buffer goes
+};
+
 class CQtWavePlayer final : public kovra::IWavePlayer {
 public:
     void Play(const std::string& name, const QByteArray& wave, bool looping) override
     {
-        auto& effect = m_effects[name];
+        Samples& samples = m_samples[name];
         if (!wave.isEmpty()) {
-            effect = std::make_unique<QSoundEffect>();
-            effect->setSource(Write(name + ".wav", wave));
+            samples = FromWave(wave);
         }
-        if (!effect) {
+        m_playing.erase(name);
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull() || samples.data.isEmpty()) {
             return;
         }
-        effect->setLoopCount(looping ? QSoundEffect::Infinite : 1);
-        effect->play();
+        m_playing[name] = std::make_unique<CPlayingSound>(device, samples, looping);
     }
-    void Stop(const std::string& name) override
-    {
-        if (auto found = m_effects.find(name); found != m_effects.end() && found->second) {
-            found->second->stop();
-        }
-    }
+    void Stop(const std::string& name) override { m_playing.erase(name); }
 
 private:
-    QUrl Write(const std::string& name, const QByteArray& wave)
-    {
-        const QString path = QDir(m_folder.path()).filePath(QString::fromStdString(name));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(wave);
-        }
-        return QUrl::fromLocalFile(path);
-    }
-
-    QTemporaryDir m_folder;
-    std::map<std::string, std::unique_ptr<QSoundEffect>> m_effects;
+    std::map<std::string, Samples> m_samples;
+    std::map<std::string, std::unique_ptr<CPlayingSound>> m_playing;
 };
 
 }  // namespace

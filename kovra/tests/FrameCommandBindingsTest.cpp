@@ -8,6 +8,7 @@
 #include "kovra/tests/FrameTestSupport.h"
 #include "platform/dispatch/AppMessages.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -70,6 +71,66 @@ TEST_F(FrameCommandBindingsTest, EveryMenuItemCarriesItsIdAndTextAndEveryKeyFire
         fired.clear();
         QTest::keySequence(m_frame.get(), QKeySequence(QString::fromLatin1(accelerator.keys)));
         EXPECT_EQ(fired, (std::vector<unsigned> {accelerator.id})) << accelerator.keys;
+    }
+}
+
+// Where the window's keys are pressed: the open menu, else the widget with
+// the focus.
+QWidget* KeyTarget(QWidget& window)
+{
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+    return QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &window;
+}
+
+TEST_F(FrameCommandBindingsTest, EveryMenuIsReachedFromTheKeyboardWhereAnAcceleratorTakesItsAccessKey)
+{
+    Build();
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    QMenuBar& bar = *m_frame->menuBar();
+    const QList<QAction*> titles = bar.actions();
+    const auto closeMenus = [&] {
+        for (int i = 0; i < 4 && (QApplication::activePopupWidget() != nullptr || bar.activeAction() != nullptr); ++i)
+            QTest::keyClick(KeyTarget(*m_frame), Qt::Key_Escape);
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    };
+
+    // A title keeps its access key only where no accelerator has it; Alt
+    // with that key opens its menu.
+    const std::pair<const char*, const char*> accessKeys[] = {
+        {"&File", "Alt+F"}, {"&Edit", "Alt+E"}, {"&View", "Alt+V"}, {"Group", ""}, {"Unit", ""},
+        {"Messaging", ""},  {"Map", ""},       {"Tools", ""},      {"&Help", "Alt+H"}};
+    ASSERT_EQ(titles.size(), static_cast<qsizetype>(std::size(accessKeys)));
+    for (std::size_t i = 0; i < std::size(accessKeys); ++i) {
+        const auto [title, key] = accessKeys[i];
+        EXPECT_EQ(titles[i]->text(), title);
+        if (*key == '\0') continue;
+        QTest::keySequence(KeyTarget(*m_frame), QKeySequence(QString::fromLatin1(key)));
+        EXPECT_EQ(QApplication::activePopupWidget(), titles[i]->menu()) << key;
+        closeMenus();
+    }
+
+    // F10 opens the first menu and Alt alone takes the user to the menu
+    // bar; the arrow keys then reach every menu (a submenu first opens on
+    // the way), and Down opens the one reached.
+    for (const bool f10 : {true, false}) {
+        SCOPED_TRACE(f10 ? "F10" : "Alt");
+        if (f10) {
+            QTest::keyClick(KeyTarget(*m_frame), Qt::Key_F10);
+            EXPECT_EQ(QApplication::activePopupWidget(), titles.first()->menu());
+        } else {
+            QTest::keyPress(KeyTarget(*m_frame), Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(KeyTarget(*m_frame), Qt::Key_Alt, Qt::NoModifier);
+        }
+        EXPECT_EQ(bar.activeAction(), titles.first());
+        for (QAction* title : titles.mid(1)) {
+            for (int presses = 0; presses < 3 && bar.activeAction() != title; ++presses)
+                QTest::keyClick(KeyTarget(*m_frame), Qt::Key_Right);
+            EXPECT_EQ(bar.activeAction(), title) << title->text().toStdString();
+        }
+        if (!f10) QTest::keyClick(KeyTarget(*m_frame), Qt::Key_Down);
+        EXPECT_EQ(QApplication::activePopupWidget(), titles.last()->menu());
+        closeMenus();
     }
 }
 

@@ -102,7 +102,7 @@ TEST_F(MainFrameTest, MenusKeysAndUnservedCommands)
     auto& frame = Frame();
     EXPECT_FALSE(MenuTexts("&File").contains("&New"));
     EXPECT_FALSE(MenuTexts("&File").contains("&Open..."));
-    EXPECT_TRUE(MenuTexts("&File").contains("&Save\tCtrl+S"));
+    EXPECT_TRUE(MenuTexts("&File").contains("&Save"));
     // A command nobody serves shows disabled and does not run.
     EXPECT_FALSE(frame.Action(48130)->isEnabled());
     EXPECT_FALSE(frame.RunCommand(48130));
@@ -115,6 +115,14 @@ TEST_F(MainFrameTest, MenusKeysAndUnservedCommands)
     EXPECT_TRUE(frame.Action(48138)->shortcuts().contains(QKeySequence("Alt+L")));
     EXPECT_TRUE(frame.Action(48181)->shortcuts().contains(QKeySequence("Ctrl+L")));
     EXPECT_FALSE(frame.Action(48181)->shortcuts().contains(QKeySequence("Alt+L")));
+    // A menu item shows its command's first key, and none where no key is
+    // bound (print, the phone tool).
+    const std::pair<unsigned, const char*> shown[] = {
+        {57603, "Ctrl+S"}, {57634, "Ctrl+C"}, {48181, "Ctrl+L"}, {42020, "Ctrl+\\"}, {57607, ""}, {48141, ""}};
+    for (const auto& [id, key] : shown) {
+        EXPECT_EQ(frame.Action(id)->shortcut(), QKeySequence(QString::fromLatin1(key))) << id;
+        EXPECT_FALSE(frame.Action(id)->text().contains('\t')) << id;
+    }
     ASSERT_NE(frame.Action(57643), nullptr);  // undo: a key without a menu item
     EXPECT_EQ(frame.Action(57643)->shortcuts().size(), 2);
 

@@ -262,8 +262,9 @@ protected:
 };
 
 // No maps, no settings, no document: each box of the first start comes up
-// once, in sight (the splash steps aside) and with the focus, the main
-// window follows, and the log holds no error.
+// once, in sight (the splash steps aside) and with the focus, captioned
+// with what it is about or the program's one name, the main window
+// follows, and the log holds no error.
 TEST_F(ProgramUserFlowsTest, FirstStartOnEmptyFoldersShowsEachBoxInSightOnce)
 {
     StartProgram();
@@ -275,7 +276,13 @@ TEST_F(ProgramUserFlowsTest, FirstStartOnEmptyFoldersShowsEachBoxInSightOnce)
     for (const BoxAnswerer::Box& box : boxes) {
         EXPECT_FALSE(box.splashShown) << box.text;
         EXPECT_TRUE(box.active) << box.text;
+        EXPECT_FALSE(box.title.empty()) << box.text;
+        if (QString::fromStdString(box.title).compare("KOVRA", Qt::CaseInsensitive) == 0) {
+            EXPECT_EQ(box.title, "KOVRA") << box.text;
+        }
     }
+    // The modem collection's box names no caption of its own.
+    EXPECT_EQ(boxes.back().title, "KOVRA");
     const auto shown = [&texts](const std::string& part) {
         return std::any_of(texts.begin(), texts.end(),
                            [&part](const std::string& text) { return text.find(part) != std::string::npos; });

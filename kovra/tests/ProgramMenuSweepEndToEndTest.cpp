@@ -37,8 +37,10 @@
 #include "kovra/tests/UiStallWatch.h"
 #include "lumvex/dialogs/monitors/queues/CallQueueDialog.h"
 #include "lumvex/views/map/MainMapWindow.h"
+#include "lumvex/views/messages/MessageView.h"
 #include "lumvex/views/tote/ToteCommands.h"
 #include "lumvex/views/tote/ToteGrid.h"
+#include "lumvex/views/tote/ToteWindow.h"
 #include "platform/dispatch/MessagePayload.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/SuperGridCtrl.h"
@@ -49,6 +51,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -152,8 +155,9 @@ constexpr Screen kScreens[] = {
 };
 
 // What the user selects on a screen before opening a menu: a unit, the
-// tote's root group, or nothing the screen offers.
-enum class Selection { Unit, Group, None };
+// tote's root group, the message screen's message, or nothing the screen
+// offers.
+enum class Selection { Unit, Group, Message, None };
 
 // What each screen lets the user select: the tote a unit or a group, the
 // map a unit, the others no unit.
@@ -163,6 +167,32 @@ std::vector<Selection> SelectionsOn(const Screen& screen)
     if (screen.view == view::kMainMap) return {Selection::Unit};
     return {Selection::None};
 }
+
+// The selections under which the keys the menus show are pressed: those of
+// the menus, and on the message screen also its message, whose context
+// menu names its unit.
+std::vector<Selection> KeySelectionsOn(const Screen& screen)
+{
+    if (screen.view == view::kMessage) return {Selection::None, Selection::Message};
+    return SelectionsOn(screen);
+}
+
+// The key a menu item shows: what its text names after a tab, else the
+// key its action carries (a menu shows that one in the text's place).
+QKeySequence ShownKey(const QAction& action)
+{
+    const QString text = action.text();
+    const qsizetype tab = text.indexOf('\t');
+    return tab >= 0 ? QKeySequence(text.mid(tab + 1)) : action.shortcut();
+}
+
+// A key a menu shows beside an item, and the item's command.
+struct ShownKeyItem {
+    std::string path;  // the item's menu path and the key
+    unsigned command;
+    QKeySequence keys;
+    QAction* action;  // a context menu's item may be gone once it closed
+};
 
 // A window or box that came up during a command.
 struct Shown {
@@ -322,6 +352,12 @@ private:
         const bool accept = m_accept && m_answered.insert(&modal).second;
         if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
             m_shown.push_back({box->windowTitle().toStdString(), box->text().toStdString(), true, true});
+            // A box names what it is about, or the program by its one name.
+            const QString title = box->windowTitle();
+            EXPECT_FALSE(title.isEmpty()) << "a box without a caption: " << box->text().toStdString();
+            if (title.compare(kApplication, Qt::CaseInsensitive) == 0) {
+                EXPECT_EQ(title.toStdString(), kApplication) << box->text().toStdString();
+            }
             const auto answers = accept ? std::vector {QMessageBox::Ok, QMessageBox::Yes}
                                         : std::vector {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok};
             for (QMessageBox::StandardButton answer : answers) {
@@ -460,7 +496,29 @@ protected:
         if (selection == Selection::Unit && screen.view == view::kTote) ClickToteRow(kSelected);
         if (selection == Selection::Group && screen.view == view::kTote) ClickToteRow(CToteSuperGrid::s_szRootLabel);
         if (selection == Selection::Unit && screen.view == view::kMainMap) SelectOnMap(kSelected);
+        if (selection == Selection::Message && screen.view == view::kMessage) SelectFirstMessage();
         Frame().UpdateCommandStates();
+    }
+
+    // The message screen's first row, selected as a click selects it.
+    void SelectFirstMessage()
+    {
+        auto* messages = ViewWidget<messageview::CMessageView>(view::kMessage);
+        ASSERT_NE(messages, nullptr);
+        ASSERT_GT(messages->Grid().topLevelItemCount(), 0) << "the message screen shows no message";
+        messages->Grid().setFocus();
+        messages->Grid().setCurrentItem(messages->Grid().topLevelItem(0));
+        ASSERT_NE(messages->Selected(), nullptr);
+    }
+
+    // The widget of the frame's view, or the widget of that type within it.
+    template <class Widget>
+    Widget* ViewWidget(int viewId)
+    {
+        QWidget* shown = Frame().View(viewId);
+        if (shown == nullptr) return nullptr;
+        if (auto* widget = dynamic_cast<Widget*>(shown)) return widget;
+        return shown->findChild<Widget*>();
     }
 
     void ClickToteRow(const char* text)
@@ -520,22 +578,29 @@ protected:
     // Everything that came up while the command ran, once it has settled.
     std::vector<Shown> Choose(const Item& item)
     {
+        return Run(item.path, [&item] { item.button != nullptr ? item.button->click() : item.action->trigger(); });
+    }
+
+    // Everything that came up while what the user did ran, once it has
+    // settled.
+    std::vector<Shown> Run(const std::string& path, const std::function<void()>& act)
+    {
         // Said before it runs, so that a command that hangs is named.
-        std::cout << "choosing " << item.path << std::endl;
+        std::cout << "choosing " << path << std::endl;
         const unsigned long wrongBefore = platform::WrongPayloadCount();
         const auto logBefore = LogSize();
         const std::set<QWidget*> visibleBefore = VisibleWindows();
-        item.button != nullptr ? item.button->click() : item.action->trigger();
+        act();
         bool answered = false;
         QTimer::singleShot(0, [&answered] { answered = true; });
         EXPECT_TRUE(PumpUntil([&] { return answered && QApplication::activeModalWidget() == nullptr; }, kSettle))
-            << item.path << ": the user-interface thread did not answer";
+            << path << ": the user-interface thread did not answer";
         std::vector<Shown> shown = m_closer->Take();
         for (QWidget* window : VisibleWindows()) {
             if (visibleBefore.count(window) == 0) shown.push_back({window->windowTitle().toStdString(), {}, false});
         }
-        EXPECT_EQ(platform::WrongPayloadCount(), wrongBefore) << item.path << ": " << kDroppedMessageFault;
-        for (const std::string& line : ErrorLinesSince(logBefore)) ADD_FAILURE() << item.path << ": " << line;
+        EXPECT_EQ(platform::WrongPayloadCount(), wrongBefore) << path << ": " << kDroppedMessageFault;
+        for (const std::string& line : ErrorLinesSince(logBefore)) ADD_FAILURE() << path << ": " << line;
         return shown;
     }
 
@@ -569,9 +634,9 @@ protected:
 
     // The windows the command brought up are those it names, and a command
     // on the selected unit served it.
-    void Check(const Screen& screen, const Item& item, const std::vector<Shown>& shown, Selection selection)
+    void Check(const Screen& screen, const std::string& path, unsigned command, const std::vector<Shown>& shown,
+               Selection selection)
     {
-        const unsigned command = item.action->data().toUInt();
         std::vector<std::string> titles;
         for (const Shown& window : shown) titles.push_back(window.title);
         const auto expected = ExpectedWindows().find(command);
@@ -580,19 +645,19 @@ protected:
         // Windows left open come in no particular order.
         std::sort(titles.begin(), titles.end());
         std::sort(wanted.begin(), wanted.end());
-        EXPECT_EQ(titles, wanted) << item.path << " (" << command << ")";
-        Report(screen.name, item, shown);
+        EXPECT_EQ(titles, wanted) << path << " (" << command << ")";
+        Report(screen.name, path, command, shown);
         const auto name = SelectedUnitNames().find(command);
         if (selection != Selection::Unit || name == SelectedUnitNames().end()) return;
         for (const Shown& window : shown) {
             EXPECT_NE((window.title + '\n' + window.text).find(name->second), std::string::npos)
-                << item.path << ": " << window.title << " does not name the selected unit:\n" << window.text;
+                << path << ": " << window.title << " does not name the selected unit:\n" << window.text;
         }
     }
 
-    void Report(const std::string& how, const Item& item, const std::vector<Shown>& shown)
+    void Report(const std::string& how, const std::string& path, unsigned command, const std::vector<Shown>& shown)
     {
-        m_report << how << ": " << item.path << " (" << item.action->data().toUInt() << "):";
+        m_report << how << ": " << path << " (" << command << "):";
         for (const Shown& window : shown) {
             m_report << " [" << window.title << (window.modal ? "" : ", modeless") << "]";
             if (window.box) m_report << " \"" << window.text.substr(0, window.text.find('\n')) << '"';
@@ -605,21 +670,20 @@ protected:
     void ServeAnotherUnitElsewhere(const Screen& screen, unsigned command)
     {
         if (command != tote::kCmdGotoUnitOnMap) return;
-        if (screen.view == view::kTote) SelectOnMap(kOther);
+        if (screen.view == view::kTote || screen.view == view::kMessage) SelectOnMap(kOther);
         if (screen.view == view::kMainMap) m_program->Tote()->View().Grid().SelectVehicle(kOther);
     }
 
-    void CheckServedUnit(const Screen& screen, const Item& item)
+    void CheckServedUnit(const Screen& screen, const std::string& path, unsigned command)
     {
-        const unsigned command = item.action->data().toUInt();
-        if (command == tote::kCmdGotoUnitOnMap && screen.view == view::kTote) {
+        if (command == tote::kCmdGotoUnitOnMap && (screen.view == view::kTote || screen.view == view::kMessage)) {
             auto* map = dynamic_cast<CMainMapWindow*>(Frame().View(view::kMainMap));
-            EXPECT_EQ(map->View().GetSelectedUnitId(), kSelected) << item.path;
-            EXPECT_EQ(Frame().LeftPaneViewId(), view::kMainMap) << item.path;
+            EXPECT_TRUE(PumpUntil([&] { return map->View().GetSelectedUnitId() == kSelected; }, 10s)) << path;
+            EXPECT_EQ(Frame().LeftPaneViewId(), view::kMainMap) << path;
         }
         if (command == tote::kCmdGotoUnitOnMap && screen.view == view::kMainMap) {
-            EXPECT_EQ(m_program->Tote()->View().Grid().GetSelectedVehicle(), kSelected) << item.path;
-            EXPECT_EQ(Frame().LeftPaneViewId(), view::kTote) << item.path;
+            EXPECT_EQ(m_program->Tote()->View().Grid().GetSelectedVehicle(), kSelected) << path;
+            EXPECT_EQ(Frame().LeftPaneViewId(), view::kTote) << path;
         }
         if (command == tote::kCmdCallUnitNow) {
             auto* queue = dynamic_cast<monitors::CCallRequestDialog*>(Frame().MonitorWindow(monitor::kCallRequest));
@@ -630,8 +694,8 @@ protected:
                 units.clear();
                 for (int row = 0; row < queued.GetItemCount(); ++row) units.push_back(queued.GetItemText(row, 1));
                 return !units.empty();
-            }, 10s)) << item.path << ": no call queued";
-            for (const std::string& unit : units) EXPECT_EQ(unit, kSelected) << item.path;
+            }, 10s)) << path << ": no call queued";
+            for (const std::string& unit : units) EXPECT_EQ(unit, kSelected) << path;
         }
     }
 
@@ -653,8 +717,8 @@ protected:
             const unsigned command = item->action->data().toUInt();
             if (Excluded(command)) continue;
             ServeAnotherUnitElsewhere(screen, command);
-            Check(screen, *item, Choose(*item), selection);
-            CheckServedUnit(screen, *item);
+            Check(screen, path, command, Choose(*item), selection);
+            CheckServedUnit(screen, path, command);
             HideOtherWindows();
             if (m_accepted.count(command) != 0 || Listed(kNotAccepted, command) ||
                 ExpectedWindows().count(command) == 0) {
@@ -664,7 +728,7 @@ protected:
             m_accepted.insert(command);
             Prepare(screen, selection);
             m_closer->AcceptNext(true);
-            Report(std::string(screen.name) + " answered OK", *item, Choose(*item));
+            Report(std::string(screen.name) + " answered OK", path, command, Choose(*item));
             m_closer->AcceptNext(false);
             HideOtherWindows();
         }
@@ -694,6 +758,161 @@ TEST_P(ProgramMenuSweepTest, EveryEnabledItemOnEveryScreenEndsWell)
 INSTANTIATE_TEST_SUITE_P(Menus, ProgramMenuSweepTest,
                          ::testing::Values("File", "Edit", "View", "Group", "Unit", "Messaging", "Map", "Tools",
                                            "Help", kToolbar),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Every key a menu of the menu bar or a context menu shows, pressed on
+// each screen with the selection the menu was opened with: the item beside
+// the key runs (the first action the key ran is the item's own, or the
+// frame's of the item's command), with the windows and the unit that
+// command brings (as when the item is chosen). A key shown for a command
+// it does not run, or for none, fails.
+class ProgramShownKeysTest : public ProgramMenuSweepTest {
+protected:
+    // Notes each action the user's input runs: the frame's (menu items,
+    // toolbar buttons and keys) and a view's own that a context menu shows.
+    void Watch(QAction* action)
+    {
+        if (!m_watched.insert(action).second) return;
+        QObject::connect(action, &QAction::triggered, &m_watching,
+                         [this, action] { m_ran.push_back({action, action->data().toUInt()}); });
+        QObject::connect(action, &QObject::destroyed, &m_watching, [this, action] { m_watched.erase(action); });
+    }
+    void WatchFrameCommands()
+    {
+        for (QAction* action : Frame().findChildren<QAction*>(Qt::FindDirectChildrenOnly)) Watch(action);
+    }
+
+    void CollectKeys(QMenu& menu, const std::string& path, std::vector<ShownKeyItem>& keys)
+    {
+        emit menu.aboutToShow();
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator()) continue;
+            const std::string itemPath = path + " > " + Plain(action->text());
+            if (action->menu() != nullptr) {
+                CollectKeys(*action->menu(), itemPath, keys);
+                continue;
+            }
+            const QKeySequence key = ShownKey(*action);
+            if (key.isEmpty() || !action->isEnabled() || !action->isVisible()) continue;
+            Watch(action);
+            keys.push_back({itemPath + " [" + key.toString().toStdString() + "]", action->data().toUInt(), key, action});
+        }
+    }
+
+    std::vector<ShownKeyItem> MenuBarKeys()
+    {
+        std::vector<ShownKeyItem> keys;
+        for (QAction* top : Frame().menuBar()->actions()) {
+            if (top->menu() != nullptr) CollectKeys(*top->menu(), Plain(top->text()), keys);
+        }
+        return keys;
+    }
+
+    // The keys of the context menu the screen opens for its selection, read
+    // from the menu while it is up, as the user right-clicks.
+    std::vector<ShownKeyItem> ContextMenuKeys(const Screen& screen, Selection selection)
+    {
+        std::vector<ShownKeyItem> keys;
+        const std::string path = std::string(screen.name) + " context menu";
+        const std::string picture = "menukeys-context-" + std::string(screen.name) + "-" +
+                                    std::to_string(static_cast<int>(selection));
+        if (screen.view == view::kMainMap && selection == Selection::Unit) {
+            // The map opens it from its own right click at the unit.
+            auto* map = ViewWidget<CMainMapWindow>(view::kMainMap);
+            std::unique_ptr<QMenu> menu(map->CreateContextMenu(kLongitude + 0.002, kLatitude));
+            if (menu == nullptr) return keys;
+            menu->popup(map->mapToGlobal(map->rect().center()));
+            uitest::Shot(*menu, picture.c_str());
+            CollectKeys(*menu, path, keys);
+            return keys;
+        }
+        QWidget* view = screen.view == view::kTote ? ViewWidget<CToteWindow>(view::kTote) : Frame().View(screen.view);
+        if (view == nullptr) return keys;
+        QTimer reader;
+        reader.setSingleShot(true);
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                uitest::Shot(*menu, picture.c_str());
+                CollectKeys(*menu, path, keys);
+                menu->close();
+            }
+        });
+        reader.start(0);
+        const QPoint at = view->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &event);
+        return keys;
+    }
+
+    // Each menu of the menu bar open, pictured.
+    void PictureMenus()
+    {
+        QMenuBar& bar = *Frame().menuBar();
+        for (QAction* top : bar.actions()) {
+            bar.setActiveAction(top);
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                uitest::Shot(*menu, ("menukeys-" + Plain(top->text())).c_str());
+                menu->close();
+            }
+        }
+        bar.setActiveAction(nullptr);
+    }
+
+    // Where the user's key goes: the frame's widget with the focus.
+    QWidget& KeyTarget()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr && focus->window() == &Frame() ? *focus : Frame();
+    }
+
+    void Press(const Screen& screen, Selection selection, const ShownKeyItem& key)
+    {
+        SCOPED_TRACE(std::string(screen.name) + " screen, " + key.path);
+        Prepare(screen, selection);
+        if (HasFatalFailure()) return;
+        Frame().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+        ServeAnotherUnitElsewhere(screen, key.command);
+        m_ran.clear();
+        const std::vector<Shown> shown = Run(key.path, [&] { QTest::keySequence(&KeyTarget(), key.keys); });
+        ASSERT_FALSE(m_ran.empty()) << key.path << ": the key ran no command";
+        const auto [ran, command] = m_ran.front();
+        EXPECT_TRUE(ran == key.action || (command != 0 && command == key.command))
+            << key.path << ": the key ran " << (ran->text().toStdString()) << " (" << command << ")";
+        Check(screen, key.path, key.command, shown, selection);
+        CheckServedUnit(screen, key.path, key.command);
+        HideOtherWindows();
+    }
+
+    std::vector<std::pair<QAction*, unsigned>> m_ran;
+    std::set<QAction*> m_watched;
+    // The watch's connections go before what they note into (the frame's
+    // actions outlive this part of the fixture).
+    QObject m_watching;
+};
+
+TEST_P(ProgramShownKeysTest, EveryKeyAMenuShowsRunsTheCommandBesideIt)
+{
+    if (HasFatalFailure()) return;
+    WatchFrameCommands();
+    PictureMenus();
+    for (const Screen& screen : kScreens) {
+        for (Selection selection : KeySelectionsOn(screen)) {
+            Prepare(screen, selection);
+            if (HasFatalFailure()) return;
+            std::vector<ShownKeyItem> keys = MenuBarKeys();
+            for (ShownKeyItem& key : ContextMenuKeys(screen, selection)) keys.push_back(std::move(key));
+            for (const ShownKeyItem& key : keys) {
+                if (Excluded(key.command)) continue;
+                Press(screen, selection, key);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+    std::cout << m_report.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ProgramShownKeysTest, ::testing::Values("Keys"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace menu_sweep_cases

@@ -122,6 +122,7 @@ class BoxAnswerer {
 public:
     struct Box {
         std::string text;
+        std::string title;
         bool splashShown = false;
         bool active = false;
     };
@@ -143,7 +144,7 @@ private:
                 // The window system activates a new window a moment after
                 // it shows.
                 const bool active = PumpUntil([box] { return QApplication::activeWindow() == box; }, kActivation);
-                m_boxes.push_back({box->text().toStdString(), SplashShown(), active});
+                m_boxes.push_back({box->text().toStdString(), box->windowTitle().toStdString(), SplashShown(), active});
                 if (!m_shotName.empty()) {
                     const std::string name = m_shotName + "-" + std::to_string(m_boxes.size());
                     uitest::Shot(*box, name.c_str());

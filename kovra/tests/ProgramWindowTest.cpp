@@ -273,7 +273,7 @@ TEST(ProgramWindowTest, SaveAsWritesTheFleetUnderAnotherNameFromTheFileMenu)
     }
     EXPECT_FALSE(texts.contains("&New"));
     EXPECT_FALSE(texts.contains("&Open..."));
-    EXPECT_TRUE(texts.contains("&Print\tCtrl+P"));
+    EXPECT_TRUE(texts.contains("&Print"));
     ASSERT_NE(frame.Action(command::kFileSaveAs), nullptr);
     EXPECT_TRUE(frame.Action(command::kFileSaveAs)->isEnabled());
 

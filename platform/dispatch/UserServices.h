@@ -10,6 +10,9 @@
 //   implementation showing them converts them itself.
 // - UserServices() always gives a usable object: the one set by
 //   SetUserServices, else a process-wide recorder.
+// - A message box or string dialog with an empty caption carries the
+//   application's name (kApplicationCaption), so that every box the
+//   program names after itself spells the name one way.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +27,9 @@ namespace platform {
 enum class MessageIcon { Information, Warning, Error, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
+// The caption of a box named after the application: the front end shows
+// the application's name there.
+inline constexpr const char* kApplicationCaption = "";
 // A window of the user interface as the back end passes it on (a QWidget*
 // in the program); null: none.
 using WindowRef = void*;

@@ -64,6 +64,12 @@ MessageAnswer AnswerOf(int button)
     }
 }
 
+// The caption a box shows: an empty one is the application's name.
+QString Caption(const std::string& caption)
+{
+    return caption.empty() ? QCoreApplication::applicationName() : ToQt(caption);
+}
+
 // "Title: reason" as the back end words a short wait; a text without the
 // separator is all reason.
 std::pair<std::string, std::string> SplitWaitText(const std::string& text)
@@ -130,7 +136,7 @@ MessageAnswer QtUserServices::MessageBox(const std::string& title, const std::st
         return MessageBoxFromWorker(title, text, icon, buttons);
     }
     const SplashAside aside(m_splash.get());
-    QMessageBox box(QtIcon(icon), ToQt(title), ToQt(text), QtButtons(buttons), Owner());
+    QMessageBox box(QtIcon(icon), Caption(title), ToQt(text), QtButtons(buttons), Owner());
     return AnswerOf(box.exec());
 }
 
@@ -198,7 +204,7 @@ void QtUserServices::CloseWaitBox()
 std::optional<std::string> QtUserServices::AskString(const std::string& caption, const std::string& prompt)
 {
     const SplashAside aside(m_splash.get());
-    CStringDialog dialog(prompt, Owner(), caption);
+    CStringDialog dialog(prompt, Owner(), FromQt(Caption(caption)));
     if (!dialog.DoModal()) {
         return std::nullopt;
     }

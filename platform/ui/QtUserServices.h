@@ -15,7 +15,9 @@
 // answer (Cancel or No when the box could not be shown); texts arrive
 // as Windows-1252 bytes and are converted here; one progress window, one
 // wait box and one splash at a time (a second replaces the first); waits
-// nest, and the wait box of BeginWait goes with the last EndWait; the
+// nest, and the wait box of BeginWait goes with the last EndWait; a box's
+// or string dialog's empty caption is QCoreApplication::applicationName()
+// (the program sets it to its own name); the
 // splash, which stays on top of every window, is hidden while a message
 // box, string dialog or file dialog is up, so that the box is seen and
 // answered, and shows again once it is.

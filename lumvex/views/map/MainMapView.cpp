@@ -72,7 +72,7 @@ void CMainMapView::Report(const std::string& where, const std::string& text, int
                           platform::MessageIcon icon) const
 {
     CLog::AddToLog(level, "CMainMapView::%s() %s", where.c_str(), text.c_str());
-    platform::UserServices().MessageBox("Kovra", text, icon, platform::MessageButtons::Ok);
+    platform::UserServices().MessageBox(platform::kApplicationCaption, text, icon, platform::MessageButtons::Ok);
 }
 
 void CMainMapView::Changed()

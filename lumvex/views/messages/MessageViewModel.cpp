@@ -197,7 +197,7 @@ MessageMenu CMessageViewModel::MenuFor(const COnScreenMessage& message) const
     if (unit->IsATrackBoxUnit()) call = "Request Download Now\tAlt+C";
     menu.items.push_back({kCmdCallUnitNow, call});
     menu.items.push_back({0, ""});
-    menu.items.push_back({kCmdGotoUnitOnMap, "&Goto Unit On Map\tAlt+G"});
+    menu.items.push_back({kCmdGotoUnitOnMap, "&Goto Unit On Map\tCtrl+L"});
     menu.items.push_back({kCmdGotoUnitOnTote, "Goto Unit On Tote Screen"});
     return menu;
 }

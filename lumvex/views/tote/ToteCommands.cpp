@@ -58,7 +58,7 @@ MenuItem Separator() { return MenuItem {}; }
 std::vector<MenuItem> UnitMenu()
 {
     return {Item(kCmdCallUnitNow, "&Call Unit Now\tAlt+C"),
-            Item(kCmdGotoUnitOnMap, "&Goto Unit On Map\tAlt+G"),
+            Item(kCmdGotoUnitOnMap, "&Goto Unit On Map\tCtrl+L"),
             Separator(),
             Item(kCmdSendInCabMessage, "Send In-Cab Message..."),
             Item(kCmdSendSmsMessage, "Send SMS Message..."),

@@ -25,6 +25,7 @@ void AddItems(QMenu& menu, const std::vector<tote::MenuItem>& items, unsigned de
         } else {
             QAction* action = menu.addAction(platform::ui::ToQt(item.text));
             action->setEnabled(item.enabled);
+            action->setData(item.command);
             const unsigned command = item.command;
             QObject::connect(action, &QAction::triggered, [&commands, command] { commands.Run(command); });
             if (command == defaultCommand) {

@@ -247,6 +247,40 @@ TEST_F(BackEndDialogsTest, UserServicesAskForAString)
     EXPECT_EQ(services.AskString("Kovra", "Fleet name:"), std::nullopt);
 }
 
+// A box or string dialog without a caption of its own is named after the
+// application, as the program names itself; a caption given stays.
+TEST_F(BackEndDialogsTest, ABoxWithoutACaptionOfItsOwnCarriesTheApplicationsName)
+{
+    const QString before = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("KOVRA");
+    QtUserServices services;
+    struct Case {
+        const char* caption;
+        bool askString;
+        const char* shown;
+    };
+    for (const Case& c : {Case {"", false, "KOVRA"}, Case {"Serial Port Error", false, "Serial Port Error"},
+                          Case {"", true, "KOVRA"}, Case {"Enter Name For New Group", true, "Enter Name For New Group"}}) {
+        QString title;
+        uitest::WhenModal([&title](QWidget* modal) {
+            title = modal->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->button(QMessageBox::Ok)->click();
+            } else {
+                static_cast<QDialog*>(modal)->reject();
+            }
+        });
+        if (c.askString) {
+            services.AskString(c.caption, "Name:");
+        } else {
+            services.MessageBox(c.caption, "No modem", platform::MessageIcon::Information,
+                                platform::MessageButtons::Ok);
+        }
+        EXPECT_EQ(title.toStdString(), c.shown) << '"' << c.caption << '"' << (c.askString ? " (string)" : "");
+    }
+    QCoreApplication::setApplicationName(before);
+}
+
 }  // namespace
 
 namespace {

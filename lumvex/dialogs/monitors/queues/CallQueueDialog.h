@@ -63,7 +63,7 @@ class CCallRequestDialog final : public TCallQueueDialog<CCallRequest, RequestCo
 public:
     static const CallQueueWindowKind kKind;
     static constexpr const char* kPreventItem = "Prevent Outgoing Call";
-    static constexpr const char* kApplicationName = "Kovra";
+    static constexpr const char* kApplicationName = platform::kApplicationCaption;
 
     CCallRequestDialog(platform::IUserInterfaceThread& ui, drevant::CWindowMessageRelay& relay,
                        platform::IUserServices& user, QWidget* parent = nullptr);

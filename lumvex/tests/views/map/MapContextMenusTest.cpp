@@ -25,8 +25,8 @@ TEST(MapContextMenusTest, TheUnitMenuFollowsTheKindOfUnit)
         {"callable", true, true, false, false, 48180, "&Call Unit Now\tAlt+C"},
         {"Benefon", true, true, true, false, 48180, "Request Position Now\tAlt+C"},
         {"TrackBox", true, true, false, true, 48180, "Request Download Now\tAlt+C"},
-        {"not callable", true, false, false, false, 48181, "&View Unit In Tote\tAlt+G"},
-        {"not in the collection", false, false, false, false, 48181, "&View Unit In Tote\tAlt+G"},
+        {"not callable", true, false, false, false, 48181, "&View Unit In Tote\tCtrl+L"},
+        {"not in the collection", false, false, false, false, 48181, "&View Unit In Tote\tCtrl+L"},
     };
     for (const Case& c : cases) {
         MapMenuSelection s;

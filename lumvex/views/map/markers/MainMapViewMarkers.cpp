@@ -107,7 +107,7 @@ void CMainMapView::OnMapShowlocation()
         return;
     }
     if (places->GetNumberInCollection() >= CUserPlaceCollection::s_iTemporaryMaxNumberInCollection) {
-        platform::UserServices().MessageBox("Kovra", kCollectionFull, platform::MessageIcon::Information,
+        platform::UserServices().MessageBox(platform::kApplicationCaption, kCollectionFull, platform::MessageIcon::Information,
                                             platform::MessageButtons::Ok);
         return;
     }

@@ -62,7 +62,7 @@ MapContextMenu UnitMenu(unsigned defaultCommand)
     return {kUnitMenu,
             "SelectedUnit",
             defaultCommand,
-            {Item(kCallUnit, "&Call Unit Now\tAlt+C"), Item(kViewInTote, "&View Unit In Tote\tAlt+G"),
+            {Item(kCallUnit, "&Call Unit Now\tAlt+C"), Item(kViewInTote, "&View Unit In Tote\tCtrl+L"),
              Item(48162, "Centre Map On Unit"), Separator(), Item(kSendInCab, "Send In-Cab Message..."),
              Item(48050, "Edit Selected Schedule..."), Item(48051, "Edit Selected Unit..."),
              Item(48160, "Show &Location..."), Item(48163, "Reports...")}};

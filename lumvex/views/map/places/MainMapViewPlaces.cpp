@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kTitle = "Kovra";
+constexpr const char* kTitle = platform::kApplicationCaption;
 
 void Tell(const std::string& text)
 {

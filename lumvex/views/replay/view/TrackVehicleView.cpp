@@ -23,7 +23,7 @@
 namespace replay {
 
 namespace {
-constexpr const char* kAppCaption = "Kovra";
+constexpr const char* kAppCaption = platform::kApplicationCaption;
 
 void Tell(const std::string& caption, const std::string& text)
 {
