@@ -69,6 +69,36 @@ bool CopyRange(int source, off_t from, off_t to, int target)
     return true;
 }
 
+// Writes bytes [from, to) of source over the start of target, which is
+// then cut to that length: a next file that held a replaced log is reused
+// without its blocks being freed and taken again.
+bool OverwriteWith(int source, off_t from, off_t to, int target)
+{
+    const int flags = ::fcntl(target, F_GETFL);
+    if (flags < 0 || ::fcntl(target, F_SETFL, flags & ~O_APPEND) != 0) {
+        return false;
+    }
+    char chunk[kCopyChunk];
+    off_t at = 0;
+    bool written = true;
+    while (written && from + at < to) {
+        const auto wanted = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(sizeof chunk), to - from - at));
+        const ssize_t n = ::pread(source, chunk, wanted, from + at);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        written = n > 0;
+        for (ssize_t done = 0; written && done < n;) {
+            const ssize_t put = ::pwrite(target, chunk + done, static_cast<std::size_t>(n - done), at + done);
+            written = put > 0 || (put < 0 && errno == EINTR);
+            done += std::max<ssize_t>(put, 0);
+        }
+        at += std::max<ssize_t>(n, 0);
+    }
+    written = written && ::ftruncate(target, to - from) == 0;
+    return ::fcntl(target, F_SETFL, flags) == 0 && written;
+}
+
 // A fresh temporary file beside the log, open to read and append; -1 on failure.
 int CreateNextFile(const std::string& logName, std::string& path)
 {
@@ -247,8 +277,8 @@ private:
         return !m_toClose.empty() || (m_source >= 0 && m_fd >= 0 && !m_failed && (m_stale || m_wanted > m_copiedTo));
     }
 
-    // The writer thread: closes what it was given, empties a stale next
-    // file and copies whatever the log has that the next file lacks.
+    // The writer thread: closes what it was given, and copies whatever the
+    // log has that the next file lacks (over a stale one's old lines).
     void Run()
     {
         std::unique_lock lock(m_lock);
@@ -268,13 +298,12 @@ private:
             const off_t to = m_wanted;
             lock.unlock();
             for (int closed : toClose) ::close(closed);
-            const bool emptied = !empty || ::ftruncate(fd, 0) == 0;
-            const bool copied = !copy || (emptied && CopyRange(source, from, to, fd));
+            const bool copied = !copy || (empty ? OverwriteWith(source, from, to, fd) : CopyRange(source, from, to, fd));
             lock.lock();
             m_busy = false;
             if (copy) {
-                m_stale = m_stale && !emptied;
                 if (copied) {
+                    m_stale = false;
                     m_copiedTo = to;
                 } else {
                     m_failed = true;
