@@ -105,10 +105,14 @@ int CreateNextFile(const std::string& logName, std::string& path)
     for (int attempt = 0; attempt < kNextFileNameAttempts; ++attempt) {
         path = platform::TemporaryPathFor(logName).string();
         const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, kLogFileMode);
-        if (fd >= 0 || errno != EEXIST) {
+        if (fd >= 0) {
             return fd;
         }
+        if (errno != EEXIST) {
+            break;
+        }
     }
+    path.clear();
     return -1;
 }
 
@@ -142,7 +146,8 @@ std::optional<bool> PutInPlace(const std::string& next, const std::string& log)
 
 // The next file and the thread that keeps it up to date. The log's thread
 // says where the kept lines begin and how far the log has grown (Follow);
-// the writer empties the next file and copies into it on its own thread;
+// the writer copies into the next file on its own thread, over the old
+// lines of a replaced log;
 // the swap takes the file over (Take) and hands back the log it replaced,
 // now under the next file's name, as the next file to be (Keep): the two
 // files take turns, so that no file is made or removed per swap. Every
