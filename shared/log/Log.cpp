@@ -4,10 +4,12 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <mutex>
 #include <pwd.h>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -75,16 +77,11 @@ const std::string& LocalStamp()
 
 // The caller's message: trailing white space removed, then cut before the
 // first line feed left (what stood before it is kept as it was).
-std::string CleanMessage(const char* formatted)
+std::string_view CleanMessage(std::string_view message)
 {
-    std::string message(formatted);
-    auto last = message.find_last_not_of(" \t\r\n\v\f");
-    message.erase(last == std::string::npos ? 0 : last + 1);
-    auto feed = message.find('\n');
-    if (feed != std::string::npos) {
-        message.erase(feed);
-    }
-    return message;
+    const auto last = message.find_last_not_of(" \t\r\n\v\f");
+    message = message.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    return message.substr(0, message.find('\n'));
 }
 
 // The one log file of the process. Never destroyed: threads may still log
@@ -131,8 +128,12 @@ bool CLog::AddToLog(int level, const char* format, ...)
         return true;
     }
     // Stamped under the lock, so that the file's lines stay in time order.
-    const std::string entry =
-        LocalStamp() + "\t" + LevelText(level) + "\t" + UserName() + "\t" + CleanMessage(formatted);
+    const std::string_view message = CleanMessage(formatted);
+    const std::string& stamp = LocalStamp();
+    const char* levelText = LevelText(level);
+    std::string entry;
+    entry.reserve(stamp.size() + std::strlen(levelText) + UserName().size() + message.size() + 3);
+    entry.append(stamp).append("\t").append(levelText).append("\t").append(UserName()).append("\t").append(message);
     if (s_strLogFileName.empty()) {
         s_strLogFileName = kDefaultLogFileName;
     }

@@ -419,7 +419,9 @@ public:
     // Appends the entry and its CR LF (after a CR LF when the last line was cut short).
     bool Append(const std::string& entry)
     {
-        const std::string text = (m_endsInLineFeed ? "" : "\r\n") + entry + "\r\n";
+        std::string text;
+        text.reserve(entry.size() + 4);
+        text.append(m_endsInLineFeed ? "" : "\r\n").append(entry).append("\r\n");
         if (!platform::WriteAll(m_fd, text)) {
             Close();
             return false;
