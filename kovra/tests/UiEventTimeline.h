@@ -49,8 +49,10 @@ public:
         if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(this);
     }
 
-    // What the thread did between the two moments: the longest entries
-    // (with the receiver's class and the event's type) and the rest summed.
+    // What the thread did between the two moments: first how much of the
+    // time it was busy (the rest it slept: a hold it slept through was the
+    // machine's, not the program's), then the longest entries (with the
+    // receiver's class and the event's type) and the rest summed.
     std::vector<std::string> Between(Clock::time_point from, Clock::time_point to) const
     {
         struct Span {
@@ -67,7 +69,12 @@ public:
             if (entry.type != kAsleep) spans.push_back({std::min(end, to) - std::max(entry.at, from), &entry});
         }
         std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.length > b.length; });
-        std::vector<std::string> lines;
+        Clock::duration busy {};
+        for (const Span& span : spans) busy += span.length;
+        char text[160];
+        std::snprintf(text, sizeof text, "busy %.1f ms of %.1f ms, in %zu events", Ms(busy), Ms(to - from),
+                      spans.size());
+        std::vector<std::string> lines {text};
         Clock::duration rest {};
         std::size_t restCount = 0;
         for (const Span& span : spans) {
@@ -78,7 +85,6 @@ public:
                 ++restCount;
             }
         }
-        char text[160];
         std::snprintf(text, sizeof text, "%zu other events, %.1f ms together", restCount, Ms(rest));
         lines.emplace_back(text);
         return lines;

@@ -100,11 +100,17 @@ TEST(UiEventTimeline, NamesTheEventThatHeldTheThreadAndLeavesOutItsSleep)
     loop.exec();
     const std::vector<std::string> lines = timeline.Between(from, std::chrono::steady_clock::now());
 
-    ASSERT_FALSE(lines.empty());
-    // The longest first: the timer's event, about as long as the hold.
-    EXPECT_NE(lines.front().find("Timer to QTimer"), std::string::npos) << testing::PrintToString(lines);
-    EXPECT_GE(std::stod(lines.front()), 60.0) << lines.front();
-    EXPECT_LT(std::stod(lines.front()), 100.0) << lines.front();
+    ASSERT_GE(lines.size(), 3U) << testing::PrintToString(lines);
+    // Busy for the hold, asleep for the 30 ms before it.
+    double busy = 0;
+    double window = 0;
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "busy %lf ms of %lf ms", &busy, &window), 2) << lines[0];
+    EXPECT_GE(busy, 60.0) << lines[0];
+    EXPECT_LT(busy, window - 20.0) << lines[0];
+    // The longest entry first: the timer's event, about as long as the hold.
+    EXPECT_NE(lines[1].find("Timer to QTimer"), std::string::npos) << testing::PrintToString(lines);
+    EXPECT_GE(std::stod(lines[1]), 60.0) << lines[1];
+    EXPECT_LT(std::stod(lines[1]), 100.0) << lines[1];
     // The 30 ms before it were sleep, not counted as events.
     double others = 0;
     EXPECT_EQ(std::sscanf(lines.back().c_str(), "%*[0-9] other events, %lf ms", &others), 1) << lines.back();
