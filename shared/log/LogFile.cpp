@@ -1,18 +1,17 @@
 #include "shared/log/LogFile.h"
 
+#include "shared/log/NextLogFile.h"
+
 #include "platform/files/WholeFile.h"
 #include "platform/files/WriteAll.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
-#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -27,314 +26,10 @@ constexpr std::size_t kKeptLines = CLogFile::kMaxLines - CLogFile::kDroppedWhenF
 // How long the open file is taken to be the one under the log's name before
 // that is looked at again: a line costs then one append.
 constexpr std::chrono::milliseconds kIdentityCheckInterval {100};
-constexpr std::size_t kCopyChunk = 16 * 1024;
-constexpr mode_t kLogFileMode = 0644;
-constexpr int kNextFileNameAttempts = 100;
+using log_file::CloseAndRemove;
+using log_file::kLogFileMode;
+using log_file::NextFile;
 
-// Appends bytes [from, to) of source to text; false on a read error.
-bool ReadRange(int source, off_t from, off_t to, std::string& text)
-{
-    const std::size_t start = text.size();
-    text.resize(start + static_cast<std::size_t>(to - from));
-    std::size_t done = 0;
-    while (from + static_cast<off_t>(done) < to) {
-        const ssize_t n = ::pread(source, text.data() + start + done, text.size() - start - done,
-                                  from + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Appends bytes [from, to) of source to target; false on a read or write error.
-bool CopyRange(int source, off_t from, off_t to, int target)
-{
-    char chunk[kCopyChunk];
-    while (from < to) {
-        const auto wanted = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(sizeof chunk), to - from));
-        const ssize_t n = ::pread(source, chunk, wanted, from);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0 || !platform::WriteAll(target, std::string_view(chunk, static_cast<std::size_t>(n)))) {
-            return false;
-        }
-        from += n;
-    }
-    return true;
-}
-
-// Writes bytes [from, to) of source over the start of target, which is
-// then cut to that length: a next file that held a replaced log is reused
-// without its blocks being freed and taken again.
-bool OverwriteWith(int source, off_t from, off_t to, int target)
-{
-    const int flags = ::fcntl(target, F_GETFL);
-    if (flags < 0 || ::fcntl(target, F_SETFL, flags & ~O_APPEND) != 0) {
-        return false;
-    }
-    char chunk[kCopyChunk];
-    off_t at = 0;
-    bool written = true;
-    while (written && from + at < to) {
-        const auto wanted = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(sizeof chunk), to - from - at));
-        const ssize_t n = ::pread(source, chunk, wanted, from + at);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        written = n > 0;
-        for (ssize_t done = 0; written && done < n;) {
-            const ssize_t put = ::pwrite(target, chunk + done, static_cast<std::size_t>(n - done), at + done);
-            written = put > 0 || (put < 0 && errno == EINTR);
-            done += std::max<ssize_t>(put, 0);
-        }
-        at += std::max<ssize_t>(n, 0);
-    }
-    written = written && ::ftruncate(target, to - from) == 0;
-    return ::fcntl(target, F_SETFL, flags) == 0 && written;
-}
-
-// A fresh temporary file beside the log, open to read and append; -1 on failure.
-int CreateNextFile(const std::string& logName, std::string& path)
-{
-    for (int attempt = 0; attempt < kNextFileNameAttempts; ++attempt) {
-        path = platform::TemporaryPathFor(logName).string();
-        const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, kLogFileMode);
-        if (fd >= 0) {
-            return fd;
-        }
-        if (errno != EEXIST) {
-            break;
-        }
-    }
-    path.clear();
-    return -1;
-}
-
-void CloseAndRemove(int& fd, std::string& path)
-{
-    if (!path.empty()) {
-        ::unlink(path.c_str());
-    }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    fd = -1;
-    path.clear();
-}
-
-// Puts `next` under the log's name at once, the old log going under the
-// next file's name (true) or away (false, where the file system cannot
-// exchange two names); nullopt when neither worked. An exchange replaces no
-// file: a rename over one makes the file system write the new file's data
-// out first (ext4), which costs a hundred times an append.
-std::optional<bool> PutInPlace(const std::string& next, const std::string& log)
-{
-    if (::renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, log.c_str(), RENAME_EXCHANGE) == 0) {
-        return true;
-    }
-    if (::rename(next.c_str(), log.c_str()) == 0) {
-        return false;
-    }
-    return std::nullopt;
-}
-
-// The next file and the thread that keeps it up to date. The log's thread
-// says where the kept lines begin and how far the log has grown (Follow);
-// the writer copies into the next file on its own thread, over the old
-// lines of a replaced log;
-// the swap takes the file over (Take) and hands back the log it replaced,
-// now under the next file's name, as the next file to be (Keep): the two
-// files take turns, so that no file is made or removed per swap. Every
-// change of a folder (making, removing the next file) is made on the log's
-// thread, under its lock; the writer only writes into open files and
-// closes them. Follow, Take, Keep and Drop wait for a copy in progress, so
-// that the writer's descriptors never change under it.
-class NextFile {
-public:
-    ~NextFile()
-    {
-        {
-            std::lock_guard guard(m_lock);
-            m_stop = true;
-        }
-        m_work.notify_one();
-        if (m_writer.joinable()) {
-            m_writer.join();
-        }
-        DropLocked();
-        for (int fd : m_toClose) ::close(fd);
-    }
-
-    // The next file is to hold the log's bytes from `from` on, read through
-    // `source` (the log's own descriptor, lent until the next Take or Drop:
-    // the log closes it only after those). Copies up to `end` on the
-    // writer's thread. The file is made here when there is none.
-    void Follow(const std::string& logName, int source, off_t from, off_t end)
-    {
-        {
-            std::unique_lock lock(m_lock);
-            m_idle.wait(lock, [this] { return !m_busy; });
-            CloseSource();
-            if (m_fd >= 0 && logName != m_logName) {
-                CloseAndRemove(m_fd, m_path);
-            }
-            m_logName = logName;
-            m_failed = false;
-            if (m_fd < 0) {
-                m_fd = CreateNextFile(logName, m_path);
-                struct stat made {};
-                m_failed = m_fd < 0 || ::fstat(m_fd, &made) != 0;
-                m_identity = {made.st_dev, made.st_ino};
-                m_stale = false;
-            } else {
-                m_stale = true;
-            }
-            m_source = source;
-            m_copiedTo = from;
-            m_wanted = end;
-            StartWriter();
-        }
-        m_work.notify_one();
-    }
-
-    struct Taken {
-        int fd = -1;
-        std::string path;
-        std::pair<dev_t, ino_t> identity;  // of the file
-        off_t copiedTo = 0;  // the log's bytes before this are in it
-        bool stale = false;  // it still holds an earlier log: to be emptied first
-    };
-
-    // The next file as far as it was copied, now the caller's; nullopt when
-    // none follows the log or it could not be kept.
-    std::optional<Taken> Take()
-    {
-        std::unique_lock lock(m_lock);
-        m_idle.wait(lock, [this] { return !m_busy; });
-        if (m_source < 0 || m_failed || m_fd < 0) {
-            return std::nullopt;
-        }
-        Taken taken {m_fd, m_path, m_identity, m_copiedTo, m_stale};
-        m_fd = -1;
-        m_path.clear();
-        CloseSource();
-        return taken;
-    }
-
-    // The file under `path` (the log a swap replaced) is the next file now.
-    void Keep(int fd, std::string path, std::pair<dev_t, ino_t> identity)
-    {
-        std::unique_lock lock(m_lock);
-        m_idle.wait(lock, [this] { return !m_busy; });
-        CloseAndRemove(m_fd, m_path);
-        m_fd = fd;
-        m_path = std::move(path);
-        m_identity = identity;
-        m_stale = true;
-    }
-
-    // A file to close on the writer's thread (a log a swap removed): freeing
-    // a file's blocks costs more than a line.
-    void Dispose(int fd)
-    {
-        {
-            std::lock_guard guard(m_lock);
-            m_toClose.push_back(fd);
-            StartWriter();
-        }
-        m_work.notify_one();
-    }
-
-    // Nothing follows the log any more and the next file is removed.
-    void Drop()
-    {
-        std::unique_lock lock(m_lock);
-        m_idle.wait(lock, [this] { return !m_busy; });
-        DropLocked();
-    }
-
-private:
-    void StartWriter()
-    {
-        if (!m_writer.joinable()) {
-            m_writer = std::thread([this] { Run(); });
-        }
-    }
-
-    void CloseSource() { m_source = -1; }  // lent: the log closes it
-
-    void DropLocked()
-    {
-        CloseSource();
-        CloseAndRemove(m_fd, m_path);
-        m_failed = false;
-        m_stale = false;
-    }
-
-    bool HasWork() const
-    {
-        return !m_toClose.empty() || (m_source >= 0 && m_fd >= 0 && !m_failed && (m_stale || m_wanted > m_copiedTo));
-    }
-
-    // The writer thread: closes what it was given, and copies whatever the
-    // log has that the next file lacks (over a stale one's old lines).
-    void Run()
-    {
-        std::unique_lock lock(m_lock);
-        for (;;) {
-            m_work.wait(lock, [this] { return m_stop || HasWork(); });
-            if (m_stop) {
-                return;
-            }
-            m_busy = true;
-            const std::vector<int> toClose = std::move(m_toClose);
-            m_toClose.clear();
-            const bool copy = m_source >= 0 && m_fd >= 0 && !m_failed;
-            const bool empty = copy && m_stale;
-            const int source = m_source;
-            const int fd = m_fd;
-            const off_t from = m_copiedTo;
-            const off_t to = m_wanted;
-            lock.unlock();
-            for (int closed : toClose) ::close(closed);
-            const bool copied = !copy || (empty ? OverwriteWith(source, from, to, fd) : CopyRange(source, from, to, fd));
-            lock.lock();
-            m_busy = false;
-            if (copy) {
-                if (copied) {
-                    m_stale = false;
-                    m_copiedTo = to;
-                } else {
-                    m_failed = true;
-                }
-            }
-            m_idle.notify_all();
-        }
-    }
-
-    std::mutex m_lock;
-    std::condition_variable m_work;
-    std::condition_variable m_idle;
-    std::thread m_writer;
-    bool m_stop = false;
-    bool m_busy = false;    // the writer works with the descriptors below
-    bool m_failed = false;  // the next file could not be made or written
-    bool m_stale = false;   // the next file holds an earlier log
-    std::string m_logName;
-    int m_source = -1;      // reads the log (lent by it)
-    int m_fd = -1;          // the next file
-    std::pair<dev_t, ino_t> m_identity;
-    std::string m_path;
-    off_t m_copiedTo = 0;   // the log's bytes before this are in the next file
-    off_t m_wanted = 0;     // how far the log has grown
-    std::vector<int> m_toClose;
-};
 
 }  // namespace
 
@@ -456,12 +151,12 @@ public:
         // A next file the writer did not come to is emptied and filled here.
         bool written = !next->stale || ::ftruncate(next->fd, 0) == 0;
         std::string text;
-        written = written && ReadRange(m_fd, next->copiedTo, m_known.st_size, text);
+        written = written && log_file::ReadRange(m_fd, next->copiedTo, m_known.st_size, text);
         observe(SwapStep::RemainderCopied);
         text += (m_endsInLineFeed ? "" : "\r\n") + entry + "\r\n";
         written = written && platform::WriteAll(next->fd, text);
         observe(SwapStep::EntryAppended);
-        const std::optional<bool> exchanged = written ? PutInPlace(next->path, m_name) : std::nullopt;
+        const std::optional<bool> exchanged = written ? log_file::PutInPlace(next->path, m_name) : std::nullopt;
         if (!exchanged) {
             CloseAndRemove(next->fd, next->path);
             return false;
