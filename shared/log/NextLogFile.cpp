@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace log_file {
@@ -217,8 +218,17 @@ void NextFile::Drop()
 
 void NextFile::StartWriter()
 {
-    if (!m_writer.joinable()) {
+    if (m_writer.joinable()) {
+        return;
+    }
+    try {
         m_writer = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the next file is not kept (each drop then
+        // rewrites the whole log) and what was to be closed is closed here.
+        m_failed = true;
+        for (int fd : m_toClose) ::close(fd);
+        m_toClose.clear();
     }
 }
 
