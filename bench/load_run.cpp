@@ -17,6 +17,11 @@
 //   and the wall time.
 // Exit status 0 when every limit held, 1 otherwise.
 //
+// The figures of time hold only on a quiet machine: nothing else building,
+// testing or running a load (the load average below 1 before the start),
+// the default plan taking about 25 minutes. A hold that the timeline shows
+// the thread slept through ("busy 0.0 ms of ...") was the machine's.
+//
 //   bench_load_run [--modems N] [--units N] [--rounds N] [--spacing MINUTES] [--fixes N]
 #include "kovra/tests/ProgramLoadRun.h"
 
