@@ -10,10 +10,17 @@
 // - the worst lateness of a timer on the user-interface thread (at most
 //   100 ms), beside the same timer's worst over an idle loop measured first
 //   in this run (the reference);
-// - the resident set after the first round and at the end (within 10%);
+// - the resident set after the first round and at the end (within 1.5%);
+// - each hold of the user-interface thread over 50 ms, with the stack most
+//   often sampled in it and the thread's timeline of events meanwhile;
 // - each round's time from its slot to its last call, each modem's calls,
 //   and the wall time.
 // Exit status 0 when every limit held, 1 otherwise.
+//
+// The figures of time hold only on a quiet machine: nothing else building,
+// testing or running a load (the load average below 1 before the start),
+// the default plan taking about 25 minutes. A hold that the timeline shows
+// the thread slept through ("busy 0.0 ms of ...") was the machine's.
 //
 //   bench_load_run [--modems N] [--units N] [--rounds N] [--spacing MINUTES] [--fixes N]
 #include "kovra/tests/ProgramLoadRun.h"
@@ -30,7 +37,7 @@
 namespace {
 
 constexpr double kUiHeldLimitMs = 100.0;
-constexpr double kMemoryGrowthLimit = 1.10;
+constexpr double kMemoryGrowthLimit = 1.015;
 // A round of a thousand units through eight modems at a tenth of the
 // modems' own pauses takes about ten minutes.
 constexpr int kDefaultSpacingMinutes = 12;
@@ -62,18 +69,22 @@ bool ReadPlan(int argc, char** argv, kovra::loadrun::Plan& plan)
 }
 
 // The worst holds of the user-interface thread, each with the innermost
-// frames of the stack most often seen while it lasted.
+// frames of the stack most often seen while it lasted and the events the
+// thread handled meanwhile, longest first.
 constexpr std::size_t kFramesShown = 20;
 
 void ReportStalls(const std::vector<kovra::loadrun::Stall>& stalls)
 {
     for (const auto& stall : stalls) {
-        std::printf("stall: %.0f ms at %.1f s, stack in %d of %d samples:\n", stall.lengthMs, stall.atSeconds,
+        const double lateMs = stall.lengthMs - static_cast<double>(kovra::loadrun::kProbeInterval.count());
+        std::printf("hold: %.0f ms late at %.1f s, stack in %d of %d samples:\n", lateMs, stall.atSeconds,
                     stall.samplesShowing, stall.samples);
         for (const auto& [state, count] : stall.unanswered)
             std::printf("    %d samples unanswered, the thread in state %s\n", count, state.c_str());
         const std::size_t shown = std::min(stall.stack.size(), kFramesShown);
         for (std::size_t i = 0; i < shown; ++i) std::printf("    %s\n", stall.stack[i].c_str());
+        std::printf("  timeline:\n");
+        for (const std::string& line : stall.timeline) std::printf("    %s\n", line.c_str());
     }
 }
 

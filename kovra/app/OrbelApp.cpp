@@ -151,7 +151,15 @@ void COrbelApp::SetApplicationNames(const std::string& name, const std::string& 
     QCoreApplication::setApplicationName(QString::fromStdString(name));
 }
 
-void COrbelApp::OpenLog() { CLog::SetLogFileName(Facade().GetOrbelLogFilename()); }
+void COrbelApp::OpenLog()
+{
+    // On a first start the data root does not exist yet: its folder is made
+    // before the log opens in it, so that the start's first lines are kept.
+    const std::string name = Facade().GetOrbelLogFilename();
+    std::error_code ignored;
+    fs::create_directories(fs::path(name).parent_path(), ignored);
+    CLog::SetLogFileName(name);
+}
 
 void COrbelApp::Log(int level, const std::string& line) { CLog::AddToLog(level, "%s", line.c_str()); }
 

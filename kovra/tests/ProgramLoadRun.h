@@ -28,6 +28,7 @@
 #include "kovra/app/OrbelApp.h"
 #include "kovra/tests/ProgramMaps.h"
 #include "kovra/tests/ProgramTestSupport.h"
+#include "kovra/tests/UiEventTimeline.h"
 #include "kovra/tests/UiStallWatch.h"
 #include "shared/serial/PortMap.h"
 #include "shared/time/Clock.h"
@@ -64,8 +65,8 @@ inline constexpr std::chrono::seconds kFirstCallAfter {55};
 // round is given as long.
 inline constexpr std::chrono::seconds kRoundOverrun {120};
 inline constexpr std::chrono::milliseconds kProbeInterval {20};
-// A gap between the probe's ticks this long is a stall whose stack is taken.
-inline constexpr std::chrono::milliseconds kStallGap {100};
+// A tick this late is a hold whose stacks and timeline are kept.
+inline constexpr std::chrono::milliseconds kHoldShown {50};
 inline constexpr std::chrono::milliseconds kConditionInterval {250};
 inline constexpr std::chrono::minutes kRecordsLimit {5};
 using programtest::kQuickLine;
@@ -99,7 +100,7 @@ struct Figures {
     double worstLatenessAtSeconds = 0.0;  // when it came, from the first round's slot
     double idleLatenessMs = 0.0;     // the same timer's worst over an idle loop, before the program
     double wallSeconds = 0.0;        // program start to the records compared
-    std::vector<Stall> stalls;       // the worst holds of the user-interface thread, with its stack
+    std::vector<Stall> stalls;       // the worst holds of the user-interface thread, with its stack and timeline
     std::vector<std::string> faults; // what went wrong, said plainly
 
     long ResidentAfterFirstRound() const { return rounds.empty() ? 0 : rounds.front().residentKb; }
@@ -324,7 +325,10 @@ private:
     void RunRounds()
     {
         RunUntil([&] { return SecondsUntil(m_slots.front()).count() <= 0; }, kFirstCallAfter + kRoundOverrun);
-        UiStallWatch stalls(kStallGap);
+        const UiEventTimeline timeline;
+        UiStallWatch stalls(kProbeInterval + kHoldShown, [&timeline](auto from, auto to) {
+            return timeline.Between(from, to);
+        });
         LatenessProbe probe([&stalls] { stalls.Beat(); });
         probe.Start();
         for (int round = 0; round < m_plan.rounds; ++round) {

@@ -1,9 +1,9 @@
 // The built program as a user starts it, on empty data and settings
 // folders, from a folder of its own and without being told where its
-// shipped files are: one copy per session, the start lines, the postcode
-// database and the event names, and SIGTERM closing it in order (document
-// saved, closing line logged), also while start-up's "no modem" message is
-// open.
+// shipped files are: one copy per session, the start lines (a first start's
+// whole, its data root made), the postcode database and the event names,
+// and SIGTERM closing it in order (document saved, closing line logged),
+// also while start-up's "no modem" message is open.
 #include "kovra/tests/ProgramMaps.h"
 #include "platform/process/TiedChild.h"
 
@@ -68,10 +68,11 @@ protected:
         fs::remove_all(m_root);
     }
 
-    pid_t Start()
+    pid_t Start() { return Start(m_root / "home"); }
+    pid_t Start(const fs::path& home)
     {
         std::vector<std::string> environment = {
-            "KOVRA_HOME=" + (m_root / "home").string(), "KOVRA_CONFIG_DIR=" + (m_root / "config").string(),
+            "KOVRA_HOME=" + home.string(), "KOVRA_CONFIG_DIR=" + (m_root / "config").string(),
             "XDG_RUNTIME_DIR=" + (m_root / "runtime").string(), "QT_QPA_PLATFORM=offscreen"};
         // The program finds what it ships by itself, as a user starts it.
         for (char** variable = environ; *variable != nullptr; ++variable) {
@@ -95,9 +96,10 @@ protected:
         EXPECT_TRUE(ended) << "the program did not end";
         return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string Log() const
+    std::string Log() const { return Log(m_root / "home"); }
+    std::string Log(const fs::path& home) const
     {
-        std::ifstream file(m_root / "home" / "Kovra.log");
+        std::ifstream file(home / "Kovra.log");
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
@@ -135,6 +137,24 @@ TEST_F(ProgramRun, OneCopyStartsOnADefaultDocumentAndSigtermClosesInOrder)
     EXPECT_FALSE(LogHas("cannot be read")) << Log();
     ::kill(again, SIGTERM);
     EXPECT_EQ(WaitForExit(again), 0);
+}
+
+TEST_F(ProgramRun, AFirstStartMakesItsDataRootBeforeItsFirstLogLines)
+{
+    const fs::path home = m_root / "new" / "data";  // no folder of it yet
+    const pid_t first = Start(home);
+    ASSERT_TRUE(WaitFor([&] { return Log(home).find("Exe=") != std::string::npos; })) << Log(home);
+    std::istringstream log(Log(home));
+    std::vector<std::string> lines;
+    for (std::string line; lines.size() < 3 && std::getline(log, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3U) << Log(home);
+    EXPECT_TRUE(lines[0].ends_with("\t" + std::string(83, '-') + "\r")) << lines[0];
+    EXPECT_TRUE(lines[1].ends_with("\tCOrbelApp::InitInstance() KOVRA Starting, ApplicationDirectory=" +
+                                   home.string() + "\r"))
+        << lines[1];
+    EXPECT_NE(lines[2].find("\tCOrbelApp::InitInstance() Exe="), std::string::npos) << lines[2];
+    ::kill(first, SIGTERM);
+    WaitForExit(first);
 }
 
 TEST_F(ProgramRun, ADamagedPhonebookIsSaidAtStartUpWithWhatToDo)

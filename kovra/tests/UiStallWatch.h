@@ -1,15 +1,19 @@
 // What the user-interface thread was doing when it was held up. The
 // thread beats (Beat(), from a timer on it); a watcher thread of its own
-// notices when the last beat is older than the limit and, while the stall
-// lasts, takes the thread's stack: it signals the thread, whose handler only
-// copies return addresses into a fixed buffer. The addresses are named after
-// the run (addr2line over each module), never inside the handler.
+// notices when the last beat is older than half the limit and, while the
+// beat stays away, takes the thread's stack every kSampleEvery: it signals
+// the thread, whose handler only copies return addresses into a fixed
+// buffer. A beat within the limit throws those samples away; a later one
+// makes them a stall. The addresses are named after the run (addr2line over
+// each module), never inside the handler.
 //
 // Invariants:
 // - One watch at a time per process (the signal handler has one buffer).
 // - The handler does nothing but backtrace() into that buffer and a flag;
 //   the watcher waits for the flag with a bound, so a thread that never
 //   takes the signal cannot hold the watcher.
+// - A sample counts for the stall of the beat it was taken after, never
+//   for the next one.
 // - Only the worst kKeptStalls stalls keep their stacks.
 #pragma once
 
@@ -27,6 +31,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -50,17 +55,25 @@ struct Stall {
     // and wait channel then ("D io_schedule": waiting on the disk; "R": not
     // given a processor).
     std::map<std::string, int> unanswered;
+    // What the thread handled meanwhile, as the watch's describer told it.
+    std::vector<std::string> timeline;
 };
 
 class UiStallWatch {
 public:
     static constexpr int kFrames = 48;
     static constexpr std::size_t kKeptStalls = 8;
-    static constexpr std::chrono::milliseconds kSampleEvery {25};
+    static constexpr std::chrono::milliseconds kSampleEvery {5};
 
-    // Call on the thread to watch.
-    explicit UiStallWatch(std::chrono::milliseconds limit)
-        : m_limit(limit), m_thread(pthread_self()), m_threadId(gettid()), m_start(Clock::now())
+    using Clock = std::chrono::steady_clock;
+    // Tells, on the watched thread, what it handled between two moments.
+    using Describer = std::function<std::vector<std::string>(Clock::time_point, Clock::time_point)>;
+
+    // Call on the thread to watch. A gap between beats longer than the
+    // limit is a stall.
+    explicit UiStallWatch(std::chrono::milliseconds limit, Describer describe = {})
+        : m_limit(limit), m_describe(std::move(describe)), m_thread(pthread_self()), m_threadId(gettid()),
+          m_start(Clock::now())
     {
         void* warm[1];
         backtrace(warm, 1);  // loads the unwinder before any signal
@@ -92,7 +105,12 @@ public:
     {
         const auto now = Now();
         const auto last = m_lastBeat.exchange(now);
-        if (now - last > m_limit.count()) EndStall(last, now);
+        if (now - last > m_limit.count()) {
+            EndStall(last, now);
+        } else {
+            std::lock_guard lock(m_mutex);
+            m_current = RawStall {};
+        }
     }
 
     // The worst stalls, longest first, their stacks named.
@@ -105,7 +123,6 @@ public:
     }
 
 private:
-    using Clock = std::chrono::steady_clock;
     using Trace = std::vector<void*>;
 
     struct RawStall {
@@ -114,6 +131,7 @@ private:
         std::map<Trace, int> traces;
         int samples = 0;
         std::map<std::string, int> unanswered;
+        std::vector<std::string> timeline;
     };
 
     static int Signal() { return SIGRTMIN + 5; }
@@ -135,11 +153,13 @@ private:
     {
         std::unique_lock lock(m_mutex);
         while (!m_wake.wait_for(lock, kSampleEvery, [this] { return m_stop; })) {
-            if (Now() - m_lastBeat.load() <= m_limit.count()) continue;
+            const long beat = m_lastBeat.load();
+            if (Now() - beat <= m_limit.count() / 2) continue;
             lock.unlock();
             Trace trace = Sample();
             const std::string state = trace.empty() ? ThreadState() : std::string();
             lock.lock();
+            if (m_lastBeat.load() != beat) continue;  // the stall it belonged to is over
             if (!trace.empty()) {
                 ++m_current.traces[trace];
                 ++m_current.samples;
@@ -178,7 +198,12 @@ private:
 
     void EndStall(long last, long now)
     {
+        std::vector<std::string> timeline;
+        if (m_describe) {
+            timeline = m_describe(m_start + std::chrono::milliseconds(last), m_start + std::chrono::milliseconds(now));
+        }
         std::lock_guard lock(m_mutex);
+        m_current.timeline = std::move(timeline);
         m_current.atSeconds = static_cast<double>(last) / 1000.0;
         m_current.lengthMs = static_cast<double>(now - last);
         m_stalls.push_back(std::move(m_current));
@@ -195,6 +220,7 @@ private:
         stall.lengthMs = raw.lengthMs;
         stall.samples = raw.samples;
         stall.unanswered = raw.unanswered;
+        stall.timeline = raw.timeline;
         const auto most = std::max_element(raw.traces.begin(), raw.traces.end(),
                                            [](const auto& a, const auto& b) { return a.second < b.second; });
         if (most == raw.traces.end()) return stall;
@@ -248,6 +274,7 @@ private:
     }
 
     std::chrono::milliseconds m_limit;
+    Describer m_describe;
     pthread_t m_thread;
     pid_t m_threadId;
     Clock::time_point m_start;

@@ -1,22 +1,15 @@
 #include "shared/log/Log.h"
 
-#include "platform/files/WholeFile.h"
-#include "platform/files/WriteAll.h"
+#include "shared/log/LogFile.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <mutex>
-#include <optional>
-#include <cerrno>
-#include <fcntl.h>
 #include <pwd.h>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -64,176 +57,46 @@ const std::string& UserName()
     return name;
 }
 
-// "date<TAB>time" of the entry, local.
-std::string LocalStamp()
+// "date<TAB>time" of the entry, local; worked out once a second (called
+// under the log's lock).
+const std::string& LocalStamp()
 {
-    std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%d-%m-%y\t%H:%M", &local);
-    return text;
+    static std::time_t stampedAt = -1;
+    static std::string stamp;
+    const std::time_t now = std::time(nullptr);
+    if (now != stampedAt) {
+        std::tm local {};
+        localtime_r(&now, &local);
+        char text[32];
+        std::strftime(text, sizeof text, "%d-%m-%y\t%H:%M", &local);
+        stamp = text;
+        stampedAt = now;
+    }
+    return stamp;
 }
 
 // The caller's message: trailing white space removed, then cut before the
 // first line feed left (what stood before it is kept as it was).
-std::string CleanMessage(const char* formatted)
+std::string_view CleanMessage(std::string_view message)
 {
-    std::string message(formatted);
-    auto last = message.find_last_not_of(" \t\r\n\v\f");
-    message.erase(last == std::string::npos ? 0 : last + 1);
-    auto feed = message.find('\n');
-    if (feed != std::string::npos) {
-        message.erase(feed);
-    }
-    return message;
+    const auto last = message.find_last_not_of(" \t\r\n\v\f");
+    message = message.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    return message.substr(0, message.find('\n'));
 }
 
-// The longest line this log writes: date, time, level, user and message
-// with their four tabs and the CR LF.
-constexpr std::size_t kMaxLineBytes = 8 + 5 + 5 + kMaxUserName + CLog::s_nMaxMessage + 4 + 2;
-// Bytes read of the file: a full log of such lines. Anything before them is
-// more than the cap keeps anyway.
-constexpr std::size_t kMaxReadBytes = CLog::s_nMaxLines * kMaxLineBytes;
-
-// The log as read: its lines without their CR LF, oldest first, empty lines
-// skipped (another program may have written them; they end nothing).
-struct LogContent {
-    std::vector<std::string> lines;
-    bool beyondTheCap = false;  // the file held more than was read
-    bool endsInLineFeed = true;
-};
-
-std::optional<LogContent> ReadLog(const std::string& name)
+// The one log file of the process. Never destroyed: threads may still log
+// while the program's static objects go, and its writer thread is then
+// simply ended with the process.
+CLogFile& TheLogFile()
 {
-    std::optional<platform::FileTail> tail = platform::ReadFileTail(name, kMaxReadBytes);
-    if (!tail) {
-        return std::nullopt;
-    }
-    LogContent log;
-    log.beyondTheCap = !tail->wholeFile;
-    log.endsInLineFeed = tail->bytes.empty() || tail->bytes.back() == '\n';
-    std::string_view rest = tail->bytes;
-    if (log.beyondTheCap) {
-        // The read began inside a line: its start is not in the tail.
-        const std::size_t feed = rest.find('\n');
-        rest.remove_prefix(feed == std::string_view::npos ? rest.size() : feed + 1);
-    }
-    while (!rest.empty()) {
-        const std::size_t feed = rest.find('\n');
-        std::string_view line = rest.substr(0, feed);
-        rest.remove_prefix(feed == std::string_view::npos ? rest.size() : feed + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        if (!line.empty()) {
-            log.lines.emplace_back(line);
-        }
-    }
-    return log;
-}
-
-// How long the open file is taken to be the one under the log's name before
-// that is looked at again: a line costs then one append.
-constexpr std::chrono::milliseconds kIdentityCheckInterval {100};
-
-// The log file kept open between entries, with what is known of it, so that
-// an entry costs one append rather than a read of the whole file. Whatever
-// happened to the file (moved, removed, replaced, or written by someone
-// else) shows as a change of its identity or size under its name, looked
-// at no more often than every kIdentityCheckInterval; the file is then
-// opened and read afresh.
-class OpenLogFile {
-public:
-    ~OpenLogFile() { Close(); }
-
-    // The file under the name, open and counted; false when it cannot be opened.
-    bool Ready(const std::string& name)
-    {
-        if (m_fd >= 0 && name == m_name && (!CheckDue() || StillUnderTheName())) {
-            return true;
-        }
-        Close();
-        std::optional<LogContent> log = ReadLog(name);
-        m_fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (m_fd < 0) {
-            return false;
-        }
-        m_name = name;
-        m_lines = log ? log->lines.size() : 0;
-        m_beyondTheCap = log && log->beyondTheCap;
-        m_endsInLineFeed = !log || log->endsInLineFeed;
-        return Remember();
-    }
-
-    bool HasRoom() const { return !m_beyondTheCap && m_lines < CLog::s_nMaxLines; }
-
-    // Appends the entry and its CR LF (after a CR LF when the last line was cut short).
-    bool Append(const std::string& entry)
-    {
-        const std::string text = (m_endsInLineFeed ? "" : "\r\n") + entry + "\r\n";
-        if (!platform::WriteAll(m_fd, text)) {
-            Close();
-            return false;
-        }
-        ++m_lines;
-        m_endsInLineFeed = true;
-        m_known.st_size += static_cast<off_t>(text.size());
-        return true;
-    }
-
-    void Close()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-        m_fd = -1;
-        m_name.clear();
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-
-    bool CheckDue() const { return Clock::now() - m_checkedAt >= kIdentityCheckInterval; }
-    bool StillUnderTheName()
-    {
-        struct stat now {};
-        if (::stat(m_name.c_str(), &now) != 0 || !Same(now)) {
-            return false;
-        }
-        m_checkedAt = Clock::now();
-        return true;
-    }
-    bool Same(const struct stat& now) const
-    {
-        return now.st_dev == m_known.st_dev && now.st_ino == m_known.st_ino && now.st_size == m_known.st_size;
-    }
-    bool Remember()
-    {
-        if (::fstat(m_fd, &m_known) != 0) {
-            Close();
-            return false;
-        }
-        m_checkedAt = Clock::now();
-        return true;
-    }
-
-    int m_fd = -1;
-    std::string m_name;
-    struct stat m_known {};
-    Clock::time_point m_checkedAt {};
-    std::size_t m_lines = 0;
-    bool m_beyondTheCap = false;
-    bool m_endsInLineFeed = true;
-};
-
-OpenLogFile& TheOpenLog()
-{
-    static OpenLogFile file;
-    return file;
+    static CLogFile* file = new CLogFile;
+    return *file;
 }
 
 }  // namespace
+
+static_assert(CLog::s_nMaxLines == CLogFile::kMaxLines && CLog::s_nLinesDroppedWhenFull == CLogFile::kDroppedWhenFull);
+static_assert(CLogFile::kMaxLineBytes == 8 + 5 + 5 + kMaxUserName + CLog::s_nMaxMessage + 4 + 2);
 
 IMPLEMENT_SERIAL(CLog, CObject, 1)
 
@@ -243,7 +106,7 @@ void CLog::SetLogFileName(std::string name)
 {
     std::lock_guard<std::mutex> guard(LogLock());
     s_strLogFileName = std::move(name);
-    TheOpenLog().Close();  // the next entry opens and counts the file afresh, even under the same name
+    TheLogFile().Forget();  // the next entry opens and counts the file afresh, even under the same name
 }
 
 std::string CLog::GetLogFileName()
@@ -265,43 +128,22 @@ bool CLog::AddToLog(int level, const char* format, ...)
         return true;
     }
     // Stamped under the lock, so that the file's lines stay in time order.
-    const std::string entry =
-        LocalStamp() + "\t" + LevelText(level) + "\t" + UserName() + "\t" + CleanMessage(formatted);
+    const std::string_view message = CleanMessage(formatted);
+    const std::string& stamp = LocalStamp();
+    const char* levelText = LevelText(level);
+    std::string entry;
+    entry.reserve(stamp.size() + std::strlen(levelText) + UserName().size() + message.size() + 3);
+    entry.append(stamp).append("\t").append(levelText).append("\t").append(UserName()).append("\t").append(message);
     if (s_strLogFileName.empty()) {
         s_strLogFileName = kDefaultLogFileName;
     }
-    OpenLogFile& file = TheOpenLog();
-    if (!file.Ready(s_strLogFileName)) {
-        return false;
-    }
-    if (file.HasRoom()) {
-        return file.Append(entry);
-    }
-    // Full, or far over the cap (a log of an older program): one rewrite
-    // keeps the newest lines that leave room for the next 50 entries.
-    file.Close();  // the rewrite replaces the file: the next entry opens the new one
-    std::optional<LogContent> log = ReadLog(s_strLogFileName);
-    if (!log) {
-        // Gone since it was last looked at: started again with this entry.
-        return file.Ready(s_strLogFileName) && file.Append(entry);
-    }
-    const std::size_t kept = std::min(log->lines.size(), s_nMaxLines - s_nLinesDroppedWhenFull);
-    std::string content;
-    for (auto line = log->lines.end() - static_cast<std::ptrdiff_t>(kept); line != log->lines.end(); ++line) {
-        content += *line;
-        content += "\r\n";
-    }
-    content += entry;
-    content += "\r\n";
-    // Through a temporary file, so that a crash never leaves a cut log; not
-    // flushed to the disk, which would cost a log line many times its write.
-    return platform::WriteFileAtomically(s_strLogFileName, content, std::nullopt, platform::Flush::None);
+    return TheLogFile().Add(s_strLogFileName, entry);
 }
 
 bool CLog::ReadFromLog(std::list<std::string>& lines)
 {
     std::lock_guard<std::mutex> guard(LogLock());
-    std::optional<LogContent> log = ReadLog(s_strLogFileName.empty() ? kDefaultLogFileName : s_strLogFileName);
+    std::optional<CLogContent> log = ReadLogFile(s_strLogFileName.empty() ? kDefaultLogFileName : s_strLogFileName);
     if (!log) {
         return false;
     }

@@ -7,20 +7,26 @@
 //
 // Invariants:
 // - The file never holds more than 550 lines: adding to a file of 550 lines
-//   first drops its 50 oldest. A file far over the cap (written by an older
-//   program) is brought back in one rewrite to its newest 500 lines and the
-//   entry; only its tail, as much as 550 of the longest lines take, is ever
-//   read, so memory and time stay bounded whatever the file's size.
+//   first drops its 50 oldest. The drop replaces the file by a rename of a
+//   copy kept up to date beside it by a thread of the log's own, so the
+//   entry that drops costs about an append (LogFile.h). A file far over the
+//   cap (written by an older program) is brought back in one rewrite to its
+//   newest 500 lines and the entry; only its tail, as much as 550 of the
+//   longest lines take, is ever read, so memory and time stay bounded
+//   whatever the file's size.
+// - A reader, and a crash at any moment, finds the old file or the new one
+//   whole; an entry for which AddToLog returned true is in the file.
 // - Empty lines (another program's) are skipped when reading; they end
-//   nothing, and a rewrite leaves them out.
+//   nothing and count for nothing.
 // - Every call holds one process-wide lock, so entries of concurrent threads
-//   neither interleave nor get lost in a rewrite.
+//   neither interleave nor get lost in a drop.
 // - The file stays open; each entry is one append written through at once.
 //   Once it was moved, removed, replaced or resized by another program (its
 //   identity or size under the name changed) it is opened and read afresh,
 //   looked at every kIdentityCheckInterval rather than per entry (entries of
-//   that moment still go to the file as it was). Naming the log, even by
-//   the same name (SetLogFileName), opens and counts it afresh.
+//   that moment still go to the file as it was) and before every drop.
+//   Naming the log, even by the same name (SetLogFileName), opens and
+//   counts it afresh.
 // - No failure escapes: a file that cannot be opened gives false.
 // - A log named "/dev/null" keeps nothing and touches no file (fuzz targets).
 #pragma once
