@@ -216,7 +216,7 @@ void COrbelApp::SetUpAddressLookup(const std::string& addressFolder)
     // Without the postcode server the program runs with reduced lookups.
     CPostCode::SetupQuestDLL(addressFolder);
     CPostCode::SetAddressDataDirectory(addressFolder);
-    const std::string maps = OrbelPrefs.MapsPath.Get();
+    const std::string maps = OrbelPrefs.MapsFolder();
     CPostCode::SetMapInfoMapPath(maps);
     CPostCode::SetupDegreeDisplay(OrbelPrefs.DegreesDisplay.load());
     CPostCode::SetupUsePlaceLabels(OrbelPrefs.UseUserPlacesInReports.load());
@@ -246,7 +246,7 @@ void COrbelApp::RegisterViews()
         mainmap::MainMapPrefs prefs;
         prefs.mapUnit = static_cast<int>(OrbelPrefs.GetMapUnits());
         const fs::path geoset =
-            fs::path(OrbelPrefs.MapsPath.Get()) / Facade().Files().GetMainMapGeoSetFilename();
+            fs::path(OrbelPrefs.MapsFolder()) / Facade().Files().GetMainMapGeoSetFilename();
         m_mapWindow = new CMainMapWindow(geoset.string(), m_mapFleet.get(), prefs, parent);
         return m_mapWindow;
     });

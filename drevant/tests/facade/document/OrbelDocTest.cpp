@@ -458,5 +458,24 @@ TEST_F(OrbelDocTest, TheRecentlyUsedListKeepsFourNewestFirst)
               "/f/3.xxx");
 }
 
+// The document of the data root is remembered relative to it: data and
+// settings copied to another place open the copy's document, not the old one.
+TEST_F(OrbelDocTest, TheRecentDocumentInTheDataRootFollowsTheRootToANewPlace)
+{
+    doc.SetPathName((folder.Data() / "Default.xxx").string());
+    doc.SetPathName("/elsewhere/Fleet.xxx");
+    const std::string key = std::string(COrbelPrefs::s_strRegistryKeyStem) + "\\Recent File List";
+    auto& store = platform::RegistryStore::Instance();
+    EXPECT_EQ(store.GetString(platform::Hive::CurrentUser, key, "File2"), "Default.xxx");
+    EXPECT_EQ(store.GetString(platform::Hive::CurrentUser, key, "File1"), "/elsewhere/Fleet.xxx");
+
+    const fs::path copied = folder.Data().string() + "-copied";
+    setenv("KOVRA_HOME", copied.c_str(), 1);
+    CRecentFileList stored(COrbelPrefs::s_strRegistryKeyStem);
+    stored.Load();
+    setenv("KOVRA_HOME", folder.Data().c_str(), 1);
+    EXPECT_THAT(stored.Entries(), ElementsAre("/elsewhere/Fleet.xxx", (copied / "Default.xxx").string()));
+}
+
 }  // namespace
 }  // namespace drevant::test
