@@ -4,6 +4,7 @@
 #include "drevant/facade/histories/HistoryPayloads.h"
 #include "lumvex/dialogs/events/EventViewerDialog.h"
 
+#include "comms/fleet/StationEvents.h"
 #include "comms/fleet/UnitEvents.h"
 #include "drevant/facade/events/RaisedEvent.h"
 #include "drevant/facade/histories/events/OrbelEventHistory.h"
@@ -18,14 +19,21 @@
 #include "lumvex/tests/dialogs/events/EventViewerTestSupport.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPushButton>
+#include <QRawFont>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -178,6 +186,73 @@ TEST_F(ViewerWindow, ExportsTheListToEventHistoryTxt)
     EXPECT_NE(all.str().find("Acknowledged @"), std::string::npos);
     EXPECT_NE(all.str().find("VAN1"), std::string::npos);
     std::filesystem::remove(path);
+}
+
+// Answers the headings' "Impact" with the Dingbats before the application
+// starts, as a stock Debian does.
+struct ImpactAnsweredWithDingbats {
+    bool configured = uitest::AnswerWithSymbolFonts({{"Impact", uitest::kDingbats}});
+};
+
+struct ViewerWhereImpactIsDingbats : ImpactAnsweredWithDingbats, ViewerWindow {};
+
+// Whether a font drawn writes Latin text: its letters, and the punctuation a
+// symbol font laid out as Latin-1 lacks.
+bool WritesLatinText(const QRawFont& font)
+{
+    const QString probe = QStringLiteral("AZaz") + QChar(0x201C) + QChar(0x20AC);
+    return font.isValid() &&
+           std::all_of(probe.begin(), probe.end(), [&](QChar c) { return font.supportsCharacter(c); });
+}
+
+// The emergency and the warning windows draw their headings ("Emergency:",
+// "Warning:") in the glyphs of a font that writes text, as heavy narrow
+// letters in place of Impact, not in the dingbats the system answers with.
+TEST_F(ViewerWhereImpactIsDingbats, TheHeadingsAreDrawnInLatinLetters)
+{
+    if (!configured) GTEST_SKIP() << "needs a process of its own, whose application has not started (ctest runs it so)";
+    ASSERT_EQ(QFontInfo(QFont("Impact")).family(), uitest::kDingbats)
+        << "the Dingbats of fonts-urw-base35 are missing (scripts/setup installs them)";
+    keeper.Keep(COrbelSOSEvent(COrbelEventData("VAN1", kUtc, kUtc)));
+    keeper.Keep(COrbelOutOfContactEvent("VAN2", kUtc));
+    // The warning's window is opened as a user opens it.
+    for (int row = 0; row < viewer->List()->topLevelItemCount(); ++row) {
+        viewer->List()->setCurrentItem(viewer->List()->topLevelItem(row));
+        viewer->MoreInfoButton()->click();
+    }
+    const struct {
+        const char* heading;
+        const char* picture;
+    } cases[] = {{"Emergency:", "sos-info-window-symbol-fonts"}, {"Warning:", "warning-info-window-symbol-fonts"}};
+    ASSERT_EQ(viewer->Model().InfoWindows().size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        EventInfoWindow* window = nullptr;
+        for (const auto& state : viewer->Model().InfoWindows()) {
+            EventInfoWindow* shown = viewer->InfoWindowOf(*state);
+            if (shown != nullptr && shown->findChild<QTextEdit*>()->toPlainText().startsWith(c.heading)) window = shown;
+        }
+        ASSERT_NE(window, nullptr);
+        window->show();
+        uitest::KeepPicture(window->grab().toImage(), c.picture);
+        QTextDocument* text = window->findChild<QTextEdit*>()->document();
+        const QTextBlock heading = text->begin();
+        ASSERT_EQ(heading.text(), c.heading);
+        text->documentLayout()->blockBoundingRect(heading);  // laid out
+        ASSERT_NE(heading.layout(), nullptr);
+        const QList<QGlyphRun> runs = heading.layout()->glyphRuns(0, heading.length());
+        ASSERT_FALSE(runs.isEmpty());
+        QList<quint32> drawn;
+        for (const QGlyphRun& run : runs) {
+            const QRawFont font = run.rawFont();
+            EXPECT_NE(font.familyName(), uitest::kDingbats);
+            EXPECT_TRUE(WritesLatinText(font)) << font.familyName().toStdString();
+            EXPECT_GE(font.weight(), QFont::Bold) << font.familyName().toStdString();
+            drawn += run.glyphIndexes();
+        }
+        // The glyphs drawn are the heading's letters in that font.
+        EXPECT_EQ(drawn, runs.front().rawFont().glyphIndexesForString(c.heading));
+    }
 }
 
 TEST(InfoWindowWidth, TheNarrowestWidthNeedingNoMoreHeightThanAtHalfTheScreen)

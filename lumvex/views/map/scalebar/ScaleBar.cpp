@@ -1,5 +1,7 @@
 #include "lumvex/views/map/scalebar/ScaleBar.h"
 
+#include "platform/ui/ReadableFonts.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -67,7 +69,7 @@ QFont LabelFont()
     font.setPointSize(kLabelPoints);
     font.setWeight(static_cast<QFont::Weight>(kLabelWeight));
     font.setItalic(true);
-    return font;
+    return platform::ui::ReadableFont(font);
 }
 
 // Where the labels go on the device: the bar's left end and length in
