@@ -5,6 +5,7 @@
 #include "comms/fleet/WarningEvents.h"
 #include "drevant/facade/document/HomeLocation.h"
 #include "drevant/facade/histories/HistoryPayloads.h"
+#include "drevant/tests/engine/EngineServicesRecorder.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>
@@ -288,6 +289,43 @@ TEST_F(OrbelDocTest, AFileReadHalfwayLeavesANewUntitledDocument)
     }
     // The side files are not read after a failed archive.
     EXPECT_TRUE(host.Starting("splash Reading UserPlaces").empty());
+}
+
+// The windows hear of a new document's histories as of a read one's: at a
+// first start, and when a file read halfway was replaced by a new document
+// (whose new histories the windows would otherwise never reach).
+TEST_F(OrbelDocTest, ANewDocumentTellsTheWindowsOfItsHistories)
+{
+    test::WindowRecorder mainWindow;
+    platform::IDispatcher* const before = platform::MainWindowDispatcher();
+    platform::SetMainWindowDispatcher(&mainWindow.dispatcher);
+    const auto lastShown = [&]() -> const void* {
+        const COnScreenMessageHistory* shown = nullptr;
+        const COrbelEventHistory* events = nullptr;
+        const CSmsHistory* sms = nullptr;
+        for (const platform::AppMessage& message : mainWindow.Messages()) {
+            if (const auto* history = platform::PayloadIn<platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED>(message))
+                shown = *history;
+            if (const auto* history = platform::PayloadIn<platform::WM_APP_EVENT_HISTORY_INITIALISED>(message))
+                events = *history;
+            if (const auto* history = platform::PayloadIn<platform::WM_APP_SMS_HISTORY_INITIALISED>(message))
+                sms = *history;
+        }
+        // Each history told is the document's own.
+        EXPECT_EQ(events, doc.GetEventHistory());
+        EXPECT_EQ(sms, doc.GetSmsHistory());
+        return shown;
+    };
+
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(lastShown(), doc.GetOnScreenMessageHistory());
+
+    const std::vector<std::uint8_t> whole = FileBytes(FixturePath(FixtureName(COrbelDoc::kMinorVersion)));
+    const fs::path path = folder.Data() / "short.xxx";
+    WriteBytes(path, std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() - 1)));
+    EXPECT_FALSE(doc.OnOpenDocument(path.string()));
+    EXPECT_EQ(lastShown(), doc.GetOnScreenMessageHistory());
+    platform::SetMainWindowDispatcher(before);
 }
 
 TEST_F(OrbelDocTest, ADamagedFileNamesTheByteWhereTheDamageIs)
