@@ -4,7 +4,7 @@
 // look; a family that writes text is kept as asked.
 #include "platform/ui/ReadableFonts.h"
 
-#include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/tests/FontTestSupport.h"
 
 #include <QFontInfo>
 

@@ -18,17 +18,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace uitest {
 
 inline constexpr const char* kTestFonts = KOVRA_SOURCE_ROOT "/platform/ui/tests/fonts/test-fonts.conf";
 
-// The fontconfig configuration the application starts with.
+// The fontconfig configuration the application starts with (FontTestSupport.h
+// may give another before the application starts).
 inline std::string& FontConfigFile()
 {
     static std::string file = kTestFonts;
@@ -58,36 +56,6 @@ inline QApplication& App()
     return *app;
 }
 
-// The PostScript symbol fonts of Debian's fonts-urw-base35 (scripts/setup).
-inline constexpr const char* kSymbolFontFolder = "/usr/share/fonts/opentype/urw-base35";
-inline constexpr const char* kDingbats = "D050000L";
-inline constexpr const char* kStandardSymbols = "Standard Symbols PS";
-
-// The test fonts, with each named family answered by a symbol font, as a
-// stock Debian answers "Impact" with the Dingbats. Takes effect only when
-// called before App() (fontconfig reads its configuration once): false when
-// the application had started. ctest runs each case in a process of its
-// own, so a case that calls it first always has it.
-inline bool AnswerWithSymbolFonts(const std::vector<std::pair<std::string, std::string>>& familyToSymbolFont)
-{
-    if (AppStarted()) return false;
-    std::string pattern = (std::filesystem::temp_directory_path() / "kovra-fonts-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return false;
-    const std::filesystem::path file = std::filesystem::path(pattern) / "symbol-answers.conf";
-    std::ofstream conf(file);
-    conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
-         << "  <include ignore_missing=\"no\">" << kTestFonts << "</include>\n"
-         << "  <dir>" << kSymbolFontFolder << "</dir>\n";
-    for (const auto& [family, symbolFont] : familyToSymbolFont) {
-        conf << "  <match target=\"pattern\"><test name=\"family\"><string>" << family << "</string></test>"
-             << "<edit name=\"family\" mode=\"assign\" binding=\"strong\"><string>" << symbolFont
-             << "</string></edit></match>\n";
-    }
-    conf << "</fontconfig>\n";
-    if (!conf.flush()) return false;
-    FontConfigFile() = file.string();
-    return true;
-}
 
 // A base for fixtures holding widgets as members: the application exists
 // before they are built.

@@ -14,26 +14,21 @@
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "lumvex/dialogs/events/EventInfoWindow.h"
 #include "lumvex/dialogs/events/RtfTextDocument.h"
+#include "platform/ui/tests/FontTestSupport.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "lumvex/tests/dialogs/HistoryTestSupport.h"
 #include "lumvex/tests/dialogs/events/EventViewerTestSupport.h"
 
 #include <QApplication>
 #include <QFontInfo>
-#include <QGlyphRun>
 #include <QImage>
 #include <QPushButton>
-#include <QRawFont>
-#include <QAbstractTextDocumentLayout>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTextLayout>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -196,15 +191,6 @@ struct ImpactAnsweredWithDingbats {
 
 struct ViewerWhereImpactIsDingbats : ImpactAnsweredWithDingbats, ViewerWindow {};
 
-// Whether a font drawn writes Latin text: its letters, and the punctuation a
-// symbol font laid out as Latin-1 lacks.
-bool WritesLatinText(const QRawFont& font)
-{
-    const QString probe = QStringLiteral("AZaz") + QChar(0x201C) + QChar(0x20AC);
-    return font.isValid() &&
-           std::all_of(probe.begin(), probe.end(), [&](QChar c) { return font.supportsCharacter(c); });
-}
-
 // The emergency and the warning windows draw their headings ("Emergency:",
 // "Warning:") in the glyphs of a font that writes text, as heavy narrow
 // letters in place of Impact, not in the dingbats the system answers with.
@@ -235,23 +221,17 @@ TEST_F(ViewerWhereImpactIsDingbats, TheHeadingsAreDrawnInLatinLetters)
         ASSERT_NE(window, nullptr);
         window->show();
         uitest::KeepPicture(window->grab().toImage(), c.picture);
-        QTextDocument* text = window->findChild<QTextEdit*>()->document();
-        const QTextBlock heading = text->begin();
-        ASSERT_EQ(heading.text(), c.heading);
-        text->documentLayout()->blockBoundingRect(heading);  // laid out
-        ASSERT_NE(heading.layout(), nullptr);
-        const QList<QGlyphRun> runs = heading.layout()->glyphRuns(0, heading.length());
-        ASSERT_FALSE(runs.isEmpty());
-        QList<quint32> drawn;
-        for (const QGlyphRun& run : runs) {
-            const QRawFont font = run.rawFont();
-            EXPECT_NE(font.familyName(), uitest::kDingbats);
-            EXPECT_TRUE(WritesLatinText(font)) << font.familyName().toStdString();
-            EXPECT_GE(font.weight(), QFont::Bold) << font.familyName().toStdString();
-            drawn += run.glyphIndexes();
+        QTextDocument& text = *window->findChild<QTextEdit*>()->document();
+        ASSERT_EQ(text.begin().text(), c.heading);
+        const std::vector<uitest::DrawnRun> runs = uitest::DrawnRuns(text, text.begin());
+        ASSERT_FALSE(runs.empty());
+        for (const uitest::DrawnRun& run : runs) {
+            SCOPED_TRACE(run.family);
+            EXPECT_NE(run.family, uitest::kDingbats);
+            EXPECT_TRUE(run.writesText);
+            EXPECT_TRUE(run.glyphsOfTheText);
+            EXPECT_GE(run.weight, QFont::Bold);
         }
-        // The glyphs drawn are the heading's letters in that font.
-        EXPECT_EQ(drawn, runs.front().rawFont().glyphIndexesForString(c.heading));
     }
 }
 
