@@ -577,12 +577,13 @@ TEST_F(ProgramEventsUnderSymbolFontsTest, TheEventWindowsHeadingsAreLatinLetters
         }
         return nullptr;
     };
-    for (const char* heading : {"Emergency:", "Warning:"}) {
+    for (const auto& [heading, picture] : {std::pair {"Emergency:", "program-event-symbol-fonts-emergency"},
+                                           std::pair {"Warning:", "program-event-symbol-fonts-warning"}}) {
         SCOPED_TRACE(heading);
         WaitFor([&] { return windowHeaded(heading) != nullptr; }, std::string("the window headed ") + heading);
         lumvex::events::EventInfoWindow* window = windowHeaded(heading);
         if (window == nullptr) continue;
-        uitest::KeepPicture(window->grab().toImage(), std::string("program-event-symbol-fonts-") + (heading[0] == 'E' ? "emergency" : "warning"));
+        uitest::KeepPicture(window->grab().toImage(), picture);
         QTextDocument& text = *window->findChild<QTextEdit*>()->document();
         const std::vector<uitest::DrawnRun> runs = uitest::DrawnRuns(text, text.begin());
         ASSERT_FALSE(runs.empty());

@@ -55,7 +55,8 @@ bool CRecentFileList::Save() const
     std::vector<platform::RegistryChange> changes;
     for (int index = 0; index < kMaxEntries; ++index) {
         platform::RegistryChange change {KeyPath(), EntryName(index), std::nullopt};
-        if (index < static_cast<int>(m_entries.size())) change.value = platform::RegistryValue::String(platform::StoredUnderDataRoot(m_entries[index]));
+        if (index < static_cast<int>(m_entries.size()))
+            change.value = platform::RegistryValue::String(platform::StoredUnderDataRoot(m_entries[index]));
         changes.push_back(std::move(change));
     }
     return platform::RegistryStore::Instance().ApplyChanges(platform::Hive::CurrentUser, changes);

@@ -322,7 +322,7 @@ TEST_F(OrbelDocTest, ANewDocumentTellsTheWindowsOfItsHistories)
 
     const std::vector<std::uint8_t> whole = FileBytes(FixturePath(FixtureName(COrbelDoc::kMinorVersion)));
     const fs::path path = folder.Data() / "short.xxx";
-    WriteBytes(path, std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() - 1)));
+    WriteBytes(path, std::vector<std::uint8_t>(whole.begin(), whole.end() - 1));
     EXPECT_FALSE(doc.OnOpenDocument(path.string()));
     EXPECT_EQ(lastShown(), doc.GetOnScreenMessageHistory());
     platform::SetMainWindowDispatcher(before);
