@@ -228,7 +228,7 @@ void COrbelApp::SetUpAddressLookup(const std::string& addressFolder)
     // set-up runs beside the rest of the start; a lookup waits for it.
     CPostCode::StartQuestDLLSetup(addressFolder);
     CPostCode::SetAddressDataDirectory(addressFolder);
-    const std::string maps = OrbelPrefs.MapsPath.Get();
+    const std::string maps = OrbelPrefs.MapsFolder();
     CPostCode::SetMapInfoMapPath(maps);
     CPostCode::SetupDegreeDisplay(OrbelPrefs.DegreesDisplay.load());
     CPostCode::SetupUsePlaceLabels(OrbelPrefs.UseUserPlacesInReports.load());
@@ -258,7 +258,7 @@ void COrbelApp::RegisterViews()
         mainmap::MainMapPrefs prefs;
         prefs.mapUnit = static_cast<int>(OrbelPrefs.GetMapUnits());
         const fs::path geoset =
-            fs::path(OrbelPrefs.MapsPath.Get()) / Facade().Files().GetMainMapGeoSetFilename();
+            fs::path(OrbelPrefs.MapsFolder()) / Facade().Files().GetMainMapGeoSetFilename();
         m_mapWindow = new CMainMapWindow(geoset.string(), m_mapFleet.get(), prefs, parent);
         return m_mapWindow;
     });

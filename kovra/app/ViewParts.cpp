@@ -238,6 +238,9 @@ QWidget* CViewParts::MakeMessageView(QWidget* parent)
         m_messageSlot = std::make_unique<drevant::CWindowRelaySlot>(platform::AppWindow::MessageView,
                                                                     *m_messageReceiver);
         m_messageSlot->Connect(m_facade.GetWindowsMessageRelay());
+        // The document's history may have announced itself before the view
+        // was made: the view starts from it.
+        m_messageView->ShowHistory(m_document.GetOnScreenMessageHistory());
     }
     return widget;
 }

@@ -5,7 +5,9 @@
 // selection, a queued call prevented from the call request window, the
 // monitor windows owned by the frame, the call history windows' buttons
 // whole at every size, the report centre of a fresh install starting today,
-// and each accelerator running its one command. Where a modem is needed it is the unit
+// a first run's driver messages in the Message Screen with the modem's
+// answers on the Diagnostic screen, and each accelerator running its one
+// command. Where a modem is needed it is the unit
 // simulator on a pseudo-terminal mapped as COM7.
 //
 // One program per process: each test here is its own ctest test. None
@@ -24,6 +26,7 @@
 #include "kovra/frame/FrameViews.h"
 #include "kovra/frame/WindowCascade.h"
 #include "kovra/tests/ProgramMaps.h"
+#include "kovra/tests/ModalDriving.h"
 #include "kovra/tests/ProgramClicks.h"
 #include "kovra/tests/ProgramTestSupport.h"
 #include "lumvex/dialogs/monitors/histories/CallHistoryDialog.h"
@@ -32,18 +35,29 @@
 #include "lumvex/dialogs/reports/ReportCentreDialog.h"
 #include "lumvex/facade/handlers/MessageHandlers.h"
 #include "lumvex/dialogs/settings/ports/PortPropertiesDialog.h"
+#include "lumvex/dialogs/drivermessages/composer/SendInCabMessageDialog.h"
+#include "lumvex/dialogs/units/editor/EditUnitDialog.h"
+#include "lumvex/dialogs/units/list/VehicleCollectionDialog.h"
+#include "lumvex/views/diagnostic/DiagnosticView.h"
+#include "lumvex/views/messages/MessageView.h"
 #include "lumvex/views/tote/ToteTypes.h"
 #include "lumvex/views/tote/ToteView.h"
 #include "platform/ui/ScreenFit.h"
+#include "platform/ui/Edits.h"
 #include "platform/ui/SuperGridCtrl.h"
 #include "platform/ui/tests/LayoutChecks.h"
+#include "comms/tests/sms/SmsPduSupport.h"
 #include "shared/serial/PortMap.h"
+#include "shared/time/Clock.h"
 #include "shared/tests/postcode/PostcodeTestSupport.h"
 #include "tools/unitsim/UnitSimProcess.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QGuiApplication>
+#include <QGroupBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QScreen>
 #include <QMenu>
@@ -356,6 +370,145 @@ TEST_F(ProgramUserFlowsTest, ThePortIsListedAndTickedFromModemStatus)
     });
     window->OnPortProperties();
     EXPECT_EQ(device, m_sim->Link().string());
+}
+
+// A new installation's first run, before any restart: the user adds a unit
+// in Group > Units..., ticks the modem and sends the unit an urgent in-cab
+// message, which leaves by SMS at once; the driver's text waits in the
+// modem's store. The Message Screen shows both, Messaging > Delete All
+// Messages asks its question, and the Diagnostic screen shows the modem's
+// answers whole.
+TEST_F(ProgramUserFlowsTest, AFirstRunsMessagesShowInTheMessageScreenBeforeAnyRestart)
+{
+    const std::string urgent = "Ring the office";
+    const std::string reply = "Running late at the depot";
+    // The driver's text from the unit's number (national semi-octets).
+    std::string originator = "0B81";
+    const std::string digits = std::string(kUnitNumber) + "F";
+    for (std::size_t i = 0; i < digits.size(); i += 2) originator += {digits[i + 1], digits[i]};
+    const std::string stamp = CClock::GetUTCCurrentDateTime().Format("%y%m%d%H%M%S") + "00";
+    std::string swapped;
+    for (std::size_t i = 0; i < stamp.size(); i += 2) swapped += {stamp[i + 1], stamp[i]};
+    WriteMaps();
+    StartSimulator("incoming 500 1 " + sms_test::Deliver(originator, "00", swapped, sms_test::UserData7(reply)) + "\n");
+    if (HasFatalFailure()) return;
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(fs::exists(m_root.Folder() / "Default.xxx")) << "a first run";
+
+    // Group > Units...: the unit with its number.
+    kovra_test::WhenModalIs<CVehicleCollectionDialog>([](CVehicleCollectionDialog& dialog) {
+        kovra_test::WhenModalIs<CEditUnitZelkPrefsDialog>([](CEditUnitZelkPrefsDialog& editor) {
+            using namespace uniteditor;
+            auto& general = dynamic_cast<CEditUnitGeneralSubDialog&>(editor.Page(eGeneralPage));
+            editor.ShowPage(&general);
+            static_cast<platform::ui::CStrictEdit*>(general.IdentifierEdit())->SetText(kUnit);
+            auto& gsm = dynamic_cast<CEditUnitGSMCommsSubDialog&>(editor.Page(eGSMPage));
+            editor.ShowPage(&gsm);
+            gsm.DataNumberEdit()->SetText(kUnitNumber);
+            editor.accept();
+        });
+        dialog.GetControls().add->click();
+        dialog.GetControls().close->click();
+    });
+    ChooseCommand(Frame(), command::kUnits);
+    ASSERT_NE(m_program->Document()->GetVehicleCollection()->GetVehicleWithId(kUnit), nullptr);
+
+    // The modem ticked in the modem status window.
+    auto* modemStatus = dynamic_cast<monitors::CModemStatusDialog*>(Frame().MonitorWindow(monitor::kModemStatus));
+    ASSERT_NE(modemStatus, nullptr);
+    const QList<QTreeWidgetItem*> ports = modemStatus->List().findItems(kPort, Qt::MatchExactly, 0);
+    ASSERT_EQ(ports.size(), 1);
+    ports.front()->setCheckState(0, Qt::Checked);
+    drevant::CModemCollection& modems = *drevant::CDrevant::GetInstance().GetModemCollection();
+    WaitFor([&] { return modems.IsModemActive(kPort) && ports.front()->text(2) == kAwaitingCalls; },
+            "the modem on COM7 coming up");
+    // Port Properties: its number, and calls back for messages permitted.
+    modemStatus->List().setCurrentItem(ports.front());
+    uitest::WhenModal([](QWidget* modal) {
+        auto* properties = dynamic_cast<CPortPropertiesDialog*>(modal);
+        ASSERT_NE(properties, nullptr) << modal->metaObject()->className();
+        const CPortPropertiesDialog::Controls& controls = properties->GetControls();
+        controls.dataNumber->setText(kModemNumber);
+        if (controls.incoming->isCheckable() && !controls.incoming->isChecked()) controls.incoming->setChecked(true);
+        QCheckBox* lowPriority = controls.permits[SPortSettings::eLowPriority];
+        if (!lowPriority->isChecked()) lowPriority->click();
+        EXPECT_TRUE(lowPriority->isChecked());
+        controls.ok->click();
+    });
+    modemStatus->OnPortProperties();
+    WaitFor([&] { return modems.IsModemActive(kPort) && ports.front()->text(2) == kAwaitingCalls; },
+            "the modem on COM7 back with its properties");
+
+    // Messaging > Send In-Cab Message...: urgent, so by SMS.
+    QAction* send = MenuItem(Frame(), {"Me&ssaging", "&Send In-Cab Message..."});
+    ASSERT_NE(send, nullptr);
+    uitest::WhenModal([&](QWidget* modal) {
+        auto* composer = dynamic_cast<drivermessages::CSendInCabMessageDialog*>(modal);
+        ASSERT_NE(composer, nullptr) << modal->metaObject()->className();
+        composer->Tree().SetTickedItems({kUnit});
+        composer->Edit().setPlainText(QString::fromStdString(urgent));
+        EXPECT_TRUE(composer->DeliverBySms().isVisibleTo(composer));
+        composer->DeliverBySms().setChecked(true);
+        for (QAbstractButton* button : composer->findChild<QDialogButtonBox*>()->buttons()) {
+            if (button->text() == "Send") button->click();
+        }
+        if (composer->isVisible()) {
+            ADD_FAILURE() << "the composer stayed open";
+            composer->reject();
+        }
+    });
+    send->trigger();
+    if (HasFatalFailure()) return;
+    const fs::path transcript = m_root.Folder() / "sim-run" / "transcript.txt";
+    WaitFor([&] { return ReadText(transcript).find("_" + urgent + "\n") != std::string::npos; },
+            "the urgent in-cab text reaching the modem");
+
+    // The Message Screen: the outgoing message and the driver's text.
+    Frame().ShowLeftPaneView(view::kMessage);
+    auto* messages = dynamic_cast<messageview::CMessageView*>(Frame().View(view::kMessage));
+    ASSERT_NE(messages, nullptr);
+    const auto rowWith = [&](const std::string& text) -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(&messages->Grid()); *it != nullptr; ++it) {
+            if ((*it)->text(messageview::kColMessage).toStdString() == text) return *it;
+        }
+        return nullptr;
+    };
+    WaitFor([&] { return rowWith(urgent) != nullptr && rowWith(reply) != nullptr; },
+            "the sent message and the driver's text in the Message Screen");
+    if (QTreeWidgetItem* row = rowWith(urgent)) {
+        EXPECT_EQ(row->text(messageview::kColDirection), "Outgoing");
+        EXPECT_EQ(row->text(messageview::kColUnits).toStdString().find(kUnit), 0u);
+    }
+    if (QTreeWidgetItem* row = rowWith(reply)) {
+        EXPECT_EQ(row->text(messageview::kColDirection), "Incoming");
+    }
+    uitest::Shot(Frame(), "first-run-message-screen");
+
+    // Messaging > Delete All Messages asks.
+    const std::size_t boxesBefore = m_boxes->Texts().size();
+    QAction* deleteAll = MenuItem(Frame(), {"Me&ssaging", "Delete All Messages"});
+    ASSERT_NE(deleteAll, nullptr);
+    deleteAll->trigger();
+    ASSERT_EQ(m_boxes->Texts().size(), boxesBefore + 1);
+    EXPECT_EQ(m_boxes->Texts().back(), "Are you sure you wish to delete all completed messages?");
+
+    // The Diagnostic screen shows what the modem answered, each answer whole.
+    Frame().ShowLeftPaneView(view::kDiagnostic);
+    auto* diagnostics = dynamic_cast<lumvex::diagnostic::DiagnosticView*>(Frame().View(view::kDiagnostic));
+    ASSERT_NE(diagnostics, nullptr);
+    diagnostics->Flush();
+    const QAbstractItemModel& rows = *diagnostics->model();
+    int answers = 0;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.index(row, 0).data().toString() != "COM7 ModemResponse:") continue;
+        const QString shown = rows.index(row, rows.columnCount() - 1).data().toString();
+        EXPECT_FALSE(shown.contains('\n') || shown.contains('\r') || shown.contains(QChar(0x2026)))
+            << shown.toStdString();
+        if (shown.endsWith("OK__")) ++answers;
+    }
+    EXPECT_GT(answers, 0) << "the simulator's OK answers";
+    uitest::Shot(Frame(), "first-run-diagnostic-screen");
 }
 
 // A modem that resets after an error is put back by the office: the modem

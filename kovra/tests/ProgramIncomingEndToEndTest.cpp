@@ -11,7 +11,8 @@
 // tote, its symbol on the main map, the SMS History, the Event Viewer and
 // an event's own window (an emergency's alarm, acknowledgement and
 // location); and, once the program has closed (the real-time log is
-// flushed at shut-down), the unit's weekly file.
+// flushed at shut-down), the unit's weekly file. The event windows are also
+// shown where the system answers their headings' font with a symbol font.
 //
 // The table's cases differ only in data: the units, the port and its peer's
 // script, the expected position and what else the user sees.
@@ -48,6 +49,8 @@
 #include "lumvex/views/tote/ToteTypes.h"
 #include "platform/dispatch/MessagePayload.h"
 #include "platform/ui/Edits.h"
+#include "platform/ui/tests/FontTestSupport.h"
+#include "platform/ui/tests/FontTestSupport.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "shared/tests/postcode/PostcodeTestSupport.h"
 #include "shared/time/Clock.h"
@@ -57,8 +60,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -531,6 +536,65 @@ TEST_P(ProgramIncomingTest, ThePositionReachesTheToteTheMapAndTheWeeklyFile)
 
 INSTANTIATE_TEST_SUITE_P(Roads, ProgramIncomingTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<IncomingCase>& info) { return info.param.name; });
+
+// ---- the event windows where the system answers the headings' font with symbols ----
+
+// Answers "Impact", the font of the event windows' headings, with the
+// Dingbats before the program's application starts, as a stock Debian does.
+struct ImpactAsDingbats {
+    bool configured = uitest::AnswerWithSymbolFonts({{"Impact", uitest::kDingbats}});
+};
+
+class ProgramEventsUnderSymbolFontsTest : public ImpactAsDingbats, public IncomingOffice {};
+
+// A GPS phone's emergency and a logging unit's geofence alarm arrive by SMS:
+// each opens its window at once, and each heading ("Emergency:",
+// "Warning:") is drawn in the Latin letters of a font that writes text.
+TEST_F(ProgramEventsUnderSymbolFontsTest, TheEventWindowsHeadingsAreLatinLetters)
+{
+    if (!configured) GTEST_SKIP() << "needs a process of its own, whose application has not started (ctest runs it so)";
+    std::vector<UnitSpec> units = kPhoneFleet;
+    units.insert(units.end(), kLiteFleet.begin(), kLiteFleet.end());
+    SaveOfficeDocument(units, true);
+    if (HasFatalFailure()) return;
+    const auto sms = [](const char* number, const std::string& text) {
+        return sms_test::Deliver(OriginatorAddress(number), "00", TimeStampNow(), sms_test::UserData7(text));
+    };
+    StartOffice(kPort,
+                std::string(kQuickLine) + "incoming 500 1 " + sms(kPhoneNumber, PhoneEmergencyText()) +
+                    "\nincoming 600 2 " + sms(kLiteNumber, LiteAlarmText()) + "\n",
+                true);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(QFontInfo(QFont("Impact")).family(), uitest::kDingbats)
+        << "the Dingbats of fonts-urw-base35 are missing (scripts/setup installs them)";
+
+    const auto windowHeaded = [](const char* heading) -> lumvex::events::EventInfoWindow* {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = dynamic_cast<lumvex::events::EventInfoWindow*>(widget);
+            if (window != nullptr && window->isVisible() &&
+                window->findChild<QTextEdit*>()->document()->begin().text() == heading)
+                return window;
+        }
+        return nullptr;
+    };
+    for (const auto& [heading, picture] : {std::pair {"Emergency:", "program-event-symbol-fonts-emergency"},
+                                           std::pair {"Warning:", "program-event-symbol-fonts-warning"}}) {
+        SCOPED_TRACE(heading);
+        WaitFor([&] { return windowHeaded(heading) != nullptr; }, std::string("the window headed ") + heading);
+        lumvex::events::EventInfoWindow* window = windowHeaded(heading);
+        if (window == nullptr) continue;
+        uitest::KeepPicture(window->grab().toImage(), picture);
+        QTextDocument& text = *window->findChild<QTextEdit*>()->document();
+        const std::vector<uitest::DrawnRun> runs = uitest::DrawnRuns(text, text.begin());
+        ASSERT_FALSE(runs.empty());
+        for (const uitest::DrawnRun& run : runs) {
+            SCOPED_TRACE(run.family);
+            EXPECT_NE(run.family, uitest::kDingbats);
+            EXPECT_TRUE(run.writesText);
+            EXPECT_TRUE(run.glyphsOfTheText);
+        }
+    }
+}
 
 // ---- a TDMA base and its remote made in the Units dialog ----
 

@@ -176,4 +176,48 @@ TEST_F(ProgramRun, ADamagedPhonebookIsSaidAtStartUpWithWhatToDo)
     EXPECT_EQ(WaitForExit(again), 0);
 }
 
+// The data and settings folders copied to a new place (a new disk, a
+// restored backup) and the old place gone: the next start reads the maps
+// and the document under its data root there, without a missing-map box,
+// and saves the document there; the settings name no folder of the old
+// place.
+TEST_F(ProgramRun, DataAndSettingsCopiedElsewhereAreReadAndWrittenThere)
+{
+    const pid_t first = Start();
+    // The first start's new document has its name once its side files
+    // were looked for (the last is the phonebook sets); its close saves it.
+    ASSERT_TRUE(WaitFor([&] { return LogHas("MRU was Empty") && LogHas("PhonebookSetCollection.dat"); })) << Log();
+    ASSERT_EQ(::kill(first, SIGTERM), 0);
+    ASSERT_EQ(WaitForExit(first), 0);
+    ASSERT_TRUE(fs::exists(m_root / "home" / "Default.xxx")) << Log();
+
+    const fs::path old = m_root;
+    m_root = old.string() + "-copied";
+    fs::remove_all(m_root);
+    fs::copy(old, m_root, fs::copy_options::recursive);
+    fs::remove_all(old);
+    for (const char* settings : {"machine.reg", "user.reg"}) {
+        std::stringstream text;
+        text << std::ifstream(m_root / "config" / settings).rdbuf();
+        EXPECT_EQ(text.str().find(old.string()), std::string::npos) << settings << ":\n" << text.str();
+    }
+
+    // The copied log goes on: only what this start adds counts.
+    const std::size_t copiedLog = Log().size();
+    const auto added = [&] { return Log().substr(copiedLog); };
+    const auto addedHas = [&](const std::string& text) { return added().find(text) != std::string::npos; };
+    const pid_t again = Start();
+    // The main map loads before the document is chosen; a map that cannot
+    // be read is logged and boxed there.
+    const std::string document = "From MRU, strDocFile=" + (m_root / "home" / "Default.xxx").string();
+    ASSERT_TRUE(WaitFor([&] { return addedHas(document) || addedHas("CMainMapView::"); })) << added();
+    EXPECT_FALSE(addedHas("CMainMapView::")) << added();
+    EXPECT_FALSE(addedHas("COverviewMapView::")) << added();
+    ::kill(again, SIGTERM);
+    EXPECT_EQ(WaitForExit(again), 0);
+    EXPECT_TRUE(addedHas("KOVRA Closing")) << added();
+    EXPECT_FALSE(addedHas("could not be written")) << added();
+    EXPECT_FALSE(fs::exists(old));
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "lumvex/views/AnimationClips.h"
 
+#include "platform/ui/ReadableFonts.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -104,7 +106,7 @@ void DrawCaption(QPainter& painter, int frame)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(frame == kMailRestFrame ? 11 : 15);
     font.setBold(frame != kMailRestFrame);
-    painter.setFont(font);
+    painter.setFont(platform::ui::ReadableFont(font));
     if (frame == kMailRestFrame) {
         painter.setPen(kInk);
         painter.drawText(area, Qt::AlignCenter, QStringLiteral("no unread\nmessages"));

@@ -97,4 +97,19 @@ std::filesystem::path DataPath(const std::string& windowsRelativeName)
     return result;
 }
 
+std::string StoredUnderDataRoot(const std::filesystem::path& path)
+{
+    if (path.is_relative()) return path.string();
+    const std::filesystem::path inside = path.lexically_normal().lexically_relative(DataRoot().lexically_normal());
+    const bool under = !inside.empty() && inside != "." && *inside.begin() != "..";
+    return under ? inside.string() : path.string();
+}
+
+std::filesystem::path ResolvedFromDataRoot(const std::string& stored)
+{
+    const std::filesystem::path path = stored;
+    if (stored.empty() || path.is_absolute()) return path;
+    return DataRoot() / path;
+}
+
 }  // namespace platform

@@ -33,4 +33,14 @@ std::filesystem::path ConfigDir();
 // above) give an empty path.
 std::filesystem::path DataPath(const std::string& windowsRelativeName);
 
+// Paths kept in the settings that follow the data root: data and settings
+// copied to another place (a new disk, a restored backup) then name their
+// own files there, not those of the old place.
+// - StoredUnderDataRoot: a path inside the data root as relative to it
+//   ("Maps", "Default.xxx"); any other path as it stands.
+// - ResolvedFromDataRoot: a relative stored path under today's data root;
+//   an absolute one as it stands; empty stays empty.
+std::string StoredUnderDataRoot(const std::filesystem::path& path);
+std::filesystem::path ResolvedFromDataRoot(const std::string& stored);
+
 }  // namespace platform

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs scripts/setup as a new machine would meet it: stand-ins for dpkg-query,
 # apt-get, sudo and id come first on PATH, a small file plays the package
-# database, and the stand-in installer records what it was asked for. Each
-# case checks that exactly the missing packages are asked for.
+# database, and the stand-in installer records what it was asked for. PATH
+# holds only those and the few tools the script uses, so the commands it
+# looks for (npm) are absent unless a case puts them there. Each case checks
+# that exactly the missing packages are asked for.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 setup="$here/../setup"
@@ -12,6 +14,12 @@ passed=0 failed=0
 
 # The script's own package list, read from its PACKAGES=( ... ) block.
 mapfile -t all_packages < <(bash -c 'eval "$(sed -n "/^PACKAGES=(/,/^)/p" "$1")"; printf "%s\n" "${PACKAGES[@]}"' _ "$setup")
+# Its commands wanted on PATH, as "command package" lines.
+mapfile -t all_commands < <(bash -c 'eval "$(sed -n "/^COMMANDS=(/,/^)/p" "$1")"; printf "%s\n" "${COMMANDS[@]}"' _ "$setup")
+command_packages=(); for entry in "${all_commands[@]}"; do command_packages+=("${entry#* }"); done
+bash_path=$(command -v bash)
+mkdir -p "$work/sys"
+for tool in bash awk grep; do ln -s "$(command -v "$tool")" "$work/sys/$tool"; done
 
 mkdir -p "$work/bin"
 cat > "$work/bin/dpkg-query" <<'STUB'
@@ -45,13 +53,14 @@ STUB
 chmod +x "$work/bin/"*
 
 # run_setup <db lines...>: runs the script against that database.
-# Package names in $SETUP_ARGS are passed to the script.
+# Package names in $SETUP_ARGS are passed to the script; $EXTRA_PATH is a
+# folder of further commands on PATH.
 run_setup() {
   printf '%s\n' "$@" > "$work/db"
   rm -f "$work/apt.log" "$work/apt.log.sudo"; touch "$work/apt.log"
   # shellcheck disable=SC2086 # SETUP_ARGS holds several words on purpose
-  FAKE_DPKG_DB="$work/db" FAKE_APT_LOG="$work/apt.log" PATH="$work/bin:$PATH" \
-    bash "$setup" ${SETUP_ARGS:-} > "$work/out" 2> "$work/err"
+  FAKE_DPKG_DB="$work/db" FAKE_APT_LOG="$work/apt.log" PATH="$work/bin:$work/sys${EXTRA_PATH:+:$EXTRA_PATH}" \
+    "$bash_path" "$setup" ${SETUP_ARGS:-} > "$work/out" 2> "$work/err"
 }
 
 # The packages the stand-in installer was asked to install, sorted.
@@ -63,27 +72,32 @@ check() {
   else failed=$((failed + 1)); echo "FAILED: $name"; sed 's/^/  out: /' "$work/out"; sed 's/^/  err: /' "$work/err"; sed 's/^/  apt: /' "$work/apt.log"; fi
 }
 
-# A database that knows none of the packages: every one is asked for.
+# A database that knows none of the packages and no npm on PATH: every
+# package is asked for, and those of the commands.
 run_setup; status=$?
-want=$(printf '%s\n' "${all_packages[@]}" | sort)
+want=$(printf '%s\n' "${all_packages[@]}" "${command_packages[@]}" | sort)
 [ $status -eq 0 ] && [ "$(asked)" = "$want" ] && grep -q '^apt-get update' "$work/apt.log" \
   && check "unknown packages are all installed" yes || check "unknown packages are all installed" no
 
-# Half installed, one removed with its configuration left: the rest is asked for.
+mkdir -p "$work/node"; printf '#!/bin/sh\n' > "$work/node/npm"; chmod +x "$work/node/npm"
+
+# Half installed, one removed with its configuration left, npm on PATH: the
+# rest is asked for.
 db=(); rest=()
 for i in "${!all_packages[@]}"; do
   p=${all_packages[$i]}
   if [ $((i % 2)) -eq 0 ]; then db+=("$p install ok installed"); else rest+=("$p"); fi
 done
 db+=("${rest[0]} deinstall ok config-files")
-run_setup "${db[@]}"; status=$?
+EXTRA_PATH="$work/node" run_setup "${db[@]}"; status=$?
 want=$(printf '%s\n' "${rest[@]}" | sort)
 [ $status -eq 0 ] && [ "$(asked)" = "$want" ] \
   && check "only missing packages are installed" yes || check "only missing packages are installed" no
 
-# Everything installed: no package tool is run and nothing is printed.
+# Everything installed, npm from elsewhere (a Node.js of its own, whose
+# package is not Debian's npm): no package tool is run and nothing is printed.
 db=(); for p in "${all_packages[@]}"; do db+=("$p install ok installed"); done
-run_setup "${db[@]}"; status=$?
+EXTRA_PATH="$work/node" run_setup "${db[@]}"; status=$?
 [ $status -eq 0 ] && [ ! -s "$work/apt.log" ] && [ ! -s "$work/out" ] \
   && check "a complete machine installs nothing" yes || check "a complete machine installs nothing" no
 
@@ -101,6 +115,19 @@ FAKE_UID=1000 run_setup; status=$?
 SETUP_ARGS="fonts-noto-mono fonts-noto-core" run_setup "fonts-noto-mono install ok installed"; status=$?
 [ $status -eq 0 ] && [ "$(asked)" = "fonts-noto-core" ] \
   && check "named packages are installed in place of the list" yes || check "named packages are installed in place of the list" no
+
+# Every tool the base map checks for is on a machine that ran the setup:
+# from a package of the list, a command of the setup, or the base system.
+basemap_tools=$(sed -n 's/^for tool in \(.*\); do$/\1/p' "$here/../basemap")
+ok=yes; [ -n "$basemap_tools" ] || ok=no
+for tool in $basemap_tools; do
+  case $tool in
+    ogr2ogr) printf '%s\n' "${all_packages[@]}" | grep -qx gdal-bin || ok=no ;;
+    tar) ;;  # essential in Debian
+    *) printf '%s\n' "${all_commands[@]}" | grep -q "^$tool " || ok=no ;;
+  esac
+done
+check "the base map's tools are installed by the setup" $ok
 
 # The report tests read their PDFs back with pdftotext and pdftoppm.
 printf '%s\n' "${all_packages[@]}" | grep -qx poppler-utils \

@@ -80,7 +80,16 @@ bool COrbelDoc::OnNewDocument(const std::string& firstSavePath)
         // give new identifiers the installation number, as an open does.
         ReadInSideFiles();
     }
+    AnnounceHistories();
     return true;
+}
+
+void COrbelDoc::AnnounceHistories()
+{
+    m_callHistory->InitialiseUI();
+    m_eventHistory->InitialiseUI();
+    m_smsHistory->InitialiseUI();
+    m_driverMessages->InitialiseUI();
 }
 
 void COrbelDoc::ReadInSideFiles()

@@ -141,6 +141,9 @@ private:
     // Back to what OnNewDocument gives, with fresh histories and presets
     // and no path.
     void ResetToNewDocument();
+    // Tells the windows of every history, as reading a document does, so
+    // that a new document's history windows work from its first moment.
+    void AnnounceHistories();
     void SaveSideFiles();
 
     IDocumentHost& m_host;

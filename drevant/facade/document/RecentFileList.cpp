@@ -1,5 +1,6 @@
 #include "drevant/facade/document/RecentFileList.h"
 
+#include "platform/paths/DataPaths.h"
 #include "platform/registry/RegistryStore.h"
 #include "shared/log/Log.h"
 
@@ -31,10 +32,10 @@ void CRecentFileList::Load()
     m_entries.clear();
     auto& store = platform::RegistryStore::Instance();
     for (int index = 0; index < kMaxEntries; ++index) {
-        const auto path = store.GetString(platform::Hive::CurrentUser, KeyPath(), EntryName(index));
-        if (path && !path->empty() && std::find(m_entries.begin(), m_entries.end(), *path) == m_entries.end()) {
-            m_entries.push_back(*path);
-        }
+        const auto stored = store.GetString(platform::Hive::CurrentUser, KeyPath(), EntryName(index));
+        if (!stored || stored->empty()) continue;
+        const std::string path = platform::ResolvedFromDataRoot(*stored).string();
+        if (std::find(m_entries.begin(), m_entries.end(), path) == m_entries.end()) m_entries.push_back(path);
     }
 }
 
@@ -54,7 +55,8 @@ bool CRecentFileList::Save() const
     std::vector<platform::RegistryChange> changes;
     for (int index = 0; index < kMaxEntries; ++index) {
         platform::RegistryChange change {KeyPath(), EntryName(index), std::nullopt};
-        if (index < static_cast<int>(m_entries.size())) change.value = platform::RegistryValue::String(m_entries[index]);
+        if (index < static_cast<int>(m_entries.size()))
+            change.value = platform::RegistryValue::String(platform::StoredUnderDataRoot(m_entries[index]));
         changes.push_back(std::move(change));
     }
     return platform::RegistryStore::Instance().ApplyChanges(platform::Hive::CurrentUser, changes);

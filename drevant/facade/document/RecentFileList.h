@@ -1,6 +1,7 @@
 // The recently-used document list: at most four paths, newest first, kept
 // in the user's settings under "<key stem>\Recent File List" as "File1" to
-// "File4".
+// "File4". A document under the data root is kept relative to it, so that
+// data and settings copied to another place open their own document there.
 //
 // Invariants: no path twice (compared exactly); at most kMaxEntries; every
 // change is written at once; a failed write is logged and the list in

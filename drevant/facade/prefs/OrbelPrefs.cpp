@@ -1,6 +1,7 @@
 #include "drevant/facade/prefs/OrbelPrefs.h"
 
 #include "drevant/facade/prefs/PrefsTable.h"
+#include "platform/paths/DataPaths.h"
 #include "shared/time/Clock.h"
 
 #include <cmath>
@@ -110,6 +111,11 @@ unsigned COrbelPrefs::GetMapUnits() const
 std::string COrbelPrefs::GetMapUnitsString() const
 {
     return UseMetricMeasures != 0 ? "Km" : "Miles";
+}
+
+std::string COrbelPrefs::MapsFolder() const
+{
+    return platform::ResolvedFromDataRoot(MapsPath.Get()).string();
 }
 
 void COrbelPrefs::SetTrackVehicleLastValues(std::uint32_t unit, const COleDateTime& start, const COleDateTime& end,

@@ -94,6 +94,11 @@ public:
     // ---- Accessors ----
     unsigned GetMapUnits() const;             // 1 kilometres, 0 miles
     std::string GetMapUnitsString() const;    // "Km" or "Miles"
+    // The maps folder MapsPath names: a relative path is under the data
+    // root (the default, "Maps", so that data and settings copied to another
+    // place read the maps there), an absolute one is used as it stands;
+    // empty when MapsPath is.
+    std::string MapsFolder() const;
     void SetTrackVehicleLastValues(std::uint32_t unit, const COleDateTime& start, const COleDateTime& end,
                                    std::uint32_t period, int afterStart);
     void GetTrackVehicleLastValues(std::uint32_t& unit, COleDateTime& start, COleDateTime& end, std::uint32_t& period,
@@ -251,6 +256,7 @@ public:
     Short MinimumIdleTimeForIdleReport {0};
     Short MinimumStandTimeForStandReport {0};
     // Machine settings.
+    static constexpr const char* kMapsUnderDataRoot = "Maps";
     Text MapsPath;
     Text CompanyId;
     Text CompanyName;

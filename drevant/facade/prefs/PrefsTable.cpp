@@ -1,6 +1,5 @@
 #include "drevant/facade/prefs/PrefsTable.h"
 
-#include "platform/paths/DataPaths.h"
 #include "shared/time/Clock.h"
 
 #include <cmath>
@@ -185,7 +184,7 @@ const PrefRow kUserRows[] = {
 };
 
 const PrefRow kMachineRows[] = {
-    {MP, NAMED(MapsPath), TEXT, NUM, Moment::MapsUnderData, Moment::MapsUnderData, MADE_UP, {}, V1},
+    {MP, NAMED(MapsPath), TEXT, NUM, COrbelPrefs::kMapsUnderDataRoot, COrbelPrefs::kMapsUnderDataRoot, MADE_UP, {}, V1},
     {MP, NAMED(CompanyName), TEXT, NUM, "Quorvane", "Unknown", MADE_UP},
     {MP, NAMED(CompanyId), TEXT, NUM, "", "Unknown", MADE_UP},
     {MP, NAMED(ShowCompatibleMode), INT, Form::Flag, 0L, 0L, RO},
@@ -217,7 +216,6 @@ long ResolveMoment(Moment moment)
     switch (moment) {
     case Moment::Now: return CClock::ConvertCOleDateTime2DWORD(CClock::GetLocalDateTime());
     case Moment::Today: return static_cast<long>(static_cast<DATE>(CClock::GetLocalDateTime()));
-    case Moment::MapsUnderData:
     case Moment::Untouched: break;
     }
     return 0;
@@ -258,10 +256,7 @@ Stored Resolve(const Preset& preset)
         return *number;
     if (const char* const* text = std::get_if<const char*>(&preset))
         return std::string(*text);
-    const Moment moment = std::get<Moment>(preset);
-    if (moment == Moment::MapsUnderData)
-        return (platform::DataRoot() / "Maps").string();
-    return ResolveMoment(moment);
+    return ResolveMoment(std::get<Moment>(preset));
 }
 
 Stored Held(const COrbelPrefs& prefs, const PrefRow& row)

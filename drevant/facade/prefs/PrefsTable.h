@@ -51,7 +51,6 @@ enum class Saving {
 enum class Moment {
     Now,            // the current local time (a DateSince1970 row)
     Today,          // today's day number
-    MapsUnderData,  // the "Maps" folder under the data root
     Untouched,      // an initial value that the initialisation leaves alone
 };
 

@@ -3,6 +3,7 @@
 #include "lumvex/views/ColorCtrl.h"
 #include "lumvex/views/FontCtrl.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/ReadableFonts.h"
 #include "platform/ui/SplashWnd.h"
 #include "platform/ui/StaticLink.h"
 
@@ -36,7 +37,7 @@ HeadingLabel* Heading(int height, QWidget* parent)
 COrbelAboutDialog::COrbelAboutDialog() : QDialog(nullptr)
 {
     setWindowTitle(kCaption);
-    setFont(QFont("Arial", 10));
+    setFont(platform::ui::ReadableFont(QFont("Arial", 10)));
 
     auto* picture = new QLabel(this);
     picture->setPixmap(QPixmap::fromImage(platform::ui::CSplashWnd::DefaultImage().scaledToWidth(

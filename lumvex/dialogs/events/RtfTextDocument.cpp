@@ -1,6 +1,7 @@
 #include "lumvex/dialogs/events/RtfTextDocument.h"
 
 #include "platform/text/Cp1252.h"
+#include "platform/ui/ReadableFonts.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -15,12 +16,21 @@ namespace {
 
 QTextCharFormat FormatOf(const platform::RtfRun& run)
 {
+    QFont font;
+    if (!run.font.empty()) font.setFamily(QString::fromStdString(platform::Cp1252ToUtf8(run.font)));
+    font.setPointSizeF(run.halfPoints / 2.0);
+    font.setWeight(run.bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(run.italic);
+    const QFont readable = platform::ui::ReadableFont(font);
     QTextCharFormat format;
-    if (!run.font.empty()) format.setFontFamilies({QString::fromStdString(platform::Cp1252ToUtf8(run.font))});
-    format.setFontPointSize(run.halfPoints / 2.0);
+    if (!run.font.empty()) {
+        format.setFontFamilies({readable.family()});
+        format.setFontStretch(readable.stretch());
+    }
+    format.setFontPointSize(readable.pointSizeF());
     format.setForeground(QColor(run.colour.red, run.colour.green, run.colour.blue));
-    format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(run.italic);
+    format.setFontWeight(readable.weight());
+    format.setFontItalic(readable.italic());
     return format;
 }
 

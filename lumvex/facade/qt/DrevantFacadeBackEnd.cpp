@@ -73,7 +73,7 @@ bool DrevantFacadeBackEnd::AreAnyModemsActive() const
 
 void DrevantFacadeBackEnd::ApplyAddressLookupPrefs()
 {
-    CPostCode::SetMapInfoMapPath(OrbelPrefs.MapsPath.Get());
+    CPostCode::SetMapInfoMapPath(OrbelPrefs.MapsFolder());
     CPostCode::SetupDegreeDisplay(OrbelPrefs.DegreesDisplay.load());
     CPostCode::SetupUsePlaceLabels(OrbelPrefs.UseUserPlacesInReports.load());
     CPostCode::SetupUseAddresses(OrbelPrefs.UseAddressesInReports.load());

@@ -59,6 +59,16 @@ std::string EscapeNonPrintables(std::string_view text)
     return escaped;
 }
 
+std::string OnOneLine(std::string_view text)
+{
+    std::string line(text);
+    for (char& ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) ch = '_';
+    }
+    return line;
+}
+
 std::string DiagLogLine(std::string_view text, const std::string& date, const std::string& time)
 {
     std::string line = date + "-" + time + " ";

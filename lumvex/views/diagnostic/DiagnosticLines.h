@@ -32,6 +32,10 @@ std::pair<std::string, std::string> SplitDiagnostic(std::string_view text);
 int ImageOf(int level);
 // Printable bytes stay; CR and LF become "\r" and "\n"; others "<%02X>".
 std::string EscapeNonPrintables(std::string_view text);
+// The text on one line, as a row shows it: every control byte (the CR and
+// LF of a modem's answer above all) written as '_', as the diagnostic log
+// writes it ("ATH\r\r\nOK\r\n" → "ATH___OK__"); other bytes as they are.
+std::string OnOneLine(std::string_view text);
 // "%d/%m/%y-%H:%M:%S text\n" with the text trimmed and every non-printable
 // byte written as '_'.
 std::string DiagLogLine(std::string_view text, const std::string& date, const std::string& time);

@@ -118,8 +118,9 @@ QVariant DiagnosticModel::data(const QModelIndex& index, int role) const
     const bool last = index.column() == columnCount() - 1;
     if (role == Qt::DecorationRole) return index.column() == 0 ? QVariant(Image(row.image)) : QVariant();
     if (role != Qt::DisplayRole) return {};
-    if (index.column() == 0) return platform::ui::ToQt(row.action);
-    return platform::ui::ToQt(last ? row.diagnostic : row.time);
+    // A cell keeps to one line: the row's whole text shows, not its first line.
+    if (index.column() == 0) return platform::ui::ToQt(OnOneLine(row.action));
+    return platform::ui::ToQt(last ? OnOneLine(row.diagnostic) : row.time);
 }
 
 QVariant DiagnosticModel::headerData(int section, Qt::Orientation orientation, int role) const

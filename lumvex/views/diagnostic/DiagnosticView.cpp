@@ -4,6 +4,7 @@
 #include "drevant/facade/relay/WindowMessageRelay.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/ReadableFonts.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -47,7 +48,7 @@ DiagnosticView::DiagnosticView(DiagnosticViewOptions options, QWidget* parent)
     QFont font("Courier");
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSize(8);
-    setFont(font);
+    setFont(platform::ui::ReadableFont(font));
     header()->setStretchLastSection(true);
     setColumnWidth(0, Lines().ActionWidth());
     if (Lines().HasTimeColumn()) setColumnWidth(1, kTimeColumnWidth);

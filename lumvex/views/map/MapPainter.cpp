@@ -1,6 +1,7 @@
 #include "lumvex/views/map/MapPainter.h"
 
 #include "platform/text/Cp1252.h"
+#include "platform/ui/ReadableFonts.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -97,7 +98,7 @@ QFont FontOf(const platform::TextStyle& style)
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(CSymbolIcons::PixelsFromPoints(style.sizePoints)))));
     font.setBold(style.bold);
     font.setItalic(style.italic);
-    return font;
+    return platform::ui::ReadableFont(font);
 }
 
 }  // namespace

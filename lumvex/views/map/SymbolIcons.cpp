@@ -2,6 +2,7 @@
 
 #include "comms/messages/OrbelGlobals.h"
 #include "platform/text/Cp1252.h"
+#include "platform/ui/ReadableFonts.h"
 #include "shared/log/Log.h"
 
 #include <QFile>
@@ -311,6 +312,7 @@ CSymbolIcons::ShapeMasks CSymbolIcons::RenderMasks(const platform::SymbolStyle& 
         QFont font(QString::fromStdString(style.font));
         font.setPixelSize(std::max(1, sizePixels));
         font.setWeight(style.weight >= 700 ? QFont::Bold : QFont::Normal);
+        font = platform::ui::ReadableFont(font);
         const QString text = QString::fromStdString(
             platform::Cp1252ToUtf8(std::string(1, static_cast<char>(style.character & 0xFF))));
         const QRectF box(origin, QSizeF(sizePixels, sizePixels));

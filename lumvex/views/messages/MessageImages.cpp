@@ -1,5 +1,7 @@
 #include "lumvex/views/messages/MessageImages.h"
 
+#include "platform/ui/ReadableFonts.h"
+
 #include <QPainter>
 
 namespace {
@@ -33,7 +35,7 @@ QPixmap Draw(const ImageLook& look)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(look.disc.alpha() != 0 ? 10 : 14);
     font.setBold(true);
-    painter.setFont(font);
+    painter.setFont(platform::ui::ReadableFont(font));
     painter.setPen(look.ink);
     painter.drawText(QRect(0, 0, kSize, kSize), Qt::AlignCenter, QString(QLatin1Char(look.letter)));
     return pixmap;

@@ -74,6 +74,12 @@ bool CMessageView::HandleMessage(const platform::AppMessage& message)
     return true;
 }
 
+void CMessageView::ShowHistory(COnScreenMessageHistory* history)
+{
+    m_model.SetHistory(history);
+    Refill();
+}
+
 COnScreenMessage* CMessageView::Selected() const
 {
     const QTreeWidgetItem* item = m_grid->currentItem();

@@ -28,6 +28,8 @@ public:
 
     // A relay message (0x81D0, 0x81D1, 0x81D2); false for any other.
     bool HandleMessage(const platform::AppMessage& message);
+    // Shows the history, as its 0x81D0 does (for a view made after it).
+    void ShowHistory(COnScreenMessageHistory* history);
 
     CMessageViewModel& Model() { return m_model; }
     QTreeWidget& Grid() const { return *m_grid; }

@@ -72,8 +72,9 @@ bool CMessageViewModel::Handle(const platform::AppMessage& message)
     switch (message.id) {
     case platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED:
         if (const auto* history = platform::PayloadIn<platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED>(message))
-            m_history = *history;
-        if (m_history != nullptr) m_tree.Populate(*m_history);
+            SetHistory(*history);
+        else if (m_history != nullptr)
+            m_tree.Populate(*m_history);
         return true;
     case platform::WM_APP_DRIVER_MESSAGE_LOGGED:
         if (const auto* filed = platform::PayloadIn<platform::WM_APP_DRIVER_MESSAGE_LOGGED>(message)) {
@@ -88,6 +89,13 @@ bool CMessageViewModel::Handle(const platform::AppMessage& message)
         return true;
     default: return false;
     }
+}
+
+void CMessageViewModel::SetHistory(COnScreenMessageHistory* history)
+{
+    m_history = history;
+    if (m_history != nullptr) m_tree.Populate(*m_history);
+    else m_tree.Clear();
 }
 
 void CMessageViewModel::Filed(const drevant::histories::SDriverMessageFiled& filed)

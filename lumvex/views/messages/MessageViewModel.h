@@ -87,7 +87,9 @@ public:
     CMessageViewModel(IMessageViewHost& host, CVehicleCollection* units);
 
     void SetVehicleCollection(CVehicleCollection* units) { m_units = units; }
-    void SetHistory(COnScreenMessageHistory* history) { m_history = history; }
+    // Takes the history and rebuilds the rows from it, as 0x81D0 does: a
+    // view made after the history announced itself starts from it so.
+    void SetHistory(COnScreenMessageHistory* history);
     void SetMoreInfoRunner(MoreInfoRunner runner) { m_moreInfo = std::move(runner); }
     COnScreenMessageHistory* History() const { return m_history; }
 

@@ -82,7 +82,7 @@ void COrbelOverviewSettings::SetZoomLevel(int level, short zoom)
 {
     (level == 1 ? OrbelPrefs.OverviewZoomLevel1 : OrbelPrefs.OverviewZoomLevel2).store(zoom);
 }
-std::string COrbelOverviewSettings::MapsPath() const { return OrbelPrefs.MapsPath.Get(); }
+std::string COrbelOverviewSettings::MapsPath() const { return OrbelPrefs.MapsFolder(); }
 
 // ---- the window ----
 

@@ -93,4 +93,33 @@ TEST_F(EnvTest, NamesLeavingTheDataRootAreRefused)
     EXPECT_TRUE(DataPath(std::string("a\0b", 3)).empty());
 }
 
+// Paths the settings keep follow the data root: written relative when inside
+// it, read back under whatever data root there is then.
+TEST_F(EnvTest, PathsInsideTheDataRootAreStoredRelativeAndReadUnderTheRootOfTheTime)
+{
+    SetEnv("KOVRA_HOME", "/first/place");
+    const struct {
+        const char* path;
+        const char* stored;
+    } cases[] = {
+        {"/first/place/Maps", "Maps"},
+        {"/first/place/./Docs/../Default.xxx", "Default.xxx"},
+        {"/first/place/Charts/Roads", "Charts/Roads"},
+        {"/first/place", "/first/place"},            // the root itself is no file in it
+        {"/first/placed/Maps", "/first/placed/Maps"},  // a sibling, not inside
+        {"/first/other/Maps", "/first/other/Maps"},
+        {"/srv/maps", "/srv/maps"},
+        {"Maps", "Maps"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(platform::StoredUnderDataRoot(c.path), c.stored);
+    }
+    SetEnv("KOVRA_HOME", "/copied/here");
+    EXPECT_EQ(platform::ResolvedFromDataRoot("Maps"), std::filesystem::path("/copied/here/Maps"));
+    EXPECT_EQ(platform::ResolvedFromDataRoot("/srv/maps"), std::filesystem::path("/srv/maps"));
+    EXPECT_EQ(platform::ResolvedFromDataRoot(""), std::filesystem::path());
+}
+
 }  // namespace

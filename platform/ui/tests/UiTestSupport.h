@@ -23,6 +23,22 @@
 
 namespace uitest {
 
+inline constexpr const char* kTestFonts = KOVRA_SOURCE_ROOT "/platform/ui/tests/fonts/test-fonts.conf";
+
+// The fontconfig configuration the application starts with (FontTestSupport.h
+// may give another before the application starts).
+inline std::string& FontConfigFile()
+{
+    static std::string file = kTestFonts;
+    return file;
+}
+
+inline bool& AppStarted()
+{
+    static bool started = false;
+    return started;
+}
+
 inline QApplication& App()
 {
     static int argc = 1;
@@ -31,13 +47,15 @@ inline QApplication& App()
     static QApplication* app = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         // Read by fontconfig when Qt first asks it for fonts, which is after this.
-        setenv("FONTCONFIG_FILE", KOVRA_SOURCE_ROOT "/platform/ui/tests/fonts/test-fonts.conf", 1);
+        setenv("FONTCONFIG_FILE", FontConfigFile().c_str(), 1);
+        AppStarted() = true;
         auto* created = new QApplication(argc, argv);
         QApplication::setFont(QFont("DejaVu Sans", 9));
         return created;
     }();
     return *app;
 }
+
 
 // A base for fixtures holding widgets as members: the application exists
 // before they are built.

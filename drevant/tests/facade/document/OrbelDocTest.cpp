@@ -5,6 +5,7 @@
 #include "comms/fleet/WarningEvents.h"
 #include "drevant/facade/document/HomeLocation.h"
 #include "drevant/facade/histories/HistoryPayloads.h"
+#include "drevant/tests/engine/EngineServicesRecorder.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>
@@ -293,6 +294,43 @@ TEST_F(OrbelDocTest, AFileReadHalfwayLeavesANewUntitledDocument)
     EXPECT_TRUE(host.Starting("splash Reading UserPlaces").empty());
 }
 
+// The windows hear of a new document's histories as of a read one's: at a
+// first start, and when a file read halfway was replaced by a new document
+// (whose new histories the windows would otherwise never reach).
+TEST_F(OrbelDocTest, ANewDocumentTellsTheWindowsOfItsHistories)
+{
+    test::WindowRecorder mainWindow;
+    platform::IDispatcher* const before = platform::MainWindowDispatcher();
+    platform::SetMainWindowDispatcher(&mainWindow.dispatcher);
+    const auto lastShown = [&]() -> const void* {
+        const COnScreenMessageHistory* shown = nullptr;
+        const COrbelEventHistory* events = nullptr;
+        const CSmsHistory* sms = nullptr;
+        for (const platform::AppMessage& message : mainWindow.Messages()) {
+            if (const auto* history = platform::PayloadIn<platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED>(message))
+                shown = *history;
+            if (const auto* history = platform::PayloadIn<platform::WM_APP_EVENT_HISTORY_INITIALISED>(message))
+                events = *history;
+            if (const auto* history = platform::PayloadIn<platform::WM_APP_SMS_HISTORY_INITIALISED>(message))
+                sms = *history;
+        }
+        // Each history told is the document's own.
+        EXPECT_EQ(events, doc.GetEventHistory());
+        EXPECT_EQ(sms, doc.GetSmsHistory());
+        return shown;
+    };
+
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(lastShown(), doc.GetOnScreenMessageHistory());
+
+    const std::vector<std::uint8_t> whole = FileBytes(FixturePath(FixtureName(COrbelDoc::kMinorVersion)));
+    const fs::path path = folder.Data() / "short.xxx";
+    WriteBytes(path, std::vector<std::uint8_t>(whole.begin(), whole.end() - 1));
+    EXPECT_FALSE(doc.OnOpenDocument(path.string()));
+    EXPECT_EQ(lastShown(), doc.GetOnScreenMessageHistory());
+    platform::SetMainWindowDispatcher(before);
+}
+
 TEST_F(OrbelDocTest, ADamagedFileNamesTheByteWhereTheDamageIs)
 {
     // The first vehicle's class record starts at byte 36; a changed letter
@@ -459,6 +497,25 @@ TEST_F(OrbelDocTest, TheRecentlyUsedListKeepsFourNewestFirst)
                   platform::Hive::CurrentUser, std::string(COrbelPrefs::s_strRegistryKeyStem) + "\\Recent File List",
                   "File1"),
               "/f/3.xxx");
+}
+
+// The document of the data root is remembered relative to it: data and
+// settings copied to another place open the copy's document, not the old one.
+TEST_F(OrbelDocTest, TheRecentDocumentInTheDataRootFollowsTheRootToANewPlace)
+{
+    doc.SetPathName((folder.Data() / "Default.xxx").string());
+    doc.SetPathName("/elsewhere/Fleet.xxx");
+    const std::string key = std::string(COrbelPrefs::s_strRegistryKeyStem) + "\\Recent File List";
+    auto& store = platform::RegistryStore::Instance();
+    EXPECT_EQ(store.GetString(platform::Hive::CurrentUser, key, "File2"), "Default.xxx");
+    EXPECT_EQ(store.GetString(platform::Hive::CurrentUser, key, "File1"), "/elsewhere/Fleet.xxx");
+
+    const fs::path copied = folder.Data().string() + "-copied";
+    setenv("KOVRA_HOME", copied.c_str(), 1);
+    CRecentFileList stored(COrbelPrefs::s_strRegistryKeyStem);
+    stored.Load();
+    setenv("KOVRA_HOME", folder.Data().c_str(), 1);
+    EXPECT_THAT(stored.Entries(), ElementsAre("/elsewhere/Fleet.xxx", (copied / "Default.xxx").string()));
 }
 
 }  // namespace

@@ -125,7 +125,8 @@ TEST_F(PrefsTest, FreshObjectHoldsTheInitialValues)
     EXPECT_EQ(prefs->DatabasePath.Get(), "NotSet");
     EXPECT_EQ(prefs->SupportSMSNumber.Get(), "");
     EXPECT_EQ(prefs->CompanyName.Get(), "Unknown");
-    EXPECT_EQ(prefs->MapsPath.Get(), (platform::DataRoot() / "Maps").string());
+    EXPECT_EQ(prefs->MapsPath.Get(), "Maps");
+    EXPECT_EQ(prefs->MapsFolder(), (platform::DataRoot() / "Maps").string());
     // The report centre's first period is today, not a date long past.
     const long now = CClock::ConvertCOleDateTime2DWORD(CClock::GetLocalDateTime());
     for (const auto* date : {&prefs->AnalysisStartDate, &prefs->AnalysisEndDate}) {
@@ -437,7 +438,6 @@ TEST(PrefsKeyringPeer, SecretToolFindsTheSavedPassword)
 
 TEST_F(PrefsTest, MachineTextsAreMadeUpAndWrittenBackWhenMissing)
 {
-    const std::string dataMaps = (m_dir / "data" / "Maps").string();
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> machine;  // Prefs texts stored
@@ -445,8 +445,8 @@ TEST_F(PrefsTest, MachineTextsAreMadeUpAndWrittenBackWhenMissing)
         std::string mapsPath, companyName, companyId;
         std::vector<std::string> logged;
     } cases[] = {
-        {"nothing stored", {}, "", dataMaps, "Quorvane", "",
-         {"Error reading HKEY_CURRENT_USER MapsPath", "Written new MapsPath " + dataMaps, "Written new CompanyName Quorvane",
+        {"nothing stored", {}, "", "Maps", "Quorvane", "",
+         {"Error reading HKEY_CURRENT_USER MapsPath", "Written new MapsPath Maps", "Written new CompanyName Quorvane",
           "Written new CompanyId"}},
         {"maps path of an earlier version", {{"CompanyName", "Acme"}, {"CompanyId", "A1"}}, "/old/maps", "/old/maps",
          "Acme", "A1", {"Written new MapsPath /old/maps"}},
@@ -482,6 +482,28 @@ TEST_F(PrefsTest, MachineTextsAreMadeUpAndWrittenBackWhenMissing)
         if (c.logged.empty()) {
             EXPECT_EQ(log, "");
         }
+    }
+}
+
+// The maps folder follows the data root unless the user named a fixed one:
+// data and settings copied elsewhere then read the maps there.
+TEST_F(PrefsTest, ARelativeMapsPathIsUnderTheDataRootWhereverItIs)
+{
+    const struct {
+        const char* stored;
+        const char* dataRoot;
+        std::string folder;
+    } cases[] = {
+        {"Maps", "/first/place", "/first/place/Maps"},
+        {"Maps", "/copied/here", "/copied/here/Maps"},
+        {"/srv/maps", "/copied/here", "/srv/maps"},
+    };
+    auto prefs = MakePrefs();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        setenv("KOVRA_HOME", c.dataRoot, 1);
+        prefs->MapsPath.Set(c.stored);
+        EXPECT_EQ(prefs->MapsFolder(), c.folder);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "lumvex/dialogs/drivermessages/common/PresetText.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/ReadableFonts.h"
 
 #include <QLabel>
 #include <QTextCursor>
@@ -25,7 +26,7 @@ CInCabEdit::CInCabEdit(QColor text, QColor background, QWidget* parent) : QPlain
     QFont courier(QStringLiteral("Courier New"), kFontPoints, QFont::Bold);
     courier.setStyleHint(QFont::TypeWriter);
     courier.setFixedPitch(true);
-    setFont(courier);
+    setFont(platform::ui::ReadableFont(courier));
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         EnforceLimit();
         UpdateRemainingChars();

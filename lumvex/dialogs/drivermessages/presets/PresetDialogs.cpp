@@ -6,6 +6,7 @@
 #include "platform/dispatch/UserServices.h"
 #include "platform/ui/LayoutStore.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/ReadableFonts.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -62,7 +63,7 @@ QPixmap DrawPresetImage(int index)
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(9);
         font.setBold(true);
-        painter.setFont(font);
+        painter.setFont(platform::ui::ReadableFont(font));
         painter.drawText(QRect(0, 0, 8, 9), Qt::AlignCenter, QStringLiteral("?"));
     }
     return pixmap;

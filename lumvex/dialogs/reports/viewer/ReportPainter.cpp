@@ -1,6 +1,7 @@
 #include "lumvex/dialogs/reports/viewer/ReportPainter.h"
 
 #include "platform/ui/QtText.h"
+#include "platform/ui/ReadableFonts.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -27,7 +28,7 @@ QFont DeviceFont(QPaintDevice& device, int points, bool bold)
     QFont font("Arial");
     font.setPointSizeF(points);
     font.setBold(bold);
-    return QFont(font, &device);
+    return QFont(platform::ui::ReadableFont(font), &device);
 }
 
 }  // namespace

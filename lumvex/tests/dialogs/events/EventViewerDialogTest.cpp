@@ -4,6 +4,7 @@
 #include "drevant/facade/histories/HistoryPayloads.h"
 #include "lumvex/dialogs/events/EventViewerDialog.h"
 
+#include "comms/fleet/StationEvents.h"
 #include "comms/fleet/UnitEvents.h"
 #include "drevant/facade/events/RaisedEvent.h"
 #include "drevant/facade/histories/events/OrbelEventHistory.h"
@@ -15,12 +16,14 @@
 #include "lumvex/dialogs/events/EventInfoWindow.h"
 #include "lumvex/dialogs/events/RtfTextDocument.h"
 #include "platform/ui/tests/LayoutChecks.h"
+#include "platform/ui/tests/FontTestSupport.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "lumvex/tests/dialogs/HistoryTestSupport.h"
 #include "lumvex/tests/dialogs/events/EventViewerTestSupport.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QFontInfo>
 #include <QImage>
 #include <QPushButton>
 #include <QTextDocument>
@@ -194,6 +197,58 @@ TEST_F(ViewerWindow, ColumnsShowEveryCellWhole)
     EXPECT_EQ(uitest::ClippedCells(*viewer->List(), *viewer->List()->header()), std::vector<std::string> {});
     EXPECT_EQ(uitest::ClippedColumnTitles(*viewer), std::vector<std::string> {});
     uitest::Shot(*viewer, "event-viewer-default");
+}
+
+// Answers the headings' "Impact" with the Dingbats before the application
+// starts, as a stock Debian does.
+struct ImpactAnsweredWithDingbats {
+    bool configured = uitest::AnswerWithSymbolFonts({{"Impact", uitest::kDingbats}});
+};
+
+struct ViewerWhereImpactIsDingbats : ImpactAnsweredWithDingbats, ViewerWindow {};
+
+// The emergency and the warning windows draw their headings ("Emergency:",
+// "Warning:") in the glyphs of a font that writes text, as heavy narrow
+// letters in place of Impact, not in the dingbats the system answers with.
+TEST_F(ViewerWhereImpactIsDingbats, TheHeadingsAreDrawnInLatinLetters)
+{
+    if (!configured) GTEST_SKIP() << "needs a process of its own, whose application has not started (ctest runs it so)";
+    ASSERT_EQ(QFontInfo(QFont("Impact")).family(), uitest::kDingbats)
+        << "the Dingbats of fonts-urw-base35 are missing (scripts/setup installs them)";
+    keeper.Keep(COrbelSOSEvent(COrbelEventData("VAN1", kUtc, kUtc)));
+    keeper.Keep(COrbelOutOfContactEvent("VAN2", kUtc));
+    // The warning's window is opened as a user opens it.
+    for (int row = 0; row < viewer->List()->topLevelItemCount(); ++row) {
+        viewer->List()->setCurrentItem(viewer->List()->topLevelItem(row));
+        viewer->MoreInfoButton()->click();
+    }
+    const struct {
+        const char* heading;
+        const char* picture;
+    } cases[] = {{"Emergency:", "sos-info-window-symbol-fonts"}, {"Warning:", "warning-info-window-symbol-fonts"}};
+    ASSERT_EQ(viewer->Model().InfoWindows().size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        EventInfoWindow* window = nullptr;
+        for (const auto& state : viewer->Model().InfoWindows()) {
+            EventInfoWindow* shown = viewer->InfoWindowOf(*state);
+            if (shown != nullptr && shown->findChild<QTextEdit*>()->toPlainText().startsWith(c.heading)) window = shown;
+        }
+        ASSERT_NE(window, nullptr);
+        window->show();
+        uitest::KeepPicture(window->grab().toImage(), c.picture);
+        QTextDocument& text = *window->findChild<QTextEdit*>()->document();
+        ASSERT_EQ(text.begin().text(), c.heading);
+        const std::vector<uitest::DrawnRun> runs = uitest::DrawnRuns(text, text.begin());
+        ASSERT_FALSE(runs.empty());
+        for (const uitest::DrawnRun& run : runs) {
+            SCOPED_TRACE(run.family);
+            EXPECT_NE(run.family, uitest::kDingbats);
+            EXPECT_TRUE(run.writesText);
+            EXPECT_TRUE(run.glyphsOfTheText);
+            EXPECT_GE(run.weight, QFont::Bold);
+        }
+    }
 }
 
 TEST(InfoWindowWidth, TheNarrowestWidthNeedingNoMoreHeightThanAtHalfTheScreen)

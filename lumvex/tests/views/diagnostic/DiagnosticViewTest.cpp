@@ -66,6 +66,35 @@ std::string Cell(const DiagnosticView& view, int row)
     return view.model()->index(row, 1).data().toString().toStdString();
 }
 
+// A modem's answer comes with its line breaks; a row shows all of it on one
+// line, each break as the diagnostic log writes it, while the copy keeps
+// the breaks escaped.
+TEST(DiagnosticView, AModemAnswerShowsWholeOnOneLine)
+{
+    uitest::App();
+    const struct {
+        const char* line;
+        const char* shown;
+    } cases[] = {
+        {"COM7 ModemResponse:       \r\nOK\r\n", "__OK__"},
+        {"COM7 ModemResponse:       ATH\r\r\nOK\r\n", "ATH___OK__"},
+        {"COM7 ModemResponse:       AT+CGMM\r\r\nGSM MODEM\r\n\r\nOK\r\n", "AT+CGMM___GSM MODEM____OK__"},
+        {"COM7 ModemResponse:       \tPrice \xA3" "5", "_Price \u00A3" "5"},  // Windows-1252 text stays
+    };
+    DiagnosticView view(DiagnosticViewOptions {});
+    for (const auto& c : cases) view.AddLine(c.line, 4);
+    view.Flush();
+    for (int row = 0; row < static_cast<int>(std::size(cases)); ++row) {
+        SCOPED_TRACE(cases[row].shown);
+        EXPECT_EQ(Cell(view, row), cases[row].shown);
+        EXPECT_EQ(view.model()->index(row, 0).data().toString().toStdString(), "COM7 ModemResponse:");
+    }
+    EXPECT_NE(view.Copy().find("ATH\\r\\r\\nOK\\r\\n"), std::string::npos);
+    view.resize(760, 200);
+    view.show();
+    uitest::Shot(view, "diagnostic-view-modem-answers");
+}
+
 TEST(DiagnosticView, LinesReachTheRowsInOrderAndTheCapKeepsTheNewest)
 {
     constexpr int kMax = static_cast<int>(CDiagnosticLines::kMaxLines);

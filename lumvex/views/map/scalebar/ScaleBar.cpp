@@ -1,5 +1,7 @@
 #include "lumvex/views/map/scalebar/ScaleBar.h"
 
+#include "platform/ui/ReadableFonts.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>

@@ -3,6 +3,7 @@
 #include "lumvex/views/map/SymbolIcons.h"
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/ReadableFonts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -168,7 +169,7 @@ void CPrefsSubDialogVehicle::RebuildLabelFont(int label)
     font.setWeight(Control<QCheckBox>(ids.bold)->isChecked() ? QFont::Black : QFont::Normal);
     font.setItalic(Control<QCheckBox>(ids.italic)->isChecked());
     CLabelSample* sample = m_samples[static_cast<std::size_t>(label)];
-    sample->m_font = font;
+    sample->m_font = platform::ui::ReadableFont(font);
     sample->m_nHeight = *height;
     sample->ChangeFont();
 }
