@@ -344,15 +344,23 @@ QImage CSymbolIcons::Tint(const ShapeMasks& masks, const platform::SymbolStyle& 
         fillAt[coverage] = TimesAll(fill, coverage);
         haloAt[coverage] = TimesAll(halo, coverage);
     }
+    // Most pixels lie wholly inside the glyph (its colour) or wholly outside
+    // it (the halo's colour at its coverage, or nothing): only the glyph's
+    // edge needs the blend.
     QImage image(masks.side, masks.side, QImage::Format_ARGB32_Premultiplied);
-    const bool haloed = !masks.halo.empty();
+    const std::size_t pixels = masks.fill.size();
+    auto* out = reinterpret_cast<QRgb*>(image.bits());  // 4-byte pixels: rows are never padded
     const std::uint8_t* f = masks.fill.data();
-    const std::uint8_t* h = haloed ? masks.halo.data() : nullptr;
-    for (int y = 0; y < masks.side; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < masks.side; ++x, ++f) {
-            line[x] = h != nullptr ? fillAt[*f] + TimesAll(haloAt[*h++], 255u - *f) : fillAt[*f];
-        }
+    if (masks.halo.empty()) {
+        for (std::size_t i = 0; i < pixels; ++i) out[i] = fillAt[f[i]];
+        return image;
+    }
+    const std::uint8_t* h = masks.halo.data();
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const unsigned cover = f[i];
+        out[i] = cover == 255u ? fillAt[255]
+                 : cover == 0u ? haloAt[h[i]]
+                               : fillAt[cover] + TimesAll(haloAt[h[i]], 255u - cover);
     }
     return image;
 }
