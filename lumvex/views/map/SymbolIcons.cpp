@@ -395,6 +395,17 @@ int CSymbolIcons::SizePixels(const platform::SymbolStyle& style)
     return std::max(1, static_cast<int>(std::lround(PixelsFromPoints(style.sizePoints))));
 }
 
+std::size_t CSymbolIcons::ImageKeyHash::operator()(const ImageKey& key) const
+{
+    const auto& [font, code, colour, background, halo, size] = key;
+    std::size_t hash = std::hash<std::string>()(font);
+    for (const std::uint64_t part : {std::uint64_t {code} << 32 | colour, std::uint64_t {background} << 32 |
+                                         static_cast<std::uint32_t>(size) << 1 | (halo ? 1u : 0u)}) {
+        hash ^= std::hash<std::uint64_t>()(part) + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+    }
+    return hash;
+}
+
 const QImage& CSymbolIcons::Cached(const platform::SymbolStyle& style, int sizePixels) const
 {
     const ImageKey key{Upper(style.font), style.character, style.colour, style.background, style.halo, sizePixels};
