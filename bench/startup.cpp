@@ -18,6 +18,8 @@
 //   at the same number of units;
 // - loader_N_ms: exec to main() (the dynamic loader and static set-up);
 // - rss_N_mb and libraries_N: peak memory and shared objects mapped;
+// - symbol_images_N: symbol images made up to the first picture, one per
+//   unit and the tote's icons;
 // - the stages' shares of main() to the first picture at 5,000 units.
 // "bench_startup --prepare DIR UNITS" writes one data root and stops, for a
 // single start under a profiler (bench_startup_program DIR DIR/fleet.xxx UNITS).
@@ -197,6 +199,7 @@ void BM_ProgramStartup(benchmark::State& state)
             counters["start_" + n + "_ms"] = program.at("start_ms");
             counters["loader_" + n + "_ms"] = program.at("loader_ms");
             counters["rss_" + n + "_mb"] = program.at(startupbench::kPeakMemory);
+            counters["symbol_images_" + n] = program.at(startupbench::kSymbolImages);
         }
         counters["libraries_10"] = m["program_10"][startupbench::kLibraries];
         counters["growth_5000_over_1000"] = m["program_5000"]["start_ms"] / m["program_1000"]["start_ms"];

@@ -22,6 +22,7 @@
 #include "lumvex/views/map/MainMapView.h"
 #include "lumvex/views/map/MainMapWindow.h"
 #include "lumvex/views/map/MapX.h"
+#include "lumvex/views/map/SymbolIcons.h"
 #include "lumvex/views/tote/ToteWindow.h"
 #include "zentrice/reports/factory/ReportObjectFactory.h"
 
@@ -218,6 +219,7 @@ int main(int argc, char** argv)
         }
         steps.EndStage(kShow);
         PrintCounter(startupbench::kFirstPicture, startupbench::MonotonicNs());
+        PrintCounter(startupbench::kSymbolImages, CSymbolIcons::Instance().Renders());
         if (argc == 5) frame.grab().save(argv[4]);
         PrintCounter(startupbench::kMainEntered, entered);
         PrintCounter(startupbench::kPeakMemory, startupbench::PeakMemoryMb());

@@ -20,6 +20,9 @@ constexpr const char* kMainEntered = "main_entered_ns";
 constexpr const char* kFirstPicture = "first_picture_ns";
 constexpr const char* kPeakMemory = "peak_rss_mb";
 constexpr const char* kLibraries = "shared_libraries";
+// Symbol images made up to the first picture (each unit's map symbol in its
+// colour, and the tote's icons): one per unit shows no unit drawn twice.
+constexpr const char* kSymbolImages = "symbol_images";
 
 inline double MonotonicNs()
 {

@@ -346,15 +346,23 @@ QImage CSymbolIcons::Tint(const ShapeMasks& masks, const platform::SymbolStyle& 
         fillAt[coverage] = TimesAll(fill, coverage);
         haloAt[coverage] = TimesAll(halo, coverage);
     }
+    // Most pixels lie wholly inside the glyph (its colour) or wholly outside
+    // it (the halo's colour at its coverage, or nothing): only the glyph's
+    // edge needs the blend.
     QImage image(masks.side, masks.side, QImage::Format_ARGB32_Premultiplied);
-    const bool haloed = !masks.halo.empty();
+    const std::size_t pixels = masks.fill.size();
+    auto* out = reinterpret_cast<QRgb*>(image.bits());  // 4-byte pixels: rows are never padded
     const std::uint8_t* f = masks.fill.data();
-    const std::uint8_t* h = haloed ? masks.halo.data() : nullptr;
-    for (int y = 0; y < masks.side; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < masks.side; ++x, ++f) {
-            line[x] = h != nullptr ? fillAt[*f] + TimesAll(haloAt[*h++], 255u - *f) : fillAt[*f];
-        }
+    if (masks.halo.empty()) {
+        for (std::size_t i = 0; i < pixels; ++i) out[i] = fillAt[f[i]];
+        return image;
+    }
+    const std::uint8_t* h = masks.halo.data();
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const unsigned cover = f[i];
+        out[i] = cover == 255u ? fillAt[255]
+                 : cover == 0u ? haloAt[h[i]]
+                               : fillAt[cover] + TimesAll(haloAt[h[i]], 255u - cover);
     }
     return image;
 }
@@ -387,6 +395,17 @@ double CSymbolIcons::ReachPixels(const platform::SymbolStyle& style)
 int CSymbolIcons::SizePixels(const platform::SymbolStyle& style)
 {
     return std::max(1, static_cast<int>(std::lround(PixelsFromPoints(style.sizePoints))));
+}
+
+std::size_t CSymbolIcons::ImageKeyHash::operator()(const ImageKey& key) const
+{
+    const auto& [font, code, colour, background, halo, size] = key;
+    std::size_t hash = std::hash<std::string>()(font);
+    for (const std::uint64_t part : {std::uint64_t {code} << 32 | colour, std::uint64_t {background} << 32 |
+                                         static_cast<std::uint32_t>(size) << 1 | (halo ? 1u : 0u)}) {
+        hash ^= std::hash<std::uint64_t>()(part) + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+    }
+    return hash;
 }
 
 const QImage& CSymbolIcons::Cached(const platform::SymbolStyle& style, int sizePixels) const

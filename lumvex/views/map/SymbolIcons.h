@@ -39,6 +39,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,11 @@ private:
         ImageKey key;
         QImage image;
     };
+    // Hashed, as a fleet in its own colours keeps thousands of images and
+    // every drawn symbol looks its image up.
+    struct ImageKeyHash {
+        std::size_t operator()(const ImageKey& key) const;
+    };
 
     using ShapeKey = std::tuple<std::string, std::uint16_t, bool, int>;  // upper-case font, code, halo, size
     // A shape's coverage, one byte per pixel of a square image, row by row:
@@ -104,7 +110,7 @@ private:
     std::set<std::string> m_symbolFonts;
     int m_skipped = 0;
     mutable std::list<CachedImage> m_recent;  // most recently drawn first
-    mutable std::map<ImageKey, std::list<CachedImage>::iterator> m_images;
+    mutable std::unordered_map<ImageKey, std::list<CachedImage>::iterator, ImageKeyHash> m_images;
     mutable std::size_t m_cachedBytes = 0;
     mutable int m_renders = 0;
     mutable std::map<ShapeKey, ShapeMasks> m_masks;
