@@ -47,9 +47,9 @@ struct SSpeed {
 
     static SSpeed OfMetresPerSecond(double ms)
     {
-        return {ms, RoundedToNearest(NOrbelMetrics::MetresPerSecondToKph(ms)),
-                RoundedToNearest(NOrbelMetrics::MetresPerSecondToMph(ms)),
-                RoundedToNearest(NOrbelMetrics::MetresPerSecondToKnots(ms))};
+        return {ms, NOrbelMetrics::WholeSpeed(NOrbelMetrics::MetresPerSecondToKph(ms)),
+                NOrbelMetrics::WholeSpeed(NOrbelMetrics::MetresPerSecondToMph(ms)),
+                NOrbelMetrics::WholeSpeed(NOrbelMetrics::MetresPerSecondToKnots(ms))};
     }
 };
 
