@@ -257,22 +257,31 @@ void CReportDialog::OnPrintButton()
         PrintTo(printer);
 }
 
-std::optional<CReportDialog::SExportChoice> CReportDialog::ChooseExport()
+std::unique_ptr<platform::ui::CFileDialogEx> CReportDialog::NewExportDialog(const std::string& titleText,
+                                                                             QWidget* parent)
 {
     const SExportFormat& first = ExportFormats().front();
-    platform::ui::CFileDialogEx dialog(false, first.extension, std::string(m_kind.titleText) + "." + first.extension,
-                                       platform::ui::OFN_OVERWRITEPROMPT, ExportFilter(), this);
-    dialog.SetTitle(kExportCaption);
+    auto dialog = std::make_unique<platform::ui::CFileDialogEx>(
+        false, first.extension, titleText + "." + first.extension, platform::ui::OFN_OVERWRITEPROMPT, ExportFilter(),
+        parent);
+    dialog->SetTitle(kExportCaption);
     // The file type chosen is the format; a name typed without an
     // extension takes that format's.
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    platform::ui::CFileDialogEx* files = dialog.get();
+    connect(files, &QFileDialog::filterSelected, files, [files](const QString& filter) {
         if (const auto format = ExportFormatOfFilter(platform::ui::FromQt(filter)))
-            dialog.setDefaultSuffix(ExportFormatOf(*format).extension);
+            files->setDefaultSuffix(ExportFormatOf(*format).extension);
     });
-    if (dialog.DoModal() != platform::ui::IDOK)
+    return dialog;
+}
+
+std::optional<CReportDialog::SExportChoice> CReportDialog::ChooseExport()
+{
+    const std::unique_ptr<platform::ui::CFileDialogEx> dialog = NewExportDialog(m_kind.titleText, this);
+    if (dialog->DoModal() != platform::ui::IDOK)
         return std::nullopt;
-    const auto format = ExportFormatOfFilter(platform::ui::FromQt(dialog.selectedNameFilter()));
-    return SExportChoice {dialog.GetPathName(), format.value_or(first.format)};
+    const auto format = ExportFormatOfFilter(platform::ui::FromQt(dialog->selectedNameFilter()));
+    return SExportChoice {dialog->GetPathName(), format.value_or(ExportFormats().front().format)};
 }
 
 bool CReportDialog::ChoosePrinter(QPrinter& printer)

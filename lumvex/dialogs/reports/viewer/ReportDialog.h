@@ -14,6 +14,7 @@
 #include "lumvex/dialogs/reports/viewer/ReportKinds.h"
 #include "lumvex/dialogs/reports/viewer/ReportPages.h"
 #include "lumvex/dialogs/reports/viewer/ReportPainter.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/ResizeableDialog.h"
 
 #include <QWidget>
@@ -91,6 +92,11 @@ public:
 
     void OnExportButton();
     void OnPrintButton();
+
+    // The export dialog, unshown: the file types of the formats, the
+    // destination, a name from the report's title.
+    static std::unique_ptr<platform::ui::CFileDialogEx> NewExportDialog(const std::string& titleText,
+                                                                        QWidget* parent = nullptr);
 
 protected:
     // What the user is asked; tests replace them.

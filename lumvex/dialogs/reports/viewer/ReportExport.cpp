@@ -214,7 +214,7 @@ const std::vector<SExportFormat>& ExportFormats()
     static const std::vector<SExportFormat> kFormats {
         {EExportFormat::ePdf, "PDF Files (*.pdf)", "pdf"},
         {EExportFormat::eWorkbook, "Excel Workbooks (*.xlsx)", "xlsx"},
-        {EExportFormat::eCsv, "CSV Files, comma separated (*.csv)", "csv"},
+        {EExportFormat::eCsv, "CSV Files (*.csv)", "csv"},
     };
     return kFormats;
 }
