@@ -328,6 +328,15 @@ COleDateTime CClock::OnClockOf(const COleDateTime& earlier, const COleDateTime& 
     return Equalize(COleDateTime(later.m_dt + offsetAtLater - offsetAtEarlier));
 }
 
+COleDateTime CClock::LocalDateOnClockOf(const COleDateTime& reference, const COleDateTime& utc)
+{
+    if (reference.GetStatus() != COleDateTime::valid || utc.GetStatus() != COleDateTime::valid) {
+        return GetDateOnly(ConvertSmartlyFromUTCToLocal(utc));
+    }
+    const double offset = ConvertSmartlyFromUTCToLocal(reference).m_dt - reference.m_dt;
+    return GetDateOnly(Equalize(COleDateTime(utc.m_dt + offset)));
+}
+
 COleDateTime CClock::ConvertUTCTime(const COleDateTime& dt, bool toLocal)
 {
     return toLocal && dt.GetStatus() != COleDateTime::invalid ? ConvertSmartlyFromUTCToLocal(dt) : dt;

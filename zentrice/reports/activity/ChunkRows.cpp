@@ -145,11 +145,7 @@ void CChunkRowWriter::Add(const CAnyOrbelChunk& chunk, const COleDateTime& shift
     }
     COleDateTime day(0.0);
     if (chunk.IsFlagged() && shiftDay.m_dt != 0.0) {
-        // The shift day's local date on the clock of the period's start, as
-        // its times of day were set: after a clock change in the period a
-        // day still shows its own date, not the one before or after it.
-        const COleDateTime periodStartLocal = CClock::ConvertSmartlyFromUTCToLocal(m_PeriodStart);
-        day = CClock::GetDateOnly(COleDateTime(periodStartLocal.m_dt + (shiftDay.m_dt - m_PeriodStart.m_dt)));
+        day = CClock::LocalDateOnClockOf(m_PeriodStart, shiftDay);
     }
     const auto shown = [this](const COleDateTime& utc) {
         return m_boLocalTime ? CClock::ConvertSmartlyFromUTCToLocal(utc) : utc;

@@ -4,6 +4,7 @@
 // the offset in force at each of its ends.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "platform/dispatch/UserServices.h"
@@ -188,6 +189,35 @@ TEST_F(ClockChangeReportTest, LocationReportCountsEachLocalDayOnce)
         EXPECT_EQ(found.days, c.expected.days);
         EXPECT_EQ(found.seconds, c.expected.seconds);
     }
+}
+
+}  // namespace
+}  // namespace report_test
+
+namespace report_test {
+namespace {
+
+// A position report over the three local days round the autumn change
+// gives each fix the local day it was logged on: the first fixes of 25
+// October (00:00 BST) and of 26 October (00:00 GMT, an hour later in the
+// shift's clock than its start) each their own day.
+TEST_F(ClockChangeReportTest, PositionReportShowsEachFixsOwnShiftDayAfterTheAutumnChange)
+{
+    ASSERT_TRUE(logdb_test::Download(kUnit, FixesFrom(Day(10, 24, 23))));
+    ASSERT_TRUE(logdb_test::Download(kUnit, FixesFrom(Day(10, 26))));
+    const std::string path = m_store.Root() + "position.sqlite";
+    CZentrice request = CZentrice::ReportCentreFormat(kUnit, Day(10, 24), Day(10, 26), Time(0), Time(0), Time(0),
+                                                      Time(0), false, false, true);
+    request.SetSelectedUnitsInfo({kUnit});
+    request.SetFileCreationPath(path);
+    ASSERT_EQ(request.CreatePositionReport(CZentrice::eDefaultDestination), CZentrice::eReportWritten);
+    const SReportFile report = ReadReportFile(path);
+    const auto fixTimes = report.Table("Positions").Column("Fix Timestamp");
+    const auto shiftDays = report.Table("Positions").Column("Shift Day");
+    std::map<std::string, std::string> dayOf;
+    for (std::size_t row = 0; row < fixTimes.size(); ++row) dayOf[fixTimes[row]] = shiftDays[row].substr(0, 10);
+    EXPECT_EQ(dayOf["2026-10-25 00:00:00"], "2026-10-25");
+    EXPECT_EQ(dayOf["2026-10-26 00:00:00"], "2026-10-26");
 }
 
 }  // namespace
