@@ -72,9 +72,9 @@ double CGPSFix::GetSpeedMs() const { return CorrectSpeedScale(GetRawSpeed()); }
 void CGPSFix::SetSpeedFromMs(double metresPerSecond) { SetRawSpeed(InvertSpeedScale(metresPerSecond)); }
 int CGPSFix::GetSpeedMph() const { return TruncateToInt(MetresPerSecondToMph(GetSpeedMs())); }
 int CGPSFix::GetSpeedKph() const { return TruncateToInt(MetresPerSecondToKph(GetSpeedMs())); }
-int CGPSFix::GetSpeedMphRounded() const { return TruncateToInt(MetresPerSecondToMph(GetSpeedMs()) + 0.5); }
-int CGPSFix::GetSpeedKphRounded() const { return TruncateToInt(MetresPerSecondToKph(GetSpeedMs()) + 0.5); }
-int CGPSFix::GetSpeedKnotsRounded() const { return TruncateToInt(GetSpeedKnots() + 0.5); }
+int CGPSFix::GetSpeedMphRounded() const { return WholeSpeed(MetresPerSecondToMph(GetSpeedMs())); }
+int CGPSFix::GetSpeedKphRounded() const { return WholeSpeed(MetresPerSecondToKph(GetSpeedMs())); }
+int CGPSFix::GetSpeedKnotsRounded() const { return WholeSpeed(GetSpeedKnots()); }
 double CGPSFix::GetSpeedKnots() const { return MetresPerSecondToKnots(GetSpeedMs()); }
 double CGPSFix::GetKmFromPreviousFix() const { return GetRawDistance() * 0.01; }
 double CGPSFix::GetMilesFromPreviousFix() const { return GetKmFromPreviousFix() * 1000.0 / s_dblMetresPerStatuteMile; }

@@ -47,7 +47,7 @@ double CGsmDownloadSpeeding::GetSpeedingEventKnots() const
 
 int CGsmDownloadSpeeding::GetSpeedingEventKphRounded() const
 {
-    return static_cast<int>(GetSpeedingEventKph() + 0.5);
+    return NOrbelMetrics::WholeSpeed(GetSpeedingEventKph());
 }
 
 std::string CGsmDownloadSpeeding::GetSpeedingEventKphString(bool withUnit) const

@@ -24,6 +24,7 @@
 #include "drevant/extraction/excel/ExcelExport.h"
 #include "drevant/facade/Drevant.h"
 #include "drevant/facade/document/OrbelDoc.h"
+#include "drevant/facade/prefs/OrbelPrefs.h"
 #include "drevant/tests/engine/logging/LogTestSupport.h"
 #include "kovra/app/OrbelApp.h"
 #include "kovra/tests/ProgramMaps.h"
@@ -33,15 +34,21 @@
 #include "lumvex/dialogs/reports/UnitTickTree.h"
 #include "lumvex/dialogs/reports/viewer/ReportDialog.h"
 #include "shared/geo/OrbelMetrics.h"
+#include "shared/time/Clock.h"
 #include "shared/tests/postcode/PostcodeTestSupport.h"
 #include "tools/unitsim/SessionLog.h"
 #include "tools/unitsim/UnitSimProcess.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
+#include "platform/paths/DataPaths.h"
 #include "zentrice/reports/ReportTypes.h"
+#include "zentrice/testsupport/ReportFleet.h"
+#include "zentrice/testsupport/ReportZone.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -116,12 +123,12 @@ struct LogFacts {
         std::snprintf(text, sizeof text, "%.1f", NOrbelMetrics::ConvertKmToImperialMiles(km));
         return text;
     }
-    // The fix's speed in whole miles an hour, cut as a fix gives it: the
-    // unit stores hundredths of a metre a second.
+    // The fix's speed in whole miles an hour, the nearest as every report
+    // shows it: the unit stores hundredths of a metre a second.
     long SpeedMph(int minute) const
     {
         const double stored = std::lround(log.FixPosition(minute).speedMetresPerSecond * 100.0) / 100.0;
-        return static_cast<long>(NOrbelMetrics::MetresPerSecondToMph(stored));
+        return std::lround(NOrbelMetrics::MetresPerSecondToMph(stored));
     }
 };
 
@@ -210,10 +217,21 @@ public slots:
     void Open(const QUrl& url) { paths.push_back(url.toLocalFile().toStdString()); }
 };
 
-// A report the user asks for: its type, over the unit and one day.
+// What the user exports a report to from its viewer: the file type chosen
+// in the export dialog, and the file.
+struct ExportAsked {
+    const char* filter;
+    fs::path file;
+};
+
+// A report the user asks for: its type, over the unit, from a day for the
+// period of the centre's list (0 "1 Day", 2 "5 Days"), and what the user
+// exports from its viewer.
 struct ReportAsked {
     int type;
     QDate day;
+    int period = 0;
+    std::vector<ExportAsked> exports = {};
 };
 
 // The user at the report centre: each time the centre comes up it makes
@@ -247,8 +265,10 @@ private:
                 m_closed = true;
                 centre->GetControls().close->click();
             }
-        } else if (auto* viewer = dynamic_cast<CReportDialog*>(modal)) {
-            Read(*viewer);
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal); files != nullptr && m_exporting) {
+            ChooseExport(*files);
+        } else if (auto* viewer = dynamic_cast<CReportDialog*>(modal); viewer != nullptr && !m_exporting) {
+            if (!ExportNext(*viewer)) Read(*viewer);
         } else if (auto* dialog = qobject_cast<QDialog*>(modal);
                    dialog != nullptr && dynamic_cast<lumvex::CProgressDialog*>(dialog) == nullptr &&
                    std::chrono::steady_clock::now() > m_giveUpAt) {
@@ -270,7 +290,7 @@ private:
         }
         controls.types->setCurrentItem(rows.front());
         controls.startDate->setDate(asked.day);
-        controls.period->setCurrentIndex(0);  // "1 Day"
+        controls.period->setCurrentIndex(asked.period);
         controls.after->setChecked(true);
         controls.tree->SetAllCheckMarks(false);
         const QList<QTreeWidgetItem*> units =
@@ -285,8 +305,52 @@ private:
         controls.create->click();
     }
 
+    // Presses Export for the report's next export, if any is left: the
+    // export dialog comes up (modal) and is answered by ChooseExport; the
+    // viewer is left alone until then.
+    bool ExportNext(CReportDialog& viewer)
+    {
+        const std::vector<ExportAsked>& exports = m_reports[m_next - 1].exports;
+        if (m_exported >= exports.size()) return false;
+        m_exporting = &exports[m_exported++];
+        for (QPushButton* button : viewer.findChildren<QPushButton*>()) {
+            if (button->text() == "Export") {
+                // Clicked from an event of its own: the export dialog's
+                // loop then runs this user's timer again.
+                QTimer::singleShot(0, button, &QPushButton::click);
+                return true;
+            }
+        }
+        centreFaults.push_back("the viewer has no Export button");
+        m_exporting = nullptr;
+        return false;
+    }
+
+    // The export dialog: the file type and the file, as the user picks them.
+    void ChooseExport(QFileDialog& files)
+    {
+        const ExportAsked& asked = *m_exporting;
+        if (!files.nameFilters().contains(asked.filter)) {
+            centreFaults.push_back(std::string("file type not offered: ") + asked.filter);
+            files.reject();
+            return;
+        }
+        files.selectNameFilter(asked.filter);
+        emit files.filterSelected(asked.filter);
+        // The name typed in, as the user does after choosing the type
+        // (the type's choice renames what was there).
+        if (auto* name = files.findChild<QLineEdit*>("fileNameEdit"))
+            name->setText(QString::fromStdString(asked.file.string()));
+        else
+            files.selectFile(QString::fromStdString(asked.file.string()));
+        uitest::Shot(files, ("report-viewer-export-" + asked.file.extension().string().substr(1)).c_str());
+        static_cast<QDialog&>(files).accept();  // "Save"
+        m_exporting = nullptr;
+    }
+
     void Read(CReportDialog& viewer)
     {
+        m_exported = 0;
         ShownReport report;
         report.caption = viewer.GetCaption();
         report.waitCursorShown = WaitCursorShown();
@@ -315,6 +379,8 @@ private:
     std::vector<ReportAsked> m_reports;
     const std::chrono::steady_clock::time_point m_giveUpAt;
     std::size_t m_next = 0;
+    std::size_t m_exported = 0;                  // exports made from the viewer up now
+    const ExportAsked* m_exporting = nullptr;    // the export whose dialog is awaited
     std::vector<ShownReport> m_viewed;
     int m_centres = 0;
     bool m_closed = false;
@@ -334,11 +400,14 @@ protected:
     // The default document with the unit and the modem on COM7 active.
     void SaveDocumentWithTheUnit() { SaveDocumentWithUnit(m_root.Folder(), kUnit, kUnitNumber); }
 
-    void StartSimulatorAndProgram()
+    // The unit's log: `settings` of the simulator's unit line, by default
+    // the fixes from 1 January 2025 and the one journey.
+    void StartSimulatorAndProgram(std::string settings = "session=" + std::to_string(kFixes) + " journey=" +
+                                                         std::to_string(kJourney.onMinute) + "-" +
+                                                         std::to_string(kJourney.offMinute))
     {
-        const std::string unit = std::string("unit ") + kUnitNumber + " seed=" + std::to_string(kSeed) +
-                                 " session=" + std::to_string(kFixes) + " journey=" +
-                                 std::to_string(kJourney.onMinute) + "-" + std::to_string(kJourney.offMinute) + "\n";
+        const std::string unit =
+            std::string("unit ") + kUnitNumber + " seed=" + std::to_string(kSeed) + " " + settings + "\n";
         m_sim = StartSimulatorIn(m_root.Folder(), kPort, kQuickLine + unit);
         ASSERT_TRUE(m_sim && m_sim->Ready());
         m_boxes = std::make_unique<BoxAnswerer>(TestName());
@@ -347,7 +416,7 @@ protected:
     }
 
     // The unit's whole log in its weekly files, by a call made at once.
-    void DownloadTheUnitsLog()
+    void DownloadTheUnitsLog(int fixes = kFixes)
     {
         const std::string unit = kUnit;
         drevant::CDrevant::GetInstance().CallVehicleNow(&unit, nullptr);
@@ -355,7 +424,7 @@ protected:
         WaitFor(
             [&] {
                 return drevant::test::WeeklyFixes(NOrbelDatabase::GetPersistentDirectory(), kUnit).size() ==
-                           static_cast<std::size_t>(kFixes) &&
+                           static_cast<std::size_t>(fixes) &&
                        !resources.Find(kUnit)->IsCallInProgress();
             },
             "the unit's log reaching its weekly files");
@@ -413,6 +482,18 @@ protected:
 };
 
 double Number(const std::string& shown) { return shown.empty() ? -1.0 : std::stod(shown); }
+
+// What a command writes to its standard output.
+std::string CommandText(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
 
 TEST_F(ProgramReportsTest, ReportsMadeFromToolsReportsShowTheDownloadedLog)
 {
@@ -539,6 +620,93 @@ TEST_F(ProgramReportsTest, ReportsMadeFromToolsReportsShowTheDownloadedLog)
     }
 
     EXPECT_EQ(ReadText(m_root.Folder() / "Kovra.log").find("dropped:"), std::string::npos);
+}
+
+// The days of the spring clock change through the real program: a unit
+// without ignition wiring logs a fix a minute from local midnight on 29
+// March 2026 (clocks forward at 01:00 UTC) for 150 minutes. The location
+// report says the unit logged no ignition over the day alone as within five
+// days round it; the position report lists every fix either way; from its
+// viewer the user exports it as PDF, as a workbook and as CSV, each read
+// back by an outside reader. The Excel Graphic workbook, with no program on
+// this desktop to open it, is told with its place.
+TEST_F(ProgramReportsTest, ClockChangeDayReportsAndExportsThroughTheMenus)
+{
+    constexpr int kDayFixes = 150;
+    const report_test::ScopedReportZone london(report_fleet::kLondon);
+    SaveDocumentWithTheUnit();
+    StartSimulatorAndProgram("session=" + std::to_string(kDayFixes) + " log-start=2026-03-29T00:00");
+    if (HasFatalFailure()) return;
+    DownloadTheUnitsLog(kDayFixes);
+    if (HasFailure()) return;
+    // Reports in local time, as the Preferences' time zone choice sets it:
+    // the day then has 23 hours.
+    OrbelPrefs.UseLocalTimeZoneForExtraction = 1;
+
+    const QDate day(2026, 3, 29);
+    const QDate fiveDaysRound = day.addDays(-2);
+    constexpr int kOneDay = 0, kFiveDays = 2;
+    const fs::path out = m_root.Folder() / "exports";
+    fs::create_directories(out);
+    ReportCentreUser user({{zentrice::eReportLocation, day, kOneDay},
+                           {zentrice::eReportLocation, fiveDaysRound, kFiveDays},
+                           {zentrice::eReportPosition, day, kOneDay,
+                            {{"PDF Files (*.pdf)", out / "position.pdf"},
+                             {"Excel Workbooks (*.xlsx)", out / "position.xlsx"},
+                             {"CSV Files (*.csv)", out / "position.csv"}}},
+                           {zentrice::eReportPosition, fiveDaysRound, kFiveDays},
+                           {zentrice::eReportExcelGraphic, day, kOneDay}});
+    const std::size_t boxesBefore = m_boxes->Texts().size();
+    ChooseToolsReports();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(user.Closed());
+    EXPECT_EQ(user.centreFaults, std::vector<std::string> {});
+
+    const std::vector<std::string> all = m_boxes->Texts();
+    const std::vector<std::string> boxes(all.begin() + static_cast<long>(boxesBefore), all.end());
+    const std::string noIgnition = "Sorry, there are no ignition messages logged for the vehicle for this period";
+    ASSERT_EQ(boxes.size(), 3u) << testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0], noIgnition);  // the day alone
+    EXPECT_EQ(boxes[1], noIgnition);  // the day within five
+    const fs::path workbook = platform::DataPath("Crystal Reports") / drevant::excel::kWorkbookName;
+    EXPECT_NE(boxes[2].find("\n" + workbook.string() + "\n"), std::string::npos) << boxes[2];
+    EXPECT_TRUE(fs::exists(workbook));
+
+    ASSERT_EQ(user.Viewed().size(), 2u);
+    for (const ShownReport& positions : user.Viewed()) {
+        const auto& units = positions.sections.at("Units");
+        ASSERT_EQ(units.size(), 1u);
+        EXPECT_EQ(units[0].at("Fixes"), std::to_string(kDayFixes));
+    }
+
+    // The exports of the day's position report, read back.
+    EXPECT_NE(CommandText("pdftotext '" + (out / "position.pdf").string() + "' -").find("Position Report"),
+              std::string::npos);
+    const auto csvRows = [](const fs::path& csv) {
+        return CommandText("python3 -c 'import csv,sys\nfor r in csv.reader(open(sys.argv[1], newline=\"\", "
+                           "encoding=\"utf-8\")): print(\"|\".join(r).rstrip(\"|\"))' '" + csv.string() + "'");
+    };
+    std::string files;
+    for (const auto& entry : fs::directory_iterator(out)) files += entry.path().filename().string() + " ";
+    ASSERT_TRUE(fs::exists(out / "position.csv")) << files;
+    const std::string csv = csvRows(out / "position.csv");
+    EXPECT_NE(csv.substr(0, csv.find('\n')).find(" Position Report"), std::string::npos) << csv;
+    // The Units row: the unit, its first and last fix, distance, fixes.
+    EXPECT_NE(csv.find("|" + std::to_string(kDayFixes) + "\n"), std::string::npos) << csv;
+    const fs::path converted = m_root.Folder() / "converted";
+    EXPECT_EQ(std::system((std::string(kSoffice) + " -env:UserInstallation=file://" +
+                           (m_root.Folder() / "office-profile").string() + " --headless --convert-to '" + kCsvFilter +
+                           "' --outdir '" + converted.string() + "' '" + (out / "position.xlsx").string() +
+                           "' >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    std::string convertedFiles;
+    for (const auto& entry : fs::directory_iterator(converted)) convertedFiles += entry.path().string() + " ";
+    const std::string sheet = csvRows(converted / "position-Report.csv");
+    EXPECT_NE(sheet.find("|" + std::to_string(kDayFixes) + "\n"), std::string::npos) << convertedFiles << sheet;
+    // The first fix as a date of the workbook: 29/03/2026 00:00 GMT.
+    EXPECT_NE(sheet.find("29/03/2026 00:00:00"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("29/03/2026 03:29:00"), std::string::npos) << sheet;  // the last, 02:29 UTC, in BST
 }
 
 }  // namespace report_cases

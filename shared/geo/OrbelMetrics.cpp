@@ -215,6 +215,11 @@ std::uint16_t InvertCourseScale(double radians) { return TruncateSaturated<std::
 // Conversions ---------------------------------------------------------------
 
 double MetresPerSecondToKph(double x) { return x < 0 ? x : x * 3.6; }
+int WholeSpeed(double speed)
+{
+    const double rounded = speed + 0.5;
+    return std::fabs(rounded) < 2147483647.0 ? static_cast<int>(rounded) : 0;
+}
 double MetresPerSecondToMph(double x) { return x < 0 ? x : x * 3600.0 / s_dblMetresPerStatuteMile; }
 double MetresPerSecondToKnots(double x) { return x < 0 ? x : x / s_dblMetresPerSecondPerKnot; }
 double KnotsToMetresPerSecond(double x) { return x < 0 ? x : x * s_dblMetresPerSecondPerKnot; }

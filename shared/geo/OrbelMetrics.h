@@ -121,6 +121,10 @@ std::uint16_t InvertCourseScale(double radians);
 // Conversions ---------------------------------------------------------------
 
 double MetresPerSecondToKph(double x);
+// A speed in any unit as the whole number every report and export shows:
+// value + 0.5 cut toward nought (the nearest, halves up, for any speed a
+// unit gives); 0 for a value no int holds.
+int WholeSpeed(double speed);
 double MetresPerSecondToMph(double x);
 double MetresPerSecondToKnots(double x);
 double KnotsToMetresPerSecond(double x);

@@ -318,6 +318,25 @@ COleDateTime CClock::ConvertSmartlyFromLocalToUTC(const COleDateTime& dt)
     return ConvertDWORD2COleDateTime(seconds);
 }
 
+COleDateTime CClock::OnClockOf(const COleDateTime& earlier, const COleDateTime& later)
+{
+    if (earlier.GetStatus() != COleDateTime::valid || later.GetStatus() != COleDateTime::valid) {
+        return later;
+    }
+    const double offsetAtEarlier = ConvertSmartlyFromUTCToLocal(earlier).m_dt - earlier.m_dt;
+    const double offsetAtLater = ConvertSmartlyFromUTCToLocal(later).m_dt - later.m_dt;
+    return Equalize(COleDateTime(later.m_dt + offsetAtLater - offsetAtEarlier));
+}
+
+COleDateTime CClock::LocalDateOnClockOf(const COleDateTime& reference, const COleDateTime& utc)
+{
+    if (reference.GetStatus() != COleDateTime::valid || utc.GetStatus() != COleDateTime::valid) {
+        return GetDateOnly(ConvertSmartlyFromUTCToLocal(utc));
+    }
+    const double offset = ConvertSmartlyFromUTCToLocal(reference).m_dt - reference.m_dt;
+    return GetDateOnly(Equalize(COleDateTime(utc.m_dt + offset)));
+}
+
 COleDateTime CClock::ConvertUTCTime(const COleDateTime& dt, bool toLocal)
 {
     return toLocal && dt.GetStatus() != COleDateTime::invalid ? ConvertSmartlyFromUTCToLocal(dt) : dt;

@@ -99,6 +99,16 @@ public:
     static COleDateTime ConvertSmartlyFromUTCToLocal(const COleDateTime& dt);
     static COleDateTime ConvertSmartlyFromLocalToUTC(const COleDateTime& dt);
     static COleDateTime ConvertUTCTime(const COleDateTime& dt, bool toLocal);
+    // The UTC time `later` as a clock reads it that keeps the local offset
+    // in force at `earlier`: `later` moved by the change of offset between
+    // the two. A period of local days, its end read on its start's clock,
+    // spans whole days even when a day of it has 23 or 25 hours.
+    static COleDateTime OnClockOf(const COleDateTime& earlier, const COleDateTime& later);
+    // The local date of the UTC moment on a clock that keeps the offset in
+    // force at `reference`: the date of a shift day whose times of day were
+    // set on that clock (the period's start), so that after a clock change
+    // in the period each day still shows its own date.
+    static COleDateTime LocalDateOnClockOf(const COleDateTime& reference, const COleDateTime& utc);
     // Seconds since 1970 UTC; 0 for an invalid date-time or one outside 1970-2105.
     static std::uint32_t ConvertCOleDateTime2DWORD(const COleDateTime& dt);
     // The UTC date-time of seconds since 1970.

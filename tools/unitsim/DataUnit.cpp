@@ -44,7 +44,7 @@ DataUnit::DataUnit(const UnitScript& unit, Line& line, OfficeLog& log, UnitMemor
     : m_unit(unit),
       m_line(line),
       m_log(log),
-      m_sessionLog(unit.seed, std::max(unit.session, 0), unit.journeys, unit.canned),
+      m_sessionLog(unit.seed, std::max(unit.session, 0), unit.journeys, unit.canned, unit.logStart),
       m_noise(unit.seed),
       m_acknowledged(memory.acknowledged),
       m_faulted(memory.faulted),
@@ -289,7 +289,7 @@ void DataUnit::SendHeader() {
     raw.capabilities = static_cast<std::uint8_t>(m_unit.capabilities);
     raw.softwareMajor = kRevisionMajor;
     raw.softwareMinor = kRevisionMinor;
-    FixRecordFields::FromDateTime(raw.time, SessionLog::Start());
+    FixRecordFields::FromDateTime(raw.time, m_sessionLog.LogStart());
     FixRecordFields::FromDateTime(raw.clockUpdate, COleDateTime::GetCurrentTime());
     SendFrame(Frame(header));
     const auto stamp = [this](std::uint16_t kind) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <sstream>
 
 namespace unitsim {
@@ -259,6 +260,7 @@ private:
         }
         if (key == "special") return SpecialSetting(unit, value);
         if (key == "journey") return JourneySetting(unit, value);
+        if (key == "log-start") return LogStartSetting(unit, value);
         if (key == "sync") return value == "no" ? (unit.answerSync = false, "") : "sync=no expected";
         if (key == "fault") {
             const auto at = value.find('@');
@@ -296,6 +298,18 @@ private:
         if (!unit.journeys.empty() && journey.onMinute <= unit.journeys.back().offMinute)
             return "a journey must start after the one before ends";
         unit.journeys.push_back(journey);
+        return "";
+    }
+
+    // log-start=<yyyy>-<mm>-<dd>T<hh>:<mm>: the UTC time of the log's first fix.
+    static std::string LogStartSetting(UnitScript& unit, const std::string& value) {
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, used = 0;
+        if (std::sscanf(value.c_str(), "%4d-%2d-%2dT%2d:%2d%n", &year, &month, &day, &hour, &minute, &used) != 5 ||
+            used != static_cast<int>(value.size()))
+            return "log-start=<yyyy-mm-dd>T<hh:mm> expected";
+        const COleDateTime start(year, month, day, hour, minute, 0);
+        if (start.GetStatus() != COleDateTime::valid) return "log-start is not a date";
+        unit.logStart = start;
         return "";
     }
 

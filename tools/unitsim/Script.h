@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/datetime/COleDateTime.h"
 #include "tools/unitsim/DeviceScript.h"
 
 namespace unitsim {
@@ -58,6 +59,7 @@ struct UnitScript {
     // (header, time stamps, upload counts, the download with acknowledgements).
     int session = -1;
     std::vector<JourneyScript> journeys;  // ignition records in the session log, in time order
+    COleDateTime logStart {2025, 1, 1, 0, 0, 0};  // UTC time of the session log's first fix
     int ackEvery = 50;            // fixes between acknowledgement requests
     int canned = 0;               // this record of the log (1-based) is a driver's canned message (0: none)
     int capabilities = 0;         // header capability bits

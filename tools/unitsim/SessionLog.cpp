@@ -42,12 +42,10 @@ std::uint32_t RecordedDistance(double metres) {
     return static_cast<std::uint32_t>(std::min(metres, static_cast<double>(kMaxDistance)));
 }
 
-COleDateTime AtMinute(int minute) { return SessionLog::Start() + COleDateTimeSpan(0, 0, minute, 0); }
-
 // `distance`: from the fix before, in the record's units (a logged fix's
 // field; 0 leaves the record's own default).
 template <class FixRecord>
-Bytes FixRecordAt(const SessionLog::Position& at, int minute, int sequence, std::uint16_t distance = 0) {
+Bytes FixRecordAt(const SessionLog::Position& at, const COleDateTime& time, int sequence, std::uint16_t distance = 0) {
     FixRecord fix;
     fix.SetToDefault();
     auto& raw = RawOf<SGsmFixRaw>(fix);
@@ -56,7 +54,7 @@ Bytes FixRecordAt(const SessionLog::Position& at, int minute, int sequence, std:
     raw.latitude = ToRaw(at.latitude);
     raw.longitude = ToRaw(at.longitude);
     raw.speed = static_cast<std::uint16_t>(std::lround(at.speedMetresPerSecond * kRawSpeed));
-    FixRecordFields::FromDateTime(raw.time, AtMinute(minute));
+    FixRecordFields::FromDateTime(raw.time, time);
     return Frame(fix);
 }
 
@@ -64,8 +62,9 @@ Bytes FixRecordAt(const SessionLog::Position& at, int minute, int sequence, std:
 
 COleDateTime SessionLog::Start() { return COleDateTime(2025, 1, 1, 0, 0, 0); }
 
-SessionLog::SessionLog(std::uint32_t seed, int fixes, const std::vector<JourneyScript>& journeys, int cannedRecord)
-    : m_cannedRecord(cannedRecord) {
+SessionLog::SessionLog(std::uint32_t seed, int fixes, const std::vector<JourneyScript>& journeys, int cannedRecord,
+                       const COleDateTime& start)
+    : m_cannedRecord(cannedRecord), m_start(start) {
     PlanTrack(seed, fixes, journeys);
     // (minute, order within the minute, kind): on, then the fix, then off.
     std::vector<std::tuple<int, int, Kind>> entries;
@@ -107,13 +106,15 @@ void SessionLog::PlanTrack(std::uint32_t seed, int fixes, const std::vector<Jour
 
 Bytes SessionLog::FixFrame(int minute, int sequence, bool realTime) const {
     const Position at = FixPosition(minute);
-    if (realTime) return FixRecordAt<CGsmRealTimeFix>(at, minute, sequence);
+    if (realTime) return FixRecordAt<CGsmRealTimeFix>(at, AtMinute(minute), sequence);
     // A logged fix also says how far the unit went since the fix before it.
     const double metres = minute > 0 ? LegMetres(minute - 1, minute) : 0.0;
     const auto distance = static_cast<std::uint16_t>(
         std::min<long>(std::lround(metres / kRawFixMetres), std::numeric_limits<std::uint16_t>::max()));
-    return FixRecordAt<CGsmDownloadFix>(at, minute, sequence, distance);
+    return FixRecordAt<CGsmDownloadFix>(at, AtMinute(minute), sequence, distance);
 }
+
+COleDateTime SessionLog::AtMinute(int minute) const { return m_start + COleDateTimeSpan(0, 0, minute, 0); }
 
 SessionLog::Position SessionLog::FixPosition(int minute) const {
     return m_track.at(static_cast<std::size_t>(std::clamp(minute, 0, static_cast<int>(m_track.size()) - 1)));

@@ -50,11 +50,17 @@ public:
         double speedMetresPerSecond = 0.0;
     };
 
-    // When every unit's log begins: the header carries it on every call, so
-    // the office can tell a continued log from a new one.
+    // When a unit's log begins unless its script says (log-start=): the
+    // header carries it on every call, so the office can tell a continued
+    // log from a new one.
     static COleDateTime Start();
 
-    SessionLog(std::uint32_t seed, int fixes, const std::vector<JourneyScript>& journeys, int cannedRecord = 0);
+    SessionLog(std::uint32_t seed, int fixes, const std::vector<JourneyScript>& journeys, int cannedRecord = 0,
+               const COleDateTime& start = Start());
+
+    const COleDateTime& LogStart() const { return m_start; }
+    // The UTC time of a minute of the log.
+    COleDateTime AtMinute(int minute) const;
 
     int Size() const { return static_cast<int>(m_entries.size()); }
     const std::vector<Entry>& Entries() const { return m_entries; }
@@ -75,6 +81,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<Position> m_track;  // by minute
     int m_cannedRecord = 0;         // 1-based log record sent as a canned message (0: none)
+    COleDateTime m_start;           // UTC time of minute 0
 };
 
 }  // namespace unitsim

@@ -54,6 +54,8 @@
 //        journey=<on>-<off>     a session unit's ignition goes on and off at these minutes
 //                               after its log's start: two ignition records join its log
 //                               (repeatable, each journey after the one before)
+//        log-start=<yyyy-mm-dd>T<hh:mm>   UTC time of a session unit's first fix
+//                               (default 2025-01-01T00:00)
 //        ack-every=<n> caps=<bits> accept-geofences=<n> purpose=<n> claims=<number>
 //                               acknowledgement interval, header capabilities (1 phonebook
 //                               upload, 2 geofence upload, 4 time-stamp protocol, 8

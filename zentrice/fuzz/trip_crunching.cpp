@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CShiftInfo shift(shiftWindow);
 
     CTripChunk trip(tripPeriod.GetStart(), tripPeriod.GetEnd());
-    CTripCruncher cruncher(info);
+    CTripCruncher cruncher(info, false);
     cruncher.Crunch(trip, messages, analysis, shift, stopMinutes);
     CCuteChunk powerTakeOff(tripPeriod.GetStart(), tripPeriod.GetEnd());
     cruncher.CrunchPowerTakeOff(powerTakeOff, events,

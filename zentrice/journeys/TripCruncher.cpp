@@ -190,9 +190,17 @@ int CTripCruncher::FlagShiftChunks(CTripChunk& trip, const CAnyChunk& analysisPe
         }
     }
 
+    // The period's days as the shift counts them: its end read on the clock
+    // of its start, on which the shift's times of day were set, so a local
+    // day of 23 or 25 hours is still one shift day.
+    const COleDateTime end = m_boLocalDays ? CClock::OnClockOf(analysisPeriod.GetStart(), analysisPeriod.GetEnd())
+                                           : analysisPeriod.GetEnd();
     COleDateTime firstDay = CClock::GetDateOnly(analysisPeriod.GetStart());
-    COleDateTime endDay = CClock::GetDateOnly(analysisPeriod.GetEnd());
-    if (CClock::GetTimeOnly(shift.GetStartTimeOfDay()) < CClock::GetTimeOnly(analysisPeriod.GetStart())) {
+    COleDateTime endDay = CClock::GetDateOnly(end);
+    // Times of day in whole seconds: day fractions of dates years apart
+    // differ in their last bits.
+    if (CClock::GetSecondsInTimePart(shift.GetStartTimeOfDay()) <
+        CClock::GetSecondsInTimePart(analysisPeriod.GetStart())) {
         firstDay = CClock::AddOneDayToDateTime(firstDay);
         endDay = CClock::AddOneDayToDateTime(endDay);
     }

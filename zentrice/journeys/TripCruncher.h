@@ -28,7 +28,9 @@ class IDailyVehicleData;
 
 class CTripCruncher {
 public:
-    explicit CTripCruncher(const CReportCalculationInfo& info) : m_pInfo(&info) {}
+    // `localDays`: the report's days are local days (its period and shift
+    // were entered in local time), so a day may have 23 or 25 hours.
+    CTripCruncher(const CReportCalculationInfo& info, bool localDays) : m_pInfo(&info), m_boLocalDays(localDays) {}
     virtual ~CTripCruncher() = default;
 
     void Crunch(CTripChunk& trip, CMessageCollection& messages, const CAnyChunk& analysisPeriod, IShiftInfo& shift,
@@ -61,6 +63,7 @@ private:
     bool m_boHasIgnitionData = false;
     CLocation m_LastEventPosition;
     const CReportCalculationInfo* m_pInfo;
+    bool m_boLocalDays;
 
     static COleDateTime InvalidTime();
 };

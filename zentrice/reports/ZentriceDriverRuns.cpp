@@ -142,7 +142,7 @@ CZentrice::E_ReportErrorType CZentrice::CreateDriverReport(E_DriverReportType ty
         }
         auto& trip = chunks.trips.emplace_back(std::make_unique<CTripChunk>(unitTrip.GetStart(), unitTrip.GetEnd()));
         CShiftInfo shift(run.S());
-        CTripCruncher(m_CalculationInfo).Crunch(*trip, *messages, unitTrip, shift, m_nMinutesToDetectUnitStopped);
+        CTripCruncher(m_CalculationInfo, m_boUseLocalTime).Crunch(*trip, *messages, unitTrip, shift, m_nMinutesToDetectUnitStopped);
         AttachJourneysToLogons(*trip, *unitChunk);
     }
     logons.UnflagSpansOutside(run.A());

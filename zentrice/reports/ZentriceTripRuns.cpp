@@ -46,7 +46,7 @@ CZentrice::E_ReportErrorType CZentrice::CreateVehicleReport(E_JauntReportType ty
     CCuteChunk powerTakeOff(tripPeriod.GetStart(), tripPeriod.GetEnd());
     CShiftInfo shift(run.S());
     const CChunk eventsPeriod(messages->GetTimeStampOfFirstMessage(), messages->GetTimeStampOfLastMessage());
-    CTripCruncher cruncher(m_CalculationInfo);
+    CTripCruncher cruncher(m_CalculationInfo, m_boUseLocalTime);
     cruncher.Crunch(trip, *messages, run.A(), shift, m_nMinutesToDetectUnitStopped);
     cruncher.CrunchPowerTakeOff(powerTakeOff, *events, eventsPeriod);
     AttachPowerTakeOff(powerTakeOff, trip);
@@ -97,7 +97,7 @@ CZentrice::E_ReportErrorType CZentrice::CreateGroupReport(E_DestinationType)
         }
         CTripChunk trip(tripPeriod.GetStart(), tripPeriod.GetEnd());
         CShiftInfo shift(run.S());
-        CTripCruncher cruncher(m_CalculationInfo);
+        CTripCruncher cruncher(m_CalculationInfo, m_boUseLocalTime);
         cruncher.Crunch(trip, *messages, run.A(), shift, m_nMinutesToDetectUnitStopped);
         cruncher.FillDailyVehicleData(trip, vehicle, shift, run.S());
     }

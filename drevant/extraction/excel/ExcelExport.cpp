@@ -191,7 +191,9 @@ bool ExtractToExcel(const std::string& /*title*/, bool local, const COleDateTime
         std::filesystem::remove(path, ignored);
         return Fail(path, lxw_strerror(closed));
     }
-    platform::UserServices().OpenDocument(path);
+    if (!platform::UserServices().OpenDocument(path)) {
+        Box(WithText(kNotOpenedText, path), platform::MessageIcon::Information);
+    }
     return true;
 }
 

@@ -25,6 +25,10 @@ namespace drevant::excel {
 
 inline constexpr const char* kWorkbookName = "Excel Graphic.xlsx";
 inline constexpr const char* kNoMessagesText = "No Messages for selected unit over defined period.";
+// Shown when no program of the desktop took the workbook: where it is.
+inline constexpr const char* kNotOpenedText =
+    "The workbook was written to\n%s\nbut no program on this computer opens it. Open it from there with a "
+    "spreadsheet program.";
 inline constexpr const char* kNotWrittenText = "The workbook %s could not be written:\n%s";
 inline constexpr const char* kTruncatedText =
     "Vehicle: %s\n\nWarning: this vehicle has more than 65530 location fixes over the chosen period.\n"

@@ -103,7 +103,7 @@ std::vector<SFixRow> FixRows(const CMessageCollection& fixes, bool local, bool m
         const COleDateTime utc = position.GetUTCDateTimeStamp();
         double bearing = 0;
         rows.push_back({local ? CClock::ConvertSmartlyFromUTCToLocal(utc) : utc,
-                        metric ? fix->GetSpeedKph() : fix->GetSpeedMph(),
+                        metric ? fix->GetSpeedKphRounded() : fix->GetSpeedMphRounded(),
                         NOrbelMetrics::GetDistance(home.longitude, home.latitude, position.GetLongitude(),
                                                    position.GetLatitude(), bearing, NOrbelMetrics::eDistanceHaversine,
                                                    metric)});

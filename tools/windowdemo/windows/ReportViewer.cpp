@@ -2,7 +2,7 @@
 // a file, that file is shown as a report of the kind (21, position, when not
 // given); without one, a report of the kind is generated from its layout
 // (--units N units, five rows each) into the data root, where the kind's
-// runner would write it.
+// runner would write it. "report-viewer-export" shows its export dialog.
 #include "tools/windowdemo/DemoRegistry.h"
 
 #include "drevant/facade/Drevant.h"
@@ -151,3 +151,7 @@ QWidget* MakeReportViewer(const windowdemo::DemoOptions& options)
 }  // namespace
 
 KOVRA_DEMO_WINDOW("report-viewer", reportviewerdemo::MakeReportViewer);
+// "report-viewer-export": the viewer's export dialog (format and destination).
+KOVRA_DEMO_WINDOW("report-viewer-export", [](const windowdemo::DemoOptions&) -> QWidget* {
+    return lumvex::reports::CReportDialog::NewExportDialog("Position Report").release();
+});

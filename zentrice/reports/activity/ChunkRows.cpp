@@ -145,7 +145,7 @@ void CChunkRowWriter::Add(const CAnyOrbelChunk& chunk, const COleDateTime& shift
     }
     COleDateTime day(0.0);
     if (chunk.IsFlagged() && shiftDay.m_dt != 0.0) {
-        day = CClock::GetDateOnly(CClock::ConvertSmartlyFromUTCToLocal(shiftDay));
+        day = CClock::LocalDateOnClockOf(m_PeriodStart, shiftDay);
     }
     const auto shown = [this](const COleDateTime& utc) {
         return m_boLocalTime ? CClock::ConvertSmartlyFromUTCToLocal(utc) : utc;

@@ -57,7 +57,12 @@ struct SEconomy {
 
 class CChunkRowWriter {
 public:
-    explicit CChunkRowWriter(bool localTime) : m_boLocalTime(localTime) {}
+    // `periodStart`: the UTC start of the report's period, on whose clock
+    // the shift's times of day were set.
+    CChunkRowWriter(bool localTime, const COleDateTime& periodStart)
+        : m_boLocalTime(localTime), m_PeriodStart(periodStart)
+    {
+    }
 
     // Starts a step: rows from 0, the threshold in seconds, the look-ups.
     void BeginStep(int threshold, const Lookups& lookups = {});
@@ -72,6 +77,7 @@ private:
     void AddPlaces(const CAnyOrbelChunk& chunk, CTableEntry& row) const;
 
     bool m_boLocalTime;
+    COleDateTime m_PeriodStart;
     int m_nRowCount = -1;
     int m_nThreshold = 0;
     Lookups m_Lookups{};

@@ -63,7 +63,7 @@ CJauntData::CJauntData(const CTripChunk& trip, const CCuteChunk& powerTakeOff, c
       m_lOdometerUnit(odometerUnit),
       m_nMinutesToDetectStop(minutesToDetectStop),
       m_nSecondsBetweenFixes(secondsBetweenFixes),
-      m_Writer(localTime)
+      m_Writer(localTime, analysisPeriod.GetStart())
 {
 }
 

@@ -47,9 +47,9 @@ struct SSpeed {
 
     static SSpeed OfMetresPerSecond(double ms)
     {
-        return {ms, RoundedToNearest(NOrbelMetrics::MetresPerSecondToKph(ms)),
-                RoundedToNearest(NOrbelMetrics::MetresPerSecondToMph(ms)),
-                RoundedToNearest(NOrbelMetrics::MetresPerSecondToKnots(ms))};
+        return {ms, NOrbelMetrics::WholeSpeed(NOrbelMetrics::MetresPerSecondToKph(ms)),
+                NOrbelMetrics::WholeSpeed(NOrbelMetrics::MetresPerSecondToMph(ms)),
+                NOrbelMetrics::WholeSpeed(NOrbelMetrics::MetresPerSecondToKnots(ms))};
     }
 };
 
@@ -266,7 +266,9 @@ void CPositionData::AddFixRow(const SPositionCandidate& candidate, SUnitTrack& t
     row.recordType = eFixRecord;
     row.unitIndex = m_nUnitsAdded + 1;
     row.compressions = candidate.folded;
-    row.shiftDay = CClock::GetDateOnly(m_Display.ConvertForUser(candidate.shiftDay));
+    row.shiftDay = m_Display.IsUsedLocalTime()
+                       ? CClock::LocalDateOnClockOf(m_AnalysisPeriod.GetStart(), candidate.shiftDay)
+                       : CClock::GetDateOnly(candidate.shiftDay);
     row.fixTime = m_Display.ConvertForUser(fixTime);
     row.latitude = location.GetLat();
     row.longitude = location.GetLong();

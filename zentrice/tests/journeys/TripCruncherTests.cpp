@@ -60,7 +60,7 @@ CChunk Shift(int startHour, int endHour)
 struct STrip {
     CReportCalculationInfo info;
     CTripChunk trip{At(0), At(0, 0, 2)};
-    CTripCruncher cruncher{info};
+    CTripCruncher cruncher{info, false};
 
     void Crunch(CMessageCollection& messages, const CChunk& shift = Shift(0, 24))
     {
@@ -236,7 +236,7 @@ TEST(TripCruncher, PowerTakeOffIntervalsFromRealTimeEvents)
         return r;
     }());
     CReportCalculationInfo info;
-    CTripCruncher cruncher(info);
+    CTripCruncher cruncher(info, false);
     CCuteChunk parent(At(0), At(0, 0, 2));
     cruncher.CrunchPowerTakeOff(parent, *events, CChunk(At(9), At(12)));
     const CAnyOrbelChunk* active = nullptr;
@@ -311,7 +311,7 @@ TEST(TripCruncher, DailyTotalsPerShiftDayWithPowerTakeOffUnderJourneys)
         return r;
     }());
     CReportCalculationInfo info;
-    CTripCruncher cruncher(info);
+    CTripCruncher cruncher(info, false);
     CTripChunk trip(At(0), At(0, 0, 3));
     CShiftInfo shift(Shift(0, 24));
     cruncher.Crunch(trip, *messages, CChunk(At(0), At(0, 0, 3)), shift, 5);

@@ -4,6 +4,9 @@
 // the offset in force at each of its ends.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "platform/dispatch/UserServices.h"
 #include "shared/time/Clock.h"
 #include "zentrice/reports/Zentrice.h"
@@ -124,6 +127,97 @@ TEST(ClockChangeShiftWindow, EachEndTakesTheOffsetInForceAtIt)
         EXPECT_EQ(dialog.GetShiftWindow().GetStart().Format(), c.windowStart.Format());
         EXPECT_EQ(dialog.GetShiftWindow().GetEnd().Format(), c.windowEnd.Format());
     }
+}
+
+}  // namespace
+}  // namespace report_test
+
+namespace report_test {
+namespace {
+
+// The local days a location report over the days counts (the shift days
+// of its chunks inside the shift) and the seconds it counts in them.
+struct SCountedDays {
+    std::set<std::string> days;
+    long seconds = 0;
+    bool operator==(const SCountedDays&) const = default;
+};
+
+// The location report of the days counts each of them once, a whole shift
+// day each, on the day of a clock change too: the day alone, and the same
+// day within a wider period, as the first, middle and last day.
+TEST_F(ClockChangeReportTest, LocationReportCountsEachLocalDayOnce)
+{
+    ASSERT_TRUE(logdb_test::Download(kUnit, FixesFrom(Day(3, 29))));
+    ASSERT_TRUE(logdb_test::Download(kUnit, FixesFrom(Day(10, 24, 23))));
+    const auto counted = [this](const COleDateTime& firstDay, const COleDateTime& lastDay) {
+        const std::string path = m_store.Root() + "jaunt.sqlite";
+        CZentrice request = CZentrice::UserDialogFormat(
+            kUnit, CChunk(firstDay, CClock::AddOneDayToDateTime(lastDay)), CChunk(Time(0), Time(0)), true);
+        request.SetFileCreationPath(path);
+        SCountedDays result;
+        if (request.CreateJauntReport(CZentrice::eDefaultDestination) == CZentrice::eReportNotWritten) return result;
+        const SReportFile report = ReadReportFile(path);
+        const SReportTable& chunks = report.Table("Chunks");
+        const auto inside = chunks.Column("Inside Shift");
+        const auto days = chunks.Column("Shift-Day");
+        const auto seconds = chunks.Column("Time");
+        for (std::size_t row = 0; row < inside.size(); ++row) {
+            if (inside[row] != "1") continue;
+            result.days.insert(days.at(row).substr(0, 10));
+            result.seconds += std::stol(seconds.at(row));
+        }
+        return result;
+    };
+    constexpr long kDay = 86400;
+    struct Case {
+        COleDateTime firstDay, lastDay;
+        SCountedDays expected;
+    };
+    const Case cases[] = {
+        {Day(3, 29), Day(3, 29), {{"2026-03-29"}, kDay}},
+        {Day(3, 28), Day(3, 30), {{"2026-03-28", "2026-03-29", "2026-03-30"}, 3 * kDay}},
+        {Day(3, 27), Day(3, 29), {{"2026-03-27", "2026-03-28", "2026-03-29"}, 3 * kDay}},
+        {Day(3, 29), Day(3, 31), {{"2026-03-29", "2026-03-30", "2026-03-31"}, 3 * kDay}},
+        {Day(10, 25), Day(10, 25), {{"2026-10-25"}, kDay}},
+        {Day(10, 24), Day(10, 26), {{"2026-10-24", "2026-10-25", "2026-10-26"}, 3 * kDay}},
+        {Day(10, 23), Day(10, 25), {{"2026-10-23", "2026-10-24", "2026-10-25"}, 3 * kDay}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstDay.Format("%d/%m") + " to " + c.lastDay.Format("%d/%m"));
+        const SCountedDays found = counted(c.firstDay, c.lastDay);
+        EXPECT_EQ(found.days, c.expected.days);
+        EXPECT_EQ(found.seconds, c.expected.seconds);
+    }
+}
+
+}  // namespace
+}  // namespace report_test
+
+namespace report_test {
+namespace {
+
+// A position report over the three local days round the autumn change
+// gives each fix the local day it was logged on: the first fixes of 25
+// October (00:00 BST) and of 26 October (00:00 GMT, an hour later in the
+// shift's clock than its start) each their own day.
+TEST_F(ClockChangeReportTest, PositionReportShowsEachFixsOwnShiftDayAfterTheAutumnChange)
+{
+    ASSERT_TRUE(logdb_test::Download(kUnit, FixesFrom(Day(10, 24, 23))));
+    ASSERT_TRUE(logdb_test::Download(kUnit, FixesFrom(Day(10, 26))));
+    const std::string path = m_store.Root() + "position.sqlite";
+    CZentrice request = CZentrice::ReportCentreFormat(kUnit, Day(10, 24), Day(10, 26), Time(0), Time(0), Time(0),
+                                                      Time(0), false, false, true);
+    request.SetSelectedUnitsInfo({kUnit});
+    request.SetFileCreationPath(path);
+    ASSERT_EQ(request.CreatePositionReport(CZentrice::eDefaultDestination), CZentrice::eReportWritten);
+    const SReportFile report = ReadReportFile(path);
+    const auto fixTimes = report.Table("Positions").Column("Fix Timestamp");
+    const auto shiftDays = report.Table("Positions").Column("Shift Day");
+    std::map<std::string, std::string> dayOf;
+    for (std::size_t row = 0; row < fixTimes.size(); ++row) dayOf[fixTimes[row]] = shiftDays[row].substr(0, 10);
+    EXPECT_EQ(dayOf["2026-10-25 00:00:00"], "2026-10-25");
+    EXPECT_EQ(dayOf["2026-10-26 00:00:00"], "2026-10-26");
 }
 
 }  // namespace

@@ -289,3 +289,51 @@ TEST_F(ExcelExportTest, NoDataAndUnwritableWorkbook)
 }
 
 }  // namespace
+
+namespace {
+
+// A desktop where no program takes a workbook.
+class NoOpenerServices : public RecordingUserServices {
+public:
+    bool OpenDocument(const std::string& path) override
+    {
+        RecordingUserServices::OpenDocument(path);
+        return false;
+    }
+};
+
+// Speeds are whole numbers rounded to the nearest, as the position report
+// shows the same fixes (a speed with a fraction of .6 mph is not cut); and
+// where no program opens the workbook, the user is told where it is.
+TEST_F(ExcelExportTest, SpeedsRoundedAsThePositionReportAndAnUnopenedWorkbookIsTold)
+{
+    NoOpenerServices services;
+    platform::SetUserServices(&services);
+    struct Case {
+        double kph;
+        const char* mph;
+    };
+    const Case cases[] = {{62.12, "39"}, {99.0, "62"}, {62.5, "39"}, {61.0, "38"}, {0.0, "0"}};
+    std::vector<MessagePtr> fixes;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        fixes.push_back(logdb_test::Fix(static_cast<int>(i + 1), At(2006, 3, 5, 8, static_cast<int>(i), 0), 51.5,
+                                        -0.12, cases[i].kph));
+    }
+    ASSERT_TRUE(logdb_test::Download("VAN01", fixes));
+    EXPECT_TRUE(Export({"VAN01"}, false));
+    const std::string sheet = ZipPart(Workbook(), "xl/worksheets/sheet1.xml");
+    const auto speeds = AllMatches(sheet, R"x(<c r="B(?:[3-9])"[^>]*><v>([^<]*)</v>)x");
+    ASSERT_EQ(speeds.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(speeds[i], cases[i].mph) << cases[i].kph;
+
+    std::vector<std::string> boxes;
+    for (const auto& call : services.Calls()) {
+        if (call.kind == RecordingUserServices::CallKind::MessageBox) boxes.push_back(call.texts.at(1));
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("\n" + Workbook().string() + "\n"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(std::filesystem::exists(Workbook()));
+    platform::SetUserServices(&m_services);
+}
+
+}  // namespace

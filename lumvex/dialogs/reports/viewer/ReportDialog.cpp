@@ -25,8 +25,16 @@ namespace lumvex::reports {
 namespace {
 
 constexpr int kPdfResolution = 300;
-constexpr const char* kExportExtension = "pdf";
-constexpr const char* kExportFilter = "PDF Files (*.pdf)|*.pdf||";
+constexpr const char* kExportCaption = "Export Report";
+
+// The file dialog's filter of the export formats ("name|pattern|...||").
+std::string ExportFilter()
+{
+    std::string filter;
+    for (const SExportFormat& format : ExportFormats())
+        filter += std::string(format.filter) + "|*." + format.extension + "|";
+    return filter + "|";
+}
 
 QPageLayout ReportPageLayout()
 {
@@ -215,12 +223,27 @@ bool CReportDialog::PrintTo(QPrinter& printer)
     return Render(printer, painter);
 }
 
+bool CReportDialog::Export(const std::string& path, EExportFormat format)
+{
+    if (format == EExportFormat::ePdf)
+        return ExportPdf(path);
+    if (!HasSomethingToPrint())
+        return false;
+    const std::string fault = format == EExportFormat::eWorkbook ? ExportWorkbook(*m_document, m_caption, path)
+                                                                 : ExportCsv(*m_document, m_caption, path);
+    if (!fault.empty()) {
+        ShowPage(m_current);
+        ShowMessage(fault);
+    }
+    return fault.empty();
+}
+
 void CReportDialog::OnExportButton()
 {
     if (!HasSomethingToPrint())
         return;
-    if (const std::optional<std::string> path = ChooseExportFile())
-        ExportPdf(*path);
+    if (const std::optional<SExportChoice> choice = ChooseExport())
+        Export(choice->path, choice->format);
 }
 
 void CReportDialog::OnPrintButton()
@@ -234,13 +257,31 @@ void CReportDialog::OnPrintButton()
         PrintTo(printer);
 }
 
-std::optional<std::string> CReportDialog::ChooseExportFile()
+std::unique_ptr<platform::ui::CFileDialogEx> CReportDialog::NewExportDialog(const std::string& titleText,
+                                                                             QWidget* parent)
 {
-    platform::ui::CFileDialogEx dialog(false, kExportExtension, std::string(m_kind.titleText) + ".pdf",
-                                       platform::ui::OFN_OVERWRITEPROMPT, kExportFilter, this);
-    if (dialog.DoModal() != platform::ui::IDOK)
+    const SExportFormat& first = ExportFormats().front();
+    auto dialog = std::make_unique<platform::ui::CFileDialogEx>(
+        false, first.extension, titleText + "." + first.extension, platform::ui::OFN_OVERWRITEPROMPT, ExportFilter(),
+        parent);
+    dialog->SetTitle(kExportCaption);
+    // The file type chosen is the format; a name typed without an
+    // extension takes that format's.
+    platform::ui::CFileDialogEx* files = dialog.get();
+    connect(files, &QFileDialog::filterSelected, files, [files](const QString& filter) {
+        if (const auto format = ExportFormatOfFilter(platform::ui::FromQt(filter)))
+            files->setDefaultSuffix(ExportFormatOf(*format).extension);
+    });
+    return dialog;
+}
+
+std::optional<CReportDialog::SExportChoice> CReportDialog::ChooseExport()
+{
+    const std::unique_ptr<platform::ui::CFileDialogEx> dialog = NewExportDialog(m_kind.titleText, this);
+    if (dialog->DoModal() != platform::ui::IDOK)
         return std::nullopt;
-    return dialog.GetPathName();
+    const auto format = ExportFormatOfFilter(platform::ui::FromQt(dialog->selectedNameFilter()));
+    return SExportChoice {dialog->GetPathName(), format.value_or(ExportFormats().front().format)};
 }
 
 bool CReportDialog::ChoosePrinter(QPrinter& printer)

@@ -1,5 +1,5 @@
 // The report viewer: a resizable dialog that shows a finished report file
-// page by page, prints it and exports it as PDF.
+// page by page, prints it and exports it as PDF, an Excel workbook or CSV.
 //
 // The kind chooses the layout, the caption ("<program name> <title>") and
 // the file (the one its runner writes, unless a file is given). The file is
@@ -10,9 +10,11 @@
 #pragma once
 
 #include "lumvex/dialogs/reports/viewer/ReportDocument.h"
+#include "lumvex/dialogs/reports/viewer/ReportExport.h"
 #include "lumvex/dialogs/reports/viewer/ReportKinds.h"
 #include "lumvex/dialogs/reports/viewer/ReportPages.h"
 #include "lumvex/dialogs/reports/viewer/ReportPainter.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/ResizeableDialog.h"
 
 #include <QWidget>
@@ -77,14 +79,29 @@ public:
     // Writes every page as PDF; false (and a message) when there is nothing
     // to print or the file cannot be written.
     bool ExportPdf(const std::string& path);
+    // Writes the report in the format; false (and a message) when there is
+    // nothing to export or the file cannot be written.
+    bool Export(const std::string& path, EExportFormat format);
     bool PrintTo(QPrinter& printer);
+
+    // What the user chose to export to.
+    struct SExportChoice {
+        std::string path;
+        EExportFormat format = EExportFormat::ePdf;
+    };
 
     void OnExportButton();
     void OnPrintButton();
 
+    // The export dialog, unshown: the file types of the formats, the
+    // destination, a name from the report's title.
+    static std::unique_ptr<platform::ui::CFileDialogEx> NewExportDialog(const std::string& titleText,
+                                                                        QWidget* parent = nullptr);
+
 protected:
     // What the user is asked; tests replace them.
-    virtual std::optional<std::string> ChooseExportFile();
+    // The export dialog: the format (the file type) and the destination.
+    virtual std::optional<SExportChoice> ChooseExport();
     virtual bool ChoosePrinter(QPrinter& printer);
     virtual void ShowMessage(const std::string& text);
 

@@ -305,8 +305,14 @@ std::vector<SReportRow> CReportDocument::Rows(std::size_t section, std::int64_t 
                               lastRowId = rowId;
                               SReportRow row;
                               const std::string at = where + ", row " + std::to_string(first + rows.size() + 1);
-                              for (std::size_t i = 0; i < s.columns.size(); ++i)
+                              row.dates.resize(s.columns.size());
+                              for (std::size_t i = 0; i < s.columns.size(); ++i) {
                                   row.cells.push_back(Format(s.columns[i], values[i], at));
+                                  const bool date = s.columns[i].value == EValue::eDate ||
+                                                    s.columns[i].value == EValue::eDay;
+                                  if (date && s.columns[i].lookup == nullptr && !row.cells.back().empty())
+                                      row.dates[i] = values[i].text;
+                              }
                               if (s.indented) {
                                   const SColumnLayout level{"", EValue::eNumber, EUnit::eNone,
                                                             {s.readColumns.back().c_str()}};

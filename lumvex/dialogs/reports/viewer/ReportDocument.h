@@ -34,6 +34,9 @@ struct SHeadingField {
 struct SReportRow {
     int indent = 0;
     std::vector<std::string> cells;
+    // Per cell: the stored "YYYY-MM-DD HH:MM:SS" of a date that shows, so an
+    // export can write it as a date; empty for every other cell.
+    std::vector<std::string> dates;
 };
 
 // One section of the document as resolved against the file.

@@ -223,7 +223,7 @@ TEST(DailyVehicleDataTest, TheCruncherOpensADayPerShiftDayAcrossMidnight)
     const CChunk shiftWindow(COleDateTime(1988, 3, 21, 22, 0, 0), COleDateTime(1988, 3, 22, 6, 0, 0));
     CShiftInfo shift(shiftWindow);
     CReportCalculationInfo info;
-    CTripCruncher cruncher(info);
+    CTripCruncher cruncher(info, false);
     CDailyVehicleData vehicle("V", kTwoDayPeriod);
     cruncher.FillDailyVehicleData(trip, vehicle, shift, shiftWindow);
     ASSERT_EQ(vehicle.GetDays().size(), 2u);

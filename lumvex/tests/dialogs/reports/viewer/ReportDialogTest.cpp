@@ -18,6 +18,9 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <sstream>
+#include <map>
+#include <algorithm>
 
 namespace report_dialog_cases {
 
@@ -33,13 +36,15 @@ public:
 
     std::vector<std::string> messages;
     std::optional<std::string> exportFile;
+    EExportFormat exportFormat = EExportFormat::ePdf;
     int exportAsked = 0;
 
 protected:
-    std::optional<std::string> ChooseExportFile() override
+    std::optional<SExportChoice> ChooseExport() override
     {
         ++exportAsked;
-        return exportFile;
+        if (!exportFile) return std::nullopt;
+        return SExportChoice {*exportFile, exportFormat};
     }
     bool ChoosePrinter(QPrinter&) override { return false; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
@@ -194,6 +199,108 @@ TEST_F(ReportDialogTest, ExportWritesAPdfWithTheHeaderOnEveryPage)
                                    std::filesystem::copy_options::overwrite_existing);
         std::filesystem::copy_file(image + ".png", folder / "report-viewer-position-page1.png",
                                    std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+
+
+// The rows of a CSV file as Python's csv module reads them, one line of
+// cells joined by "|" per row, without empty cells at its end.
+std::vector<std::string> CsvRows(const std::string& path)
+{
+    const std::string text = CommandOutput(
+        "python3 -c 'import csv,sys\nfor r in csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")): "
+        "print(\"|\".join(r).rstrip(\"|\"))' '" + path + "'");
+    std::vector<std::string> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    return rows;
+}
+
+// Each stored cell of a workbook's first sheet as "<ref> <type> <number format>":
+// type n for a number, s for a string.
+std::map<std::string, std::string> WorkbookCells(const std::string& path)
+{
+    const std::string text = CommandOutput(
+        "python3 -c 'import zipfile,re,sys\n"
+        "z=zipfile.ZipFile(sys.argv[1]); st=z.read(\"xl/styles.xml\").decode()\n"
+        "fmts=dict(re.findall(r\"<numFmt numFmtId=.(\\d+). formatCode=.([^\\\"]*).\", st))\n"
+        "xfs=re.findall(r\"<xf [^>]*numFmtId=.(\\d+).\", st.split(\"<cellXfs\")[1])\n"
+        "for ref,attrs in re.findall(r\"<c r=.([A-Z]+[0-9]+).([^>]*)>\", z.read(\"xl/worksheets/sheet1.xml\").decode()):\n"
+        " t=re.search(r\"t=.(\\w+).\", attrs); s=re.search(r\"s=.(\\d+).\", attrs)\n"
+        " print(ref, t.group(1) if t else \"n\", fmts.get(xfs[int(s.group(1))], \"-\") if s else \"-\")' '" +
+        path + "'");
+    std::map<std::string, std::string> cells;
+    std::istringstream lines(text);
+    for (std::string ref, rest; lines >> ref && std::getline(lines, rest);) cells[ref] = rest.substr(1);
+    return cells;
+}
+
+std::string Joined(const std::vector<std::string>& cells)
+{
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) line += (i > 0 ? "|" : "") + cells[i];
+    return line;
+}
+
+// The export in each format the user may choose, read back by outside
+// readers: the CSV by Python's csv module, the workbook by LibreOffice (as
+// its cells show) and by its own XML (a date is a number in a date format).
+// Both hold the caption, the heading and every section's headers and rows
+// as the viewer shows them.
+TEST_F(ReportDialogTest, ExportsAWorkbookAndACsvThatOutsideReadersReadAsTheViewerShows)
+{
+    WriteReportFromDump(ZentriceGolden("4041-speeding.txt"), ReportFilePath(eSpeeding));
+    CTestReportDialog dialog(eSpeeding);
+    const SPageSection& events = dialog.ShownPage().sections.at(1);
+    ASSERT_FALSE(events.rows.empty());
+    std::size_t dateColumn = 0;
+    while (dateColumn < events.headers.size() &&
+           dialog.Document().Sections().at(1).columns.at(dateColumn).value != EValue::eDate)
+        ++dateColumn;
+    ASSERT_LT(dateColumn, events.headers.size());
+
+    struct Case {
+        EExportFormat format;
+        const char* file;
+    };
+    for (const Case& c : {Case {EExportFormat::eCsv, "speeding.csv"}, Case {EExportFormat::eWorkbook, "speeding.xlsx"}}) {
+        SCOPED_TRACE(c.file);
+        dialog.exportFile = m_root.File(c.file);
+        dialog.exportFormat = c.format;
+        dialog.OnExportButton();
+        ASSERT_TRUE(dialog.messages.empty()) << dialog.messages.front();
+        std::string csv = *dialog.exportFile;
+        if (c.format == EExportFormat::eWorkbook) {
+            // LibreOffice's CSV of the sheet, each cell as it shows.
+            const std::string out = m_root.File("converted");
+            CommandOutput("soffice -env:UserInstallation=file://" + m_root.File("office-profile") +
+                          " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true' "
+                          "--outdir '" + out + "' '" + csv + "' 2>&1");
+            csv = out + "/speeding.csv";
+        }
+        const std::vector<std::string> rows = CsvRows(csv);
+        ASSERT_GT(rows.size(), 4u);
+        EXPECT_EQ(rows[0], "Kovra Speeding Report");
+        EXPECT_EQ(rows[1], dialog.Document().Heading().at(0).label + "|" + dialog.Document().Heading().at(0).value);
+        const auto headers = std::find(rows.begin(), rows.end(), Joined(events.headers));
+        ASSERT_NE(headers, rows.end());
+        ASSERT_NE(headers + 1, rows.end());
+        std::vector<std::string> shown = events.rows[0].cells;
+        if (c.format == EExportFormat::eWorkbook) {
+            // The dates as the workbook's date format shows them.
+            const std::vector<std::string> dates = dialog.Document().Rows(1, 0, 1).at(0).dates;
+            for (std::size_t column = 0; column < dates.size(); ++column) {
+                const std::string& stored = dates[column];
+                if (stored.empty()) continue;
+                shown[column] = stored.substr(8, 2) + "/" + stored.substr(5, 2) + "/" + stored.substr(0, 4) +
+                                stored.substr(10);
+            }
+            const auto row = std::to_string(headers - rows.begin() + 2);
+            const std::string dateCell = std::string(1, static_cast<char>('A' + dateColumn)) + row;
+            EXPECT_EQ(WorkbookCells(*dialog.exportFile)[dateCell], "n dd/mm/yyyy hh:mm:ss");
+        }
+        EXPECT_EQ(*(headers + 1), Joined(shown));
     }
 }
 
