@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <numeric>
+#include <optional>
+#include <unordered_set>
 
 namespace monitors {
 
@@ -68,16 +70,27 @@ void CCallListView::Show(const std::vector<RowTexts>& rows)
 
 bool CCallListView::Update(const std::vector<RowTexts>& rows, const std::vector<int>& numbers)
 {
-    std::unordered_map<int, std::size_t> wanted;
-    wanted.reserve(rows.size());
-    std::size_t differing = 0;
+    // The numbers increase, so a number is looked up without a table.
+    const auto indexOf = [&numbers](int number) -> std::optional<std::size_t> {
+        const auto at = std::lower_bound(numbers.begin(), numbers.end(), number);
+        if (at == numbers.end() || *at != number)
+            return std::nullopt;
+        return static_cast<std::size_t>(at - numbers.begin());
+    };
+    // The shown rows that go or change, and the count of new rows.
+    std::unordered_set<int> touched;
+    std::size_t added = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        wanted.emplace(numbers[i], i);
         const auto shown = m_shown.find(numbers[i]);
-        differing += shown == m_shown.end() || shown->second != rows[i];
+        if (shown == m_shown.end())
+            ++added;
+        else if (shown->second != rows[i])
+            touched.insert(numbers[i]);
     }
     for (const auto& [number, texts] : m_shown)
-        differing += !wanted.contains(number);
+        if (!indexOf(number))
+            touched.insert(number);
+    const std::size_t differing = touched.size() + added;
     if (differing == 0)
         return true;
     if (differing * kRefillWhenOneIn > std::max(rows.size(), m_shown.size()))
@@ -87,23 +100,24 @@ bool CCallListView::Update(const std::vector<RowTexts>& rows, const std::vector<
     const int selected = m_list->GetSelectedItem();
     bool selectedChanged = false;
     const int sortColumn = m_sort.column;
-    // From the end, so the indexes still to visit stay valid.
-    for (int item = m_list->GetItemCount() - 1; item >= 0; --item) {
+    std::size_t left = touched.size();
+    for (int item = m_list->GetItemCount() - 1; item >= 0 && left > 0; --item) {
         const int number = NumberAt(item);
-        const auto want = wanted.find(number);
-        RowTexts& shown = m_shown.at(number);
-        if (want != wanted.end() && shown == rows[want->second])
+        if (!touched.contains(number))
             continue;
+        --left;
         selectedChanged = selectedChanged || item == selected;
+        const auto index = indexOf(number);
+        RowTexts& shown = m_shown.at(number);
         // A row gone, or one whose sort text changed and goes back in below
         // at its new place.
-        if (want == wanted.end() || shown.size() != rows[want->second].size() ||
-            TextOf(shown, sortColumn) != TextOf(rows[want->second], sortColumn)) {
+        if (!index || shown.size() != rows[*index].size() ||
+            TextOf(shown, sortColumn) != TextOf(rows[*index], sortColumn)) {
             m_list->DeleteItem(item);
             m_shown.erase(number);
             continue;
         }
-        const RowTexts& row = rows[want->second];
+        const RowTexts& row = rows[*index];
         for (std::size_t column = 0; column < row.size(); ++column)
             if (shown[column] != row[column])
                 m_list->SetItemText(item, static_cast<int>(column), row[column]);
