@@ -12,7 +12,7 @@ namespace monitors {
 
 namespace {
 
-// A refresh in which more than this share of the rows differ refills the
+// A refresh in which more than one row in this many differs refills the
 // list: many single deletions and insertions cost more than one refill.
 constexpr std::size_t kRefillWhenOneIn = 2;
 
