@@ -72,26 +72,6 @@ void InsertColumns(platform::ui::CListCtrl& list, std::span<const CallColumn> co
         list.InsertColumn(static_cast<int>(i), columns[i].title, columns[i].format, columns[i].width);
 }
 
-void SortByColumn(platform::ui::CListCtrl& list, std::span<const CallColumn> columns, int column, bool ascending)
-{
-    list.SetSortArrow(column, ascending);
-    if (column < 0 || static_cast<std::size_t>(column) >= columns.size())
-        return;
-    ComparisonFor(columns[static_cast<std::size_t>(column)].sort).Sort(list, column, ascending);
-}
-
-void FillList(platform::ui::CListCtrl& list, const std::vector<RowTexts>& rows)
-{
-    list.setUpdatesEnabled(false);
-    list.DeleteAllItems();
-    for (const RowTexts& row : rows) {
-        const int item = list.InsertItem(list.GetItemCount(), row.empty() ? std::string() : row[0]);
-        for (std::size_t column = 1; column < row.size(); ++column)
-            list.SetItemText(item, static_cast<int>(column), row[column]);
-    }
-    list.setUpdatesEnabled(true);
-}
-
 std::span<const CallColumn> RequestColumns::Queue() { return kRequestQueue; }
 std::span<const CallColumn> RequestColumns::History() { return kRequestHistory; }
 

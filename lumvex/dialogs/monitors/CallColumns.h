@@ -39,13 +39,6 @@ const platform::ui::CListCtrlSort& ComparisonFor(SortKind kind);
 // Inserts the columns into an empty list.
 void InsertColumns(platform::ui::CListCtrl& list, std::span<const CallColumn> columns);
 
-// Sorts the list by a column with its comparison and shows the arrow; a
-// column outside the table sorts nothing.
-void SortByColumn(platform::ui::CListCtrl& list, std::span<const CallColumn> columns, int column, bool ascending);
-
-// Replaces every row of the list by the given rows.
-void FillList(platform::ui::CListCtrl& list, const std::vector<RowTexts>& rows);
-
 struct RequestColumns {
     // The queue window's "No." is wider than the history's.
     static std::span<const CallColumn> Queue();

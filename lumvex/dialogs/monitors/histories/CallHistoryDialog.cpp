@@ -102,7 +102,7 @@ template <class T, class Columns>
 void TCallHistoryDialog<T, Columns>::Refresh()
 {
     m_refreshTimer.stop();
-    m_view.Show(m_list.template Rows<Columns>());
+    m_view.Show(m_list.Rows());
     if (m_followEnd)
         m_view.ScrollToEnd();
 }
@@ -117,7 +117,7 @@ void TCallHistoryDialog<T, Columns>::HistoryLoaded(const Log& log)
 template <class T, class Columns>
 void TCallHistoryDialog<T, Columns>::HistoryAdded(std::shared_ptr<const T> item, bool droppedOldest)
 {
-    m_list.Add(std::move(item));
+    m_list.Add(item);
     if (droppedOldest)
         m_list.DropOldest();
     if (!m_refreshTimer.isActive())

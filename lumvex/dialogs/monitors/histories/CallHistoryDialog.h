@@ -7,8 +7,10 @@
 //
 // Items logged in a burst (a schedule's units falling due together) reach
 // the list together: an added item marks the list stale and one refresh
-// follows within kRefreshDelayMs, so a burst costs one refill, not one per
-// item. Loads, clears and exports show the log at once.
+// follows within kRefreshDelayMs, so a burst costs one refresh, not one per
+// item; a refresh inserts the new rows and deletes the dropped ones, the
+// rest of the list stays as it is. Loads, clears and exports show the log
+// at once.
 #pragma once
 
 #include "drevant/facade/prefs/OrbelPrefs.h"
@@ -65,7 +67,7 @@ private:
     const COrbelPrefs* m_prefs;
     platform::IUserServices& m_user;
     CCallListView m_view;
-    THistoryList<T> m_list;
+    THistoryList<T, Columns> m_list;
     bool m_followEnd = true;
     QTimer m_refreshTimer;
     QPushButton* m_clear;

@@ -4,20 +4,22 @@
 // oldest entry the row of that entry goes, wherever the user's sort has put
 // it, so the list keeps mirroring the log.
 //
+// An entry's texts are made once, when it is added: a logged item never
+// changes, and the window hands all rows over at every refresh.
+//
 // Invariants:
-// - Entries are kept oldest first; the numbers increase along them.
+// - Rows are kept oldest first; the numbers increase along them.
 // - The next number is 1 after construction, a load or a clear.
 #pragma once
 
 #include "lumvex/dialogs/monitors/CallColumns.h"
 
-#include <deque>
 #include <memory>
 #include <vector>
 
 namespace monitors {
 
-template <class T>
+template <class T, class Columns>
 class THistoryList {
 public:
     using Log = std::vector<std::shared_ptr<const T>>;
@@ -25,49 +27,37 @@ public:
     void Load(const Log& log)
     {
         Clear();
+        m_rows.reserve(log.size());
         for (const auto& entry : log)
             Add(entry);
     }
 
-    void Add(std::shared_ptr<const T> entry)
+    void Add(const std::shared_ptr<const T>& entry)
     {
         if (entry)
-            m_entries.push_back({m_next++, std::move(entry)});
+            m_rows.push_back(Columns::Texts(m_next++, *entry));
     }
 
     // Removes the oldest entry; false when there is none.
     bool DropOldest()
     {
-        if (m_entries.empty())
+        if (m_rows.empty())
             return false;
-        m_entries.pop_front();
+        m_rows.erase(m_rows.begin());
         return true;
     }
 
     void Clear()
     {
-        m_entries.clear();
+        m_rows.clear();
         m_next = 1;
     }
 
-    std::size_t Size() const { return m_entries.size(); }
-
-    template <class Columns>
-    std::vector<RowTexts> Rows() const
-    {
-        std::vector<RowTexts> rows;
-        rows.reserve(m_entries.size());
-        for (const Entry& entry : m_entries)
-            rows.push_back(Columns::Texts(entry.number, *entry.item));
-        return rows;
-    }
+    std::size_t Size() const { return m_rows.size(); }
+    const std::vector<RowTexts>& Rows() const { return m_rows; }
 
 private:
-    struct Entry {
-        int number;
-        std::shared_ptr<const T> item;
-    };
-    std::deque<Entry> m_entries;
+    std::vector<RowTexts> m_rows;
     int m_next = 1;
 };
 

@@ -110,21 +110,21 @@ TEST(QueueSnapshotTest, FollowsReportsInDispatchOrderAndDropsStaleOnes)
 
 TEST(HistoryListTest, NumbersAfterTrimmingLoadingAndClearing)
 {
-    monitors::THistoryList<CCallRequest> list;
+    monitors::THistoryList<CCallRequest, RequestColumns> list;
     for (const char* unit : {"A", "B", "C", "D"})
         list.Add(Request(unit));
     ASSERT_TRUE(list.DropOldest());  // the history dropped A
-    auto rows = list.Rows<RequestColumns>();
+    auto rows = list.Rows();
     EXPECT_EQ(Column(rows, 0), (Strings {"2", "3", "4"}));
     EXPECT_EQ(Column(rows, 1), (Strings {"B", "C", "D"}));
 
     list.Load({Request("C"), Request("D")});  // trimmed by a lower size: renumbered from 1
-    EXPECT_EQ(Column(list.Rows<RequestColumns>(), 0), (Strings {"1", "2"}));
+    EXPECT_EQ(Column(list.Rows(), 0), (Strings {"1", "2"}));
 
     list.Clear();
     EXPECT_FALSE(list.DropOldest());
     list.Add(Request("E"));
-    EXPECT_EQ(Column(list.Rows<RequestColumns>(), 0), (Strings {"1"}));
+    EXPECT_EQ(Column(list.Rows(), 0), (Strings {"1"}));
 }
 
 // Records what a history window would be told.
