@@ -585,14 +585,7 @@ TEST_F(ProgramEventsUnderSymbolFontsTest, TheEventWindowsHeadingsAreLatinLetters
         if (window == nullptr) continue;
         uitest::KeepPicture(window->grab().toImage(), picture);
         QTextDocument& text = *window->findChild<QTextEdit*>()->document();
-        const std::vector<uitest::DrawnRun> runs = uitest::DrawnRuns(text, text.begin());
-        ASSERT_FALSE(runs.empty());
-        for (const uitest::DrawnRun& run : runs) {
-            SCOPED_TRACE(run.family);
-            EXPECT_NE(run.family, uitest::kDingbats);
-            EXPECT_TRUE(run.writesText);
-            EXPECT_TRUE(run.glyphsOfTheText);
-        }
+        uitest::ExpectDrawnInLatinLetters(text, text.begin());
     }
 }
 

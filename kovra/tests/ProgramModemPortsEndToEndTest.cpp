@@ -78,21 +78,6 @@ constexpr const char* kRootVariable = "KOVRA_E2E_ROOT";
 
 std::string UnitScript() { return "unit " + std::string(kUnitNumber) + " seed=1 session=" + std::to_string(kFixes) + "\n"; }
 
-// Runs the tests of this program matching the filter in a process of its
-// own with more environment variables; its exit code, its output kept.
-int RunThisTestProgram(const std::string& filter, const std::vector<std::pair<std::string, std::string>>& variables,
-                       std::string& output)
-{
-    const fs::path log = fs::temp_directory_path() / ("kovra-e2e-modem-" + std::to_string(::getpid()) + ".log");
-    std::string command;
-    for (const auto& [name, value] : variables) command += name + "='" + value + "' ";
-    command += fs::read_symlink("/proc/self/exe").string() + " --gtest_also_run_disabled_tests --gtest_filter='" +
-               filter + "' > '" + log.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    output = ReadText(log);
-    fs::remove(log);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A schedule with one call a day, every day, shortly after now.
 std::unique_ptr<CLogSchedule> ScheduleCallingSoon(int afterSeconds)
@@ -230,7 +215,7 @@ TEST_F(ProgramModemPortsTest, AModemAwayAtOneStartKeepsItsSettingsAndIsUsedWhenB
     SaveDocumentWithUnit(Root(), kUnit, kUnitNumber);
     for (const char* phase : {"1", "2", "3"}) {
         std::string output;
-        EXPECT_EQ(RunThisTestProgram("*DISABLED_AModemAwayAtOneStartPhase*",
+        EXPECT_EQ(programtest::RunThisTestProgram("*DISABLED_AModemAwayAtOneStartPhase*",
                                      {{kPhaseVariable, phase}, {kRootVariable, Root().string()}}, output),
                   0)
             << "start " << phase << ":\n"

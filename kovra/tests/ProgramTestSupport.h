@@ -31,7 +31,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +43,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kovra::programtest {
@@ -90,6 +95,23 @@ inline std::string ReadText(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the tests of this test program that match the filter in a process of
+// its own, with more environment variables; its exit code, its output kept.
+inline int RunThisTestProgram(const std::string& filter,
+                              const std::vector<std::pair<std::string, std::string>>& variables, std::string& output)
+{
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / ("kovra-e2e-child-" + std::to_string(::getpid()) + ".log");
+    std::string command;
+    for (const auto& [name, value] : variables) command += name + "='" + value + "' ";
+    command += std::filesystem::read_symlink("/proc/self/exe").string() +
+               " --gtest_also_run_disabled_tests --gtest_filter='" + filter + "' > '" + log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    output = ReadText(log);
+    std::filesystem::remove(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Whether the start-up splash is on the screen.

@@ -87,21 +87,6 @@ constexpr const char* kSchedule = "Nights";
 constexpr const char* kInstallationVariable = "KOVRA_E2E_INSTALLATION";
 constexpr const char* kRootVariable = "KOVRA_E2E_ROOT";
 
-// Runs the tests of this program that match the filter in a process of its
-// own, with more environment variables; its exit code, its output kept.
-int RunThisTestProgram(const std::string& filter, const std::vector<std::pair<std::string, std::string>>& variables,
-                       std::string& output)
-{
-    const fs::path log = fs::temp_directory_path() / ("kovra-e2e-child-" + std::to_string(::getpid()) + ".log");
-    std::string command;
-    for (const auto& [name, value] : variables) command += name + "='" + value + "' ";
-    command += fs::read_symlink("/proc/self/exe").string() + " --gtest_also_run_disabled_tests --gtest_filter='" +
-               filter + "' > '" + log.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    output = ReadText(log);
-    fs::remove(log);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Accepts every message box while it lives, keeping its text.
 class BoxAnswerer {
@@ -282,7 +267,7 @@ TEST_P(SetsSurviveARestartTest, SetsMadeInTheDialogsAndGivenToAUnitSurviveAResta
     // The restart: the program again, in a process of its own, over the
     // same folders.
     std::string output;
-    EXPECT_EQ(RunThisTestProgram("*TheUnitsSetsAreThereAfterARestart*",
+    EXPECT_EQ(programtest::RunThisTestProgram("*TheUnitsSetsAreThereAfterARestart*",
                                  {{kInstallationVariable, std::to_string(GetParam())},
                                   {kRootVariable, m_root.Folder().string()}},
                                  output),

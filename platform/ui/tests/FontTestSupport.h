@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace uitest {
 
 // The PostScript symbol fonts of Debian's fonts-urw-base35 (scripts/setup).
@@ -82,6 +84,22 @@ inline std::vector<DrawnRun> DrawnRuns(QTextDocument& document, const QTextBlock
         drawn.push_back(one);
     }
     return drawn;
+}
+
+// Expects the block's glyphs to be drawn in a font that writes Latin text,
+// not in the symbol font the system answered with, at least as heavy as
+// the weight given.
+inline void ExpectDrawnInLatinLetters(QTextDocument& document, const QTextBlock& block, int weight = 0)
+{
+    const std::vector<DrawnRun> runs = DrawnRuns(document, block);
+    EXPECT_FALSE(runs.empty());
+    for (const DrawnRun& run : runs) {
+        SCOPED_TRACE(run.family);
+        EXPECT_NE(run.family, kDingbats);
+        EXPECT_TRUE(run.writesText);
+        EXPECT_TRUE(run.glyphsOfTheText);
+        EXPECT_GE(run.weight, weight);
+    }
 }
 
 }  // namespace uitest

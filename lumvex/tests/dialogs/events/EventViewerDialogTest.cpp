@@ -239,15 +239,7 @@ TEST_F(ViewerWhereImpactIsDingbats, TheHeadingsAreDrawnInLatinLetters)
         uitest::KeepPicture(window->grab().toImage(), c.picture);
         QTextDocument& text = *window->findChild<QTextEdit*>()->document();
         ASSERT_EQ(text.begin().text(), c.heading);
-        const std::vector<uitest::DrawnRun> runs = uitest::DrawnRuns(text, text.begin());
-        ASSERT_FALSE(runs.empty());
-        for (const uitest::DrawnRun& run : runs) {
-            SCOPED_TRACE(run.family);
-            EXPECT_NE(run.family, uitest::kDingbats);
-            EXPECT_TRUE(run.writesText);
-            EXPECT_TRUE(run.glyphsOfTheText);
-            EXPECT_GE(run.weight, QFont::Bold);
-        }
+        uitest::ExpectDrawnInLatinLetters(text, text.begin(), QFont::Bold);
     }
 }
 
