@@ -29,6 +29,7 @@
 #include "kovra/tests/ModalDriving.h"
 #include "kovra/tests/ProgramClicks.h"
 #include "kovra/tests/ProgramTestSupport.h"
+#include "kovra/tests/UnitEditorEntry.h"
 #include "lumvex/dialogs/monitors/histories/CallHistoryDialog.h"
 #include "lumvex/dialogs/monitors/modems/ModemStatusDialog.h"
 #include "lumvex/dialogs/monitors/queues/CallQueueDialog.h"
@@ -399,13 +400,8 @@ TEST_F(ProgramUserFlowsTest, AFirstRunsMessagesShowInTheMessageScreenBeforeAnyRe
     // Group > Units...: the unit with its number.
     kovra_test::WhenModalIs<CVehicleCollectionDialog>([](CVehicleCollectionDialog& dialog) {
         kovra_test::WhenModalIs<CEditUnitZelkPrefsDialog>([](CEditUnitZelkPrefsDialog& editor) {
-            using namespace uniteditor;
-            auto& general = dynamic_cast<CEditUnitGeneralSubDialog&>(editor.Page(eGeneralPage));
-            editor.ShowPage(&general);
-            static_cast<platform::ui::CStrictEdit*>(general.IdentifierEdit())->SetText(kUnit);
-            auto& gsm = dynamic_cast<CEditUnitGSMCommsSubDialog&>(editor.Page(eGSMPage));
-            editor.ShowPage(&gsm);
-            gsm.DataNumberEdit()->SetText(kUnitNumber);
+            EnterUnitIdentifier(editor, kUnit);
+            EnterUnitDataNumber(editor, kUnitNumber);
             editor.accept();
         });
         dialog.GetControls().add->click();

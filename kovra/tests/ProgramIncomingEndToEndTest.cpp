@@ -38,6 +38,7 @@
 #include "kovra/tests/ModalDriving.h"
 #include "kovra/tests/ProgramMaps.h"
 #include "kovra/tests/ProgramTestSupport.h"
+#include "kovra/tests/UnitEditorEntry.h"
 #include "lumvex/dialogs/events/EventInfoWindow.h"
 #include "lumvex/dialogs/events/EventViewerDialog.h"
 #include "lumvex/dialogs/sms/SmsHistoryDialog.h"
@@ -599,10 +600,7 @@ std::function<void(CEditUnitZelkPrefsDialog&)> EnterRadioUnit(const UnitSpec& sp
 {
     return [spec](CEditUnitZelkPrefsDialog& editor) {
         using namespace uniteditor;
-        auto& general = dynamic_cast<CEditUnitGeneralSubDialog&>(editor.Page(eGeneralPage));
-        editor.ShowPage(&general);
-        static_cast<platform::ui::CStrictEdit*>(general.IdentifierEdit())->SetText(spec.id);
-        general.RadioChoice()->click();
+        programtest::EnterUnitIdentifier(editor, spec.id).RadioChoice()->click();
         auto& radio = dynamic_cast<CEditUnitRadioCommsSubDialog&>(editor.Page(eRadioPage));
         editor.ShowPage(&radio);
         if (!spec.basePort.empty()) {

@@ -22,6 +22,7 @@
 #include "kovra/tests/ProgramClicks.h"
 #include "kovra/tests/ProgramMaps.h"
 #include "kovra/tests/ProgramTestSupport.h"
+#include "kovra/tests/UnitEditorEntry.h"
 #include "lumvex/dialogs/schedules/editor/ScheduleEditorDialogs.h"
 #include "lumvex/dialogs/schedules/list/LogScheduleCollectionDialog.h"
 #include "lumvex/dialogs/settings/phonebook/MasterPhonebookDlg.h"
@@ -226,13 +227,8 @@ protected:
         WhenModalIs<CVehicleCollectionDialog>([](CVehicleCollectionDialog& dialog) {
             WhenModalIs<CEditUnitZelkPrefsDialog>([](CEditUnitZelkPrefsDialog& editor) {
                 using namespace uniteditor;
-                auto& general = dynamic_cast<CEditUnitGeneralSubDialog&>(editor.Page(eGeneralPage));
-                editor.ShowPage(&general);
-                static_cast<platform::ui::CStrictEdit*>(general.IdentifierEdit())->SetText(kUnit);
-                auto& gsm = dynamic_cast<CEditUnitGSMCommsSubDialog&>(editor.Page(eGSMPage));
-                editor.ShowPage(&gsm);
-                gsm.DataNumberEdit()->SetText("07700900123");
-                gsm.ScheduleList()->setCurrentText(kSchedule);
+                programtest::EnterUnitIdentifier(editor, kUnit);
+                programtest::EnterUnitDataNumber(editor, "07700900123").ScheduleList()->setCurrentText(kSchedule);
                 for (E_SubPages kind : {ePhonebookPage, eGeofencePage}) {
                     auto& page = dynamic_cast<CEditUnitSetSubDialog&>(editor.Page(kind));
                     editor.ShowPage(&page);
