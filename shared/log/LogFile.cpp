@@ -26,7 +26,6 @@ constexpr std::size_t kKeptLines = CLogFile::kMaxLines - CLogFile::kDroppedWhenF
 // How long the open file is taken to be the one under the log's name before
 // that is looked at again: a line costs then one append.
 constexpr std::chrono::milliseconds kIdentityCheckInterval {100};
-using log_file::CloseAndRemove;
 using log_file::kLogFileMode;
 using log_file::NextFile;
 
@@ -77,7 +76,6 @@ namespace {
 // swap); the file is then opened and read afresh.
 class OpenLog {
 public:
-    explicit OpenLog(NextFile& next) : m_next(next) {}
     ~OpenLog() { Close(); }
 
     // The file under the name, open and counted; false when it cannot be
@@ -105,89 +103,78 @@ public:
         // Line starts are trusted only for the very file that was read.
         m_startsKnown = log ? !log->beyondTheCap && log->bytes == m_known.st_size : m_known.st_size == 0;
         m_starts = m_startsKnown && log ? std::move(log->starts) : std::vector<off_t> {};
-        FollowWhenKnown();
+        m_starts.reserve(CLogFile::kMaxLines + 1);
+        m_tail.clear();
+        m_tailFrom = m_known.st_size;
         return true;
     }
 
     bool HasRoom() const { return !m_beyondTheCap && m_lines < CLogFile::kMaxLines; }
 
     // Appends the entry and its CR LF (after a CR LF when the last line was cut short).
-    bool Append(const std::string& entry)
+    bool Append(std::string_view entry)
     {
-        std::string text;
-        text.reserve(entry.size() + 4);
-        text.append(m_endsInLineFeed ? "" : "\r\n").append(entry).append("\r\n");
-        if (!platform::WriteAll(m_fd, text)) {
+        const std::size_t at = m_tail.size();
+        m_tail.append(m_endsInLineFeed ? "" : "\r\n").append(entry).append("\r\n");
+        if (!platform::WriteAll(m_fd, std::string_view(m_tail).substr(at))) {
             Close();
             return false;
         }
-        m_starts.push_back(m_known.st_size + static_cast<off_t>(text.size() - entry.size() - 2));
-        m_known.st_size += static_cast<off_t>(text.size());
+        m_known.st_size += static_cast<off_t>(m_tail.size() - at);
+        m_starts.push_back(m_known.st_size - static_cast<off_t>(entry.size() + 2));
         m_endsInLineFeed = true;
         ++m_lines;
-        if (!m_following) {
-            FollowWhenKnown();
-        }
         return true;
     }
 
-    // The full log replaced by its newest lines and the entry, through the
-    // next file; false, with nothing written, when that cannot be done (the
-    // caller then rewrites the whole file).
-    bool Swap(const std::string& entry, const std::function<void(SwapStep)>& observe)
+    // The full log replaced by its newest lines and the entry, written over
+    // the next file and put under the log's name; false, with the log as it
+    // was, when that cannot be done (the caller then rewrites the whole file).
+    bool Swap(std::string_view entry, const std::function<void(SwapStep)>& observe)
     {
-        if (!m_following || m_lines < kKeptLines) {
+        if (!m_startsKnown || m_lines < kKeptLines || !m_next.Ready(m_name)) {
             return false;
         }
-        std::optional<NextFile::Taken> next = m_next.Take();
-        m_following = false;
-        if (!next) {
-            return false;
-        }
-        observe(SwapStep::NextFileTaken);
+        observe(SwapStep::NextFileReady);
         const std::size_t firstKept = m_lines - kKeptLines;
         const off_t from = m_starts[firstKept];
-        // The lines since the writer's copy, and the entry, in one write.
-        // A next file the writer did not come to is emptied and filled here.
-        bool written = !next->stale || ::ftruncate(next->fd, 0) == 0;
-        std::string text;
-        written = written && log_file::ReadRange(m_fd, next->copiedTo, m_known.st_size, text);
-        observe(SwapStep::RemainderCopied);
-        text += (m_endsInLineFeed ? "" : "\r\n") + entry + "\r\n";
-        written = written && platform::WriteAll(next->fd, text);
-        observe(SwapStep::EntryAppended);
-        const std::optional<bool> exchanged = written ? log_file::PutInPlace(next->path, m_name) : std::nullopt;
-        if (!exchanged) {
-            CloseAndRemove(next->fd, next->path);
+        if (!KeepFrom(from)) {
+            return false;
+        }
+        const std::size_t kept = m_tail.size();
+        m_tail.append(m_endsInLineFeed ? "" : "\r\n").append(entry).append("\r\n");
+        bool written = m_next.WriteOver(m_tail);
+        observe(SwapStep::LinesWritten);
+        written = written && m_next.Cut();
+        observe(SwapStep::Cut);
+        const int placed = written ? m_next.TakePlaceOf(m_fd) : -1;
+        if (placed < 0) {
+            m_tail.resize(kept);
             return false;
         }
         observe(SwapStep::Renamed);
-        if (*exchanged) {
-            m_next.Keep(m_fd, next->path, {m_known.st_dev, m_known.st_ino});
-        } else {
-            m_next.Dispose(m_fd);
+        m_fd = placed;
+        m_tailFrom = 0;
+        struct stat now {};
+        if (::fstat(m_fd, &now) != 0) {
+            Close();  // in the log all the same: the next entry opens it afresh
+            return true;
         }
-        m_fd = next->fd;
-        m_known.st_dev = next->identity.first;
-        m_known.st_ino = next->identity.second;
-        m_known.st_size = static_cast<off_t>(text.size()) + (next->copiedTo - from);
+        m_known = now;
         m_checkedAt = Clock::now();
-        std::vector<off_t> starts;
-        starts.reserve(CLogFile::kMaxLines + 1);
-        for (std::size_t i = firstKept; i < m_starts.size(); ++i) {
-            starts.push_back(m_starts[i] - from);
+        m_starts.erase(m_starts.begin(), m_starts.begin() + static_cast<std::ptrdiff_t>(firstKept));
+        for (off_t& start : m_starts) {
+            start -= from;
         }
-        starts.push_back(m_known.st_size - static_cast<off_t>(entry.size() + 2));
-        m_starts = std::move(starts);
+        m_starts.push_back(m_known.st_size - static_cast<off_t>(entry.size() + 2));
         m_lines = m_starts.size();
         m_endsInLineFeed = true;
-        FollowWhenKnown();
         return true;
     }
 
     void Close()
     {
-        m_next.Drop();  // first: the writer may read through m_fd until then
+        m_next.Remove();
         if (m_fd >= 0) {
             ::close(m_fd);
         }
@@ -195,26 +182,27 @@ public:
         m_name.clear();
         m_starts.clear();
         m_startsKnown = false;
-        m_following = false;
+        m_tail.clear();
     }
 
 private:
     using Clock = std::chrono::steady_clock;
 
-    // The next file follows the log from the line the next drop keeps
-    // first, once the log holds as many lines as a drop keeps (a log that
-    // never comes near its cap has no next file beside it).
-    void FollowWhenKnown()
+    // The tail held from `from` on: cut at its front, or completed from the
+    // file where it begins later (the bytes the file held when opened).
+    bool KeepFrom(off_t from)
     {
-        if (!m_startsKnown || m_beyondTheCap || m_lines < kKeptLines) {
-            return;
+        if (from >= m_tailFrom) {
+            m_tail.erase(0, static_cast<std::size_t>(from - m_tailFrom));
+        } else {
+            std::string head;
+            if (!log_file::ReadRange(m_fd, from, m_tailFrom, head)) {
+                return false;
+            }
+            m_tail.insert(0, head);
         }
-        const std::size_t firstKept = std::max(m_lines, CLogFile::kMaxLines) - kKeptLines;
-        if (firstKept >= m_starts.size()) {
-            return;
-        }
-        m_next.Follow(m_name, m_fd, m_starts[firstKept], m_known.st_size);
-        m_following = true;
+        m_tailFrom = from;
+        return true;
     }
 
     bool CheckDue() const { return Clock::now() - m_checkedAt >= kIdentityCheckInterval; }
@@ -232,15 +220,18 @@ private:
         return now.st_dev == m_known.st_dev && now.st_ino == m_known.st_ino && now.st_size == m_known.st_size;
     }
 
-    NextFile& m_next;
+    NextFile m_next;
     int m_fd = -1;
     std::string m_name;
     struct stat m_known {};  // its size: as far as this log wrote it
     Clock::time_point m_checkedAt {};
     std::size_t m_lines = 0;
     std::vector<off_t> m_starts;  // of each line, while m_startsKnown
+    // The file's bytes from m_tailFrom to its end, as written here: what a
+    // drop keeps is written from memory rather than read back.
+    std::string m_tail;
+    off_t m_tailFrom = 0;
     bool m_startsKnown = false;
-    bool m_following = false;     // the next file follows this file
     bool m_beyondTheCap = false;
     bool m_endsInLineFeed = true;
 };
@@ -248,7 +239,7 @@ private:
 // The whole file read and written again with its newest lines and the
 // entry, through a temporary file: for a log whose lines are not known to
 // the byte, or whose next file could not be kept.
-bool RewriteWhole(const std::string& name, const std::string& entry, OpenLog& file)
+bool RewriteWhole(const std::string& name, std::string_view entry, OpenLog& file)
 {
     file.Close();  // the rewrite replaces the file: the next entry opens the new one
     std::optional<CLogContent> log = ReadLogFile(name);
@@ -271,8 +262,7 @@ bool RewriteWhole(const std::string& name, const std::string& entry, OpenLog& fi
 }  // namespace
 
 struct CLogFile::Parts {
-    NextFile next;  // made first, gone last: the open log uses it to the end
-    OpenLog open {next};
+    OpenLog open;
     std::function<void(SwapStep)> observe = [](SwapStep) {};
 };
 
@@ -280,7 +270,7 @@ CLogFile::CLogFile() : m(std::make_unique<Parts>()) {}
 
 CLogFile::~CLogFile() = default;
 
-bool CLogFile::Add(const std::string& name, const std::string& entry)
+bool CLogFile::Add(const std::string& name, std::string_view entry)
 {
     OpenLog& file = m->open;
     if (!file.Ready(name)) {

@@ -2,36 +2,36 @@
 // writes through, and how it reads a log file back.
 //
 // The cap (at most 550 lines; an entry to a full file first drops its 50
-// oldest) is kept without rewriting the file on the thread that logs. A
-// "next file" beside the log (a temporary file of this process) holds the
-// lines the next drop keeps, the log's from its 51st on: a writer thread of
-// the log's own copies them into it once the log holds 500 lines (at once
-// after each drop, which leaves 501). The entry that finds the log
-// full copies the lines written since (at most 50), appends itself there
-// and exchanges the two files' names: a short copy, an append and a
-// rename, where the whole file used to be read and written again. The
-// replaced log, now under the next file's name, is emptied by the writer
-// and becomes the next file: the two files take turns.
+// oldest) is kept without making a file per drop. Beside the log lies a
+// "next file" (a temporary file of this process): made at the first drop,
+// and after that the log the last drop replaced. The entry that finds the
+// log full reads the lines the drop keeps (their starts in the file are
+// known), writes them and itself over the next file's start, cuts it to
+// that length and exchanges the two files' names: the two files take
+// turns. The write goes over blocks the file system has given already and
+// pages still in memory, so that a drop costs about a read and a write of
+// the kept lines, a cut and a rename, all on the thread that logs: waking
+// a thread to do it costs more than doing it.
 //
 // Invariants:
 // - A reader sees a whole log at any moment, and after a crash at any step:
 //   the old file or the new one, each of whole lines. The log itself is
-//   only ever appended to in whole lines, or replaced by a rename.
+//   only ever appended to in whole lines, or replaced by a rename; the next
+//   file is written only while it is not under the log's name. A reader
+//   still reading a log that a drop replaced has until the next drop
+//   before it is written over.
 // - An entry is in the log when Add returns true: appended to it, or in the
 //   next file that was renamed over it.
-// - The next file holds nothing but a copy of the log's own bytes from its
-//   51st line on, in order, or a replaced log about to be emptied; it is
-//   removed whenever the log is opened afresh. The process's end or a crash
-//   leaves it as a stale temporary file, which the next process to use the
-//   log removes.
-// - Files are made, renamed and removed only on the thread that logs; the
-//   writer only writes into open files and closes them, so that a folder
-//   never changes under someone who removes it after the last entry.
+// - The next file is removed whenever the log is opened afresh or closed.
+//   The process's end or a crash leaves it as a stale temporary file, which
+//   the next process to use the log removes.
+// - Everything runs on the thread that calls: files are made, written,
+//   renamed and removed only there, so that a folder never changes under
+//   someone who removes it after the last entry.
 // - A log whose lines are not known to the byte (over the cap when opened,
 //   changed under the log while it was read) or whose next file could not
-//   be kept is brought to the cap by one rewrite on the logging thread.
-// - Not thread-safe by itself: the caller serialises Add and Forget; the
-//   writer thread shares only the next file's state, under a lock of its own.
+//   be written is brought to the cap by one rewrite of the whole file.
+// - Not thread-safe: the caller serialises Add and Forget.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -66,17 +67,19 @@ public:
     // 80 characters, a message of 1,023, four tabs, CR LF).
     static constexpr std::size_t kMaxLineBytes = 8 + 5 + 5 + 80 + 1023 + 4 + 2;
 
-    // The steps of the entry that drops the oldest lines, in order.
-    enum class SwapStep { NextFileTaken, RemainderCopied, EntryAppended, Renamed };
+    // The steps of the entry that drops the oldest lines, in order: the
+    // next file made or found, the kept lines and the entry written over
+    // its start, the file cut to their length, the names exchanged.
+    enum class SwapStep { NextFileReady, LinesWritten, Cut, Renamed };
 
     CLogFile();
-    ~CLogFile();  // stops the writer thread and removes the next file
+    ~CLogFile();  // removes the next file
     CLogFile(const CLogFile&) = delete;
     CLogFile& operator=(const CLogFile&) = delete;
 
     // Appends the entry (without its CR LF) to the log of that name; false
     // when the file cannot be opened or written.
-    bool Add(const std::string& name, const std::string& entry);
+    bool Add(const std::string& name, std::string_view entry);
 
     // The next entry opens and counts the file afresh, even under the same name.
     void Forget();

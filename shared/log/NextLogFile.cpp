@@ -3,68 +3,23 @@
 #include "platform/files/WholeFile.h"
 #include "platform/files/WriteAll.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <string_view>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace log_file {
 
 namespace {
 
-constexpr std::size_t kCopyChunk = 16 * 1024;
 constexpr int kNextFileNameAttempts = 100;
 
-// Appends bytes [from, to) of source to target; false on a read or write error.
-bool CopyRange(int source, off_t from, off_t to, int target)
+// Writes through `fd` go where its offset is (false) or to the file's end
+// (true). The log sets no other flag that F_SETFL changes.
+bool SetAppending(int fd, bool appending)
 {
-    char chunk[kCopyChunk];
-    while (from < to) {
-        const auto wanted = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(sizeof chunk), to - from));
-        const ssize_t n = ::pread(source, chunk, wanted, from);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0 || !platform::WriteAll(target, std::string_view(chunk, static_cast<std::size_t>(n)))) {
-            return false;
-        }
-        from += n;
-    }
-    return true;
-}
-
-// Writes bytes [from, to) of source over the start of target, which is
-// then cut to that length: a next file that held a replaced log is reused
-// without its blocks being freed and taken again.
-bool OverwriteWith(int source, off_t from, off_t to, int target)
-{
-    const int flags = ::fcntl(target, F_GETFL);
-    if (flags < 0 || ::fcntl(target, F_SETFL, flags & ~O_APPEND) != 0) {
-        return false;
-    }
-    char chunk[kCopyChunk];
-    off_t at = 0;
-    bool written = true;
-    while (written && from + at < to) {
-        const auto wanted = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(sizeof chunk), to - from - at));
-        const ssize_t n = ::pread(source, chunk, wanted, from + at);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        written = n > 0;
-        for (ssize_t done = 0; written && done < n;) {
-            const ssize_t put = ::pwrite(target, chunk + done, static_cast<std::size_t>(n - done), at + done);
-            written = put > 0 || (put < 0 && errno == EINTR);
-            done += std::max<ssize_t>(put, 0);
-        }
-        at += std::max<ssize_t>(n, 0);
-    }
-    written = written && ::ftruncate(target, to - from) == 0;
-    return ::fcntl(target, F_SETFL, flags) == 0 && written;
+    return ::fcntl(fd, F_SETFL, appending ? O_APPEND : 0) == 0;
 }
 
 }  // namespace
@@ -92,7 +47,7 @@ int CreateNextFile(const std::string& logName, std::string& path)
 {
     for (int attempt = 0; attempt < kNextFileNameAttempts; ++attempt) {
         path = platform::TemporaryPathFor(logName).string();
-        const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, kLogFileMode);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kLogFileMode);
         if (fd >= 0) {
             return fd;
         }
@@ -104,23 +59,9 @@ int CreateNextFile(const std::string& logName, std::string& path)
     return -1;
 }
 
-void CloseAndRemove(int& fd, std::string& path)
-{
-    if (!path.empty()) {
-        ::unlink(path.c_str());
-    }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    fd = -1;
-    path.clear();
-}
-
-// Puts `next` under the log's name at once, the old log going under the
-// next file's name (true) or away (false, where the file system cannot
-// exchange two names); nullopt when neither worked. An exchange replaces no
-// file: a rename over one makes the file system write the new file's data
-// out first (ext4), which costs a hundred times an append.
+// An exchange replaces no file: a rename over one makes the file system
+// write the new file's data out first (ext4), which costs a hundred times
+// an append.
 std::optional<bool> PutInPlace(const std::string& next, const std::string& log)
 {
     if (::renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, log.c_str(), RENAME_EXCHANGE) == 0) {
@@ -132,151 +73,69 @@ std::optional<bool> PutInPlace(const std::string& next, const std::string& log)
     return std::nullopt;
 }
 
-NextFile::~NextFile()
+bool NextFile::Ready(const std::string& logName)
 {
-    {
-        std::lock_guard guard(m_lock);
-        m_stop = true;
+    if (m_fd >= 0 && logName == m_logName) {
+        return true;
     }
-    m_work.notify_one();
-    if (m_writer.joinable()) {
-        m_writer.join();
+    Remove();
+    m_fd = CreateNextFile(logName, m_path);
+    if (m_fd < 0) {
+        return false;
     }
-    DropLocked();
-    for (int fd : m_toClose) ::close(fd);
+    m_logName = logName;
+    return true;
 }
 
-void NextFile::Follow(const std::string& logName, int source, off_t from, off_t end)
+bool NextFile::WriteOver(std::string_view text)
 {
-    {
-        std::unique_lock lock(m_lock);
-        m_idle.wait(lock, [this] { return !m_busy; });
-        CloseSource();
-        if (m_fd >= 0 && logName != m_logName) {
-            CloseAndRemove(m_fd, m_path);
-        }
-        m_logName = logName;
-        m_failed = false;
-        if (m_fd < 0) {
-            m_fd = CreateNextFile(logName, m_path);
-            struct stat made {};
-            m_failed = m_fd < 0 || ::fstat(m_fd, &made) != 0;
-            m_identity = {made.st_dev, made.st_ino};
-            m_stale = false;
-        } else {
-            m_stale = true;
-        }
-        m_source = source;
-        m_copiedTo = from;
-        m_wanted = end;
-        StartWriter();
+    m_written = 0;
+    if (!SetAppending(m_fd, false) || ::lseek(m_fd, 0, SEEK_SET) != 0 || !platform::WriteAll(m_fd, text)) {
+        return false;
     }
-    m_work.notify_one();
+    m_written = static_cast<off_t>(text.size());
+    return true;
 }
 
-std::optional<NextFile::Taken> NextFile::Take()
+bool NextFile::Cut()
 {
-    std::unique_lock lock(m_lock);
-    m_idle.wait(lock, [this] { return !m_busy; });
-    if (m_source < 0 || m_failed || m_fd < 0) {
-        return std::nullopt;
+    // Cutting costs the file system more than the write: only a file that
+    // held more than was written is cut.
+    struct stat now {};
+    return ::fstat(m_fd, &now) == 0 && (now.st_size <= m_written || ::ftruncate(m_fd, m_written) == 0)
+           && SetAppending(m_fd, true);
+}
+
+int NextFile::TakePlaceOf(int logFd)
+{
+    const std::optional<bool> exchanged = PutInPlace(m_path, m_logName);
+    if (!exchanged) {
+        return -1;
     }
-    Taken taken {m_fd, m_path, m_identity, m_copiedTo, m_stale};
+    const int placed = m_fd;
+    if (*exchanged) {
+        m_fd = logFd;  // the replaced log, now under this file's name
+    } else {
+        // The old log is gone from the folder: the next drop makes a file afresh.
+        ::close(logFd);
+        m_fd = -1;
+        m_path.clear();
+        m_logName.clear();
+    }
+    return placed;
+}
+
+void NextFile::Remove()
+{
+    if (!m_path.empty()) {
+        ::unlink(m_path.c_str());
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
     m_fd = -1;
     m_path.clear();
-    CloseSource();
-    return taken;
-}
-
-void NextFile::Keep(int fd, std::string path, std::pair<dev_t, ino_t> identity)
-{
-    std::unique_lock lock(m_lock);
-    m_idle.wait(lock, [this] { return !m_busy; });
-    CloseAndRemove(m_fd, m_path);
-    m_fd = fd;
-    m_path = std::move(path);
-    m_identity = identity;
-    m_stale = true;
-}
-
-void NextFile::Dispose(int fd)
-{
-    {
-        std::lock_guard guard(m_lock);
-        m_toClose.push_back(fd);
-        StartWriter();
-    }
-    m_work.notify_one();
-}
-
-void NextFile::Drop()
-{
-    std::unique_lock lock(m_lock);
-    m_idle.wait(lock, [this] { return !m_busy; });
-    DropLocked();
-}
-
-void NextFile::StartWriter()
-{
-    if (m_writer.joinable()) {
-        return;
-    }
-    try {
-        m_writer = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the next file is not kept (each drop then
-        // rewrites the whole log) and what was to be closed is closed here.
-        m_failed = true;
-        for (int fd : m_toClose) ::close(fd);
-        m_toClose.clear();
-    }
-}
-
-void NextFile::DropLocked()
-{
-    CloseSource();
-    CloseAndRemove(m_fd, m_path);
-    m_failed = false;
-    m_stale = false;
-}
-
-bool NextFile::HasWork() const
-{
-    return !m_toClose.empty() || (m_source >= 0 && m_fd >= 0 && !m_failed && (m_stale || m_wanted > m_copiedTo));
-}
-
-void NextFile::Run()
-{
-    std::unique_lock lock(m_lock);
-    for (;;) {
-        m_work.wait(lock, [this] { return m_stop || HasWork(); });
-        if (m_stop) {
-            return;
-        }
-        m_busy = true;
-        const std::vector<int> toClose = std::move(m_toClose);
-        m_toClose.clear();
-        const bool copy = m_source >= 0 && m_fd >= 0 && !m_failed;
-        const bool empty = copy && m_stale;
-        const int source = m_source;
-        const int fd = m_fd;
-        const off_t from = m_copiedTo;
-        const off_t to = m_wanted;
-        lock.unlock();
-        for (int closed : toClose) ::close(closed);
-        const bool copied = !copy || (empty ? OverwriteWith(source, from, to, fd) : CopyRange(source, from, to, fd));
-        lock.lock();
-        m_busy = false;
-        if (copy) {
-            if (copied) {
-                m_stale = false;
-                m_copiedTo = to;
-            } else {
-                m_failed = true;
-            }
-        }
-        m_idle.notify_all();
-    }
+    m_logName.clear();
 }
 
 }  // namespace log_file

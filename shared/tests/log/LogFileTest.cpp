@@ -64,24 +64,32 @@ protected:
 TEST_F(LogFileTest, ACrashAtAnyStepOfADropLeavesAWholeLog)
 {
     // Each drop runs in a child process of its own (forked, on this test's
-    // folder) that ends itself at the step, as a crash would.
+    // folder) that ends itself at the step, as a crash would: the first
+    // drop, which makes the next file, and the second, which writes over
+    // the log the first replaced.
     GTEST_FLAG_SET(death_test_style, "fast");
     struct Case {
+        int drop;  // 1 or 2
         SwapStep crashAt;
         bool newLog;  // the drop took place
     };
     const Case cases[] = {
-        {SwapStep::NextFileTaken, false},
-        {SwapStep::RemainderCopied, false},
-        {SwapStep::EntryAppended, false},
-        {SwapStep::Renamed, true},
+        {1, SwapStep::NextFileReady, false}, {1, SwapStep::LinesWritten, false},
+        {1, SwapStep::Cut, false},           {1, SwapStep::Renamed, true},
+        {2, SwapStep::NextFileReady, false}, {2, SwapStep::LinesWritten, false},
+        {2, SwapStep::Cut, false},           {2, SwapStep::Renamed, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.crashAt));
+        SCOPED_TRACE(testing::Message() << "drop " << c.drop << " step " << static_cast<int>(c.crashAt));
         std::vector<std::string> expected = WriteFullLog();
+        // Before the second drop: the first one and 49 entries more.
+        const int entriesBefore = c.drop == 1 ? 0 : static_cast<int>(CLogFile::kDroppedWhenFull);
         EXPECT_EXIT(
             {
                 CLogFile log;
+                for (int i = 0; i < entriesBefore; ++i) {
+                    if (!log.Add(m_path, "entry " + std::to_string(i))) ::_exit(2);
+                }
                 log.SetStepObserver([&](SwapStep step) {
                     if (step == c.crashAt) ::_exit(0);
                 });
@@ -90,6 +98,10 @@ TEST_F(LogFileTest, ACrashAtAnyStepOfADropLeavesAWholeLog)
             },
             ::testing::ExitedWithCode(0), "");
         EXPECT_EQ(FilesInFolder(), 2U) << "the log and the crashed process's next file";
+        for (int i = 0; i < entriesBefore; ++i) {
+            if (i == 0) expected.erase(expected.begin(), expected.begin() + CLogFile::kDroppedWhenFull);
+            expected.push_back("entry " + std::to_string(i));
+        }
         if (c.newLog) {
             expected.erase(expected.begin(), expected.begin() + CLogFile::kDroppedWhenFull);
             expected.push_back("entry");
@@ -107,14 +119,17 @@ TEST_F(LogFileTest, ACrashAtAnyStepOfADropLeavesAWholeLog)
 }
 
 // Entry by entry across several drops, against the rule itself: below the
-// cap an entry is added; at it the 50 oldest go first.
+// cap an entry is added; at it the 50 oldest go first. Stretches of short
+// and of long entries make a drop's lines now longer than the replaced log
+// it writes over, now shorter.
 TEST_F(LogFileTest, ManyDropsKeepExactlyTheNewestLines)
 {
     std::deque<std::string> expected;
     CLogFile log;
     constexpr int kEntries = 3 * static_cast<int>(CLogFile::kMaxLines) + 7;
+    constexpr int kStretch = 400;
     for (int i = 0; i < kEntries; ++i) {
-        const std::string entry = "entry " + std::to_string(i);
+        const std::string entry = "entry " + std::to_string(i) + std::string(i / kStretch % 2 == 1 ? 200 : 0, 'x');
         ASSERT_TRUE(log.Add(m_path, entry)) << i;
         if (expected.size() == CLogFile::kMaxLines) {
             expected.erase(expected.begin(), expected.begin() + CLogFile::kDroppedWhenFull);
