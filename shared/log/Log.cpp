@@ -4,7 +4,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <mutex>
@@ -85,8 +84,8 @@ std::string_view CleanMessage(std::string_view message)
 }
 
 // The one log file of the process. Never destroyed: threads may still log
-// while the program's static objects go, and its writer thread is then
-// simply ended with the process.
+// while the program's static objects go (its next file is then left as a
+// stale temporary file, which the next process to use the log removes).
 CLogFile& TheLogFile()
 {
     static CLogFile* file = new CLogFile;
@@ -131,9 +130,9 @@ bool CLog::AddToLog(int level, const char* format, ...)
     const std::string_view message = CleanMessage(formatted);
     const std::string& stamp = LocalStamp();
     const char* levelText = LevelText(level);
-    std::string entry;
-    entry.reserve(stamp.size() + std::strlen(levelText) + UserName().size() + message.size() + 3);
-    entry.append(stamp).append("\t").append(levelText).append("\t").append(UserName()).append("\t").append(message);
+    // One buffer for every entry (used under the lock): a line costs no allocation.
+    static std::string entry;
+    entry.assign(stamp).append("\t").append(levelText).append("\t").append(UserName()).append("\t").append(message);
     if (s_strLogFileName.empty()) {
         s_strLogFileName = kDefaultLogFileName;
     }

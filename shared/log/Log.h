@@ -7,9 +7,10 @@
 //
 // Invariants:
 // - The file never holds more than 550 lines: adding to a file of 550 lines
-//   first drops its 50 oldest. The drop replaces the file by a rename of a
-//   copy kept up to date beside it by a thread of the log's own, so the
-//   entry that drops costs about an append (LogFile.h). A file far over the
+//   first drops its 50 oldest. The drop writes the lines it keeps and the
+//   entry over the file the last drop replaced and exchanges the two
+//   files' names, so that it costs a write of the kept lines and a rename
+//   rather than a rewrite of the log (LogFile.h). A file far over the
 //   cap (written by an older program) is brought back in one rewrite to its
 //   newest 500 lines and the entry; only its tail, as much as 550 of the
 //   longest lines take, is ever read, so memory and time stay bounded

@@ -5,13 +5,14 @@
 // oldest) is kept without making a file per drop. Beside the log lies a
 // "next file" (a temporary file of this process): made at the first drop,
 // and after that the log the last drop replaced. The entry that finds the
-// log full reads the lines the drop keeps (their starts in the file are
-// known), writes them and itself over the next file's start, cuts it to
-// that length and exchanges the two files' names: the two files take
-// turns. The write goes over blocks the file system has given already and
-// pages still in memory, so that a drop costs about a read and a write of
-// the kept lines, a cut and a rename, all on the thread that logs: waking
-// a thread to do it costs more than doing it.
+// log full writes the lines the drop keeps and itself over the next file's
+// start, cuts it to that length and exchanges the two files' names: the
+// two files take turns. The kept lines are held in memory from when they
+// were written (those the file held when it was opened are read from it
+// once), and the write goes over blocks the file system has given already
+// and pages still in memory, so that a drop costs a write of the kept
+// lines, a cut and a rename, all on the thread that logs: waking a thread
+// to do it costs that thread more than the work itself.
 //
 // Invariants:
 // - A reader sees a whole log at any moment, and after a crash at any step:
@@ -31,6 +32,8 @@
 // - A log whose lines are not known to the byte (over the cap when opened,
 //   changed under the log while it was read) or whose next file could not
 //   be written is brought to the cap by one rewrite of the whole file.
+// - What is held in memory is at most the log's own bytes: a full log of
+//   the longest lines, about 620 KB.
 // - Not thread-safe: the caller serialises Add and Forget.
 #pragma once
 
