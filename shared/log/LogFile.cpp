@@ -138,12 +138,12 @@ public:
         observe(SwapStep::NextFileReady);
         const std::size_t firstKept = m_lines - kKeptLines;
         const off_t from = m_starts[firstKept];
-        if (!KeepFrom(from)) {
+        if (!HoldFrom(from)) {
             return false;
         }
         const std::size_t kept = m_tail.size();
         m_tail.append(m_endsInLineFeed ? "" : "\r\n").append(entry).append("\r\n");
-        bool written = m_next.WriteOver(m_tail);
+        bool written = m_next.WriteOver(std::string_view(m_tail).substr(static_cast<std::size_t>(from - m_tailFrom)));
         observe(SwapStep::LinesWritten);
         written = written && m_next.Cut();
         observe(SwapStep::Cut);
@@ -154,13 +154,14 @@ public:
         }
         observe(SwapStep::Renamed);
         m_fd = placed;
-        m_tailFrom = 0;
+        m_tailFrom -= from;  // the new file begins with the byte at `from`
         struct stat now {};
         if (::fstat(m_fd, &now) != 0) {
             Close();  // in the log all the same: the next entry opens it afresh
             return true;
         }
         m_known = now;
+        m_known.st_size = static_cast<off_t>(m_tail.size()) + m_tailFrom;  // as written here
         m_checkedAt = Clock::now();
         m_starts.erase(m_starts.begin(), m_starts.begin() + static_cast<std::ptrdiff_t>(firstKept));
         for (off_t& start : m_starts) {
@@ -188,20 +189,25 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // The tail held from `from` on: cut at its front, or completed from the
+    // The tail holds the file's bytes from `from` on: completed from the
     // file where it begins later (the bytes the file held when opened).
-    bool KeepFrom(off_t from)
+    // The bytes before `from` that it holds are dropped once they are more
+    // than the rest, so that a drop seldom moves the kept ones.
+    bool HoldFrom(off_t from)
     {
-        if (from >= m_tailFrom) {
-            m_tail.erase(0, static_cast<std::size_t>(from - m_tailFrom));
-        } else {
+        if (from < m_tailFrom) {
             std::string head;
             if (!log_file::ReadRange(m_fd, from, m_tailFrom, head)) {
                 return false;
             }
             m_tail.insert(0, head);
+            m_tailFrom = from;
         }
-        m_tailFrom = from;
+        const auto dropped = static_cast<std::size_t>(from - m_tailFrom);
+        if (dropped > m_tail.size() - dropped) {
+            m_tail.erase(0, dropped);
+            m_tailFrom = from;
+        }
         return true;
     }
 
@@ -228,7 +234,8 @@ private:
     std::size_t m_lines = 0;
     std::vector<off_t> m_starts;  // of each line, while m_startsKnown
     // The file's bytes from m_tailFrom to its end, as written here: what a
-    // drop keeps is written from memory rather than read back.
+    // drop keeps is written from memory rather than read back. Below 0: it
+    // still begins with bytes of the log a drop replaced.
     std::string m_tail;
     off_t m_tailFrom = 0;
     bool m_startsKnown = false;

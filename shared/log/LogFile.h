@@ -32,8 +32,8 @@
 // - A log whose lines are not known to the byte (over the cap when opened,
 //   changed under the log while it was read) or whose next file could not
 //   be written is brought to the cap by one rewrite of the whole file.
-// - What is held in memory is at most the log's own bytes: a full log of
-//   the longest lines, about 620 KB.
+// - What is held in memory is at most twice the log's own bytes (a full
+//   log of the longest lines is about 620 KB).
 // - Not thread-safe: the caller serialises Add and Forget.
 #pragma once
 
