@@ -4,8 +4,8 @@
 #include "platform/files/WriteAll.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +20,40 @@ constexpr int kNextFileNameAttempts = 100;
 bool SetAppending(int fd, bool appending)
 {
     return ::fcntl(fd, F_SETFL, appending ? O_APPEND : 0) == 0;
+}
+
+// A fresh temporary file beside the log, open to read and write; -1 (and
+// no path) on failure.
+int CreateNextFile(const std::string& logName, std::string& path)
+{
+    for (int attempt = 0; attempt < kNextFileNameAttempts; ++attempt) {
+        path = platform::TemporaryPathFor(logName).string();
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kLogFileMode);
+        if (fd >= 0) {
+            return fd;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    path.clear();
+    return -1;
+}
+
+// Puts `next` under the log's name at once, the old log going under the
+// next file's name (true) or away (false, where the file system cannot
+// exchange two names); nullopt when neither worked. An exchange replaces
+// no file: a rename over one makes the file system write the new file's
+// data out first (ext4), which costs a hundred times an append.
+std::optional<bool> PutInPlace(const std::string& next, const std::string& log)
+{
+    if (::renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, log.c_str(), RENAME_EXCHANGE) == 0) {
+        return true;
+    }
+    if (::rename(next.c_str(), log.c_str()) == 0) {
+        return false;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -41,36 +75,6 @@ bool ReadRange(int source, off_t from, off_t to, std::string& text)
         done += static_cast<std::size_t>(n);
     }
     return true;
-}
-
-int CreateNextFile(const std::string& logName, std::string& path)
-{
-    for (int attempt = 0; attempt < kNextFileNameAttempts; ++attempt) {
-        path = platform::TemporaryPathFor(logName).string();
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kLogFileMode);
-        if (fd >= 0) {
-            return fd;
-        }
-        if (errno != EEXIST) {
-            break;
-        }
-    }
-    path.clear();
-    return -1;
-}
-
-// An exchange replaces no file: a rename over one makes the file system
-// write the new file's data out first (ext4), which costs a hundred times
-// an append.
-std::optional<bool> PutInPlace(const std::string& next, const std::string& log)
-{
-    if (::renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, log.c_str(), RENAME_EXCHANGE) == 0) {
-        return true;
-    }
-    if (::rename(next.c_str(), log.c_str()) == 0) {
-        return false;
-    }
-    return std::nullopt;
 }
 
 bool NextFile::Ready(const std::string& logName)

@@ -14,7 +14,6 @@
 //   its own to wait for or to wake.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -25,15 +24,6 @@ inline constexpr mode_t kLogFileMode = 0644;
 
 // Appends bytes [from, to) of source to text; false on a read error.
 bool ReadRange(int source, off_t from, off_t to, std::string& text);
-
-// Puts `next` under the log's name at once, the old log going under the
-// next file's name (true) or away (false, where the file system cannot
-// exchange two names); nullopt when neither worked.
-std::optional<bool> PutInPlace(const std::string& next, const std::string& log);
-
-// A fresh temporary file beside the log, open to read and write; -1 (and
-// no path) on failure.
-int CreateNextFile(const std::string& logName, std::string& path);
 
 class NextFile {
 public:
