@@ -17,7 +17,24 @@ bool CAnimateCtrl::Open(std::vector<QImage> frames, int frameMs)
     if (frames.empty() || frameMs <= 0) {
         return false;
     }
+    m_frameSize = frames.front().size();
     m_frames = std::move(frames);
+    m_timer.setInterval(frameMs);
+    m_frame = 0;
+    updateGeometry();
+    update();
+    return true;
+}
+
+bool CAnimateCtrl::Open(int count, QSize size, std::function<QImage(int)> draw, int frameMs)
+{
+    Close();
+    if (count <= 0 || frameMs <= 0 || !draw) {
+        return false;
+    }
+    m_frames.assign(static_cast<std::size_t>(count), QImage());
+    m_frameSize = size;
+    m_draw = std::move(draw);
     m_timer.setInterval(frameMs);
     m_frame = 0;
     updateGeometry();
@@ -29,6 +46,7 @@ void CAnimateCtrl::Close()
 {
     m_timer.stop();
     m_frames.clear();
+    m_draw = nullptr;
     m_frame = 0;
     update();
 }
@@ -95,7 +113,16 @@ bool CAnimateCtrl::Step()
 
 QSize CAnimateCtrl::sizeHint() const
 {
-    return IsOpen() ? m_frames.front().size() : QWidget::sizeHint();
+    return IsOpen() ? m_frameSize : QWidget::sizeHint();
+}
+
+const QImage& CAnimateCtrl::Frame(int frame)
+{
+    QImage& image = m_frames[static_cast<std::size_t>(frame)];
+    if (image.isNull() && m_draw) {
+        image = m_draw(frame);
+    }
+    return image;
 }
 
 void CAnimateCtrl::paintEvent(QPaintEvent*)
@@ -104,7 +131,7 @@ void CAnimateCtrl::paintEvent(QPaintEvent*)
         return;
     }
     QPainter painter(this);
-    const QImage& image = m_frames[static_cast<std::size_t>(m_frame)];
+    const QImage& image = Frame(m_frame);
     const QPoint at((width() - image.width()) / 2, (height() - image.height()) / 2);
     painter.drawImage(at, image);
 }
