@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <memory>
 
 namespace platform::ui {
 
@@ -13,17 +14,14 @@ CAnimateCtrl::CAnimateCtrl(QWidget* parent) : QWidget(parent)
 
 bool CAnimateCtrl::Open(std::vector<QImage> frames, int frameMs)
 {
-    Close();
-    if (frames.empty() || frameMs <= 0) {
+    if (frames.empty()) {
+        Close();
         return false;
     }
-    m_frameSize = frames.front().size();
-    m_frames = std::move(frames);
-    m_timer.setInterval(frameMs);
-    m_frame = 0;
-    updateGeometry();
-    update();
-    return true;
+    const int count = static_cast<int>(frames.size());
+    const QSize size = frames.front().size();
+    auto given = std::make_shared<const std::vector<QImage>>(std::move(frames));
+    return Open(count, size, [given](int frame) { return (*given)[static_cast<std::size_t>(frame)]; }, frameMs);
 }
 
 bool CAnimateCtrl::Open(int count, QSize size, std::function<QImage(int)> draw, int frameMs)
