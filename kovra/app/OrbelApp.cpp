@@ -61,15 +61,33 @@ std::string Format(const char* format, const std::string& value)
 
 drevant::CDrevant& Facade() { return drevant::CDrevant::GetInstance(); }
 
-// Each serial port the system has (built-in, USB, modem-class devices) gets
-// a COMn name of its own in the machine settings the first time it is seen,
-// so that the modem status window lists it for the user to tick.
-void NameSystemSerialPorts()
+// The device paths of the serial ports the system has (built-in, USB,
+// modem-class devices). Touches no settings: it may run on any thread.
+std::vector<std::string> SystemSerialDevices()
 {
     std::vector<std::string> devices;
     for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
         devices.push_back(port.systemLocation().toStdString());
     }
+    return devices;
+}
+
+// The listing on a worker of its own; a listing made here when no thread
+// can be had.
+std::future<std::vector<std::string>> ListSystemSerialDevices()
+{
+    try {
+        return std::async(std::launch::async, SystemSerialDevices);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, SystemSerialDevices);
+    }
+}
+
+// Each serial port the system has gets a COMn name of its own in the
+// machine settings the first time it is seen, so that the modem status
+// window lists it for the user to tick.
+void NameSystemSerialPorts(const std::vector<std::string>& devices)
+{
     for (int port : serial_ports::NameNewDevices(devices)) {
         CLog::AddToLog(CLog::Info, "COrbelApp::InitInstance() %s is the serial port %s",
                        serial_ports::PortName(port).c_str(), serial_ports::DevicePath(port).c_str());
@@ -79,7 +97,7 @@ void NameSystemSerialPorts()
 }  // namespace
 
 COrbelApp::COrbelApp(QStringList arguments)
-    : m_arguments(std::move(arguments)), m_facadePrefs(OrbelPrefs)
+    : m_arguments(std::move(arguments)), m_facadePrefs(OrbelPrefs), m_systemSerialDevices(ListSystemSerialDevices())
 {
     m_userServices = std::make_unique<platform::ui::QtUserServices>();
     platform::SetUserServices(m_userServices.get());
@@ -375,7 +393,7 @@ void COrbelApp::StartEngine()
     NOrbelGlobals::EnsureDirectoryExists(NOrbelDatabase::GetWorkingDirectory());
     NOrbelGlobals::EnsureDirectoryExists(NOrbelDatabase::GetPersistentDirectory());
     // The engine's port table is the ports the machine settings name.
-    NameSystemSerialPorts();
+    NameSystemSerialPorts(m_systemSerialDevices.valid() ? m_systemSerialDevices.get() : SystemSerialDevices());
     drevant::EngineStartUp engine;
     engine.schedules = m_document->GetLogScheduleCollection();
     Facade().StartUp(m_frame.get(), m_document.get(), &m_facadePrefs, engine);

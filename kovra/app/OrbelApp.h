@@ -31,7 +31,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <future>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CMainMapWindow;
 class CResourceFleet;
@@ -146,6 +149,10 @@ private:
     std::unique_ptr<CFrameParts> m_frameParts;  // the frame's messages and commands
     std::unique_ptr<drevant::events::CEventKeeper> m_eventKeeper;
     QTimer m_hourlySave;
+    // The system's serial devices, listed on a worker from the moment the
+    // program is made (udev's walk of every tty takes tens of milliseconds)
+    // and named when the engine starts.
+    std::future<std::vector<std::string>> m_systemSerialDevices;
 };
 
 }  // namespace kovra

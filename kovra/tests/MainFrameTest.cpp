@@ -1,5 +1,6 @@
 // The main frame offscreen: screens and the right-hand column, commands and
 // keys, the preset drop-down, the saved placement, the panes and the close.
+#include "kovra/frame/CommandIcons.h"
 #include "kovra/frame/FrameCommands.h"
 #include "kovra/frame/MainFrame.h"
 #include "kovra/frame/WindowPlacement.h"
@@ -15,6 +16,8 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -194,6 +197,50 @@ TEST_F(MainFrameTest, AViewsAccessKeysGiveWayToTheFramesKeys)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     QTest::keyClick(&frame, Qt::Key_T, Qt::AltModifier);
     EXPECT_EQ(frame.LeftPaneViewId(), view::kTote);
+}
+
+// A picture is drawn only at the sizes painted, yet every size and state
+// looks as it did when all four sizes were drawn up front: the same pixels
+// for the menus' and the toolbar's sizes, those between and beyond, on
+// a screen of twice the density, disabled, selected and active, and in
+// any order of asking.
+TEST_F(MainFrameTest, CommandPicturesLookAsWhenEverySizeWasDrawnAtOnce)
+{
+    const auto drawnAtOnce = [](const char* name) {
+        QSvgRenderer renderer(CommandIconPath(name));
+        QIcon icon;
+        for (int size : {16, 23, 32, 46}) {
+            QPixmap pixmap(size, size);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            renderer.render(&painter);
+            painter.end();
+            icon.addPixmap(pixmap);
+        }
+        return icon;
+    };
+    const int sizes[] = {23, 16, 46, 12, 20, 30, 32, 40, 64};
+    const QIcon::Mode modes[] = {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected};
+    for (const char* name : {"tote-screen", "zoom-in", "call-unit"}) {
+        const QIcon drawn = CommandIcon(name);
+        ASSERT_FALSE(drawn.isNull()) << name;
+        const QIcon reference = drawnAtOnce(name);
+        for (int size : sizes) {
+            for (QIcon::Mode mode : modes) {
+                for (qreal density : {1.0, 2.0}) {
+                    const QImage got = drawn.pixmap(QSize(size, size), density, mode).toImage();
+                    const QImage wanted = reference.pixmap(QSize(size, size), density, mode).toImage();
+                    EXPECT_EQ(got.size(), wanted.size()) << name << " " << size << " mode " << mode << " x" << density;
+                    EXPECT_TRUE(got == wanted) << name << " " << size << " mode " << mode << " x" << density;
+                }
+            }
+            EXPECT_EQ(drawn.actualSize(QSize(size, size)), reference.actualSize(QSize(size, size))) << size;
+        }
+        EXPECT_EQ(drawn.availableSizes(), reference.availableSizes()) << name;
+    }
+    EXPECT_TRUE(CommandIcon("no-such-picture").isNull());
+    EXPECT_TRUE(CommandIcon("").isNull());
 }
 
 TEST_F(MainFrameTest, ToolbarAndPresetDropDown)

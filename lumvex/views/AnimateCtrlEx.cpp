@@ -33,7 +33,8 @@ void CAnimateCtrlEx::SetToolTipText(const char* text)
 void CAnimateCellPhone::Initialise()
 {
     SetToolTipText(kToolTip);
-    Open(AnimationClips::CellPhoneFrames(), AnimationClips::kFrameMs);
+    Open(AnimationClips::kPhoneFrames, QSize(AnimationClips::kPhoneWidth, AnimationClips::kPhoneHeight),
+         AnimationClips::CellPhoneFrame, AnimationClips::kFrameMs);
     ShowResting();
 }
 
@@ -80,7 +81,8 @@ int CAnimateCellPhone::GetActiveCalls() const
 void CAnimateMailBox::Initialise()
 {
     SetToolTipText(kToolTip);
-    Open(AnimationClips::MailBoxFrames(), AnimationClips::kFrameMs);
+    Open(AnimationClips::kMailFrames, QSize(AnimationClips::kMailWidth, AnimationClips::kMailHeight),
+         AnimationClips::MailBoxFrame, AnimationClips::kFrameMs);
     Play(AnimationClips::kMailRestFrame, AnimationClips::kMailRestFrame, 0);
 }
 

@@ -19,21 +19,17 @@ const QColor kLetter(250, 250, 240);
 const QColor kYellow(255, 230, 0);
 const QColor kRed(220, 0, 0);
 
-// Frames on a transparent background, each drawn by draw(painter, frame).
+// One frame on a transparent background, drawn by draw(painter).
 template <typename Draw>
-std::vector<QImage> DrawFrames(int count, QSize size, Draw draw)
+QImage DrawFrame(QSize size, Draw draw)
 {
-    std::vector<QImage> frames;
-    for (int frame = 0; frame < count; ++frame) {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        draw(painter, frame);
-        painter.end();
-        frames.push_back(image);
-    }
-    return frames;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    painter.end();
+    return image;
 }
 
 void DrawPhone(QPainter& painter)
@@ -135,9 +131,9 @@ QColor MailCaptionText(int frame)
     return frame % 2 == 1 ? kRed : kYellow;
 }
 
-std::vector<QImage> CellPhoneFrames()
+QImage CellPhoneFrame(int frame)
 {
-    return DrawFrames(kPhoneFrames, QSize(kPhoneWidth, kPhoneHeight), [](QPainter& painter, int frame) {
+    return DrawFrame(QSize(kPhoneWidth, kPhoneHeight), [frame](QPainter& painter) {
         DrawPhone(painter);
         if (frame < kPhoneSendingFrames) {
             DrawWaves(painter, frame);
@@ -145,9 +141,9 @@ std::vector<QImage> CellPhoneFrames()
     });
 }
 
-std::vector<QImage> MailBoxFrames()
+QImage MailBoxFrame(int frame)
 {
-    return DrawFrames(kMailFrames, QSize(kMailWidth, kMailHeight), [](QPainter& painter, int frame) {
+    return DrawFrame(QSize(kMailWidth, kMailHeight), [frame](QPainter& painter) {
         DrawMailbox(painter, static_cast<double>(frame) / (kMailFrames - 1));
         DrawCaption(painter, frame);
     });

@@ -5,14 +5,13 @@
 // pixels, 9 frames; frame 0 a closed mailbox beside the two-line caption
 // "no unread" / "messages", frames 1 to 8 the mailbox opening beside the
 // word "MESSAGE", red on yellow in odd frames and yellow on red in even
-// ones. Both play at 100 ms a frame; the background is transparent.
+// ones. Both play at 100 ms a frame; the background is transparent. A frame
+// is drawn when asked for (a player asks when it first shows it).
 #pragma once
 
 #include <QColor>
 #include <QImage>
 #include <QRect>
-
-#include <vector>
 
 namespace AnimationClips {
 
@@ -35,7 +34,8 @@ const QRect& MailCaptionRect();
 QColor MailCaptionBackground(int frame);
 QColor MailCaptionText(int frame);
 
-std::vector<QImage> CellPhoneFrames();
-std::vector<QImage> MailBoxFrames();
+// Frame 0 .. kPhoneFrames - 1 and 0 .. kMailFrames - 1.
+QImage CellPhoneFrame(int frame);
+QImage MailBoxFrame(int frame);
 
 }  // namespace AnimationClips

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <memory>
 
 namespace platform::ui {
 
@@ -13,11 +14,25 @@ CAnimateCtrl::CAnimateCtrl(QWidget* parent) : QWidget(parent)
 
 bool CAnimateCtrl::Open(std::vector<QImage> frames, int frameMs)
 {
-    Close();
-    if (frames.empty() || frameMs <= 0) {
+    if (frames.empty()) {
+        Close();
         return false;
     }
-    m_frames = std::move(frames);
+    const int count = static_cast<int>(frames.size());
+    const QSize size = frames.front().size();
+    auto given = std::make_shared<const std::vector<QImage>>(std::move(frames));
+    return Open(count, size, [given](int frame) { return (*given)[static_cast<std::size_t>(frame)]; }, frameMs);
+}
+
+bool CAnimateCtrl::Open(int count, QSize size, std::function<QImage(int)> draw, int frameMs)
+{
+    Close();
+    if (count <= 0 || frameMs <= 0 || !draw) {
+        return false;
+    }
+    m_frames.assign(static_cast<std::size_t>(count), QImage());
+    m_frameSize = size;
+    m_draw = std::move(draw);
     m_timer.setInterval(frameMs);
     m_frame = 0;
     updateGeometry();
@@ -29,6 +44,7 @@ void CAnimateCtrl::Close()
 {
     m_timer.stop();
     m_frames.clear();
+    m_draw = nullptr;
     m_frame = 0;
     update();
 }
@@ -95,7 +111,16 @@ bool CAnimateCtrl::Step()
 
 QSize CAnimateCtrl::sizeHint() const
 {
-    return IsOpen() ? m_frames.front().size() : QWidget::sizeHint();
+    return IsOpen() ? m_frameSize : QWidget::sizeHint();
+}
+
+const QImage& CAnimateCtrl::Frame(int frame)
+{
+    QImage& image = m_frames[static_cast<std::size_t>(frame)];
+    if (image.isNull() && m_draw) {
+        image = m_draw(frame);
+    }
+    return image;
 }
 
 void CAnimateCtrl::paintEvent(QPaintEvent*)
@@ -104,7 +129,7 @@ void CAnimateCtrl::paintEvent(QPaintEvent*)
         return;
     }
     QPainter painter(this);
-    const QImage& image = m_frames[static_cast<std::size_t>(m_frame)];
+    const QImage& image = Frame(m_frame);
     const QPoint at((width() - image.width()) / 2, (height() - image.height()) / 2);
     painter.drawImage(at, image);
 }

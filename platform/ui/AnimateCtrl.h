@@ -1,7 +1,9 @@
 // An animation control: plays a strip of frames at a fixed frame time.
 //
 // The replacement for the system's clip player. A clip is a list of equal
-// frames and a frame time; Play(from, to, repeat) shows `from` and then
+// frames and a frame time, the frames given or each drawn by a function
+// the first time it is shown (a clip on a toolbar costs nothing at start
+// beyond the frame it rests on); Play(from, to, repeat) shows `from` and then
 // steps on a timer to `to` and round again: repeat < 0 loops without end,
 // repeat 0 only shows `from`, repeat n plays the range n times and stops on
 // `to`. Stop halts on the frame shown; Seek shows one frame.
@@ -17,6 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace platform::ui {
@@ -26,6 +29,9 @@ public:
     explicit CAnimateCtrl(QWidget* parent = nullptr);
 
     bool Open(std::vector<QImage> frames, int frameMs);
+    // A clip of `count` frames of `size`, frame i drawn by draw(i) when
+    // first shown.
+    bool Open(int count, QSize size, std::function<QImage(int)> draw, int frameMs);
     void Close();
     bool IsOpen() const { return !m_frames.empty(); }
 
@@ -47,8 +53,11 @@ protected:
 
 private:
     int Clamp(int frame) const;
+    const QImage& Frame(int frame);
 
-    std::vector<QImage> m_frames;
+    std::vector<QImage> m_frames;  // null until drawn, in a drawn clip
+    QSize m_frameSize;
+    std::function<QImage(int)> m_draw;
     QTimer m_timer;
     int m_frame = 0;
     int m_from = 0;

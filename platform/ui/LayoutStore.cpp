@@ -43,8 +43,15 @@ std::optional<QByteArray> LoadLayout(const std::string& layoutKey, const std::st
 bool SaveLayout(const std::string& layoutKey, const std::string& valueName, const QByteArray& data)
 {
     const auto* begin = reinterpret_cast<const std::uint8_t*>(data.constData());
-    return RegistryStore::Instance().SetBinary(Hive::CurrentUser, FullKey(layoutKey), valueName,
-                                               std::vector<std::uint8_t>(begin, begin + data.size()));
+    std::vector<std::uint8_t> bytes(begin, begin + data.size());
+    // A layout as stored already is not written again: each write replaces
+    // the whole settings file and waits for the disk.
+    RegistryStore& store = RegistryStore::Instance();
+    const std::string key = FullKey(layoutKey);
+    if (store.GetBinary(Hive::CurrentUser, key, valueName) == bytes) {
+        return true;
+    }
+    return store.SetBinary(Hive::CurrentUser, key, valueName, bytes);
 }
 
 }  // namespace platform::ui

@@ -425,6 +425,18 @@ void CPersistentListCtrl::LayoutChanged()
 
 bool CPersistentListCtrl::RestoreLayout()
 {
+    const bool restored = ApplySavedLayout();
+    // What the columns were given while they were made, and the restore
+    // itself, are not the user's changes: either the saved layout is in
+    // place or, with none that fits, the one a list without a saved layout
+    // has anyway. Nothing to write.
+    m_dirty = false;
+    m_saveTimer.stop();
+    return restored;
+}
+
+bool CPersistentListCtrl::ApplySavedLayout()
+{
     const auto saved = LoadLayout(m_layoutKey, kColumnsValue);
     if (!saved) {
         return false;
@@ -435,8 +447,6 @@ bool CPersistentListCtrl::RestoreLayout()
         columns->restoreState(before);
         return false;
     }
-    m_dirty = false;
-    m_saveTimer.stop();
     return true;
 }
 

@@ -130,6 +130,7 @@ public:
 
 private:
     void LayoutChanged();
+    bool ApplySavedLayout();
 
     std::string m_layoutKey;
     bool m_keepUpToDate;

@@ -9,8 +9,6 @@
 #include <QLabel>
 #include <QPainter>
 
-#include <vector>
-
 namespace platform::ui {
 
 namespace {
@@ -20,30 +18,27 @@ constexpr int kFrameMs = 80;
 constexpr int kFrameSize = 32;
 constexpr int kTextWidth = 240;
 
-// A turning ring of dots: the busy animation.
-std::vector<QImage> BusyFrames()
+// A frame of the busy animation, a turning ring of dots. A frame is drawn
+// when first shown: a short wait shows one or two of them.
+QImage BusyFrame(int frame)
 {
-    std::vector<QImage> frames;
-    for (int frame = 0; frame < kFrameCount; ++frame) {
-        QImage image(kFrameSize, kFrameSize, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(kFrameSize / 2.0, kFrameSize / 2.0);
-        for (int dot = 0; dot < kFrameCount; ++dot) {
-            const int age = (frame - dot + kFrameCount) % kFrameCount;
-            QColor colour(30, 80, 160);
-            colour.setAlpha(255 - age * (200 / kFrameCount));
-            painter.setBrush(colour);
-            painter.setPen(Qt::NoPen);
-            painter.save();
-            painter.rotate(dot * 360.0 / kFrameCount);
-            painter.drawEllipse(QPointF(0, -kFrameSize * 0.36), 2.6, 2.6);
-            painter.restore();
-        }
-        frames.push_back(image);
+    QImage image(kFrameSize, kFrameSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(kFrameSize / 2.0, kFrameSize / 2.0);
+    for (int dot = 0; dot < kFrameCount; ++dot) {
+        const int age = (frame - dot + kFrameCount) % kFrameCount;
+        QColor colour(30, 80, 160);
+        colour.setAlpha(255 - age * (200 / kFrameCount));
+        painter.setBrush(colour);
+        painter.setPen(Qt::NoPen);
+        painter.save();
+        painter.rotate(dot * 360.0 / kFrameCount);
+        painter.drawEllipse(QPointF(0, -kFrameSize * 0.36), 2.6, 2.6);
+        painter.restore();
     }
-    return frames;
+    return image;
 }
 
 }  // namespace
@@ -61,7 +56,7 @@ CWaitModelessDialog::CWaitModelessDialog(QWidget* parent)
     layout->addWidget(pleaseWait, 0, 1);
     layout->addWidget(m_reason, 1, 1);
     layout->addWidget(m_object, 2, 1);
-    m_animation->Open(BusyFrames(), kFrameMs);
+    m_animation->Open(kFrameCount, QSize(kFrameSize, kFrameSize), BusyFrame, kFrameMs);
     m_animation->Play(0, kFrameCount - 1, -1);
     show();
     QApplication::processEvents();  // drawn before the caller starts waiting

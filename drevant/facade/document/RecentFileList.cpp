@@ -59,7 +59,14 @@ bool CRecentFileList::Save() const
             change.value = platform::RegistryValue::String(platform::StoredUnderDataRoot(m_entries[index]));
         changes.push_back(std::move(change));
     }
-    return platform::RegistryStore::Instance().ApplyChanges(platform::Hive::CurrentUser, changes);
+    // The list as stored already (the same document opened again) is not
+    // written: each write replaces the whole settings file and waits for
+    // the disk.
+    auto& store = platform::RegistryStore::Instance();
+    const bool stored = std::all_of(changes.begin(), changes.end(), [&store](const platform::RegistryChange& change) {
+        return store.GetValue(platform::Hive::CurrentUser, change.keyPath, change.valueName) == change.value;
+    });
+    return stored || store.ApplyChanges(platform::Hive::CurrentUser, changes);
 }
 
 }  // namespace drevant

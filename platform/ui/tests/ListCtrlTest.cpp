@@ -1,5 +1,6 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/ListCtrlSort.h"
+#include "platform/ui/LayoutStore.h"
 
 #include "UiTestSupport.h"
 
@@ -7,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -101,6 +105,45 @@ TEST_F(ListCtrlTest, ColumnWidthsAndOrderSurviveAStoreReload)
     CPersistentListCtrl other("Layout\\Test\\OtherList");
     Fill(other, {"a"});
     EXPECT_FALSE(other.RestoreLayout());
+}
+
+// Only the user's changes are written, and only when they differ from
+// what is stored: the widths the columns were made with are no change,
+// and neither is a saved layout put back or saved again as it stands.
+TEST_F(ListCtrlTest, ALayoutIsWrittenOnlyWhenTheUserChangedIt)
+{
+    uitest::TempConfig config;
+    const std::filesystem::path settings = std::filesystem::path(std::getenv("KOVRA_CONFIG_DIR")) / "user.reg";
+    const auto fileIdentity = [&settings] {
+        struct stat status {};
+        return ::stat(settings.c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+    const auto stored = [] {
+        return LoadLayout("Layout\\Test\\Unchanged", "Columns").has_value();
+    };
+    {
+        CPersistentListCtrl list("Layout\\Test\\Unchanged");
+        Fill(list, {"a"});
+        list.header()->resizeSection(0, 90);  // made so, before the restore
+        EXPECT_FALSE(list.RestoreLayout());
+    }
+    EXPECT_FALSE(stored()) << "the columns as made were written";
+    {
+        CPersistentListCtrl list("Layout\\Test\\Unchanged");
+        Fill(list, {"a"});
+        list.RestoreLayout();
+        list.header()->resizeSection(0, 120);  // the user's
+    }
+    ASSERT_TRUE(stored());
+    const auto written = fileIdentity();
+    {
+        CPersistentListCtrl list("Layout\\Test\\Unchanged");
+        Fill(list, {"a"});
+        ASSERT_TRUE(list.RestoreLayout());
+        EXPECT_EQ(list.header()->sectionSize(0), 120);
+        EXPECT_TRUE(list.SaveLayout());
+    }
+    EXPECT_EQ(fileIdentity(), written) << "the stored layout written again";
 }
 
 TEST_F(ListCtrlTest, ALayoutOfOtherColumnsIsNotApplied)

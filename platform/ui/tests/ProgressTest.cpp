@@ -140,4 +140,29 @@ TEST_F(ProgressTest, AnimationPlaysLoopsRepeatsAndStopsByTimerSteps)
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(60, 0, 0));
 }
 
+// A clip of drawn frames draws each frame the first time it is shown,
+// once, and shows what the function drew.
+TEST_F(ProgressTest, AClipOfDrawnFramesDrawsAFrameWhenFirstShown)
+{
+    std::vector<int> drawn;
+    const std::vector<QImage> numbered = NumberedFrames(5);
+    CAnimateCtrl animation;
+    EXPECT_FALSE(animation.Open(0, QSize(10, 10), [](int) { return QImage(); }, 100));
+    ASSERT_TRUE(animation.Open(5, QSize(10, 10), [&](int frame) {
+        drawn.push_back(frame);
+        return numbered[static_cast<std::size_t>(frame)];
+    }, 100));
+    EXPECT_EQ(animation.GetFrameCount(), 5);
+    EXPECT_EQ(animation.sizeHint(), QSize(10, 10));
+    EXPECT_TRUE(drawn.empty());
+    animation.resize(20, 10);
+    animation.Seek(3);
+    EXPECT_EQ(uitest::Shot(animation, "drawn-clip").pixelColor(5, 5), QColor(60, 0, 0));
+    animation.Seek(1);
+    uitest::Shot(animation, "drawn-clip-again");
+    animation.Seek(3);
+    EXPECT_EQ(uitest::Shot(animation, "drawn-clip-back").pixelColor(5, 5), QColor(60, 0, 0));
+    EXPECT_EQ(drawn, (std::vector<int>{3, 1}));
+}
+
 }  // namespace

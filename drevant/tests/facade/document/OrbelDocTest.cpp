@@ -6,10 +6,14 @@
 #include "drevant/facade/document/HomeLocation.h"
 #include "drevant/facade/histories/HistoryPayloads.h"
 #include "drevant/tests/engine/EngineServicesRecorder.h"
+#include "platform/paths/DataPaths.h"
+#include "platform/registry/RegistryStore.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <tuple>
+
+#include <sys/stat.h>
 
 namespace drevant::test {
 namespace {
@@ -497,6 +501,34 @@ TEST_F(OrbelDocTest, TheRecentlyUsedListKeepsFourNewestFirst)
                   platform::Hive::CurrentUser, std::string(COrbelPrefs::s_strRegistryKeyStem) + "\\Recent File List",
                   "File1"),
               "/f/3.xxx");
+}
+
+// Opening the document that is first in the list already writes no
+// settings (each write replaces the whole file); a list the store no
+// longer holds, or a new first document, is written.
+TEST_F(OrbelDocTest, TheRecentlyUsedListIsWrittenOnlyWhenItChanges)
+{
+    const fs::path settings = platform::ConfigDir() / "user.reg";
+    const auto fileIdentity = [&settings] {
+        struct stat status {};
+        return ::stat(settings.c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+    const std::string key = std::string(COrbelPrefs::s_strRegistryKeyStem) + "\\Recent File List";
+    auto& store = platform::RegistryStore::Instance();
+    doc.SetPathName("/f/1.xxx");
+    doc.SetPathName("/f/2.xxx");
+    const auto written = fileIdentity();
+    ASSERT_NE(written, 0u);
+    doc.SetPathName("/f/2.xxx");
+    EXPECT_EQ(fileIdentity(), written) << "the same list written again";
+
+    ASSERT_TRUE(store.DeleteValue(platform::Hive::CurrentUser, key, "File2"));
+    doc.SetPathName("/f/2.xxx");
+    EXPECT_EQ(store.GetString(platform::Hive::CurrentUser, key, "File2"), "/f/1.xxx");
+    const auto rewritten = fileIdentity();
+    doc.SetPathName("/f/1.xxx");
+    EXPECT_NE(fileIdentity(), rewritten);
+    EXPECT_EQ(store.GetString(platform::Hive::CurrentUser, key, "File1"), "/f/1.xxx");
 }
 
 // The document of the data root is remembered relative to it: data and
