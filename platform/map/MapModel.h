@@ -155,6 +155,9 @@ public:
     static std::unique_ptr<MapLayer> Read(const std::filesystem::path& file, std::string& error);
     // A layer without a file whose features the program adds.
     static std::unique_ptr<MapLayer> CreateProgramLayer(const std::string& name, size_t keyLength);
+    // Not copied: a copy would share the features of a program layer.
+    MapLayer(const MapLayer&) = delete;
+    MapLayer& operator=(const MapLayer&) = delete;
 
     const std::string& Name() const { return m_name; }
     bool IsProgramLayer() const { return m_program; }
@@ -211,6 +214,8 @@ public:
     std::vector<FoundFeature> SearchWithinDistance(const GeoPoint& point, double metres) const;
 
 private:
+    MapLayer() = default;
+
     // The features and what finds them. A file layer's content is read-only
     // and may be shared with other layers read from the same file; only a
     // program layer changes its own.
