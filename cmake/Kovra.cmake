@@ -116,6 +116,9 @@ function(kovra_library target)
   install(TARGETS ${target} LIBRARY DESTINATION lib/kovra)
   target_include_directories(${target} PUBLIC ${KOVRA_ROOT})
   target_link_libraries(${target} PUBLIC ${K_DEPS} Threads::Threads PRIVATE ${K_PRIVATE_DEPS})
+  # A library's calls of its own functions are bound when it is linked, not
+  # looked up by the dynamic loader at every start.
+  target_link_options(${target} PRIVATE "LINKER:-Bsymbolic-functions")
   if(K_DELIVERABLE)
     target_link_libraries(${target} PUBLIC platform_version)
   endif()
