@@ -1,10 +1,18 @@
 # Build helpers shared by every folder.
 #
-# kovra_library(<target> [DELIVERABLE] [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+# kovra_library(<target> [DELIVERABLE] [DEPS <targets...>] [PRIVATE_DEPS <targets...>]
+#               [EXCLUDE <regex>])
 #   A shared library made of every .cpp below the calling folder, except those
-#   under tests/, testsupport/, fuzz/ and bench/ folders. Headers are included from the
-#   repository root ("platform/datetime/COleDateTime.h"). DELIVERABLE adds the
-#   generated version information of the deliverable.
+#   under tests/, testsupport/, fuzz/ and bench/ folders and those whose path
+#   below the folder (written "/a/b.cpp") matches EXCLUDE (a module's own
+#   sources). Headers are included from the repository root
+#   ("platform/datetime/COleDateTime.h"). DELIVERABLE adds the generated
+#   version information of the deliverable.
+#
+# kovra_module(<target> SOURCES <files...> [LIBS <targets...>])
+#   A library the program loads with dlopen when it needs it (never linked),
+#   built beside the calling folder's library and installed beside the others
+#   in lib/kovra, so it is found next to the library that loads it.
 #
 # kovra_tests(<target> LIBS <targets...> [EXCLUDE <regex>])
 #   One GoogleTest executable made of every .cpp below tests/ folders of the
@@ -63,7 +71,18 @@ function(_kovra_glob out dir)
 endfunction()
 
 function(_kovra_sources out dir)
+  cmake_parse_arguments(S "" "EXCLUDE" "" ${ARGN})
   _kovra_glob(all ${dir} EXCLUDE "/(tests|testsupport|fuzz|bench)/")
+  if(S_EXCLUDE)
+    set(kept "")
+    foreach(src IN LISTS all)
+      file(RELATIVE_PATH below ${dir} ${src})
+      if(NOT "/${below}" MATCHES "${S_EXCLUDE}")
+        list(APPEND kept ${src})
+      endif()
+    endforeach()
+    set(all ${kept})
+  endif()
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
@@ -82,8 +101,8 @@ function(kovra_version_source name out)
 endfunction()
 
 function(kovra_library target)
-  cmake_parse_arguments(K "DELIVERABLE" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  _kovra_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
+  cmake_parse_arguments(K "DELIVERABLE" "EXCLUDE" "DEPS;PRIVATE_DEPS" ${ARGN})
+  _kovra_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR} EXCLUDE "${K_EXCLUDE}")
   if(K_DELIVERABLE)
     kovra_version_source(${target} version_src)
     list(APPEND srcs ${version_src})
@@ -97,9 +116,20 @@ function(kovra_library target)
   install(TARGETS ${target} LIBRARY DESTINATION lib/kovra)
   target_include_directories(${target} PUBLIC ${KOVRA_ROOT})
   target_link_libraries(${target} PUBLIC ${K_DEPS} Threads::Threads PRIVATE ${K_PRIVATE_DEPS})
+  # A library's calls of its own functions are bound when it is linked, not
+  # looked up by the dynamic loader at every start.
+  target_link_options(${target} PRIVATE "LINKER:-Bsymbolic-functions")
   if(K_DELIVERABLE)
     target_link_libraries(${target} PUBLIC platform_version)
   endif()
+endfunction()
+
+function(kovra_module target)
+  cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} MODULE ${K_SOURCES})
+  install(TARGETS ${target} LIBRARY DESTINATION lib/kovra)
+  target_include_directories(${target} PRIVATE ${KOVRA_ROOT})
+  target_link_libraries(${target} PRIVATE ${K_LIBS})
 endfunction()
 
 function(kovra_tests target)

@@ -20,6 +20,7 @@
 #include "lumvex/views/messages/MessageView.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/map/MapModel.h"
+#include "platform/map/MapReaderModule.h"
 #include "platform/paths/DataPaths.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/ui/ThreadCalls.h"
@@ -99,6 +100,9 @@ void NameSystemSerialPorts(const std::vector<std::string>& devices)
 COrbelApp::COrbelApp(QStringList arguments)
     : m_arguments(std::move(arguments)), m_facadePrefs(OrbelPrefs), m_systemSerialDevices(ListSystemSerialDevices())
 {
+    // The map reader (GDAL and the libraries it needs) loads on a thread of
+    // its own while the start goes on; the first map read waits for it.
+    platform::StartLoadingMapReader();
     m_userServices = std::make_unique<platform::ui::QtUserServices>();
     platform::SetUserServices(m_userServices.get());
     m_hourlySave.setInterval(kHourlySaveMs);

@@ -1,11 +1,8 @@
 #include "platform/map/MapModel.h"
 
+#include "platform/map/MapReaderModule.h"
+#include "platform/map/SharedFileContents.h"
 #include "platform/text/Cp1252.h"
-
-#include <cpl_error.h>
-#include <gdal_priv.h>
-#include <ogr_spatialref.h>
-#include <ogrsf_frmts.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +10,6 @@
 #include <unistd.h>
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 namespace platform {
 
@@ -41,7 +37,6 @@ std::int64_t CellOf(double degrees)
         std::floor(std::clamp(degrees, -kMaxIndexedDegrees, kMaxIndexedDegrees) / kCellDegrees));
 }
 
-const char* const kLayerDrivers[] = {"MapInfo File", "ESRI Shapefile", "GeoJSON", nullptr};
 const char* const kLayerExtensions[] = {".tab", ".mif", ".shp", ".geojson", ".json"};
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b)
@@ -57,12 +52,6 @@ std::string LowerCase(std::string text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return text;
-}
-
-void RegisterDrivers()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { GDALAllRegister(); });
 }
 
 // A flat frame in metres centred on one point.
@@ -165,27 +154,6 @@ bool Overlaps(const GeoRect& a, const GeoRect& b)
     return a.west <= b.east && b.west <= a.east && a.south <= b.north && b.south <= a.north;
 }
 
-struct GdalDatasetCloser {
-    void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
-};
-
-// Quiet GDAL's own error printing while a file is read; the last error text
-// becomes ours.
-class QuietGdalErrors {
-public:
-    QuietGdalErrors()
-    {
-        CPLPushErrorHandler(CPLQuietErrorHandler);
-        CPLErrorReset();
-    }
-    ~QuietGdalErrors() { CPLPopErrorHandler(); }
-    static std::string LastMessage(const std::string& fallback)
-    {
-        const char* message = CPLGetLastErrorMsg();
-        return (message != nullptr && *message != '\0') ? std::string(message) : fallback;
-    }
-};
-
 }  // namespace
 
 double DistanceMetres(const GeoPoint& a, const GeoPoint& b)
@@ -226,117 +194,6 @@ double MapFeature::DistanceFrom(const GeoPoint& point) const
     return best;
 }
 
-namespace {
-
-// Converts OGR geometries into the model's WGS84 points.
-class GeometryReader {
-public:
-    explicit GeometryReader(OGRCoordinateTransformation* transform) : m_transform(transform) {}
-
-    bool Read(const OGRGeometry* geometry, std::vector<std::vector<GeoPoint>>& lines,
-              std::vector<std::vector<std::vector<GeoPoint>>>& areas)
-    {
-        if (geometry == nullptr || geometry->IsEmpty()) {
-            return true;
-        }
-        std::unique_ptr<OGRGeometry> linear;
-        if (geometry->hasCurveGeometry()) {
-            linear.reset(geometry->getLinearGeometry());
-            if (!linear) {
-                return false;
-            }
-            geometry = linear.get();
-        }
-        switch (wkbFlatten(geometry->getGeometryType())) {
-        case wkbPoint: {
-            const auto* point = geometry->toPoint();
-            std::vector<GeoPoint> one;
-            return Convert({point->getX()}, {point->getY()}, one) && (lines.push_back(std::move(one)), true);
-        }
-        case wkbLineString:
-        case wkbLinearRing: {
-            std::vector<GeoPoint> chain;
-            return ReadCurve(geometry->toSimpleCurve(), chain) && (lines.push_back(std::move(chain)), true);
-        }
-        case wkbPolygon: {
-            std::vector<std::vector<GeoPoint>> rings;
-            for (const OGRLinearRing* ring : *geometry->toPolygon()) {
-                std::vector<GeoPoint> chain;
-                if (!ReadCurve(ring, chain)) {
-                    return false;
-                }
-                rings.push_back(std::move(chain));
-            }
-            areas.push_back(std::move(rings));
-            return true;
-        }
-        case wkbMultiPoint:
-        case wkbMultiLineString:
-        case wkbMultiPolygon:
-        case wkbGeometryCollection: {
-            for (const OGRGeometry* part : *geometry->toGeometryCollection()) {
-                if (!Read(part, lines, areas)) {
-                    return false;
-                }
-            }
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    bool ReadCurve(const OGRSimpleCurve* curve, std::vector<GeoPoint>& chain)
-    {
-        std::vector<double> x(static_cast<size_t>(curve->getNumPoints()));
-        std::vector<double> y(x.size());
-        for (int i = 0; i < curve->getNumPoints(); ++i) {
-            x[static_cast<size_t>(i)] = curve->getX(i);
-            y[static_cast<size_t>(i)] = curve->getY(i);
-        }
-        return Convert(std::move(x), std::move(y), chain);
-    }
-
-    bool Convert(std::vector<double> x, std::vector<double> y, std::vector<GeoPoint>& out)
-    {
-        if (m_transform != nullptr && !x.empty() &&
-            !m_transform->Transform(x.size(), x.data(), y.data())) {
-            return false;
-        }
-        for (size_t i = 0; i < x.size(); ++i) {
-            if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
-                return false;
-            }
-            out.push_back({x[i], y[i]});
-        }
-        return true;
-    }
-
-    OGRCoordinateTransformation* m_transform;
-};
-
-// The conversion from a layer's coordinate system to WGS84 longitude and
-// latitude; null when none is needed. False when it cannot be made.
-bool MakeTransform(const OGRSpatialReference* source, std::unique_ptr<OGRCoordinateTransformation>& transform)
-{
-    if (source == nullptr) {
-        return true;
-    }
-    OGRSpatialReference wgs84;
-    wgs84.SetWellKnownGeogCS("WGS84");
-    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    std::unique_ptr<OGRSpatialReference> from(source->Clone());
-    from->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    if (from->IsGeographic() && from->IsSameGeogCS(&wgs84)) {
-        return true;
-    }
-    transform.reset(OGRCreateCoordinateTransformation(from.get(), &wgs84));
-    return static_cast<bool>(transform);
-}
-
-}  // namespace
-
 std::unique_ptr<MapLayer> MapLayer::Read(const std::filesystem::path& file, std::string& error)
 {
     // Said as the user can act on it: a file that is not there, one this
@@ -350,57 +207,57 @@ std::unique_ptr<MapLayer> MapLayer::Read(const std::filesystem::path& file, std:
         error = file.string() + ": cannot be read (" + std::generic_category().message(errno) + ")";
         return nullptr;
     }
-    RegisterDrivers();
-    QuietGdalErrors quiet;
-    std::unique_ptr<GDALDataset, GdalDatasetCloser> dataset(GDALDataset::Open(
-        file.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, kLayerDrivers, nullptr, nullptr));
-    if (!dataset || dataset->GetLayerCount() < 1) {
-        error = file.string() + ": " + QuietGdalErrors::LastMessage("not a map layer file");
-        return nullptr;
-    }
-    OGRLayer* source = dataset->GetLayer(0);
-    std::unique_ptr<OGRCoordinateTransformation> transform;
-    if (!MakeTransform(source->GetSpatialRef(), transform)) {
-        error = file.string() + ": " + QuietGdalErrors::LastMessage("unusable coordinate system");
-        return nullptr;
-    }
-    const bool utf8 = source->TestCapability(OLCStringsAsUTF8) != 0;
-    auto text = [utf8](const char* value) {
-        const std::string raw = value != nullptr ? value : "";
-        return utf8 ? Utf8ToCp1252(raw) : raw;
-    };
-
+    static SharedFileContents<Content> contents;
     auto layer = std::unique_ptr<MapLayer>(new MapLayer());
     layer->m_name = file.stem().string();
     layer->m_file = file;
-    OGRFeatureDefn* definition = source->GetLayerDefn();
-    int nameIndex = definition->GetFieldCount() > 0 ? 0 : -1;
-    for (int i = 0; i < definition->GetFieldCount(); ++i) {
-        layer->m_fieldNames.push_back(text(definition->GetFieldDefn(i)->GetNameRef()));
-        if (EqualsIgnoringCase(layer->m_fieldNames.back(), "Name")) {
-            nameIndex = i;
+    const std::optional<FileIdentity> identity = FileIdentity::Of(file);
+    if (identity) {
+        if (std::shared_ptr<Content> shared = contents.Find(*identity)) {
+            layer->m_content = std::move(shared);
+            return layer;
         }
     }
+    std::string reason;
+    mapreader::ReadLayerFileFunction* read = MapReader(reason);
+    mapreader::LayerRecord record;
+    if (read == nullptr || !read(file.c_str(), record, reason)) {
+        error = file.string() + ": " + reason;
+        return nullptr;
+    }
+    layer->m_content = MakeContent(std::move(record));
+    // Kept only when the file did not change while it was read.
+    if (identity && FileIdentity::Of(file) == identity) {
+        contents.Keep(*identity, layer->m_content);
+    }
+    return layer;
+}
 
-    GeometryReader geometryReader(transform.get());
-    bool emptyBounds = true;
-    source->ResetReading();
-    for (OGRFeatureUniquePtr feature(source->GetNextFeature()); feature;
-         feature.reset(source->GetNextFeature())) {
-        MapFeature item;
-        item.m_id = static_cast<long>(feature->GetFID());
-        for (int i = 0; i < definition->GetFieldCount(); ++i) {
-            item.m_values.push_back(feature->IsFieldSetAndNotNull(i) ? text(feature->GetFieldAsString(i)) : "");
+std::shared_ptr<MapLayer::Content> MapLayer::MakeContent(mapreader::LayerRecord record)
+{
+    auto content = std::make_shared<Content>();
+    auto text = [utf8 = record.utf8](std::string&& raw) { return utf8 ? Utf8ToCp1252(raw) : std::move(raw); };
+    int nameIndex = record.fieldNames.empty() ? -1 : 0;
+    for (size_t i = 0; i < record.fieldNames.size(); ++i) {
+        content->fieldNames.push_back(text(std::move(record.fieldNames[i])));
+        if (EqualsIgnoringCase(content->fieldNames.back(), "Name")) {
+            nameIndex = static_cast<int>(i);
         }
-        if (nameIndex >= 0) {
+    }
+    bool emptyBounds = true;
+    content->features.reserve(record.features.size());
+    for (mapreader::FeatureRecord& read : record.features) {
+        MapFeature item;
+        item.m_id = read.id;
+        item.m_values.reserve(read.values.size());
+        for (std::string& value : read.values) {
+            item.m_values.push_back(text(std::move(value)));
+        }
+        if (nameIndex >= 0 && static_cast<size_t>(nameIndex) < item.m_values.size()) {
             item.m_name = item.m_values[static_cast<size_t>(nameIndex)];
         }
-        std::vector<std::vector<std::vector<GeoPoint>>> areas;
-        if (!geometryReader.Read(feature->GetGeometryRef(), item.m_lines, areas)) {
-            error = file.string() + ": feature " + std::to_string(item.m_id) + " has an unusable geometry";
-            return nullptr;
-        }
-        for (auto& rings : areas) {
+        item.m_lines = std::move(read.lines);
+        for (auto& rings : read.areas) {
             MapFeature::Area area;
             for (auto& ring : rings) {
                 area.rings.push_back({std::move(ring)});
@@ -410,7 +267,7 @@ std::unique_ptr<MapLayer> MapLayer::Read(const std::filesystem::path& file, std:
         bool emptyFeature = true;
         auto extend = [&](const GeoPoint& p) {
             Extend(item.m_bounds, emptyFeature, p);
-            Extend(layer->m_bounds, emptyBounds, p);
+            Extend(content->bounds, emptyBounds, p);
         };
         for (const auto& line : item.m_lines) {
             std::for_each(line.begin(), line.end(), extend);
@@ -420,30 +277,26 @@ std::unique_ptr<MapLayer> MapLayer::Read(const std::filesystem::path& file, std:
                 std::for_each(ring.points.begin(), ring.points.end(), extend);
             }
         }
-        layer->m_features.push_back(std::move(item));
+        content->features.push_back(std::move(item));
     }
-    if (CPLGetLastErrorType() >= CE_Failure) {
-        error = file.string() + ": " + QuietGdalErrors::LastMessage("read error");
-        return nullptr;
-    }
-    layer->BuildIndex();
-    return layer;
+    BuildIndex(*content);
+    return content;
 }
 
-void MapLayer::BuildIndex()
+void MapLayer::BuildIndex(Content& content)
 {
-    for (size_t i = 0; i < m_features.size(); ++i) {
-        m_byId[m_features[i].m_id] = i;
-        const GeoRect& b = m_features[i].m_bounds;
+    for (size_t i = 0; i < content.features.size(); ++i) {
+        content.byId[content.features[i].m_id] = i;
+        const GeoRect& b = content.features[i].m_bounds;
         const std::int64_t west = CellOf(b.west), east = CellOf(b.east);
         const std::int64_t south = CellOf(b.south), north = CellOf(b.north);
         if ((east - west + 1) * (north - south + 1) > kMaxCellsPerFeature) {
-            m_wideFeatures.push_back(i);
+            content.wideFeatures.push_back(i);
             continue;
         }
         for (std::int64_t y = south; y <= north; ++y) {
             for (std::int64_t x = west; x <= east; ++x) {
-                m_cells[y * kCellRowSpan + x].push_back(i);
+                content.cells[y * kCellRowSpan + x].push_back(i);
             }
         }
     }
@@ -453,19 +306,19 @@ std::vector<size_t> MapLayer::Candidates(const GeoRect& area) const
 {
     const std::int64_t west = CellOf(area.west), east = CellOf(area.east);
     const std::int64_t south = CellOf(area.south), north = CellOf(area.north);
-    if ((east - west + 1) * (north - south + 1) > static_cast<std::int64_t>(m_cells.size())) {
+    if ((east - west + 1) * (north - south + 1) > static_cast<std::int64_t>(m_content->cells.size())) {
         // Reaching more cells than are filled: every feature is a candidate.
-        std::vector<size_t> all(m_features.size());
+        std::vector<size_t> all(m_content->features.size());
         for (size_t i = 0; i < all.size(); ++i) {
             all[i] = i;
         }
         return all;
     }
-    std::vector<size_t> found = m_wideFeatures;
+    std::vector<size_t> found = m_content->wideFeatures;
     for (std::int64_t y = south; y <= north; ++y) {
         for (std::int64_t x = west; x <= east; ++x) {
-            const auto cell = m_cells.find(y * kCellRowSpan + x);
-            if (cell != m_cells.end()) {
+            const auto cell = m_content->cells.find(y * kCellRowSpan + x);
+            if (cell != m_content->cells.end()) {
                 found.insert(found.end(), cell->second.begin(), cell->second.end());
             }
         }
@@ -477,8 +330,8 @@ std::vector<size_t> MapLayer::Candidates(const GeoRect& area) const
 
 int MapLayer::FieldIndex(const std::string& field) const
 {
-    for (size_t i = 0; i < m_fieldNames.size(); ++i) {
-        if (EqualsIgnoringCase(m_fieldNames[i], field)) {
+    for (size_t i = 0; i < m_content->fieldNames.size(); ++i) {
+        if (EqualsIgnoringCase(m_content->fieldNames[i], field)) {
             return static_cast<int>(i);
         }
     }
@@ -492,7 +345,7 @@ bool MapLayer::SetKeyField(const std::string& field)
         return false;
     }
     m_keyIndex = index;
-    m_keyField = m_fieldNames[static_cast<size_t>(index)];
+    m_keyField = m_content->fieldNames[static_cast<size_t>(index)];
     return true;
 }
 
@@ -529,7 +382,7 @@ std::vector<FoundFeature> MapLayer::SearchWithinDistance(const GeoPoint& point, 
                         point.latitude + dLat};
     Sweep();
     for (size_t index : Candidates(reach)) {
-        const MapFeature& feature = m_features[index];
+        const MapFeature& feature = m_content->features[index];
         if (!Overlaps(feature.m_bounds, reach) && dLon < 180.0) {
             continue;
         }
@@ -784,21 +637,21 @@ long MapLayer::AddFeature(MapFeature feature)
     if (feature.m_key.size() > m_keyLength) {
         feature.m_key.resize(m_keyLength);
     }
-    m_byId[feature.m_id] = m_features.size();
-    m_features.push_back(std::move(feature));
+    m_content->byId[feature.m_id] = m_content->features.size();
+    m_content->features.push_back(std::move(feature));
     Changed();
-    return m_features.back().m_id;
+    return m_content->features.back().m_id;
 }
 
 bool MapLayer::DeleteFeature(long id)
 {
-    const auto found = m_byId.find(id);
-    if (!m_program || found == m_byId.end()) {
+    const auto found = m_content->byId.find(id);
+    if (!m_program || found == m_content->byId.end()) {
         return false;
     }
     const size_t index = found->second;
-    m_byId.erase(found);
-    MapFeature& slot = m_features[index];
+    m_content->byId.erase(found);
+    MapFeature& slot = m_content->features[index];
     slot = MapFeature();  // its memory goes now; the slot at the next sweep
     slot.m_deleted = true;
     m_firstDeleted = m_deletedCount == 0 ? index : std::min(m_firstDeleted, index);
@@ -813,11 +666,11 @@ void MapLayer::Sweep() const
     if (m_deletedCount == 0) {
         return;
     }
-    const auto first = m_features.begin() + static_cast<std::ptrdiff_t>(m_firstDeleted);
-    m_features.erase(std::remove_if(first, m_features.end(), [](const MapFeature& f) { return f.m_deleted; }),
-                     m_features.end());
-    for (size_t i = m_firstDeleted; i < m_features.size(); ++i) {
-        m_byId[m_features[i].m_id] = i;
+    const auto first = m_content->features.begin() + static_cast<std::ptrdiff_t>(m_firstDeleted);
+    m_content->features.erase(std::remove_if(first, m_content->features.end(), [](const MapFeature& f) { return f.m_deleted; }),
+                     m_content->features.end());
+    for (size_t i = m_firstDeleted; i < m_content->features.size(); ++i) {
+        m_content->byId[m_content->features[i].m_id] = i;
     }
     m_deletedCount = 0;
     m_firstDeleted = 0;
@@ -825,18 +678,18 @@ void MapLayer::Sweep() const
 
 const MapFeature* MapLayer::FindFeature(long id) const
 {
-    const auto found = m_byId.find(id);
-    return found != m_byId.end() ? &m_features[found->second] : nullptr;
+    const auto found = m_content->byId.find(id);
+    return found != m_content->byId.end() ? &m_content->features[found->second] : nullptr;
 }
 
 MapFeature* MapLayer::MutableFeature(long id)
 {
-    const auto found = m_byId.find(id);
-    if (!m_program || found == m_byId.end()) {
+    const auto found = m_content->byId.find(id);
+    if (!m_program || found == m_content->byId.end()) {
         return nullptr;
     }
     Changed();
-    return &m_features[found->second];
+    return &m_content->features[found->second];
 }
 
 bool MapLayer::SetFeaturePoint(long id, const GeoPoint& point)

@@ -1,5 +1,6 @@
 // The map model: layers of keyed features read from map layer files
-// (MapInfo TAB and MIF, shapefile, GeoJSON) through GDAL/OGR, program
+// (MapInfo TAB and MIF, shapefile, GeoJSON) through GDAL/OGR in the map
+// reader module (MapReaderModule.h), program
 // layers of features the program adds (symbols, texts, lines, regions), a
 // geoset naming the file layers, the view, and the selection.
 //
@@ -17,6 +18,11 @@
 //   an error text; nothing here throws or ends the program. File layers
 //   change only whole (loaded, replaced or removed); only program layers
 //   gain, change and lose features one by one.
+// - A file layer's features are never changed, so layers read from the same
+//   unchanged file share them (SharedFileContents.h): a file is parsed once
+//   however many models read it, and a changed file is always read again.
+// - A reader module that cannot be loaded refuses every file layer with an
+//   error text naming the module and why.
 // - Layers are kept in drawing order from the top: index 0 is drawn last.
 // - Feature identifiers of a program layer start at 1, grow and are never
 //   reused while the layer lives; its keys are cut to the layer's key length.
@@ -47,6 +53,7 @@
 #include "platform/map/MapGeometry.h"
 #include "platform/map/MapStyle.h"
 #include "platform/map/MapView.h"
+#include "platform/map/reader/LayerRecord.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -144,9 +151,13 @@ class MapLayer {
 public:
     // Reads the first layer of a file; the layer is named after the file's
     // base name. Null with an error text when the file cannot be used.
+    // Thread-safe (models on several threads may read at once).
     static std::unique_ptr<MapLayer> Read(const std::filesystem::path& file, std::string& error);
     // A layer without a file whose features the program adds.
     static std::unique_ptr<MapLayer> CreateProgramLayer(const std::string& name, size_t keyLength);
+    // Not copied: a copy would share the features of a program layer.
+    MapLayer(const MapLayer&) = delete;
+    MapLayer& operator=(const MapLayer&) = delete;
 
     const std::string& Name() const { return m_name; }
     bool IsProgramLayer() const { return m_program; }
@@ -165,7 +176,7 @@ public:
     const std::vector<MapFeature>& Features() const
     {
         Sweep();
-        return m_features;
+        return m_content->features;
     }
     bool SetFeaturePoint(long id, const GeoPoint& point);
     bool SetFeatureCaption(long id, const std::string& caption);
@@ -186,9 +197,9 @@ public:
     std::vector<std::pair<std::string, std::string>>& GeosetExtras() { return m_geosetExtras; }
     const std::filesystem::path& File() const { return m_file; }
     // The extent of the layer's features; all zero for an empty layer.
-    GeoRect Bounds() const { return m_bounds; }
-    size_t FeatureCount() const { return m_features.size() - m_deletedCount; }
-    const std::vector<std::string>& FieldNames() const { return m_fieldNames; }
+    GeoRect Bounds() const { return m_content->bounds; }
+    size_t FeatureCount() const { return m_content->features.size() - m_deletedCount; }
+    const std::vector<std::string>& FieldNames() const { return m_content->fieldNames; }
 
     // Selects the column that KeyValue reads; false (key unchanged) when the
     // layer has no column of that name (compared case-insensitively).
@@ -203,10 +214,27 @@ public:
     std::vector<FoundFeature> SearchWithinDistance(const GeoPoint& point, double metres) const;
 
 private:
+    MapLayer() = default;
+
+    // The features and what finds them. A file layer's content is read-only
+    // and may be shared with other layers read from the same file; only a
+    // program layer changes its own.
+    struct Content {
+        std::vector<MapFeature> features;  // program layers: with the slots of deleted ones until Sweep
+        std::unordered_map<long, size_t> byId;
+        std::vector<std::string> fieldNames;
+        GeoRect bounds;
+        std::unordered_map<std::int64_t, std::vector<size_t>> cells;
+        std::vector<size_t> wideFeatures;
+    };
+
+    // The features of a file as the reader module gave them.
+    static std::shared_ptr<Content> MakeContent(mapreader::LayerRecord record);
+
     int FieldIndex(const std::string& field) const;
     // Files every feature under the index cells its bounds cover; features
     // covering more cells than a search would visit go to m_wideFeatures.
-    void BuildIndex();
+    static void BuildIndex(Content& content);
     // Indexes (ascending) of the features whose bounds may meet the area.
     std::vector<size_t> Candidates(const GeoRect& area) const;
 
@@ -223,22 +251,17 @@ private:
     size_t m_keyLength = 0;
     long m_nextId = 1;
     LayerProperties m_properties;
-    // Program layers. Deleting leaves a slot in m_features until Sweep;
+    // Program layers. Deleting leaves a slot in the features until Sweep;
     // these are mutable so that a walk of a const layer can sweep.
-    mutable std::unordered_map<long, size_t> m_byId;
     mutable size_t m_deletedCount = 0;
     mutable size_t m_firstDeleted = 0;
     std::vector<long> m_selection;
     std::uint64_t m_revision = 0;
     std::vector<std::pair<std::string, std::string>> m_geosetExtras;
     std::string m_geosetFile;  // the file as the loaded geoset named it
-    std::vector<std::string> m_fieldNames;
-    mutable std::vector<MapFeature> m_features;
-    GeoRect m_bounds;
+    std::shared_ptr<Content> m_content = std::make_shared<Content>();
     std::string m_keyField;
     int m_keyIndex = -1;
-    std::unordered_map<std::int64_t, std::vector<size_t>> m_cells;
-    std::vector<size_t> m_wideFeatures;
 };
 
 class MapModel {
