@@ -18,9 +18,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <new>
 #include <numbers>
 #include <sstream>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -30,6 +34,9 @@ constexpr int kMaxImagePixels = 512;     // larger symbols are drawn uncached
 constexpr int kHaloMargin = 3;           // pixels around a symbol with a halo
 constexpr int kPlainMargin = 1;
 constexpr std::size_t kMaxCachedShapes = 4096;  // masks kept; past it they are made again
+constexpr std::size_t kMaxHaloColours = 16;      // halo parts kept per shape; past it they are made again
+constexpr std::size_t kPageBytes = 4096;         // sheets are made of whole pages
+constexpr std::size_t kSheetBytes = 2u << 20;    // images of one side share a sheet this big
 constexpr double kUnrotated = 1e-9;  // degrees
 constexpr double kMaxCoordinate = 1000.0;  // path numbers beyond the box stay near it
 
@@ -334,40 +341,97 @@ CSymbolIcons::ShapeMasks CSymbolIcons::RenderMasks(const platform::SymbolStyle& 
     return masks;
 }
 
-QImage CSymbolIcons::Tint(const ShapeMasks& masks, const platform::SymbolStyle& style)
+CSymbolIcons::Sheet::Sheet(int sideOf, int slotsOf)
+    : side(sideOf), slotCount(slotsOf),
+      bytes((static_cast<std::size_t>(side) * side * sizeof(QRgb) * slotCount + kPageBytes - 1) / kPageBytes * kPageBytes)
 {
-    // The glyph over its halo, as painting one over the other would give,
-    // in premultiplied colour: each colour at each coverage is looked up,
-    // and a pixel is its glyph's colour plus what of the halo shows through.
-    const QRgb fill = masks.placeholder ? qRgb(255, 0, 255) : FromColourRef(style.colour).rgb();
-    const QRgb halo = FromColourRef(style.background).rgb();
-    std::array<QRgb, 256> fillAt {}, haloAt {};
-    for (unsigned coverage = 0; coverage < 256; ++coverage) {
-        fillAt[coverage] = TimesAll(fill, coverage);
-        haloAt[coverage] = TimesAll(halo, coverage);
+    // Mapped with its pages in place: one call fills a sheet where writing
+    // fresh memory would fault in one small page at a time.
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED) {
+        throw std::bad_alloc();
     }
-    // Most pixels lie wholly inside the glyph (its colour) or wholly outside
-    // it (the halo's colour at its coverage, or nothing): only the glyph's
-    // edge needs the blend.
-    QImage image(masks.side, masks.side, QImage::Format_ARGB32_Premultiplied);
-    const std::size_t pixels = masks.fill.size();
-    auto* out = reinterpret_cast<QRgb*>(image.bits());  // 4-byte pixels: rows are never padded
-    const std::uint8_t* f = masks.fill.data();
-    if (masks.halo.empty()) {
-        for (std::size_t i = 0; i < pixels; ++i) out[i] = fillAt[f[i]];
-        return image;
+    memory = static_cast<std::uint8_t*>(mapped);
+    free.reserve(static_cast<std::size_t>(slotCount));
+    for (int slot = slotCount - 1; slot >= 0; --slot) {
+        free.push_back(slot);
     }
-    const std::uint8_t* h = masks.halo.data();
-    for (std::size_t i = 0; i < pixels; ++i) {
-        const unsigned cover = f[i];
-        out[i] = cover == 255u ? fillAt[255]
-                 : cover == 0u ? haloAt[h[i]]
-                               : fillAt[cover] + TimesAll(haloAt[h[i]], 255u - cover);
-    }
-    return image;
 }
 
-const CSymbolIcons::ShapeMasks& CSymbolIcons::Masks(const platform::SymbolStyle& style, int sizePixels) const
+CSymbolIcons::Sheet::~Sheet()
+{
+    ::munmap(memory, bytes);
+}
+
+std::pair<CSymbolIcons::Sheet*, int> CSymbolIcons::TakeSlot(int side) const
+{
+    std::list<Sheet>& sheets = m_sheets[side];
+    auto open = std::find_if(sheets.begin(), sheets.end(), [](const Sheet& sheet) { return !sheet.free.empty(); });
+    if (open == sheets.end()) {
+        const std::size_t slotBytes = static_cast<std::size_t>(side) * side * sizeof(QRgb);
+        sheets.emplace_back(side, static_cast<int>(std::max<std::size_t>(1, kSheetBytes / slotBytes)));
+        open = std::prev(sheets.end());
+    }
+    const int slot = open->free.back();
+    open->free.pop_back();
+    return {&*open, slot};
+}
+
+void CSymbolIcons::ReleaseSlot(Sheet* sheet, int slot) const
+{
+    sheet->free.push_back(slot);
+    if (static_cast<int>(sheet->free.size()) == sheet->slotCount) {
+        m_sheets[sheet->side].remove_if([sheet](const Sheet& s) { return &s == sheet; });
+    }
+}
+
+const std::vector<QRgb>& CSymbolIcons::Under(ShapeMasks& masks, platform::Colour halo)
+{
+    static const std::vector<QRgb> kNone;
+    if (masks.halo.empty()) {
+        return kNone;
+    }
+    auto found = masks.under.find(halo);
+    if (found != masks.under.end()) {
+        return found->second;
+    }
+    if (masks.under.size() >= kMaxHaloColours) {
+        masks.under.clear();
+    }
+    const QRgb colour = FromColourRef(halo).rgb();
+    std::array<QRgb, 256> haloAt {};
+    for (unsigned coverage = 0; coverage < 256; ++coverage) {
+        haloAt[coverage] = TimesAll(colour, coverage);
+    }
+    std::vector<QRgb> under(masks.fill.size());
+    for (std::size_t i = 0; i < under.size(); ++i) {
+        under[i] = TimesAll(haloAt[masks.halo[i]], 255u - masks.fill[i]);
+    }
+    return masks.under.emplace(halo, std::move(under)).first->second;
+}
+
+void CSymbolIcons::Tint(ShapeMasks& masks, const platform::SymbolStyle& style, QRgb* out)
+{
+    // The glyph over its halo, as painting one over the other would give,
+    // in premultiplied colour: a pixel is its glyph's colour at its
+    // coverage plus what of the halo shows through (kept per halo colour).
+    const QRgb fill = masks.placeholder ? qRgb(255, 0, 255) : FromColourRef(style.colour).rgb();
+    std::array<QRgb, 256> fillAt {};
+    for (unsigned coverage = 0; coverage < 256; ++coverage) {
+        fillAt[coverage] = TimesAll(fill, coverage);
+    }
+    const std::size_t pixels = masks.fill.size();
+    const std::uint8_t* f = masks.fill.data();
+    const std::vector<QRgb>& under = Under(masks, style.background);
+    if (under.empty()) {
+        for (std::size_t i = 0; i < pixels; ++i) out[i] = fillAt[f[i]];
+        return;
+    }
+    const QRgb* u = under.data();
+    for (std::size_t i = 0; i < pixels; ++i) out[i] = fillAt[f[i]] + u[i];
+}
+
+CSymbolIcons::ShapeMasks& CSymbolIcons::Masks(const platform::SymbolStyle& style, int sizePixels) const
 {
     const ShapeKey key{Upper(style.font), style.character, style.halo, sizePixels};
     auto found = m_masks.find(key);
@@ -381,8 +445,10 @@ const CSymbolIcons::ShapeMasks& CSymbolIcons::Masks(const platform::SymbolStyle&
 QImage CSymbolIcons::Render(const platform::SymbolStyle& style, int sizePixels) const
 {
     ++m_renders;
-    return sizePixels > kMaxImagePixels ? Tint(RenderMasks(style, sizePixels), style)
-                                        : Tint(Masks(style, sizePixels), style);
+    ShapeMasks masks = RenderMasks(style, sizePixels);
+    QImage image(masks.side, masks.side, QImage::Format_ARGB32_Premultiplied);
+    Tint(masks, style, reinterpret_cast<QRgb*>(image.bits()));  // 4-byte pixels: rows are never padded
+    return image;
 }
 
 double CSymbolIcons::ReachPixels(const platform::SymbolStyle& style)
@@ -416,14 +482,26 @@ const QImage& CSymbolIcons::Cached(const platform::SymbolStyle& style, int sizeP
         m_recent.splice(m_recent.begin(), m_recent, found->second);
         return found->second->image;
     }
-    m_recent.push_front({key, Render(style, sizePixels)});
+    ++m_renders;
+    ShapeMasks& masks = Masks(style, sizePixels);
+    const auto [sheet, slot] = TakeSlot(masks.side);
+    const std::size_t slotBytes = static_cast<std::size_t>(masks.side) * masks.side * sizeof(QRgb);
+    auto* pixels = reinterpret_cast<QRgb*>(sheet->memory + slot * slotBytes);
+    Tint(masks, style, pixels);
+    m_recent.push_front({key,
+                         QImage(reinterpret_cast<uchar*>(pixels), masks.side, masks.side,
+                                masks.side * static_cast<qsizetype>(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied),
+                         sheet, slot});
     m_images.emplace(key, m_recent.begin());
-    m_cachedBytes += static_cast<std::size_t>(m_recent.front().image.sizeInBytes());
+    m_cachedBytes += slotBytes;
     while (m_cachedBytes > kMaxCachedBytes && m_recent.size() > 1) {
-        const CachedImage& oldest = m_recent.back();
+        CachedImage& oldest = m_recent.back();
         m_cachedBytes -= static_cast<std::size_t>(oldest.image.sizeInBytes());
         m_images.erase(oldest.key);
-        m_recent.pop_back();
+        Sheet* const oldSheet = oldest.sheet;
+        const int oldSlot = oldest.slot;
+        m_recent.pop_back();  // the image goes before its pixels
+        ReleaseSlot(oldSheet, oldSlot);
     }
     return m_recent.front().image;
 }

@@ -22,6 +22,11 @@
 //   kMaxCachedBytes of images and lets the least recently drawn go first,
 //   so a fleet of units in their own colours keeps its images however many
 //   there are, and a redraw of many units costs one image copy each.
+// - A new colour of a cached shape costs one pass over its pixels: the
+//   halo's part of each pixel (its colour where the glyph leaves it showing)
+//   is kept with the shape per halo colour, and the images' pixels live in
+//   sheets of many images of one side each (a sheet is freed with its last
+//   image), so no image allocates pixels of its own.
 // - Used on the user-interface thread only.
 #pragma once
 
@@ -73,10 +78,6 @@ public:
 private:
     using Key = std::pair<std::string, std::uint16_t>;  // upper-case font, code
     using ImageKey = std::tuple<std::string, std::uint16_t, platform::Colour, platform::Colour, bool, int>;
-    struct CachedImage {
-        ImageKey key;
-        QImage image;
-    };
     // Hashed, as a fleet in its own colours keeps thousands of images and
     // every drawn symbol looks its image up.
     struct ImageKeyHash {
@@ -92,16 +93,43 @@ private:
         std::vector<std::uint8_t> halo;
         std::vector<std::uint8_t> fill;
         bool placeholder = false;
+        // Per halo colour, each pixel's halo in that colour as far as the
+        // glyph over it lets it show (premultiplied).
+        std::map<platform::Colour, std::vector<QRgb>> under;
     };
-
+    // Pixel memory for images of one side: a run of equal slots, each an
+    // image's pixels, rows unpadded.
+    struct Sheet {
+        Sheet(int side, int slotCount);
+        ~Sheet();
+        Sheet(const Sheet&) = delete;
+        Sheet& operator=(const Sheet&) = delete;
+        int side;
+        int slotCount;
+        std::size_t bytes;
+        std::uint8_t* memory = nullptr;
+        std::vector<int> free;  // slots no image holds
+    };
+    struct CachedImage {
+        ImageKey key;
+        QImage image;  // over its slot of the sheet
+        Sheet* sheet = nullptr;
+        int slot = 0;
+    };
     static int SizePixels(const platform::SymbolStyle& style);
-    // Unrotated.
+    // An image of its own for a symbol too large to keep, unrotated.
     QImage Render(const platform::SymbolStyle& style, int sizePixels) const;
     ShapeMasks RenderMasks(const platform::SymbolStyle& style, int sizePixels) const;
     // The cached masks of the style's shape, drawn on a miss.
-    const ShapeMasks& Masks(const platform::SymbolStyle& style, int sizePixels) const;
-    // The masks in the style's colours (the glyph over its halo).
-    static QImage Tint(const ShapeMasks& masks, const platform::SymbolStyle& style);
+    ShapeMasks& Masks(const platform::SymbolStyle& style, int sizePixels) const;
+    // The masks in the style's colours (the glyph over its halo), written
+    // to the pixels (side x side, unpadded).
+    static void Tint(ShapeMasks& masks, const platform::SymbolStyle& style, QRgb* pixels);
+    // The halo's part of each pixel in the colour, made on a miss.
+    static const std::vector<QRgb>& Under(ShapeMasks& masks, platform::Colour halo);
+    // A free slot of a sheet of images of the side, a new sheet when none is.
+    std::pair<Sheet*, int> TakeSlot(int side) const;
+    void ReleaseSlot(Sheet* sheet, int slot) const;
     // The cached image of the style at the size, rendered on a miss.
     const QImage& Cached(const platform::SymbolStyle& style, int sizePixels) const;
     void Placeholder(QPainterPath& path) const;
@@ -109,6 +137,7 @@ private:
     std::map<Key, QPainterPath> m_glyphs;
     std::set<std::string> m_symbolFonts;
     int m_skipped = 0;
+    mutable std::map<int, std::list<Sheet>> m_sheets;  // by side
     mutable std::list<CachedImage> m_recent;  // most recently drawn first
     mutable std::unordered_map<ImageKey, std::list<CachedImage>::iterator, ImageKeyHash> m_images;
     mutable std::size_t m_cachedBytes = 0;
