@@ -66,6 +66,28 @@ TEST_F(MapXTest, ClickToolsZoomAndCentreAboutTheClick)
     }
 }
 
+// A burst of resizes (showing, laying out) tells the view change once,
+// after the last; a picture taken before that turn still finds it told.
+TEST_F(MapXTest, ABurstOfResizesTellsTheViewChangeOnceAndNeverAfterThePicture)
+{
+    QCoreApplication::processEvents();  // the set-up's resize is told
+    QSignalSpy changed(&m_map, &CMapX::MapViewChanged);
+    for (int width : {420, 440, 460}) {
+        m_map.resize(width, 300);
+    }
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(m_map.Model().View().ScreenWidth(), 460);  // the view follows at once
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
+
+    m_map.resize(500, 300);
+    m_map.grab();  // painted before the queued telling
+    EXPECT_EQ(changed.count(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 2);
+}
+
 TEST_F(MapXTest, PanningDragsTheMapAndTheWheelZooms)
 {
     m_map.SetCurrentTool(CMapX::kPanTool);
