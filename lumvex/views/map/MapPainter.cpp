@@ -102,7 +102,7 @@ QFont FontOf(const platform::TextStyle& style)
 
 }  // namespace
 
-CMapPainter::CMapPainter(const CSymbolIcons& icons) : m_icons(icons) {}
+CMapPainter::CMapPainter(const CSymbolIcons& icons) : m_icons(icons), m_lastFont(m_fonts.end()) {}
 
 QRectF CMapPainter::TextBox(const QPointF& point, const QSizeF& size, int position)
 {
@@ -302,13 +302,20 @@ void CMapPainter::DrawRegion(QPainter& painter, const QPainterPath& areas, const
 
 CMapPainter::LabelFont& CMapPainter::FontFor(const platform::TextStyle& style) const
 {
-    const FontKey key{style.font, style.sizePoints, style.bold, style.italic};
-    auto found = m_fonts.find(key);
-    if (found == m_fonts.end()) {
-        const QFont font = FontOf(style);
-        found = m_fonts.emplace(key, LabelFont{font, QFontMetricsF(font), {}}).first;
+    // Most texts of a redraw share the last one's style.
+    if (m_lastFont != m_fonts.end()) {
+        const auto& [family, points, bold, italic] = m_lastFont->first;
+        if (points == style.sizePoints && bold == style.bold && italic == style.italic && family == style.font) {
+            return m_lastFont->second;
+        }
     }
-    return found->second;
+    const FontKey key{style.font, style.sizePoints, style.bold, style.italic};
+    m_lastFont = m_fonts.find(key);
+    if (m_lastFont == m_fonts.end()) {
+        const QFont font = FontOf(style);
+        m_lastFont = m_fonts.emplace(key, LabelFont{font, QFontMetricsF(font), {}}).first;
+    }
+    return m_lastFont->second;
 }
 
 const CMapPainter::ShapedLine& CMapPainter::Shaped(LabelFont& font, const QString& line, const QPainter& painter) const

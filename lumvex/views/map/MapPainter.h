@@ -49,6 +49,8 @@ public:
     using UserDraw = std::function<void(QPainter&, const platform::MapLayer&)>;
 
     explicit CMapPainter(const CSymbolIcons& icons = CSymbolIcons::Instance());
+    CMapPainter(const CMapPainter&) = delete;  // it keeps a place in its own font table
+    CMapPainter& operator=(const CMapPainter&) = delete;
 
     // Draws the map, keeping the file layers' picture between calls.
     void Draw(QPainter& painter, const platform::MapModel& map, const UserDraw& userDraw = {});
@@ -102,6 +104,7 @@ private:
 
     const CSymbolIcons& m_icons;
     mutable std::map<FontKey, LabelFont> m_fonts;
+    mutable std::map<FontKey, LabelFont>::iterator m_lastFont;  // the last text's, or the end
     mutable int m_linesShaped = 0;
     QImage m_background;
     std::uint64_t m_viewRevision = 0;

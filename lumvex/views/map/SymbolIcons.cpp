@@ -36,7 +36,8 @@ constexpr int kPlainMargin = 1;
 constexpr std::size_t kMaxCachedShapes = 4096;  // masks kept; past it they are made again
 constexpr std::size_t kMaxHaloColours = 16;      // halo parts kept per shape; past it they are made again
 constexpr std::size_t kPageBytes = 4096;         // sheets are made of whole pages
-constexpr std::size_t kSheetBytes = 2u << 20;    // images of one side share a sheet this big
+constexpr std::size_t kSheetBytes = 2u << 20;    // images of one side share sheets up to this big
+constexpr std::size_t kFirstSheetSlots = 16;     // images in the first sheet of a side
 constexpr double kUnrotated = 1e-9;  // degrees
 constexpr double kMaxCoordinate = 1000.0;  // path numbers beyond the box stay near it
 
@@ -368,8 +369,15 @@ std::pair<CSymbolIcons::Sheet*, int> CSymbolIcons::TakeSlot(int side) const
     std::list<Sheet>& sheets = m_sheets[side];
     auto open = std::find_if(sheets.begin(), sheets.end(), [](const Sheet& sheet) { return !sheet.free.empty(); });
     if (open == sheets.end()) {
+        // Each new sheet as big as those before it together: a few symbols
+        // take little memory, a fleet few sheets.
         const std::size_t slotBytes = static_cast<std::size_t>(side) * side * sizeof(QRgb);
-        sheets.emplace_back(side, static_cast<int>(std::max<std::size_t>(1, kSheetBytes / slotBytes)));
+        std::size_t held = 0;
+        for (const Sheet& sheet : sheets) {
+            held += static_cast<std::size_t>(sheet.slotCount);
+        }
+        const std::size_t most = std::max<std::size_t>(1, kSheetBytes / slotBytes);
+        sheets.emplace_back(side, static_cast<int>(std::min(most, std::max(held, kFirstSheetSlots))));
         open = std::prev(sheets.end());
     }
     const int slot = open->free.back();

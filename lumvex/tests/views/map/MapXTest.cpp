@@ -282,4 +282,44 @@ TEST_F(MapXTest, CaptionsLookAsTheirTextWrittenWithItsHalo)
     EXPECT_GT(inked, 50);
 }
 
+// Each line of a caption is shaped once per font: a redraw shapes nothing,
+// the labels that share a line share its shaping, and a new caption or
+// style shapes only its own new lines. A redraw from the kept shaping looks
+// as the first picture.
+TEST_F(MapXTest, EachLineOfACaptionIsShapedOncePerFont)
+{
+    platform::MapLayer& labels = m_map.Model().AddProgramLayer("Labels", 1, 32);
+    CMapPainter painter;
+    auto draw = [&] {
+        QImage image(400, 300, QImage::Format_RGB32);
+        QPainter onto(&image);
+        painter.Draw(onto, m_map.Model());
+        return image;
+    };
+    struct Case {
+        const char* caption;
+        double points;
+        int newlyShaped;
+    } cases[] = {
+        {"VAN1\n09:00:00", 9, 2},
+        {"VAN2\n09:00:00", 9, 1},  // the time is shared
+        {"VAN1\n09:00:01", 9, 1},
+        {"VAN1\n09:00:01", 12, 2},  // another font shapes its own
+        {"VAN1", 9, 0},
+    };
+    int shaped = 0;
+    double y = 40;
+    for (const Case& c : cases) {
+        platform::TextStyle style;
+        style.sizePoints = c.points;
+        labels.AddFeature(MapFeature::Text(m_map.ConvertToMap(150, y), c.caption, 1, style));
+        y += 45;
+        const QImage first = draw();
+        shaped += c.newlyShaped;
+        EXPECT_EQ(painter.LinesShaped(), shaped) << c.caption << " " << c.points;
+        EXPECT_EQ(draw(), first) << c.caption;
+        EXPECT_EQ(painter.LinesShaped(), shaped) << "a redraw shapes nothing";
+    }
+}
+
 }  // namespace
