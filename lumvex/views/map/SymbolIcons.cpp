@@ -36,8 +36,8 @@ constexpr int kPlainMargin = 1;
 constexpr std::size_t kMaxCachedShapes = 4096;  // masks kept; past it they are made again
 constexpr std::size_t kMaxHaloColours = 16;      // halo parts kept per shape; past it they are made again
 constexpr std::size_t kPageBytes = 4096;         // sheets are made of whole pages
-constexpr std::size_t kSheetBytes = 2u << 20;    // images of one side share sheets up to this big
-constexpr std::size_t kFirstSheetSlots = 16;     // images in the first sheet of a side
+constexpr std::size_t kSheetBytes = 2u << 20;    // images of one size share sheets up to this big
+constexpr std::size_t kFirstSheetSlots = 16;     // images in the first sheet of a size
 constexpr double kUnrotated = 1e-9;  // degrees
 constexpr double kMaxCoordinate = 1000.0;  // path numbers beyond the box stay near it
 
@@ -339,12 +339,48 @@ CSymbolIcons::ShapeMasks CSymbolIcons::RenderMasks(const platform::SymbolStyle& 
             painter.drawText(box, Qt::AlignCenter, text);
         });
     }
+    CropToInk(masks);
     return masks;
 }
 
-CSymbolIcons::Sheet::Sheet(int sideOf, int slotsOf)
-    : side(sideOf), slotCount(slotsOf),
-      bytes((static_cast<std::size_t>(side) * side * sizeof(QRgb) * slotCount + kPageBytes - 1) / kPageBytes * kPageBytes)
+void CSymbolIcons::CropToInk(ShapeMasks& masks)
+{
+    const int side = masks.side;
+    int left = side, top = side, right = -1, bottom = -1;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * side + x;
+            if (masks.fill[i] != 0 || (!masks.halo.empty() && masks.halo[i] != 0)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    masks.ink = right < 0 ? QRect(0, 0, 1, 1)
+                          : QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-1, -1, 1, 1) &
+                                QRect(0, 0, side, side);
+    auto crop = [&](std::vector<std::uint8_t>& mask) {
+        if (mask.empty()) {
+            return;
+        }
+        std::vector<std::uint8_t> kept;
+        kept.reserve(static_cast<std::size_t>(masks.ink.width()) * masks.ink.height());
+        for (int y = masks.ink.top(); y <= masks.ink.bottom(); ++y) {
+            const auto row = mask.begin() + static_cast<std::ptrdiff_t>(y) * side;
+            kept.insert(kept.end(), row + masks.ink.left(), row + masks.ink.right() + 1);
+        }
+        mask.swap(kept);
+    };
+    crop(masks.halo);
+    crop(masks.fill);
+}
+
+CSymbolIcons::Sheet::Sheet(const QSize& sizeOf, int slotsOf)
+    : size(sizeOf), slotCount(slotsOf),
+      bytes((static_cast<std::size_t>(size.width()) * size.height() * sizeof(QRgb) * slotCount + kPageBytes - 1) /
+            kPageBytes * kPageBytes)
 {
     // Mapped with its pages in place: one call fills a sheet where writing
     // fresh memory would fault in one small page at a time.
@@ -364,20 +400,20 @@ CSymbolIcons::Sheet::~Sheet()
     ::munmap(memory, bytes);
 }
 
-std::pair<CSymbolIcons::Sheet*, int> CSymbolIcons::TakeSlot(int side) const
+std::pair<CSymbolIcons::Sheet*, int> CSymbolIcons::TakeSlot(const QSize& size) const
 {
-    std::list<Sheet>& sheets = m_sheets[side];
+    std::list<Sheet>& sheets = m_sheets[{size.width(), size.height()}];
     auto open = std::find_if(sheets.begin(), sheets.end(), [](const Sheet& sheet) { return !sheet.free.empty(); });
     if (open == sheets.end()) {
         // Each new sheet as big as those before it together: a few symbols
         // take little memory, a fleet few sheets.
-        const std::size_t slotBytes = static_cast<std::size_t>(side) * side * sizeof(QRgb);
+        const std::size_t slotBytes = static_cast<std::size_t>(size.width()) * size.height() * sizeof(QRgb);
         std::size_t held = 0;
         for (const Sheet& sheet : sheets) {
             held += static_cast<std::size_t>(sheet.slotCount);
         }
         const std::size_t most = std::max<std::size_t>(1, kSheetBytes / slotBytes);
-        sheets.emplace_back(side, static_cast<int>(std::min(most, std::max(held, kFirstSheetSlots))));
+        sheets.emplace_back(size, static_cast<int>(std::min(most, std::max(held, kFirstSheetSlots))));
         open = std::prev(sheets.end());
     }
     const int slot = open->free.back();
@@ -389,7 +425,8 @@ void CSymbolIcons::ReleaseSlot(Sheet* sheet, int slot) const
 {
     sheet->free.push_back(slot);
     if (static_cast<int>(sheet->free.size()) == sheet->slotCount) {
-        m_sheets[sheet->side].remove_if([sheet](const Sheet& s) { return &s == sheet; });
+        m_sheets[{sheet->size.width(), sheet->size.height()}].remove_if(
+            [sheet](const Sheet& s) { return &s == sheet; });
     }
 }
 
@@ -454,8 +491,9 @@ QImage CSymbolIcons::Render(const platform::SymbolStyle& style, int sizePixels) 
 {
     ++m_renders;
     ShapeMasks masks = RenderMasks(style, sizePixels);
-    QImage image(masks.side, masks.side, QImage::Format_ARGB32_Premultiplied);
+    QImage image(masks.ink.size(), QImage::Format_ARGB32_Premultiplied);
     Tint(masks, style, reinterpret_cast<QRgb*>(image.bits()));  // 4-byte pixels: rows are never padded
+    image.setOffset(masks.ink.topLeft());
     return image;
 }
 
@@ -492,14 +530,14 @@ const QImage& CSymbolIcons::Cached(const platform::SymbolStyle& style, int sizeP
     }
     ++m_renders;
     ShapeMasks& masks = Masks(style, sizePixels);
-    const auto [sheet, slot] = TakeSlot(masks.side);
-    const std::size_t slotBytes = static_cast<std::size_t>(masks.side) * masks.side * sizeof(QRgb);
+    const auto [sheet, slot] = TakeSlot(masks.ink.size());
+    const std::size_t slotBytes = static_cast<std::size_t>(masks.ink.width()) * masks.ink.height() * sizeof(QRgb);
     auto* pixels = reinterpret_cast<QRgb*>(sheet->memory + slot * slotBytes);
     Tint(masks, style, pixels);
-    m_recent.push_front({key,
-                         QImage(reinterpret_cast<uchar*>(pixels), masks.side, masks.side,
-                                masks.side * static_cast<qsizetype>(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied),
-                         sheet, slot});
+    QImage image(reinterpret_cast<uchar*>(pixels), masks.ink.width(), masks.ink.height(),
+                 masks.ink.width() * static_cast<qsizetype>(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
+    image.setOffset(masks.ink.topLeft());
+    m_recent.push_front({key, std::move(image), sheet, slot});
     m_images.emplace(key, m_recent.begin());
     m_cachedBytes += slotBytes;
     while (m_cachedBytes > kMaxCachedBytes && m_recent.size() > 1) {
@@ -522,15 +560,17 @@ void CSymbolIcons::Draw(QPainter& painter, const QPointF& centre, const platform
     const int size = SizePixels(style);
     const QImage uncached = size > kMaxImagePixels ? Render(style, size) : QImage();
     const QImage& image = size > kMaxImagePixels ? uncached : Cached(style, size);
-    const QPointF half(image.width() / 2.0, image.height() / 2.0);
+    // The image's offset places its ink in the symbol's square, centred on the point.
+    const double half = (size + 2 * (style.halo ? kHaloMargin : kPlainMargin)) / 2.0;
+    const QPointF corner = QPointF(image.offset()) - QPointF(half, half);
     if (std::abs(style.rotation) < kUnrotated) {
-        painter.drawImage(centre - half, image);
+        painter.drawImage(centre + corner, image);
         return;
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(centre);
     painter.rotate(style.rotation);  // clockwise on screen
-    painter.drawImage(-half, image);
+    painter.drawImage(corner, image);
     painter.restore();
 }

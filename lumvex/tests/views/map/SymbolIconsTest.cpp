@@ -190,10 +190,12 @@ TEST(SymbolIcons, PastTheLimitTheLeastRecentlyDrawnImagesGoAndTheirRoomIsReused)
     style.font = "VuvAroVarazar";
     style.character = 66;
     style.halo = true;
-    style.sizePoints = 285;  // 380 pixels: 382 x 382 with its halo, about 580 KB an image
-    const int kept = static_cast<int>(CSymbolIcons::kMaxCachedBytes / (386u * 386u * 4u));
+    style.sizePoints = 285;  // 380 pixels: a few hundred KB an image
+    style.colour = 0;
+    Picture(icons, style);
+    const int kept = static_cast<int>(CSymbolIcons::kMaxCachedBytes / icons.CachedBytes());
     const int colours = kept + 40;
-    for (int colour = 0; colour < colours; ++colour) {
+    for (int colour = 1; colour < colours; ++colour) {
         style.colour = static_cast<platform::Colour>(colour * 0x010203);
         Picture(icons, style);
     }
