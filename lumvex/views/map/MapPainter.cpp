@@ -314,6 +314,7 @@ CMapPainter::LabelFont& CMapPainter::FontFor(const platform::TextStyle& style) c
     if (m_lastFont == m_fonts.end()) {
         const QFont font = FontOf(style);
         m_lastFont = m_fonts.emplace(key, LabelFont{font, QFontMetricsF(font), {}}).first;
+        m_lastFont->second.lines.reserve(kMaxShapedLines);  // a fleet's labels never regrow the table
     }
     return m_lastFont->second;
 }
