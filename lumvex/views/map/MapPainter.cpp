@@ -365,6 +365,33 @@ QRectF CMapPainter::KeptInside(const QPainter& painter, const QPointF& point, co
     return inside;
 }
 
+bool CMapPainter::FarOff(const QPainter& painter, const MapView& view, const QPointF& point, const QStringList& lines,
+                         const QFontMetricsF& metrics)
+{
+    // No character is wider than twice the line's height (a tab may be, so
+    // a text with one is always shaped); the halo reaches a pixel further.
+    qsizetype longest = 0;
+    for (const QString& line : lines) {
+        if (line.contains('\t')) {
+            return false;
+        }
+        longest = std::max(longest, line.size());
+    }
+    const double lineHeight = metrics.height();
+    const QPointF reach(static_cast<double>(longest) * std::max(metrics.maxWidth(), 2 * lineHeight) +
+                            2 * kTextPadding + 1,
+                        lineHeight * static_cast<double>(lines.size()) + 1);
+    if (OnScreen(QRectF(point - reach, point + reach), view)) {
+        return false;
+    }
+    // A point in the painted area moves its text inside it.
+    return painter.device() == nullptr ||
+           !painter.worldTransform()
+                .inverted()
+                .mapRect(QRectF(0, 0, painter.device()->width(), painter.device()->height()))
+                .contains(point);
+}
+
 void CMapPainter::DrawText(QPainter& painter, const MapView& view, const QPointF& point, const std::string& caption,
                            int position, const platform::TextStyle& style) const
 {
@@ -376,6 +403,9 @@ void CMapPainter::DrawText(QPainter& painter, const MapView& view, const QPointF
         painter.setFont(labelFont.font);
     }
     const QStringList lines = QString::fromStdString(platform::Cp1252ToUtf8(caption)).split('\n');
+    if (FarOff(painter, view, point, lines, labelFont.metrics)) {
+        return;
+    }
     // Copies (sharing their layouts): a later line's shaping may move the kept ones.
     std::vector<ShapedLine> shaped;
     shaped.reserve(lines.size());

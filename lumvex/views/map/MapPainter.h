@@ -10,7 +10,7 @@
 //   file layers change; everything above is drawn on every redraw.
 // - A user-draw layer is handed to the callback instead of being drawn.
 // - A symbol or text that lies wholly off the screen is not drawn (nor is
-//   its image made).
+//   its image made, nor, when far off, its text shaped).
 // - Text position codes place the text box against its point:
 //   0 centred, 1 the box's top left at the point (text to the lower right),
 //   2 top centre, 3 top right, 4 left middle, 5 right middle, 6 bottom left,
@@ -34,6 +34,7 @@
 #include <QSizeF>
 #include <QStaticText>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -83,6 +84,10 @@ private:
     static void DrawRegion(QPainter& painter, const QPainterPath& areas, const platform::RegionStyle& style);
     void DrawText(QPainter& painter, const platform::MapView& view, const QPointF& point, const std::string& caption,
                   int position, const platform::TextStyle& style) const;
+    // Whether a text at the point cannot reach the screen whatever its
+    // lines' widths, so it need not be shaped.
+    static bool FarOff(const QPainter& painter, const platform::MapView& view, const QPointF& point,
+                       const QStringList& lines, const QFontMetricsF& metrics);
     // The text's box moved inside the painted area when its point lies in it.
     static QRectF KeptInside(const QPainter& painter, const QPointF& point, const QRectF& box);
 

@@ -299,20 +299,23 @@ TEST_F(MapXTest, EachLineOfACaptionIsShapedOncePerFont)
     struct Case {
         const char* caption;
         double points;
+        double x;  // screen pixels of the control (400 x 300)
         int newlyShaped;
     } cases[] = {
-        {"VAN1\n09:00:00", 9, 2},
-        {"VAN2\n09:00:00", 9, 1},  // the time is shared
-        {"VAN1\n09:00:01", 9, 1},
-        {"VAN1\n09:00:01", 12, 2},  // another font shapes its own
-        {"VAN1", 9, 0},
+        {"VAN1\n09:00:00", 9, 150, 2},
+        {"VAN2\n09:00:00", 9, 150, 1},  // the time is shared
+        {"VAN1\n09:00:01", 9, 150, 1},
+        {"VAN1\n09:00:01", 12, 150, 2},  // another font shapes its own
+        {"VAN1", 9, 150, 0},
+        {"VAN7\n09:00:07", 9, -20, 2},    // off the screen but reaching into it
+        {"VAN9\n09:00:09", 9, -2000, 0},  // far off the screen: not shaped
     };
     int shaped = 0;
     double y = 40;
     for (const Case& c : cases) {
         platform::TextStyle style;
         style.sizePoints = c.points;
-        labels.AddFeature(MapFeature::Text(m_map.ConvertToMap(150, y), c.caption, 1, style));
+        labels.AddFeature(MapFeature::Text(m_map.ConvertToMap(c.x, y), c.caption, 1, style));
         y += 45;
         const QImage first = draw();
         shaped += c.newlyShaped;
