@@ -334,13 +334,7 @@ const CMapPainter::ShapedLine& CMapPainter::Shaped(LabelFont& font, const QStrin
     // Laid out in the painter's own form of the font, so drawing it needs
     // no second layout.
     shaped.text.prepare(QTransform(), painter.font());
-    // The laid-out width leaves out trailing blanks; the line's advance
-    // (where a following text would start) keeps them.
-    qsizetype blanks = 0;
-    while (blanks < line.size() && line.at(line.size() - 1 - blanks).isSpace()) {
-        ++blanks;
-    }
-    shaped.width = shaped.text.size().width() + (blanks > 0 ? font.metrics.horizontalAdvance(line.right(blanks)) : 0.0);
+    shaped.width = shaped.text.size().width();  // the line's advance, trailing blanks and all
     return *font.lines.insert(line, shaped);
 }
 

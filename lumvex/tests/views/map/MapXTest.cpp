@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,7 @@ TEST_F(MapXTest, EachLineOfACaptionIsShapedOncePerFont)
         {"VAN1\n09:00:01", 9, 150, 1},
         {"VAN1\n09:00:01", 12, 150, 2},  // another font shapes its own
         {"VAN1", 9, 150, 0},
+        {"VAN1  \n09:00:00", 9, 150, 1},  // trailing blanks make a line of their own
         {"VAN7\n09:00:07", 9, -20, 2},    // off the screen but reaching into it
         {"VAN9\n09:00:09", 9, -2000, 0},  // far off the screen: not shaped
     };
@@ -322,6 +324,43 @@ TEST_F(MapXTest, EachLineOfACaptionIsShapedOncePerFont)
         EXPECT_EQ(painter.LinesShaped(), shaped) << c.caption << " " << c.points;
         EXPECT_EQ(draw(), first) << c.caption;
         EXPECT_EQ(painter.LinesShaped(), shaped) << "a redraw shapes nothing";
+    }
+}
+
+// An opaque caption's box is as wide as its widest line's advance, trailing
+// blanks and all, and its padding.
+TEST_F(MapXTest, AnOpaqueCaptionsBoxSpansItsLinesAdvanceWithTrailingBlanks)
+{
+    platform::MapLayer& labels = m_map.Model().AddProgramLayer("Labels", 1, 32);
+    platform::TextStyle style;
+    style.font = "Arial";
+    style.sizePoints = 9;
+    style.background = 0xFF0000;  // blue
+    style.opaque = true;
+    for (const char* caption : {"VAN12", "VAN12   ", "VAN1\n06:47:25  "}) {
+        const long id = labels.AddFeature(MapFeature::Text(m_map.ConvertToMap(100, 100), caption, 1, style));
+        QImage image(400, 300, QImage::Format_RGB32);
+        QPainter painter(&image);
+        CMapPainter().Draw(painter, m_map.Model());
+        painter.end();
+        QFont font("Arial");
+        font.setPixelSize(12);
+        const QFontMetricsF metrics(font);
+        double advance = 0;
+        for (const QString& line : QString(caption).split('\n')) {
+            QTextLayout layout(line, font);
+            layout.beginLayout();
+            QTextLine laidOut = layout.createLine();
+            laidOut.setLineWidth(1e6);
+            layout.endLayout();
+            advance = std::max(advance, laidOut.horizontalAdvance());
+        }
+        int blue = 0;
+        for (int x = 0; x < 400; ++x) {
+            blue += image.pixel(x, 101) == qRgb(0, 0, 255);
+        }
+        EXPECT_NEAR(blue, advance + 4, 1.0) << caption;
+        labels.DeleteFeature(id);
     }
 }
 
