@@ -5,13 +5,13 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QPen>
 #include <QStringList>
-#include <QTextLayout>
+#include <QStaticText>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +66,6 @@ Qt::BrushStyle HatchOf(int pattern)
     }
 }
 constexpr double kTextPadding = 2.0;
-constexpr double kUnboundedLine = 1e6;  // pixels: a caption's line never wraps
 constexpr double kFileLabelPoints = 8.0;
 
 QColor Qc(platform::Colour colour, int alpha = 255)
@@ -103,7 +102,7 @@ QFont FontOf(const platform::TextStyle& style)
 
 }  // namespace
 
-CMapPainter::CMapPainter(const CSymbolIcons& icons) : m_icons(icons) {}
+CMapPainter::CMapPainter(const CSymbolIcons& icons) : m_icons(icons), m_lastFont(m_fonts.end()) {}
 
 QRectF CMapPainter::TextBox(const QPointF& point, const QSizeF& size, int position)
 {
@@ -158,6 +157,14 @@ void CMapPainter::DrawUncached(QPainter& painter, const MapModel& map, const Use
 void CMapPainter::DrawLayers(QPainter& painter, const MapModel& map, size_t from, size_t to,
                              const UserDraw& userDraw) const
 {
+    // Texts set the painter's font to their own; a user-draw layer and the
+    // caller get the painter's font back as it was.
+    const QFont callersFont = painter.font();
+    auto restoreFont = [&] {
+        if (painter.font() != callersFont) {
+            painter.setFont(callersFont);
+        }
+    };
     // From the bottom (the highest index) up to the top.
     for (size_t i = to; i > from; --i) {
         const MapLayer& layer = map.LayerAt(i - 1);
@@ -166,12 +173,14 @@ void CMapPainter::DrawLayers(QPainter& painter, const MapModel& map, size_t from
         }
         if (layer.Properties().userDraw) {
             if (userDraw) {
+                restoreFont();
                 userDraw(painter, layer);
             }
             continue;
         }
         DrawLayer(painter, layer, map.View(), i - 1);
     }
+    restoreFont();
 }
 
 void CMapPainter::DrawLayer(QPainter& painter, const MapLayer& layer, const MapView& view, size_t layerIndex) const
@@ -291,19 +300,42 @@ void CMapPainter::DrawRegion(QPainter& painter, const QPainterPath& areas, const
     }
 }
 
-const CMapPainter::FontCache& CMapPainter::FontFor(const platform::TextStyle& style) const
+CMapPainter::LabelFont& CMapPainter::FontFor(const platform::TextStyle& style) const
 {
-    FontCache& c = m_fontCache;
-    if (c.family != style.font || c.sizePoints != style.sizePoints || c.bold != style.bold ||
-        c.italic != style.italic || !c.metrics) {
-        c.family = style.font;
-        c.sizePoints = style.sizePoints;
-        c.bold = style.bold;
-        c.italic = style.italic;
-        c.font = FontOf(style);
-        c.metrics.emplace(c.font);
+    // Most texts of a redraw share the last one's style.
+    if (m_lastFont != m_fonts.end()) {
+        const auto& [family, points, bold, italic] = m_lastFont->first;
+        if (points == style.sizePoints && bold == style.bold && italic == style.italic && family == style.font) {
+            return m_lastFont->second;
+        }
     }
-    return c;
+    const FontKey key{style.font, style.sizePoints, style.bold, style.italic};
+    m_lastFont = m_fonts.find(key);
+    if (m_lastFont == m_fonts.end()) {
+        const QFont font = FontOf(style);
+        m_lastFont = m_fonts.emplace(key, LabelFont{font, QFontMetricsF(font), {}}).first;
+        m_lastFont->second.lines.reserve(kMaxShapedLines);  // a fleet's labels never regrow the table
+    }
+    return m_lastFont->second;
+}
+
+const CMapPainter::ShapedLine& CMapPainter::Shaped(LabelFont& font, const QString& line, const QPainter& painter) const
+{
+    const auto found = font.lines.constFind(line);
+    if (found != font.lines.cend()) {
+        return *found;
+    }
+    if (font.lines.size() >= kMaxShapedLines) {
+        font.lines.clear();
+    }
+    ++m_linesShaped;
+    ShapedLine shaped{QStaticText(line), 0.0};
+    shaped.text.setTextFormat(Qt::PlainText);
+    // Laid out in the painter's own form of the font, so drawing it needs
+    // no second layout.
+    shaped.text.prepare(QTransform(), painter.font());
+    shaped.width = shaped.text.size().width();  // the line's advance, trailing blanks and all
+    return *font.lines.insert(line, shaped);
 }
 
 // A text whose point is in sight is read whole: its box moves inside the
@@ -327,31 +359,56 @@ QRectF CMapPainter::KeptInside(const QPainter& painter, const QPointF& point, co
     return inside;
 }
 
+bool CMapPainter::FarOff(const QPainter& painter, const MapView& view, const QPointF& point, const QStringList& lines,
+                         const QFontMetricsF& metrics)
+{
+    // No character is wider than twice the line's height (a tab may be, so
+    // a text with one is always shaped); the halo reaches a pixel further.
+    qsizetype longest = 0;
+    for (const QString& line : lines) {
+        if (line.contains('\t')) {
+            return false;
+        }
+        longest = std::max(longest, line.size());
+    }
+    const double lineHeight = metrics.height();
+    const QPointF reach(static_cast<double>(longest) * std::max(metrics.maxWidth(), 2 * lineHeight) +
+                            2 * kTextPadding + 1,
+                        lineHeight * static_cast<double>(lines.size()) + 1);
+    if (OnScreen(QRectF(point - reach, point + reach), view)) {
+        return false;
+    }
+    // A point in the painted area moves its text inside it.
+    return painter.device() == nullptr ||
+           !painter.worldTransform()
+                .inverted()
+                .mapRect(QRectF(0, 0, painter.device()->width(), painter.device()->height()))
+                .contains(point);
+}
+
 void CMapPainter::DrawText(QPainter& painter, const MapView& view, const QPointF& point, const std::string& caption,
                            int position, const platform::TextStyle& style) const
 {
     if (!style.Draws() || caption.empty()) {
         return;
     }
-    const FontCache& cached = FontFor(style);
-    const QFont& font = cached.font;
-    const QFontMetricsF& metrics = *cached.metrics;
+    LabelFont& labelFont = FontFor(style);
+    if (painter.font() != labelFont.font) {
+        painter.setFont(labelFont.font);
+    }
     const QStringList lines = QString::fromStdString(platform::Cp1252ToUtf8(caption)).split('\n');
-    // Each line is shaped once, for its width and for its glyphs, drawn for
-    // the halo's four offsets and then the text itself.
-    std::vector<QList<QGlyphRun>> shaped;
+    if (FarOff(painter, view, point, lines, labelFont.metrics)) {
+        return;
+    }
+    // Copies (sharing their layouts): a later line's shaping may move the kept ones.
+    std::vector<ShapedLine> shaped;
     shaped.reserve(lines.size());
     double width = 0.0;
     for (const QString& line : lines) {
-        QTextLayout layout(line, font);
-        layout.beginLayout();
-        QTextLine laidOut = layout.createLine();
-        laidOut.setLineWidth(kUnboundedLine);
-        layout.endLayout();
-        width = std::max(width, laidOut.horizontalAdvance());
-        shaped.push_back(layout.glyphRuns());
+        shaped.push_back(Shaped(labelFont, line, painter));
+        width = std::max(width, shaped.back().width);
     }
-    const double lineHeight = metrics.height();
+    const double lineHeight = labelFont.metrics.height();
     const QRectF box = KeptInside(painter, point,
                                   TextBox(point, QSizeF(width + 2 * kTextPadding, lineHeight * lines.size()), position));
     if (!OnScreen(box.adjusted(-1, -1, 1, 1), view)) {  // the halo reaches a pixel out
@@ -362,11 +419,8 @@ void CMapPainter::DrawText(QPainter& painter, const MapView& view, const QPointF
     }
     auto drawLines = [&](const QPointF& offset) {
         for (size_t i = 0; i < shaped.size(); ++i) {
-            // The layout's line has its top at 0: its runs sit a line's ascent down.
             const QPointF top(box.left() + kTextPadding, box.top() + static_cast<double>(i) * lineHeight);
-            for (const QGlyphRun& run : shaped[i]) {
-                painter.drawGlyphRun(top + offset, run);
-            }
+            painter.drawStaticText(top + offset, shaped[i].text);
         }
     };
     if (style.halo) {

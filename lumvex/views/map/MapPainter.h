@@ -10,12 +10,16 @@
 //   file layers change; everything above is drawn on every redraw.
 // - A user-draw layer is handed to the callback instead of being drawn.
 // - A symbol or text that lies wholly off the screen is not drawn (nor is
-//   its image made).
+//   its image made, nor, when far off, its text shaped).
 // - Text position codes place the text box against its point:
 //   0 centred, 1 the box's top left at the point (text to the lower right),
 //   2 top centre, 3 top right, 4 left middle, 5 right middle, 6 bottom left,
 //   7 bottom centre, 8 bottom right.
 // - A text whose point lies in the painted area is moved, whole, inside it.
+// - Each line of a caption is shaped once per font and kept (up to
+//   kMaxShapedLines a font, then shaped afresh): a redraw, and the many
+//   labels that share a line, only draw it. A line's text is its key, so a
+//   changed caption or style finds its own shaping.
 #pragma once
 
 #include "lumvex/views/map/SymbolIcons.h"
@@ -23,15 +27,20 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QStaticText>
+#include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <map>
 #include <string>
+#include <tuple>
 
 class QPainter;
 class QPainterPath;
@@ -41,6 +50,8 @@ public:
     using UserDraw = std::function<void(QPainter&, const platform::MapLayer&)>;
 
     explicit CMapPainter(const CSymbolIcons& icons = CSymbolIcons::Instance());
+    CMapPainter(const CMapPainter&) = delete;  // it keeps a place in its own font table
+    CMapPainter& operator=(const CMapPainter&) = delete;
 
     // Draws the map, keeping the file layers' picture between calls.
     void Draw(QPainter& painter, const platform::MapModel& map, const UserDraw& userDraw = {});
@@ -53,6 +64,10 @@ public:
 
     // The text box of a caption placed at a point with a position code.
     static QRectF TextBox(const QPointF& point, const QSizeF& size, int position);
+    // Shaped lines kept per font before they are all shaped afresh.
+    static constexpr int kMaxShapedLines = 16384;
+    // How many caption lines were shaped (each one the cache could not serve).
+    int LinesShaped() const { return m_linesShaped; }
 
 private:
     // Index of the lowest program layer, or the layer count when none.
@@ -69,23 +84,33 @@ private:
     static void DrawRegion(QPainter& painter, const QPainterPath& areas, const platform::RegionStyle& style);
     void DrawText(QPainter& painter, const platform::MapView& view, const QPointF& point, const std::string& caption,
                   int position, const platform::TextStyle& style) const;
+    // Whether a text at the point cannot reach the screen whatever its
+    // lines' widths, so it need not be shaped.
+    static bool FarOff(const QPainter& painter, const platform::MapView& view, const QPointF& point,
+                       const QStringList& lines, const QFontMetricsF& metrics);
     // The text's box moved inside the painted area when its point lies in it.
     static QRectF KeptInside(const QPainter& painter, const QPointF& point, const QRectF& box);
 
-    // The font of the last text style drawn, with its metrics: most texts
-    // of a redraw share one style.
-    struct FontCache {
-        std::string family;
-        double sizePoints = -1.0;
-        bool bold = false;
-        bool italic = false;
-        QFont font;
-        std::optional<QFontMetricsF> metrics;
+    // A caption's line laid out in its font, drawn as it stands.
+    struct ShapedLine {
+        QStaticText text;
+        double width = 0.0;  // the line's advance, trailing blanks included
     };
-    const FontCache& FontFor(const platform::TextStyle& style) const;
+    // A text style's font with its metrics and the lines shaped in it.
+    struct LabelFont {
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, ShapedLine> lines;
+    };
+    using FontKey = std::tuple<std::string, double, bool, bool>;  // family, points, bold, italic
+    LabelFont& FontFor(const platform::TextStyle& style) const;
+    // The line shaped in the painter's font (set to the label's), shaped on a miss.
+    const ShapedLine& Shaped(LabelFont& font, const QString& line, const QPainter& painter) const;
 
     const CSymbolIcons& m_icons;
-    mutable FontCache m_fontCache;
+    mutable std::map<FontKey, LabelFont> m_fonts;
+    mutable std::map<FontKey, LabelFont>::iterator m_lastFont;  // the last text's, or the end
+    mutable int m_linesShaped = 0;
     QImage m_background;
     std::uint64_t m_viewRevision = 0;
     std::uint64_t m_layersRevision = 0;

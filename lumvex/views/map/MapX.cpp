@@ -160,6 +160,8 @@ bool CMapX::LayersDlg()
 
 void CMapX::paintEvent(QPaintEvent*)
 {
+    // A picture forced before the resizes' turn came (a grab) still sees them handled.
+    FlushResize();
     QPainter painter(this);
     m_painter.Draw(painter, m_model, [this, &painter](QPainter&, const platform::MapLayer& layer) {
         emit DrawUserLayer(&painter, QString::fromStdString(layer.Name()));
@@ -171,7 +173,22 @@ void CMapX::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_model.View().SetScreenSize(width(), height());
-    ViewChanged();
+    update();
+    // A burst of resizes (showing, laying out, a splitter moving) tells the
+    // owner once, after the last: a queued call runs before the repaint,
+    // which is posted at a lower priority.
+    if (!m_resizePending) {
+        m_resizePending = true;
+        QMetaObject::invokeMethod(this, &CMapX::FlushResize, Qt::QueuedConnection);
+    }
+}
+
+void CMapX::FlushResize()
+{
+    if (m_resizePending) {
+        m_resizePending = false;
+        emit MapViewChanged();
+    }
 }
 
 void CMapX::ZoomAbout(const QPointF& point, double factor)

@@ -17,6 +17,7 @@
 // - The model and its view are the control's; the view's screen size
 //   follows the widget's size.
 // - File layers are drawn from a cached picture between view changes.
+// - Resizes tell MapViewChanged once per burst, before the next picture.
 // - Nothing here ends the program; failures are results.
 #pragma once
 
@@ -120,6 +121,8 @@ private:
     };
     const CustomTool* FindCustomTool(int number) const;
     void ViewChanged();
+    // Tells the resizes not yet told.
+    void FlushResize();
     void ZoomAbout(const QPointF& point, double factor);
     void SelectAt(const QPointF& point, bool add);
     void ClickTool(const QPointF& point, Qt::KeyboardModifiers modifiers);
@@ -130,6 +133,7 @@ private:
     std::string m_geosetFile;
     int m_tool = kPanTool;
     bool m_wheel = false;
+    bool m_resizePending = false;
     std::vector<CustomTool> m_customTools;
     std::optional<QPointF> m_pressAt;
     QPointF m_lastDrag;

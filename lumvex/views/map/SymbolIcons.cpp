@@ -18,9 +18,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <new>
 #include <numbers>
 #include <sstream>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -30,6 +34,10 @@ constexpr int kMaxImagePixels = 512;     // larger symbols are drawn uncached
 constexpr int kHaloMargin = 3;           // pixels around a symbol with a halo
 constexpr int kPlainMargin = 1;
 constexpr std::size_t kMaxCachedShapes = 4096;  // masks kept; past it they are made again
+constexpr std::size_t kMaxHaloColours = 16;      // halo parts kept per shape; past it they are made again
+constexpr std::size_t kPageBytes = 4096;         // sheets are made of whole pages
+constexpr std::size_t kSheetBytes = 2u << 20;    // images of one size share sheets up to this big
+constexpr std::size_t kFirstSheetSlots = 16;     // images in the first sheet of a size
 constexpr double kUnrotated = 1e-9;  // degrees
 constexpr double kMaxCoordinate = 1000.0;  // path numbers beyond the box stay near it
 
@@ -331,43 +339,144 @@ CSymbolIcons::ShapeMasks CSymbolIcons::RenderMasks(const platform::SymbolStyle& 
             painter.drawText(box, Qt::AlignCenter, text);
         });
     }
+    CropToInk(masks);
     return masks;
 }
 
-QImage CSymbolIcons::Tint(const ShapeMasks& masks, const platform::SymbolStyle& style)
+void CSymbolIcons::CropToInk(ShapeMasks& masks)
 {
-    // The glyph over its halo, as painting one over the other would give,
-    // in premultiplied colour: each colour at each coverage is looked up,
-    // and a pixel is its glyph's colour plus what of the halo shows through.
-    const QRgb fill = masks.placeholder ? qRgb(255, 0, 255) : FromColourRef(style.colour).rgb();
-    const QRgb halo = FromColourRef(style.background).rgb();
-    std::array<QRgb, 256> fillAt {}, haloAt {};
-    for (unsigned coverage = 0; coverage < 256; ++coverage) {
-        fillAt[coverage] = TimesAll(fill, coverage);
-        haloAt[coverage] = TimesAll(halo, coverage);
+    const int side = masks.side;
+    int left = side, top = side, right = -1, bottom = -1;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * side + x;
+            if (masks.fill[i] != 0 || (!masks.halo.empty() && masks.halo[i] != 0)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
     }
-    // Most pixels lie wholly inside the glyph (its colour) or wholly outside
-    // it (the halo's colour at its coverage, or nothing): only the glyph's
-    // edge needs the blend.
-    QImage image(masks.side, masks.side, QImage::Format_ARGB32_Premultiplied);
-    const std::size_t pixels = masks.fill.size();
-    auto* out = reinterpret_cast<QRgb*>(image.bits());  // 4-byte pixels: rows are never padded
-    const std::uint8_t* f = masks.fill.data();
-    if (masks.halo.empty()) {
-        for (std::size_t i = 0; i < pixels; ++i) out[i] = fillAt[f[i]];
-        return image;
-    }
-    const std::uint8_t* h = masks.halo.data();
-    for (std::size_t i = 0; i < pixels; ++i) {
-        const unsigned cover = f[i];
-        out[i] = cover == 255u ? fillAt[255]
-                 : cover == 0u ? haloAt[h[i]]
-                               : fillAt[cover] + TimesAll(haloAt[h[i]], 255u - cover);
-    }
-    return image;
+    masks.ink = right < 0 ? QRect(0, 0, 1, 1)
+                          : QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-1, -1, 1, 1) &
+                                QRect(0, 0, side, side);
+    auto crop = [&](std::vector<std::uint8_t>& mask) {
+        if (mask.empty()) {
+            return;
+        }
+        std::vector<std::uint8_t> kept;
+        kept.reserve(static_cast<std::size_t>(masks.ink.width()) * masks.ink.height());
+        for (int y = masks.ink.top(); y <= masks.ink.bottom(); ++y) {
+            const auto row = mask.begin() + static_cast<std::ptrdiff_t>(y) * side;
+            kept.insert(kept.end(), row + masks.ink.left(), row + masks.ink.right() + 1);
+        }
+        mask.swap(kept);
+    };
+    crop(masks.halo);
+    crop(masks.fill);
 }
 
-const CSymbolIcons::ShapeMasks& CSymbolIcons::Masks(const platform::SymbolStyle& style, int sizePixels) const
+CSymbolIcons::Sheet::Sheet(const QSize& sizeOf, int slotsOf)
+    : size(sizeOf), slotCount(slotsOf),
+      bytes((static_cast<std::size_t>(size.width()) * size.height() * sizeof(QRgb) * slotCount + kPageBytes - 1) /
+            kPageBytes * kPageBytes)
+{
+    // Mapped with its pages in place: one call fills a sheet where writing
+    // fresh memory would fault in one small page at a time.
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    memory = static_cast<std::uint8_t*>(mapped);
+    free.reserve(static_cast<std::size_t>(slotCount));
+    for (int slot = slotCount - 1; slot >= 0; --slot) {
+        free.push_back(slot);
+    }
+}
+
+CSymbolIcons::Sheet::~Sheet()
+{
+    ::munmap(memory, bytes);
+}
+
+std::pair<CSymbolIcons::Sheet*, int> CSymbolIcons::TakeSlot(const QSize& size) const
+{
+    std::list<Sheet>& sheets = m_sheets[{size.width(), size.height()}];
+    auto open = std::find_if(sheets.begin(), sheets.end(), [](const Sheet& sheet) { return !sheet.free.empty(); });
+    if (open == sheets.end()) {
+        // Each new sheet as big as those before it together: a few symbols
+        // take little memory, a fleet few sheets.
+        const std::size_t slotBytes = static_cast<std::size_t>(size.width()) * size.height() * sizeof(QRgb);
+        std::size_t held = 0;
+        for (const Sheet& sheet : sheets) {
+            held += static_cast<std::size_t>(sheet.slotCount);
+        }
+        const std::size_t most = std::max<std::size_t>(1, kSheetBytes / slotBytes);
+        sheets.emplace_back(size, static_cast<int>(std::min(most, std::max(held, kFirstSheetSlots))));
+        open = std::prev(sheets.end());
+    }
+    const int slot = open->free.back();
+    open->free.pop_back();
+    return {&*open, slot};
+}
+
+void CSymbolIcons::ReleaseSlot(Sheet* sheet, int slot) const
+{
+    sheet->free.push_back(slot);
+    if (static_cast<int>(sheet->free.size()) == sheet->slotCount) {
+        m_sheets[{sheet->size.width(), sheet->size.height()}].remove_if(
+            [sheet](const Sheet& s) { return &s == sheet; });
+    }
+}
+
+const std::vector<QRgb>& CSymbolIcons::Under(ShapeMasks& masks, platform::Colour halo)
+{
+    static const std::vector<QRgb> kNone;
+    if (masks.halo.empty()) {
+        return kNone;
+    }
+    auto found = masks.under.find(halo);
+    if (found != masks.under.end()) {
+        return found->second;
+    }
+    if (masks.under.size() >= kMaxHaloColours) {
+        masks.under.clear();
+    }
+    const QRgb colour = FromColourRef(halo).rgb();
+    std::array<QRgb, 256> haloAt {};
+    for (unsigned coverage = 0; coverage < 256; ++coverage) {
+        haloAt[coverage] = TimesAll(colour, coverage);
+    }
+    std::vector<QRgb> under(masks.fill.size());
+    for (std::size_t i = 0; i < under.size(); ++i) {
+        under[i] = TimesAll(haloAt[masks.halo[i]], 255u - masks.fill[i]);
+    }
+    return masks.under.emplace(halo, std::move(under)).first->second;
+}
+
+void CSymbolIcons::Tint(ShapeMasks& masks, const platform::SymbolStyle& style, QRgb* out)
+{
+    // The glyph over its halo, as painting one over the other would give,
+    // in premultiplied colour: a pixel is its glyph's colour at its
+    // coverage plus what of the halo shows through (kept per halo colour).
+    const QRgb fill = masks.placeholder ? qRgb(255, 0, 255) : FromColourRef(style.colour).rgb();
+    std::array<QRgb, 256> fillAt {};
+    for (unsigned coverage = 0; coverage < 256; ++coverage) {
+        fillAt[coverage] = TimesAll(fill, coverage);
+    }
+    const std::size_t pixels = masks.fill.size();
+    const std::uint8_t* f = masks.fill.data();
+    const std::vector<QRgb>& under = Under(masks, style.background);
+    if (under.empty()) {
+        for (std::size_t i = 0; i < pixels; ++i) out[i] = fillAt[f[i]];
+        return;
+    }
+    const QRgb* u = under.data();
+    for (std::size_t i = 0; i < pixels; ++i) out[i] = fillAt[f[i]] + u[i];
+}
+
+CSymbolIcons::ShapeMasks& CSymbolIcons::Masks(const platform::SymbolStyle& style, int sizePixels) const
 {
     const ShapeKey key{Upper(style.font), style.character, style.halo, sizePixels};
     auto found = m_masks.find(key);
@@ -381,8 +490,11 @@ const CSymbolIcons::ShapeMasks& CSymbolIcons::Masks(const platform::SymbolStyle&
 QImage CSymbolIcons::Render(const platform::SymbolStyle& style, int sizePixels) const
 {
     ++m_renders;
-    return sizePixels > kMaxImagePixels ? Tint(RenderMasks(style, sizePixels), style)
-                                        : Tint(Masks(style, sizePixels), style);
+    ShapeMasks masks = RenderMasks(style, sizePixels);
+    QImage image(masks.ink.size(), QImage::Format_ARGB32_Premultiplied);
+    Tint(masks, style, reinterpret_cast<QRgb*>(image.bits()));  // 4-byte pixels: rows are never padded
+    image.setOffset(masks.ink.topLeft());
+    return image;
 }
 
 double CSymbolIcons::ReachPixels(const platform::SymbolStyle& style)
@@ -416,14 +528,26 @@ const QImage& CSymbolIcons::Cached(const platform::SymbolStyle& style, int sizeP
         m_recent.splice(m_recent.begin(), m_recent, found->second);
         return found->second->image;
     }
-    m_recent.push_front({key, Render(style, sizePixels)});
+    ++m_renders;
+    ShapeMasks& masks = Masks(style, sizePixels);
+    const auto [sheet, slot] = TakeSlot(masks.ink.size());
+    const std::size_t slotBytes = static_cast<std::size_t>(masks.ink.width()) * masks.ink.height() * sizeof(QRgb);
+    auto* pixels = reinterpret_cast<QRgb*>(sheet->memory + slot * slotBytes);
+    Tint(masks, style, pixels);
+    QImage image(reinterpret_cast<uchar*>(pixels), masks.ink.width(), masks.ink.height(),
+                 masks.ink.width() * static_cast<qsizetype>(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
+    image.setOffset(masks.ink.topLeft());
+    m_recent.push_front({key, std::move(image), sheet, slot});
     m_images.emplace(key, m_recent.begin());
-    m_cachedBytes += static_cast<std::size_t>(m_recent.front().image.sizeInBytes());
+    m_cachedBytes += slotBytes;
     while (m_cachedBytes > kMaxCachedBytes && m_recent.size() > 1) {
-        const CachedImage& oldest = m_recent.back();
+        CachedImage& oldest = m_recent.back();
         m_cachedBytes -= static_cast<std::size_t>(oldest.image.sizeInBytes());
         m_images.erase(oldest.key);
-        m_recent.pop_back();
+        Sheet* const oldSheet = oldest.sheet;
+        const int oldSlot = oldest.slot;
+        m_recent.pop_back();  // the image goes before its pixels
+        ReleaseSlot(oldSheet, oldSlot);
     }
     return m_recent.front().image;
 }
@@ -436,15 +560,17 @@ void CSymbolIcons::Draw(QPainter& painter, const QPointF& centre, const platform
     const int size = SizePixels(style);
     const QImage uncached = size > kMaxImagePixels ? Render(style, size) : QImage();
     const QImage& image = size > kMaxImagePixels ? uncached : Cached(style, size);
-    const QPointF half(image.width() / 2.0, image.height() / 2.0);
+    // The image's offset places its ink in the symbol's square, centred on the point.
+    const double half = (size + 2 * (style.halo ? kHaloMargin : kPlainMargin)) / 2.0;
+    const QPointF corner = QPointF(image.offset()) - QPointF(half, half);
     if (std::abs(style.rotation) < kUnrotated) {
-        painter.drawImage(centre - half, image);
+        painter.drawImage(centre + corner, image);
         return;
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(centre);
     painter.rotate(style.rotation);  // clockwise on screen
-    painter.drawImage(-half, image);
+    painter.drawImage(corner, image);
     painter.restore();
 }

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,28 @@ TEST_F(MapXTest, ClickToolsZoomAndCentreAboutTheClick)
             EXPECT_NEAR(still.y(), click.y(), 0.5) << c.tool;
         }
     }
+}
+
+// A burst of resizes (showing, laying out) tells the view change once,
+// after the last; a picture taken before that turn still finds it told.
+TEST_F(MapXTest, ABurstOfResizesTellsTheViewChangeOnceAndNeverAfterThePicture)
+{
+    QCoreApplication::processEvents();  // the set-up's resize is told
+    QSignalSpy changed(&m_map, &CMapX::MapViewChanged);
+    for (int width : {420, 440, 460}) {
+        m_map.resize(width, 300);
+    }
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(m_map.Model().View().ScreenWidth(), 460);  // the view follows at once
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
+
+    m_map.resize(500, 300);
+    m_map.grab();  // painted before the queued telling
+    EXPECT_EQ(changed.count(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 2);
 }
 
 TEST_F(MapXTest, PanningDragsTheMapAndTheWheelZooms)
@@ -258,6 +281,87 @@ TEST_F(MapXTest, CaptionsLookAsTheirTextWrittenWithItsHalo)
     }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(inked, 50);
+}
+
+// Each line of a caption is shaped once per font: a redraw shapes nothing,
+// the labels that share a line share its shaping, and a new caption or
+// style shapes only its own new lines. A redraw from the kept shaping looks
+// as the first picture.
+TEST_F(MapXTest, EachLineOfACaptionIsShapedOncePerFont)
+{
+    platform::MapLayer& labels = m_map.Model().AddProgramLayer("Labels", 1, 32);
+    CMapPainter painter;
+    auto draw = [&] {
+        QImage image(400, 300, QImage::Format_RGB32);
+        QPainter onto(&image);
+        painter.Draw(onto, m_map.Model());
+        return image;
+    };
+    struct Case {
+        const char* caption;
+        double points;
+        double x;  // screen pixels of the control (400 x 300)
+        int newlyShaped;
+    } cases[] = {
+        {"VAN1\n09:00:00", 9, 150, 2},
+        {"VAN2\n09:00:00", 9, 150, 1},  // the time is shared
+        {"VAN1\n09:00:01", 9, 150, 1},
+        {"VAN1\n09:00:01", 12, 150, 2},  // another font shapes its own
+        {"VAN1", 9, 150, 0},
+        {"VAN1  \n09:00:00", 9, 150, 1},  // trailing blanks make a line of their own
+        {"VAN7\n09:00:07", 9, -20, 2},    // off the screen but reaching into it
+        {"VAN9\n09:00:09", 9, -2000, 0},  // far off the screen: not shaped
+    };
+    int shaped = 0;
+    double y = 40;
+    for (const Case& c : cases) {
+        platform::TextStyle style;
+        style.sizePoints = c.points;
+        labels.AddFeature(MapFeature::Text(m_map.ConvertToMap(c.x, y), c.caption, 1, style));
+        y += 45;
+        const QImage first = draw();
+        shaped += c.newlyShaped;
+        EXPECT_EQ(painter.LinesShaped(), shaped) << c.caption << " " << c.points;
+        EXPECT_EQ(draw(), first) << c.caption;
+        EXPECT_EQ(painter.LinesShaped(), shaped) << "a redraw shapes nothing";
+    }
+}
+
+// An opaque caption's box is as wide as its widest line's advance, trailing
+// blanks and all, and its padding.
+TEST_F(MapXTest, AnOpaqueCaptionsBoxSpansItsLinesAdvanceWithTrailingBlanks)
+{
+    platform::MapLayer& labels = m_map.Model().AddProgramLayer("Labels", 1, 32);
+    platform::TextStyle style;
+    style.font = "Arial";
+    style.sizePoints = 9;
+    style.background = 0xFF0000;  // blue
+    style.opaque = true;
+    for (const char* caption : {"VAN12", "VAN12   ", "VAN1\n06:47:25  "}) {
+        const long id = labels.AddFeature(MapFeature::Text(m_map.ConvertToMap(100, 100), caption, 1, style));
+        QImage image(400, 300, QImage::Format_RGB32);
+        QPainter painter(&image);
+        CMapPainter().Draw(painter, m_map.Model());
+        painter.end();
+        QFont font("Arial");
+        font.setPixelSize(12);
+        const QFontMetricsF metrics(font);
+        double advance = 0;
+        for (const QString& line : QString(caption).split('\n')) {
+            QTextLayout layout(line, font);
+            layout.beginLayout();
+            QTextLine laidOut = layout.createLine();
+            laidOut.setLineWidth(1e6);
+            layout.endLayout();
+            advance = std::max(advance, laidOut.horizontalAdvance());
+        }
+        int blue = 0;
+        for (int x = 0; x < 400; ++x) {
+            blue += image.pixel(x, 101) == qRgb(0, 0, 255);
+        }
+        EXPECT_NEAR(blue, advance + 4, 1.0) << caption;
+        labels.DeleteFeature(id);
+    }
 }
 
 }  // namespace

@@ -177,6 +177,40 @@ TEST(SymbolIcons, EveryColourOfALargeFleetAndEveryAngleDrawFromTheCache)
     EXPECT_EQ(icons.Renders(), renders);  // every angle drew the upright image
 }
 
+// Past the cache's limit the least recently drawn images go, the recent
+// ones stay, and an image made again in a slot another left looks as one
+// made afresh.
+TEST(SymbolIcons, PastTheLimitTheLeastRecentlyDrawnImagesGoAndTheirRoomIsReused)
+{
+    QFile table(":/symbols/icons.txt");
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const std::string text = table.readAll().toStdString();
+    const CSymbolIcons icons(text);
+    platform::SymbolStyle style;
+    style.font = "VuvAroVarazar";
+    style.character = 66;
+    style.halo = true;
+    style.sizePoints = 285;  // 380 pixels: a few hundred KB an image
+    style.colour = 0;
+    Picture(icons, style);
+    const int kept = static_cast<int>(CSymbolIcons::kMaxCachedBytes / icons.CachedBytes());
+    const int colours = kept + 40;
+    for (int colour = 1; colour < colours; ++colour) {
+        style.colour = static_cast<platform::Colour>(colour * 0x010203);
+        Picture(icons, style);
+    }
+    ASSERT_EQ(icons.Renders(), colours);
+    for (int colour = colours - 1; colour >= colours - 20; --colour) {
+        style.colour = static_cast<platform::Colour>(colour * 0x010203);
+        Picture(icons, style);
+    }
+    EXPECT_EQ(icons.Renders(), colours) << "the recent images stayed";
+    style.colour = 0;
+    const QImage again = Picture(icons, style);
+    EXPECT_EQ(icons.Renders(), colours + 1) << "the oldest went";
+    EXPECT_EQ(again, Picture(CSymbolIcons(text), style));
+}
+
 // The symbol drawn as paths straight into a picture of its own, the halo
 // stroked under the glyph (or the text written four times under itself),
 // then that picture drawn centred in an 80 x 80 white picture.
