@@ -35,15 +35,23 @@ constexpr long kNoPosition = -1;
 constexpr long kInvalidPosition = -2;
 
 // The PC's own local time (not the corrected clock) a month back, in UTC.
+// Whole seconds only, so one conversion serves every resource made in the
+// same second (a document's thousands of resources, as it opens).
 COleDateTime InitialNextLogEntryTime()
 {
     const std::time_t now = std::time(nullptr);
+    thread_local std::time_t convertedAt = -1;
+    thread_local COleDateTime converted;
+    if (now == convertedAt)
+        return converted;
     std::tm local {};
     localtime_r(&now, &local);
     const COleDateTime pcLocal(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                                local.tm_sec);
-    return CClock::ConvertSmartlyFromLocalToUTC(
+    converted = CClock::ConvertSmartlyFromLocalToUTC(
         COleDateTime(static_cast<DATE>(pcLocal) - CResource::s_nInitialLogBackDays));
+    convertedAt = now;
+    return converted;
 }
 
 }  // namespace
@@ -55,12 +63,9 @@ CResource::CResource()
     m_latestCallTime.SetStatus(COleDateTime::null);
 }
 
-CResource::CResource(CVehicle& vehicle, const CResource* saved) : CResource()
+CResource::CResource(CVehicle& vehicle) : CResource()
 {
-    AdoptVehicleData(vehicle);
-    if (saved != nullptr)
-        *this = *saved;
-    CreateNewVehicleSymbol(vehicle);
+    TakeVehicle(vehicle);
 }
 
 CResource::~CResource()
@@ -132,6 +137,12 @@ void CResource::AdoptVehicleData(CVehicle& vehicle)
     m_strIdentifier = vehicle.GetUniqueId();
     m_transitRequest = std::move(request);
     m_requestBack.notify_all();
+}
+
+void CResource::TakeVehicle(CVehicle& vehicle)
+{
+    AdoptVehicleData(vehicle);
+    CreateNewVehicleSymbol(vehicle);
 }
 
 void CResource::ScrubVehicleData()
@@ -645,7 +656,7 @@ void CResource::Serialize(CArchive& ar)
     if (pending)
         m_pendingIds = *pending;
     if (actions)
-        m_periodicActions = *actions;
+        m_periodicActions.Swap(*actions);
     if (schema >= kSchemaWithUnreadCount)
         m_nUnreadInCab = unread;
     if (hasChanges)
