@@ -18,7 +18,13 @@
 #include <ctime>
 
 IMPLEMENT_DYNAMIC(IResource, CObject)
-IMPLEMENT_SERIAL(CResource, IResource, CResource::s_wSchema | VERSIONABLE_SCHEMA)
+// Made to be read: the next log entry time is taken from the record, or
+// made as the default one when the record is older than it.
+CObject* CResource::CreateObject()
+{
+    return new CResource(ForReading {});
+}
+KOVRA_IMPLEMENT_RUNTIMECLASS(CResource, IResource, CResource::s_wSchema | VERSIONABLE_SCHEMA, &CResource::CreateObject)
 
 namespace {
 
@@ -35,29 +41,26 @@ constexpr long kNoPosition = -1;
 constexpr long kInvalidPosition = -2;
 
 // The PC's own local time (not the corrected clock) a month back, in UTC.
-// Whole seconds only, so one conversion serves every resource made in the
-// same second (a document's thousands of resources, as it opens).
 COleDateTime InitialNextLogEntryTime()
 {
     const std::time_t now = std::time(nullptr);
-    thread_local std::time_t convertedAt = -1;
-    thread_local COleDateTime converted;
-    if (now == convertedAt)
-        return converted;
     std::tm local {};
     localtime_r(&now, &local);
     const COleDateTime pcLocal(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                                local.tm_sec);
-    converted = CClock::ConvertSmartlyFromLocalToUTC(
+    return CClock::ConvertSmartlyFromLocalToUTC(
         COleDateTime(static_cast<DATE>(pcLocal) - CResource::s_nInitialLogBackDays));
-    convertedAt = now;
-    return converted;
 }
 
 }  // namespace
 
-CResource::CResource()
-    : m_nextCallTime(drevant::InvalidDateTime()), m_nextLogEntryTime(InitialNextLogEntryTime()),
+CResource::CResource() : CResource(ForReading {})
+{
+    m_nextLogEntryTime = InitialNextLogEntryTime();
+}
+
+CResource::CResource(ForReading)
+    : m_nextCallTime(drevant::InvalidDateTime()),
       m_eLatestCompletion(static_cast<NPhoneGlobals::E_OutboundCallCompletionType>(s_nInitialCompletion))
 {
     m_latestCallTime.SetStatus(COleDateTime::null);
@@ -661,6 +664,5 @@ void CResource::Serialize(CArchive& ar)
         m_nUnreadInCab = unread;
     if (hasChanges)
         m_newConfigurationChanges = changes;
-    if (hasNextLogEntry)
-        m_nextLogEntryTime = nextLogEntry;
+    m_nextLogEntryTime = hasNextLogEntry ? nextLogEntry : InitialNextLogEntryTime();
 }

@@ -241,6 +241,11 @@ public:
     void Serialize(CArchive& ar) override;
 
 private:
+    // A resource about to be read from an archive: no default next log
+    // entry time yet (its record has one, or reading makes the default).
+    struct ForReading {};
+    explicit CResource(ForReading);
+
     // 0 with a valid position, -1 without one, -2 with an invalid one.
     long PositionState() const;
     // Sends the message when the resource has a valid position; else its
