@@ -160,7 +160,8 @@ void CVehicle::ReadRecord(CArchive& ar, std::uint32_t schema)
     }
     m_bTrailerUnit = schema >= kTrailerSchema && ReadBool(ar);
 
-    const COleDateTime now = CClock::GetLocalDateTime();
+    // The fields' time for a record older than them (the clock is read only then).
+    const COleDateTime now = schema < kCrossReferenceSchema ? CClock::GetLocalDateTime() : COleDateTime();
     m_geofenceSetId = Cint64();
     m_phonebookSetId = Cint64();
     m_geofenceSetChanged = now;

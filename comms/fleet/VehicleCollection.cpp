@@ -147,14 +147,20 @@ void CVehicleCollection::ItemsTaken(TNamedCollection& other)
 
 bool CVehicleCollection::AddVehicle(std::unique_ptr<CVehicle>& unit)
 {
+    return AddAcceptableVehicle(unit) == eAcceptable;
+}
+
+CVehicleCollection::eVehicleError CVehicleCollection::AddAcceptableVehicle(std::unique_ptr<CVehicle>& unit)
+{
     std::unique_ptr<CVehicle> taken = std::move(unit);
-    if (!taken) return false;
+    if (!taken) return eIdEmpty;
     std::unique_lock lock(m_mutex);
-    if (IsVehicleAcceptable(*taken, true) != eAcceptable) return false;
+    const eVehicleError error = IsVehicleAcceptable(*taken, true);
+    if (error != eAcceptable) return error;
     const std::string id = taken->GetUniqueId();
     m_index.Add(*taken);
     m_items.emplace(id, std::move(taken));
-    return true;
+    return eAcceptable;
 }
 
 bool CVehicleCollection::UpdateVehicle(std::unique_ptr<CVehicle>& unit)
@@ -419,9 +425,8 @@ void CVehicleCollection::Serialize(CArchive& ar)
     }
     ReadItems(ar, "CVehicleCollection::Serialize()", "Vehicle", [](const CVehicle& unit) { return unit.GetUniqueId(); },
               [this](std::unique_ptr<CVehicle>& unit) {
-                  std::string reason;
-                  ValidateVehicle(unit.get(), true, reason);
-                  return AddVehicle(unit) ? std::string() : reason;
+                  const eVehicleError error = AddAcceptableVehicle(unit);
+                  return error == eAcceptable ? std::string() : GetErrorText(error);
               });
 }
 

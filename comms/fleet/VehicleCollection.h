@@ -160,6 +160,8 @@ private:
     bool IsNumberOfAnother(const std::string& number, const std::string& id) const;
     // The caller holds the lock.
     eVehicleError IsVehicleAcceptable(const CVehicle& unit, bool checkId) const;
+    // AddVehicle, answering why a unit was refused (checked once).
+    eVehicleError AddAcceptableVehicle(std::unique_ptr<CVehicle>& unit);
     const CVehicle* FindByPhoneNumber(const std::string& number) const;
     bool FillRemotesOfPort(const std::string& port, bool tdma, std::vector<std::string>& ids) const;
     int FillIds(const std::function<bool(const CVehicle&)>& match, std::vector<std::string>& ids) const;

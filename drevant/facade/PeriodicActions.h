@@ -80,6 +80,8 @@ public:
     CPeriodicActions(const CPeriodicActions& other);
     CPeriodicActions& operator=(const CPeriodicActions& other);
     ~CPeriodicActions() override = default;
+    // Exchanges the actions of the two tables; nothing is copied.
+    void Swap(CPeriodicActions& other) noexcept { m_actions.swap(other.m_actions); }
 
     // The in-cab extraction ran at runTime and took messages up to lastMessage.
     void NotifyTankroExtractActioned(const COleDateTime& runTime, const COleDateTime& lastMessage);

@@ -66,10 +66,7 @@ const char* CArchiveException::what() const noexcept
 
 CArchive::CArchive() : m_storing(true) {}
 
-CArchive::CArchive(std::vector<uint8_t> bytes) : m_storing(false), m_bytes(std::move(bytes))
-{
-    m_loaded.emplace_back();  // index 0: the null object
-}
+CArchive::CArchive(std::vector<uint8_t> bytes) : m_storing(false), m_bytes(std::move(bytes)) {}
 
 CArchive::~CArchive() = default;
 
@@ -78,7 +75,7 @@ void CArchive::OnObjectDestroyed(const CObject* object) noexcept
     if (auto it = m_storedObjects.find(object); it != m_storedObjects.end())
         m_storedObjects.erase(it);
     if (auto it = m_loadedObjects.find(object); it != m_loadedObjects.end()) {
-        m_loaded[it->second] = LoadedEntry{};
+        m_loaded[it->second] = LoadedEntry{m_loaded[it->second].index};
         m_loadedObjects.erase(it);
     }
 }
@@ -382,24 +379,31 @@ CArchive::ClassReference CArchive::ReadNewClassRecord(size_t recordStart)
     if (!runtimeClass->AcceptsSchema(schema))
         ThrowAt(CArchiveException::badSchema, recordStart);
     const uint32_t index = TakeNextIndex();
-    m_loaded.resize(index + 1);
-    m_loaded[index] = LoadedEntry{LoadedEntry::Kind::runtimeClass, runtimeClass, schema, nullptr};
+    m_loaded.push_back(LoadedEntry{index, LoadedEntry::Kind::runtimeClass, runtimeClass, schema, nullptr});
     return {runtimeClass, schema};
+}
+
+const CArchive::LoadedEntry* CArchive::LoadedAt(uint32_t index) const
+{
+    const auto found = std::lower_bound(m_loaded.begin(), m_loaded.end(), index,
+                                        [](const LoadedEntry& entry, uint32_t wanted) { return entry.index < wanted; });
+    return found != m_loaded.end() && found->index == index ? &*found : nullptr;
 }
 
 CArchive::ClassReference CArchive::ClassAtIndex(uint32_t index, size_t recordStart) const
 {
-    if (index >= m_loaded.size() || m_loaded[index].kind != LoadedEntry::Kind::runtimeClass)
+    const LoadedEntry* entry = LoadedAt(index);
+    if (entry == nullptr || entry->kind != LoadedEntry::Kind::runtimeClass)
         ThrowAt(CArchiveException::badIndex, recordStart);
-    return {m_loaded[index].runtimeClass, m_loaded[index].schema};
+    return {entry->runtimeClass, entry->schema};
 }
 
 CObject* CArchive::ObjectAtIndex(uint32_t index, const CRuntimeClass* expected, size_t recordStart) const
 {
-    if (index >= m_loaded.size() || m_loaded[index].kind != LoadedEntry::Kind::object ||
-        !m_loaded[index].shareable)
+    const LoadedEntry* entry = LoadedAt(index);
+    if (entry == nullptr || entry->kind != LoadedEntry::Kind::object || !entry->shareable)
         ThrowAt(CArchiveException::badIndex, recordStart);
-    CObject* object = m_loaded[index].object;
+    CObject* object = entry->object;
     if (expected && !object->IsKindOf(expected))
         ThrowAt(CArchiveException::badClass, recordStart);
     return object;
@@ -417,9 +421,13 @@ CObject* CArchive::ReadNewObject(const ClassReference& classReference, const CRu
         ThrowAt(CArchiveException::badClass, recordStart);
 
     const uint32_t index = TakeNextIndex();
-    m_loaded.resize(index + 1);
-    m_loaded[index] = LoadedEntry{LoadedEntry::Kind::object, nullptr, 0, object.get(), false};
-    m_loadedObjects.emplace(object.get(), index);
+    const bool shareable = backReferences == BackReferences::shared;
+    size_t entry = 0;
+    if (shareable) {
+        entry = m_loaded.size();
+        m_loaded.push_back(LoadedEntry{index, LoadedEntry::Kind::object, nullptr, 0, object.get(), false});
+        m_loadedObjects.emplace(object.get(), entry);
+    }
 
     // Not shareable while it is being read, so nothing read inside can own
     // and destroy it. On a throw, the unique_ptr destroys the object, and
@@ -436,7 +444,8 @@ CObject* CArchive::ReadNewObject(const ClassReference& classReference, const CRu
     }
     --m_nesting;
     m_objectSchema = outerSchema;
-    m_loaded[index].shareable = backReferences == BackReferences::shared;
+    if (shareable)
+        m_loaded[entry].shareable = true;
     return object.release();
 }
 

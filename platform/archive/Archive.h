@@ -155,9 +155,13 @@ public:
     CArchive& operator=(const CArchive&) = delete;
 
 private:
-    // What a loading archive knows about each index.
+    // What a loading archive knows about an index that a back-reference
+    // may name: a class, or an object that ReadObject may hand out again.
+    // An object read for an owner takes its index but no entry, since a
+    // reference to it is refused all the same.
     struct LoadedEntry {
         enum class Kind { none, runtimeClass, object };
+        uint32_t index = 0;
         Kind kind = Kind::none;
         const CRuntimeClass* runtimeClass = nullptr;
         uint32_t schema = 0;  // of a class: the schema its record gave
@@ -193,6 +197,8 @@ private:
     ClassReference ReadNewClassRecord(size_t recordStart);
     ClassReference ClassAtIndex(uint32_t index, size_t recordStart) const;
     CObject* ObjectAtIndex(uint32_t index, const CRuntimeClass* expected, size_t recordStart) const;
+    // The entry of that index, or null.
+    const LoadedEntry* LoadedAt(uint32_t index) const;
     enum class BackReferences { shared, refused };
     CObject* ReadNewObject(const ClassReference& classReference, const CRuntimeClass* expected,
                            BackReferences backReferences, size_t recordStart);
@@ -208,9 +214,10 @@ private:
     // Storing: what has been written, by address.
     std::unordered_map<const CRuntimeClass*, uint32_t> m_storedClasses;
     std::unordered_map<const CObject*, uint32_t> m_storedObjects;
-    // Loading: what each index holds; [0] is the null object.
+    // Loading: the entries in index order (appended as indexes are taken),
+    // and where in them each object that ReadObject created is.
     std::vector<LoadedEntry> m_loaded;
-    std::unordered_map<const CObject*, uint32_t> m_loadedObjects;
+    std::unordered_map<const CObject*, size_t> m_loadedObjects;
 };
 
 // Typed object pointers go through WriteObject / ReadOwnedObject; reading

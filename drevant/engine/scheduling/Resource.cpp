@@ -18,7 +18,13 @@
 #include <ctime>
 
 IMPLEMENT_DYNAMIC(IResource, CObject)
-IMPLEMENT_SERIAL(CResource, IResource, CResource::s_wSchema | VERSIONABLE_SCHEMA)
+// Made to be read: the next log entry time is taken from the record, or
+// made as the default one when the record is older than it.
+CObject* CResource::CreateObject()
+{
+    return new CResource(ForReading {});
+}
+KOVRA_IMPLEMENT_RUNTIMECLASS(CResource, IResource, CResource::s_wSchema | VERSIONABLE_SCHEMA, &CResource::CreateObject)
 
 namespace {
 
@@ -48,19 +54,21 @@ COleDateTime InitialNextLogEntryTime()
 
 }  // namespace
 
-CResource::CResource()
-    : m_nextCallTime(drevant::InvalidDateTime()), m_nextLogEntryTime(InitialNextLogEntryTime()),
+CResource::CResource() : CResource(ForReading {})
+{
+    m_nextLogEntryTime = InitialNextLogEntryTime();
+}
+
+CResource::CResource(ForReading)
+    : m_nextCallTime(drevant::InvalidDateTime()),
       m_eLatestCompletion(static_cast<NPhoneGlobals::E_OutboundCallCompletionType>(s_nInitialCompletion))
 {
     m_latestCallTime.SetStatus(COleDateTime::null);
 }
 
-CResource::CResource(CVehicle& vehicle, const CResource* saved) : CResource()
+CResource::CResource(CVehicle& vehicle) : CResource()
 {
-    AdoptVehicleData(vehicle);
-    if (saved != nullptr)
-        *this = *saved;
-    CreateNewVehicleSymbol(vehicle);
+    TakeVehicle(vehicle);
 }
 
 CResource::~CResource()
@@ -132,6 +140,12 @@ void CResource::AdoptVehicleData(CVehicle& vehicle)
     m_strIdentifier = vehicle.GetUniqueId();
     m_transitRequest = std::move(request);
     m_requestBack.notify_all();
+}
+
+void CResource::TakeVehicle(CVehicle& vehicle)
+{
+    AdoptVehicleData(vehicle);
+    CreateNewVehicleSymbol(vehicle);
 }
 
 void CResource::ScrubVehicleData()
@@ -645,11 +659,10 @@ void CResource::Serialize(CArchive& ar)
     if (pending)
         m_pendingIds = *pending;
     if (actions)
-        m_periodicActions = *actions;
+        m_periodicActions.Swap(*actions);
     if (schema >= kSchemaWithUnreadCount)
         m_nUnreadInCab = unread;
     if (hasChanges)
         m_newConfigurationChanges = changes;
-    if (hasNextLogEntry)
-        m_nextLogEntryTime = nextLogEntry;
+    m_nextLogEntryTime = hasNextLogEntry ? nextLogEntry : InitialNextLogEntryTime();
 }

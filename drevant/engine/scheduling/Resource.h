@@ -134,10 +134,8 @@ public:
     static constexpr int s_nWaitTurnMs = 50;
 
     CResource();
-    // A resource for the unit, with its request and map symbol; with a
-    // saved resource, that one's state (as assigning it would) is taken
-    // before the symbol is made.
-    explicit CResource(CVehicle& vehicle, const CResource* saved = nullptr);
+    // A resource for the unit, with its request and map symbol.
+    explicit CResource(CVehicle& vehicle);
     CResource(const CResource&) = delete;
     // Copies live, latest position and call, pending ids, unread count,
     // both change masks and the next log entry time; the rest stays.
@@ -151,6 +149,9 @@ public:
     // in progress (a request out in a call is not touched).
     void AdoptVehicleData(CVehicle& vehicle);
     void ScrubVehicleData();
+    // Gives a resource read from a document its unit: the request built
+    // from the unit, and the unit's map symbol. Every field read stays.
+    void TakeVehicle(CVehicle& vehicle);
 
     // ---- scheduling ----
     bool IsCallRequiredNow() const;
@@ -240,6 +241,11 @@ public:
     void Serialize(CArchive& ar) override;
 
 private:
+    // A resource about to be read from an archive: no default next log
+    // entry time yet (its record has one, or reading makes the default).
+    struct ForReading {};
+    explicit CResource(ForReading);
+
     // 0 with a valid position, -1 without one, -2 with an invalid one.
     long PositionState() const;
     // Sends the message when the resource has a valid position; else its

@@ -54,13 +54,17 @@ CResourceCollection& CResourceCollection::operator=(const CResourceCollection& o
 
 CResourceCollection::ResourcePtr CResourceCollection::Adopt(std::unique_ptr<CResource> resource)
 {
+    return AdoptShared(ResourcePtr(std::move(resource)));
+}
+
+CResourceCollection::ResourcePtr CResourceCollection::AdoptShared(ResourcePtr resource)
+{
     std::lock_guard lock(m_mapLock);
-    const std::string id = resource->GetId();
-    if (m_resources.count(id) != 0)
+    const auto [entry, added] = m_resources.try_emplace(resource->GetId(), Entry {resource, m_nextSequence});
+    if (!added)
         return nullptr;
-    ResourcePtr shared(std::move(resource));
-    m_resources.emplace(id, Entry {shared, m_nextSequence++});
-    return shared;
+    ++m_nextSequence;
+    return entry->second.resource;
 }
 
 bool CResourceCollection::AddResource(std::unique_ptr<CResource>& resource)
@@ -146,18 +150,28 @@ std::vector<CResourceCollection::ResourcePtr> CResourceCollection::GetResources(
 
 // ---- following the unit collection ----
 
-void CResourceCollection::AssignVehicleCollection(CVehicleCollection* vehicles, const CResourceCollection* saved)
+void CResourceCollection::AssignVehicleCollection(CVehicleCollection* vehicles, CResourceCollection* saved)
 {
     m_vehicles = vehicles;
     RemoveAll();
-    if (vehicles == nullptr)
-        return;
-    CVehicleCollection::POSITION position;
-    for (CVehicle* unit = vehicles->GetFirstVehicle(position); unit != nullptr;
-         unit = vehicles->GetNextVehicle(position)) {
-        const ResourcePtr state = saved != nullptr ? saved->Find(unit->GetUniqueId()) : nullptr;
-        auto resource = std::make_unique<CResource>(*unit, state.get());
-        AddResource(resource);
+    std::map<std::string, Entry> read;
+    if (saved != nullptr) {
+        std::lock_guard lock(saved->m_mapLock);
+        read.swap(saved->m_resources);
+    }
+    if (vehicles != nullptr) {
+        CVehicleCollection::POSITION position;
+        for (CVehicle* unit = vehicles->GetFirstVehicle(position); unit != nullptr;
+             unit = vehicles->GetNextVehicle(position)) {
+            const auto found = read.find(unit->GetUniqueId());
+            if (found == read.end()) {
+                Adopt(std::make_unique<CResource>(*unit));
+                continue;
+            }
+            found->second.resource->TakeVehicle(*unit);
+            AdoptShared(std::move(found->second.resource));
+            read.erase(found);
+        }
     }
     if (saved != nullptr) {
         CPendingUploadMessageCollection pending;
@@ -168,7 +182,7 @@ void CResourceCollection::AssignVehicleCollection(CVehicleCollection* vehicles, 
         std::lock_guard lock(m_pendingLock);
         m_pending = pending;
     }
-}
+}  // the read resources of no unit go with read
 
 void CResourceCollection::NotifyVehicleCollectionChanged(CVehicleCollection* vehicles)
 {

@@ -80,11 +80,13 @@ public:
     std::vector<ResourcePtr> GetResources() const;
 
     // ---- following the unit collection ----
-    // A resource for each unit, with its request and map symbol; a unit
-    // with a resource in saved takes that one's saved state (as assigning
-    // it would) before its symbol is made. Saved's pending upload messages
-    // are copied; saved's resources of no unit are left out.
-    void AssignVehicleCollection(CVehicleCollection* vehicles, const CResourceCollection* saved = nullptr);
+    // A resource for each unit, with its request and map symbol, in the
+    // units' order. A unit with a resource in saved (the resources read
+    // from a document) is given that resource itself, every field read
+    // kept; only a unit without one gets a new resource. Saved's pending
+    // upload messages are copied; saved is left with no resources, those
+    // of no unit deleted.
+    void AssignVehicleCollection(CVehicleCollection* vehicles, CResourceCollection* saved = nullptr);
     void NotifyVehicleCollectionChanged(CVehicleCollection* vehicles) override;
     // Adopts the edited unit once no call is in progress; the collection
     // then takes the unit. When the user gives up waiting, nothing changes,
@@ -149,7 +151,9 @@ private:
         std::uint64_t sequence;  // insertion order
     };
 
+    // Null, deleting nothing else, when the id is taken.
     ResourcePtr Adopt(std::unique_ptr<CResource> resource);
+    ResourcePtr AdoptShared(ResourcePtr resource);
     void RemoveAll();
 
     mutable std::mutex m_mapLock;

@@ -6,7 +6,8 @@
 // Reading is a fixed sequence of steps over the version gates; what a step
 // reads into a collection held by value is moved or copied in, so pointers
 // to it stay valid, and a history read replaces the document's. Each unit's
-// resource is made once, from its unit and its saved state. A version this
+// resource is the one read from the file, given its unit; only a unit with
+// none saved gets a new one, so no resource is made twice. A version this
 // program cannot read is refused before anything else is read. Every part
 // is always written, so a null object where one stands (zeros left by a
 // power cut) refuses the file, as do bytes after the last part.
@@ -227,7 +228,7 @@ void COrbelDoc::LoadArchive(CArchive& ar)
     m_host.InitialiseScheduler(&m_vehicles, &m_schedules);
 
     m_host.SetSplashText("Loading Vehicle Resources");
-    // Each unit's resource and map symbol are made once, with its saved state.
+    // Each unit takes its resource as read; its map symbol is made once.
     const std::unique_ptr<CResourceCollection> saved =
         minor >= kResourcesFrom ? ReadPresentObject<CResourceCollection>(ar) : nullptr;
     m_resources.AssignVehicleCollection(&m_vehicles, saved.get());

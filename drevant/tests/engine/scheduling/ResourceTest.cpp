@@ -18,6 +18,7 @@
 #include <cmath>
 #include <future>
 #include <thread>
+#include <tuple>
 
 using archive_test::Bytes;
 using archive_test::Stored;
@@ -270,16 +271,21 @@ TEST_F(ResourceCollectionTest, FollowsTheUnitList)
     EXPECT_FALSE(resources.RemoveResource(UnitId(5)));
 }
 
-// An opened document's resources: each unit's resource and symbol are made
-// once, with the unit's saved state when it has one; a saved resource of no
-// unit is left out; the saved pending messages come along.
-TEST_F(ResourceCollectionTest, AssignedWithSavedResourcesEachUnitTakesItsSavedStateOnce)
+// An opened document's resources: each unit is given the resource read for
+// it, every saved field kept (the periodic extraction's marks too), and
+// its symbol made once; a unit with none saved gets a new one; a saved
+// resource of no unit is left out; the saved pending messages come along.
+TEST_F(ResourceCollectionTest, AssignedWithSavedResourcesEachUnitTakesItsOwnReadResource)
 {
     fleet.AddUnit(5, kSchedule);
     resources.NotifyVehicleCollectionChanged(&fleet.vehicles);
     auto saved0 = resources.Find(UnitId(0));
     saved0->SetResourceLiveness(true, nullptr);
     saved0->UpdateLatestPosition(CVehiclePos(-1.5, 52.0, 0, 0, COleDateTime(45000.0)));
+    saved0->UpdateLatestCallInfo(COleDateTime(45000.25), NPhoneGlobals::eCallOk, 3);
+    saved0->NotifyNewInCabMsgIsUnread();
+    saved0->SetNextLogEntryTime(COleDateTime(44990.5));
+    saved0->NotifyTankroExtractActioned(COleDateTime(45000.75), COleDateTime(45000.5));
     auto message = InCabText("Return to depot", 2);
     resources.SendUploadMessage(message, {UnitId(0), UnitId(5)});
     ASSERT_TRUE(resources.RemoveResource(UnitId(1)));  // U1 has no saved resource
@@ -288,6 +294,7 @@ TEST_F(ResourceCollectionTest, AssignedWithSavedResourcesEachUnitTakesItsSavedSt
     std::unique_ptr<CResourceCollection> saved;
     in >> saved;
     ASSERT_TRUE(saved);
+    const CResource* read0 = saved->GetResourceWithName(UnitId(0));
     ASSERT_TRUE(fleet.vehicles.RemoveVehicle(UnitId(5)));  // U5's saved resource has no unit
 
     auto symbolsMade = [this] {
@@ -299,15 +306,42 @@ TEST_F(ResourceCollectionTest, AssignedWithSavedResourcesEachUnitTakesItsSavedSt
     opened.AssignVehicleCollection(&fleet.vehicles, saved.get());
     EXPECT_EQ(symbolsMade() - before, 2);
     EXPECT_EQ(opened.GetResourceCount(), 2);
+    EXPECT_EQ(saved->GetResourceCount(), 0);
     EXPECT_EQ(opened.Find(UnitId(5)), nullptr);
+    const auto resource0 = opened.Find(UnitId(0));
+    ASSERT_NE(resource0, nullptr);
+    EXPECT_EQ(resource0.get(), read0);  // the resource read, not a copy of it
+    EXPECT_FALSE(resource0->IsCallInProgress());  // holds the request made from its unit
     CVehiclePos position;
     ASSERT_TRUE(opened.GetResourceLocation(UnitId(0), position));
     EXPECT_EQ(position.GetLatitude(), 52.0);
-    EXPECT_TRUE(opened.Find(UnitId(0))->IsResourceLive());
+    EXPECT_TRUE(resource0->IsResourceLive());
+    COleDateTime callTime;
+    NPhoneGlobals::E_OutboundCallCompletionType completion {};
+    std::uint8_t tries = 0;
+    resource0->GetLatestCallInfo(callTime, completion, tries);
+    EXPECT_EQ(std::make_tuple(callTime, completion, tries),
+              std::make_tuple(COleDateTime(45000.25), NPhoneGlobals::eCallOk, std::uint8_t {3}));
+    EXPECT_EQ(resource0->GetUnreadInCabMsgCount(), 1);
+    EXPECT_EQ(resource0->GetNextLogEntryTime(), COleDateTime(44990.5));
+    EXPECT_EQ(resource0->GetTankroLastExtracted(), COleDateTime(45000.5));
     EXPECT_TRUE(opened.DoesResourceHavePendingMessages(UnitId(0)));
-    ASSERT_NE(opened.Find(UnitId(1)), nullptr);
+    // Written again, the resource gives the record it was read from.
+    EXPECT_EQ(Stored([&](CArchive& ar) { ar.WriteObject(resource0.get()); }),
+              Stored([&](CArchive& ar) { ar.WriteObject(saved0.get()); }));
+    opened.RemoveAllResources();
+}
+
+TEST_F(ResourceCollectionTest, AUnitWithNoSavedResourceGetsANewOne)
+{
+    CResourceCollection none;  // a document saved before its units had resources
+    CResourceCollection opened;
+    opened.AssignVehicleCollection(&fleet.vehicles, &none);
+    ASSERT_EQ(opened.GetResourceCount(), 2);
     EXPECT_FALSE(opened.Find(UnitId(1))->IsResourceLive());
-    EXPECT_FALSE(opened.GetResourceLocation(UnitId(1), position) && position.IsPositionValid());
+    EXPECT_FALSE(opened.Find(UnitId(1))->IsCallInProgress());
+    CVehiclePos position;
+    EXPECT_FALSE(opened.GetResourceLocation(UnitId(1), position));
     EXPECT_FALSE(opened.DoesResourceHavePendingMessages(UnitId(1)));
     opened.RemoveAllResources();
 }

@@ -222,6 +222,34 @@ TEST_F(OrbelDocTest, TheNewestDocumentIsWrittenBackByteForByte)
     EXPECT_EQ(differ.first - written.begin(), static_cast<std::ptrdiff_t>(written.size())) << "first difference";
 }
 
+// What a resource has learnt (its periodic extraction's marks among the
+// rest) is kept by a save and the next open, and written again the same.
+TEST_F(OrbelDocTest, AResourcesSavedStateSurvivesSaveAndReopen)
+{
+    ASSERT_TRUE(doc.OnOpenDocument(Copy(16, true).string()));
+    CResourceCollection& resources = *doc.GetResourceCollection();
+    resources.NotifyTankroPeriodicExtractionComplete(COleDateTime(46000.75), {{"VAN1", COleDateTime(46000.5)}});
+    CResource& van1 = *resources.GetResourceWithName("VAN1");
+    van1.UpdateLatestPosition(CVehiclePos(-0.97, 51.45, 12, 180, COleDateTime(46000.25)));
+    van1.UpdateLatestCallInfo(COleDateTime(46000.125), NPhoneGlobals::eCallOk, 2);
+    van1.NotifyNewInCabMsgIsUnread();
+    van1.SetNextLogEntryTime(COleDateTime(45990.0));
+    const fs::path saved = folder.Data() / "saved.xxx";
+    ASSERT_TRUE(doc.OnSaveDocument(saved.string()));
+
+    RecordingHost secondHost(folder.Data());
+    COrbelDoc second(secondHost, nullptr);
+    ASSERT_TRUE(second.OnOpenDocument(saved.string()));
+    const CResourceCollection& reopened = *second.GetResourceCollection();
+    EXPECT_EQ(reopened.GetLastMsgTimeTankroExtracted("VAN1"), COleDateTime(46000.5));
+    EXPECT_EQ(reopened.GetNextLogEntryTime("VAN1"), COleDateTime(45990.0));
+    CVehiclePos position;
+    ASSERT_TRUE(reopened.GetResourceLocation("VAN1", position));
+    EXPECT_EQ(position.GetLatitude(), 51.45);
+    EXPECT_EQ(reopened.GetResourceWithName("VAN1")->GetUnreadInCabMsgCount(), 1);
+    EXPECT_EQ(SavedBytes(second), FileBytes(saved));
+}
+
 TEST_F(OrbelDocTest, EveryOlderDocumentSavedHereOpensEqual)
 {
     for (std::uint32_t minor : kFixtureMinors) {
