@@ -19,7 +19,6 @@
 #include "lumvex/views/map/ResourceFleet.h"
 #include "lumvex/views/messages/MessageView.h"
 #include "platform/dispatch/AppMessages.h"
-#include "platform/map/MapModel.h"
 #include "platform/map/MapReaderModule.h"
 #include "platform/paths/DataPaths.h"
 #include "platform/registry/RegistryStore.h"
@@ -255,13 +254,9 @@ void COrbelApp::SetUpAddressLookup(const std::string& addressFolder)
     CPostCode::SetupDegreeDisplay(OrbelPrefs.DegreesDisplay.load());
     CPostCode::SetupUsePlaceLabels(OrbelPrefs.UseUserPlacesInReports.load());
     CPostCode::SetupUseAddresses(OrbelPrefs.UseAddressesInReports.load());
-    // The layers the address lookup searches are those of the main map.
-    m_searchLayers = std::make_unique<platform::MapModel>();
-    std::vector<std::string> errors;
-    if (!maps.empty()) {
-        m_searchLayers->LoadGeoset(fs::path(maps) / Facade().Files().GetMainMapGeoSetFilename(), error, errors);
-    }
-    CPostCode::SetupSearchableLayers(m_searchLayers.get());
+    // The layers the address lookup searches are those of the main map,
+    // handed to it when the frame loads the map: no lookup comes before a
+    // document, so the maps are not read here a first time on their own.
 }
 
 void COrbelApp::SetUpReportCallbacks() { CZentrice::SetAddressAndPostcodeFuncPtr(CPostCode::GetAddressAndPostCode, nullptr); }

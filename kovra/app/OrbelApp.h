@@ -39,10 +39,6 @@
 class CMainMapWindow;
 class CResourceFleet;
 
-namespace platform {
-class MapModel;
-}
-
 namespace kovra {
 
 class COrbelApp final : public IStartUpSteps, public IShutDownSteps {
@@ -134,7 +130,6 @@ private:
     std::unique_ptr<drevant::CRecentFileList> m_recentFiles;
     std::unique_ptr<drevant::CDrevantDocumentHost> m_documentHost;
     std::unique_ptr<drevant::COrbelDoc> m_document;
-    std::unique_ptr<platform::MapModel> m_searchLayers;
     std::unique_ptr<CResourceFleet> m_mapFleet;
     CMainMapWindow* m_mapWindow = nullptr;
     std::unique_ptr<CToteParts> m_tote;
