@@ -134,6 +134,8 @@ public:
 
 private:
     void StructureChanged();
+    // Sorts the children of node and of every group below it.
+    static void SortBelow(CTreeItem& node);
     void CellChanged(CTreeItem* item, int column);
     void Index(CTreeItem* node);
     void Unindex(const CTreeItem* node);  // the node and everything below it

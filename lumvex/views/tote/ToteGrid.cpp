@@ -236,7 +236,12 @@ CTreeItem* CToteSuperGrid::InsertVehicle(const std::string& unitId, const std::s
     CItemInfo info = NewRow(unitId);
     info.image = tote::s_iYellowEnvelopeImage;
     CTreeItem* row = m_tree.InsertItem(groups, std::move(info));
-    SendUnitFleet(unitId, GetFleetPathForItem(row));
+    // The back end is told only when the row's group is not the one the
+    // unit already names (no path, or a path the tree could not follow).
+    const std::string rowPath = GetFleetPathForItem(row);
+    if (rowPath != path) {
+        SendUnitFleet(unitId, rowPath);
+    }
     return row;
 }
 

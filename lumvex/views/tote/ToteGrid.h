@@ -3,7 +3,8 @@
 // ("/Fleet:/Vans:/North:/"); unit rows hang under their group and carry the
 // unit's scheduling tick. Every change of a unit's group, or of a group's
 // name or place, is reported to the back end, which rewrites the group
-// names stored in the units.
+// names stored in the units. A unit inserted under the group its path
+// names is no change and is not reported.
 //
 // Invariants:
 // - A group label ends with a colon; a unit label (its id) never does.

@@ -217,7 +217,7 @@ void CSuperToteView::AddRow(const CVehicle& vehicle, CResource& resource)
 {
     m_grid.InsertVehicle(resource.GetId(), vehicle.GetFirstFleetName());
     m_grid.SetRowTextColour(resource.GetId(), vehicle.GetTextColourForUnitType());
-    UpdateAllColumnsForVehicle(resource);
+    UpdateAllColumnsForVehicle(vehicle, resource);
 }
 
 void CSuperToteView::OnToteNotifyResourcesUpdate(bool rebuild)
@@ -442,11 +442,12 @@ std::string CSuperToteView::CompletionText(int completion)
 
 std::string CSuperToteView::GetAddress(const CVehiclePos& position) const
 {
-    return position.GetLocalDateStampString() + " " + position.GetLocalTimeStampString() + "    " +
+    // The date, a blank and the time, from one conversion to local time.
+    return position.GetLocalDateTimeStampString() + "    " +
            m_host.AddressPostCodeAndRoad(position.GetLatitude(), position.GetLongitude());
 }
 
-void CSuperToteView::UpdateAllColumnsForVehicle(CResource& resource)
+void CSuperToteView::UpdateAllColumnsForVehicle(const CVehicle& vehicle, CResource& resource)
 {
     const std::string& unit = resource.GetId();
     CToteSuperGrid::CTreeItem* row = m_grid.FindVehicleInList(unit);
@@ -485,9 +486,7 @@ void CSuperToteView::UpdateAllColumnsForVehicle(CResource& resource)
 
     const CVehicleCollection* vehicles = m_document.GetVehicleCollection();
     const CLogScheduleCollection* schedules = m_document.GetLogScheduleCollection();
-    if (const CVehicle* vehicle = vehicles != nullptr ? vehicles->GetVehicleWithId(unit) : nullptr) {
-        m_grid.SetVehicleImage(unit, vehicle->GetSymbolChar());
-    }
+    m_grid.SetVehicleImage(unit, vehicle.GetSymbolChar());
     std::unique_ptr<CLogSchedule> schedule =
         vehicles != nullptr && schedules != nullptr ? resource.GetLogSchedule(*vehicles, *schedules) : nullptr;
     UpdateNextScheduledCallTimeColumn(resource.GetScheduleView(schedule.get()));

@@ -89,7 +89,7 @@ public:
     static tote::ColorRef GetLastCallCompletionHilightColour(int completion);
     static std::string CompletionText(int completion);
     std::string GetAddress(const CVehiclePos& position) const;
-    void UpdateAllColumnsForVehicle(CResource& resource);
+    void UpdateAllColumnsForVehicle(const CVehicle& vehicle, CResource& resource);
     void UpdateNextScheduledCallTimeColumn(const drevant::ResourceScheduleView& view);
 
     // ---- selection tests ----
