@@ -1,5 +1,6 @@
 #include "platform/datetime/COleDateTime.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -232,18 +233,12 @@ void AppendNumber(std::string& out, long value, int width, bool noLeadingZeros)
         return;
     }
     char digits[24];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
+    const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     const int minimum = noLeadingZeros ? 1 : width;
     if (minimum > count) {
         out.append(static_cast<std::size_t>(minimum - count), '0');
     }
-    while (count > 0) {
-        out += digits[--count];
-    }
+    out.append(digits, static_cast<std::size_t>(count));
 }
 
 int Hour12(const Fields& f)
