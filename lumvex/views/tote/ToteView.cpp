@@ -58,6 +58,37 @@ constexpr HighlightRange kHighlights[] = {
 };
 
 
+// The units of a collection for a walk in id order: the resources come in
+// that order too, so each look-up takes the next unit or two; an id out of
+// that order is looked up in the collection.
+class CUnitsInIdOrder {
+public:
+    explicit CUnitsInIdOrder(const CVehicleCollection& vehicles) : m_vehicles(vehicles)
+    {
+        m_units.reserve(static_cast<std::size_t>(vehicles.Count()));
+        vehicles.ForEachVehicle([this](const CVehicle& unit) {
+            m_units.push_back(&unit);
+            return true;
+        });
+    }
+
+    const CVehicle* Find(const std::string& id)
+    {
+        while (m_next < m_units.size() && m_units[m_next]->GetUniqueId() < id) {
+            ++m_next;
+        }
+        if (m_next < m_units.size() && m_units[m_next]->GetUniqueId() == id) {
+            return m_units[m_next];
+        }
+        return m_vehicles.GetVehicleWithId(id);
+    }
+
+private:
+    const CVehicleCollection& m_vehicles;
+    std::vector<const CVehicle*> m_units;
+    std::size_t m_next = 0;
+};
+
 // The shared record of a message of `Id`; null when there is none.
 template <std::uint32_t Id>
 const auto* SharedIn(const platform::AppMessage& message)
@@ -239,11 +270,12 @@ void CSuperToteView::OnToteNotifyResourcesUpdate(bool rebuild)
             withRow.insert(name);
         }
     }
+    CUnitsInIdOrder units(*vehicles);
     for (const auto& resource : resources->GetResources()) {
         if (withRow.count(resource->GetId()) != 0) {
             continue;
         }
-        const CVehicle* vehicle = vehicles->GetVehicleWithId(resource->GetId());
+        const CVehicle* vehicle = units.Find(resource->GetId());
         if (vehicle == nullptr) {
             // A resource without its unit gets no row; the others still do.
             CLog::AddToLog(CLog::Error, "CSuperToteView::OnToteNotifyResourcesUpdate() Error getting pVehicle for %s",
@@ -484,12 +516,13 @@ void CSuperToteView::UpdateAllColumnsForVehicle(const CVehicle& vehicle, CResour
                               GetLastCallCompletionHilightColour(outcome));
     m_grid.SetVehicleTextItem(s_iLastCallRetryColumn, triesText, row, s_DefaultHighlightColor);
 
-    const CVehicleCollection* vehicles = m_document.GetVehicleCollection();
-    const CLogScheduleCollection* schedules = m_document.GetLogScheduleCollection();
     m_grid.SetVehicleImage(unit, vehicle.GetSymbolChar());
-    std::unique_ptr<CLogSchedule> schedule =
-        vehicles != nullptr && schedules != nullptr ? resource.GetLogSchedule(*vehicles, *schedules) : nullptr;
-    UpdateNextScheduledCallTimeColumn(resource.GetScheduleView(schedule.get()));
+    // The schedule is only named here: the one held serves, no copy is made.
+    const CLogScheduleCollection* schedules = m_document.GetLogScheduleCollection();
+    const CLogSchedule* schedule = schedules != nullptr && !vehicle.GetLogScheduleName().empty()
+                                       ? schedules->GetScheduleWithName(vehicle.GetLogScheduleName())
+                                       : nullptr;
+    UpdateNextScheduledCallTimeColumn(resource.GetScheduleView(schedule));
 
     SetInbox(unit, resource.GetUnreadInCabMsgCount() >= 1);
     m_grid.SetVehicleImageItem(unit, s_iOutboxColumn,
