@@ -209,13 +209,25 @@ CTreeItem* CSuperGridTree::GetNext(const CTreeItem* start, const CTreeItem* item
         if (parent == nullptr) {
             return nullptr;
         }
-        const auto& siblings = parent->m_children;
-        const auto it = std::find_if(siblings.begin(), siblings.end(), [node](const auto& n) { return n.get() == node; });
-        if (it != siblings.end() && std::next(it) != siblings.end()) {
-            return std::next(it)->get();
+        const std::size_t next = PlaceAmongSiblings(node) + 1;
+        if (next < parent->m_children.size()) {
+            return parent->m_children[next].get();
         }
     }
     return nullptr;
+}
+
+std::size_t CSuperGridTree::PlaceAmongSiblings(const CTreeItem* node)
+{
+    const auto& siblings = node->m_parent->m_children;
+    const std::size_t remembered = node->m_placeAmongSiblings;
+    if (remembered < siblings.size() && siblings[remembered].get() == node) {
+        return remembered;
+    }
+    for (std::size_t i = 0; i < siblings.size(); ++i) {
+        siblings[i]->m_placeAmongSiblings = i;
+    }
+    return node->m_placeAmongSiblings;
 }
 
 void CSuperGridTree::Visit(const std::function<void(CTreeItem&)>& visit) const

@@ -246,9 +246,9 @@ void CSuperToteView::OnToteSelectVehicle(const std::string& unitId)
 
 void CSuperToteView::AddRow(const CVehicle& vehicle, CResource& resource)
 {
-    m_grid.InsertVehicle(resource.GetId(), vehicle.GetFirstFleetName());
-    m_grid.SetRowTextColour(resource.GetId(), vehicle.GetTextColourForUnitType());
-    UpdateAllColumnsForVehicle(vehicle, resource);
+    CToteSuperGrid::CTreeItem* row = m_grid.InsertVehicle(resource.GetId(), vehicle.GetFirstFleetName());
+    m_grid.SetRowTextColour(row, vehicle.GetTextColourForUnitType());
+    UpdateAllColumnsForVehicle(vehicle, resource, row);
 }
 
 void CSuperToteView::OnToteNotifyResourcesUpdate(bool rebuild)
@@ -451,7 +451,12 @@ void CSuperToteView::OnToteNotifySingleVehicleUpdate(const CVehicle& vehicle)
 
 void CSuperToteView::SetInbox(const std::string& unitId, bool unread)
 {
-    m_grid.SetVehicleImageItem(unitId, s_iInboxColumn, unread ? s_iYellowEnvelopeImage : s_iBlankImage,
+    SetInbox(m_grid.FindVehicleInList(unitId), unread);
+}
+
+void CSuperToteView::SetInbox(CToteSuperGrid::CTreeItem* row, bool unread)
+{
+    m_grid.SetVehicleImageItem(row, s_iInboxColumn, unread ? s_iYellowEnvelopeImage : s_iBlankImage,
                                s_DefaultHighlightColor);
 }
 
@@ -479,14 +484,14 @@ std::string CSuperToteView::GetAddress(const CVehiclePos& position) const
            m_host.AddressPostCodeAndRoad(position.GetLatitude(), position.GetLongitude());
 }
 
-void CSuperToteView::UpdateAllColumnsForVehicle(const CVehicle& vehicle, CResource& resource)
+void CSuperToteView::UpdateAllColumnsForVehicle(const CVehicle& vehicle, CResource& resource,
+                                                CToteSuperGrid::CTreeItem* row)
 {
     const std::string& unit = resource.GetId();
-    CToteSuperGrid::CTreeItem* row = m_grid.FindVehicleInList(unit);
     if (row == nullptr) {
         return;
     }
-    m_grid.SetResourceCheck(unit, resource.IsResourceLive());
+    m_grid.SetResourceCheck(row, resource.IsResourceLive());
 
     std::string location = kUnknownLocation;
     CVehiclePos position;
@@ -516,33 +521,38 @@ void CSuperToteView::UpdateAllColumnsForVehicle(const CVehicle& vehicle, CResour
                               GetLastCallCompletionHilightColour(outcome));
     m_grid.SetVehicleTextItem(s_iLastCallRetryColumn, triesText, row, s_DefaultHighlightColor);
 
-    m_grid.SetVehicleImage(unit, vehicle.GetSymbolChar());
+    m_grid.SetVehicleImage(row, vehicle.GetSymbolChar());
     // The schedule is only named here: the one held serves, no copy is made.
     const CLogScheduleCollection* schedules = m_document.GetLogScheduleCollection();
     const CLogSchedule* schedule = schedules != nullptr && !vehicle.GetLogScheduleName().empty()
                                        ? schedules->GetScheduleWithName(vehicle.GetLogScheduleName())
                                        : nullptr;
-    UpdateNextScheduledCallTimeColumn(resource.GetScheduleView(schedule));
+    m_grid.SetVehicleTextItem(s_iNextCallColumn, NextCallText(resource.GetScheduleView(schedule)), row,
+                              s_DefaultHighlightColor);
 
-    SetInbox(unit, resource.GetUnreadInCabMsgCount() >= 1);
-    m_grid.SetVehicleImageItem(unit, s_iOutboxColumn,
+    SetInbox(row, resource.GetUnreadInCabMsgCount() >= 1);
+    m_grid.SetVehicleImageItem(row, s_iOutboxColumn,
                                resource.GetIdsOfPendingUploadMessages().empty() ? s_iBlankImage : s_iRedEnvelopeImage,
                                s_DefaultHighlightColor);
 }
 
 void CSuperToteView::UpdateNextScheduledCallTimeColumn(const drevant::ResourceScheduleView& view)
 {
-    std::string text;
+    m_grid.SetVehicleTextItem(view.identifier, s_iNextCallColumn, NextCallText(view), s_DefaultHighlightColor);
+}
+
+std::string CSuperToteView::NextCallText(const drevant::ResourceScheduleView& view)
+{
     if (view.scheduleName.empty()) {
-        text = kNoSchedule;
-    } else if (!view.live) {
-        text = kSchedulingDisabled;
-    } else if (view.nextCallTime.GetStatus() != COleDateTime::valid) {
-        text = kSchedulingSuspended;
-    } else {
-        text = m_timeTexts.Text(view.identifier, s_iNextCallColumn, view.nextCallTime, kDateTimeFormat);
+        return kNoSchedule;
     }
-    m_grid.SetVehicleTextItem(view.identifier, s_iNextCallColumn, text, s_DefaultHighlightColor);
+    if (!view.live) {
+        return kSchedulingDisabled;
+    }
+    if (view.nextCallTime.GetStatus() != COleDateTime::valid) {
+        return kSchedulingSuspended;
+    }
+    return m_timeTexts.Text(view.identifier, s_iNextCallColumn, view.nextCallTime, kDateTimeFormat);
 }
 
 // ---- selection tests ----
