@@ -222,8 +222,9 @@ bool CVehicleCollection::WithVehicle(const std::string& id, const std::function<
     std::unique_lock lock(m_mutex);
     const auto found = m_items.find(id);
     if (found == m_items.end()) return false;
+    const CVehicleIndex::Keys before = CVehicleIndex::KeysOf(*found->second);
     change(*found->second);
-    m_index.Add(*found->second);
+    if (!(CVehicleIndex::KeysOf(*found->second) == before)) m_index.Add(*found->second);
     return true;
 }
 

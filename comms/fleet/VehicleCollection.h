@@ -20,8 +20,10 @@
 // - The index (VehicleIndex.h) holds every unit stored, as stored: each
 //   add, replacement, change in place (WithVehicle), removal and assignment
 //   updates it under the lock, so the checks and the look-up by number cost
-//   about constant time however large the fleet. A unit's numbers change
-//   only through UpdateVehicle or WithVehicle.
+//   about constant time however large the fleet (a change in place that
+//   left the unit's id and numbers as indexed, such as a move to another
+//   group, is not indexed again). A unit's numbers change only through
+//   UpdateVehicle or WithVehicle.
 //
 // Archive record (class "CVehicleCollection", schema 1): DWORD count, then
 // the units as CVehicle objects. Reading passes each through AddVehicle; a

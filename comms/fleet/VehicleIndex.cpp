@@ -63,6 +63,11 @@ void CVehicleIndex::Remove(const std::string& id)
     if (folded != m_foldedIds.end() && --folded->second <= 0) m_foldedIds.erase(folded);
 }
 
+CVehicleIndex::Keys CVehicleIndex::KeysOf(const CVehicle& unit)
+{
+    return {unit.GetUniqueId(), unit.GetDataPhoneNumber(), unit.GetVoicePhoneNumber()};
+}
+
 void CVehicleIndex::Clear()
 {
     m_foldedIds.clear();

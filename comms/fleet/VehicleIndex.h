@@ -28,6 +28,14 @@ public:
     void Add(const CVehicle& unit);
     void Remove(const std::string& id);
     void Clear();
+    // The fields a unit is indexed under, as the unit holds them: a change
+    // that leaves them as they were (a group, a schedule) needs no new
+    // indexing.
+    struct Keys {
+        std::string id, dataNumber, voiceNumber;
+        bool operator==(const Keys&) const = default;
+    };
+    static Keys KeysOf(const CVehicle& unit);
 
     bool HasIdIgnoringCase(const std::string& id) const;
     // The ids of the units indexed under the cleaned number; empty for none.

@@ -49,11 +49,13 @@ COleDateTime CVehiclePos::GetUTCTimeOnly() const { return CClock::GetTimeOnly(m_
 COleDateTime CVehiclePos::GetLocalDateOnly() const { return CClock::GetDateOnly(GetLocalDateTimeStamp()); }
 COleDateTime CVehiclePos::GetLocalTimeOnly() const { return CClock::GetTimeOnly(GetLocalDateTimeStamp()); }
 
-std::string CVehiclePos::GetUTCDateStampString() const { return m_utcTimeStamp.Format(kDateFormat); }
-std::string CVehiclePos::GetUTCTimeStampString() const { return m_utcTimeStamp.Format(kTimeFormat); }
+std::string CVehiclePos::DateStampText(const COleDateTime& stamp) { return stamp.Format(kDateFormat); }
+std::string CVehiclePos::TimeStampText(const COleDateTime& stamp) { return stamp.Format(kTimeFormat); }
+std::string CVehiclePos::GetUTCDateStampString() const { return DateStampText(m_utcTimeStamp); }
+std::string CVehiclePos::GetUTCTimeStampString() const { return TimeStampText(m_utcTimeStamp); }
 std::string CVehiclePos::GetUTCDateTimeStampString() const { return m_utcTimeStamp.Format(kDateTimeFormat); }
-std::string CVehiclePos::GetLocalDateStampString() const { return GetLocalDateTimeStamp().Format(kDateFormat); }
-std::string CVehiclePos::GetLocalTimeStampString() const { return GetLocalDateTimeStamp().Format(kTimeFormat); }
+std::string CVehiclePos::GetLocalDateStampString() const { return DateStampText(GetLocalDateTimeStamp()); }
+std::string CVehiclePos::GetLocalTimeStampString() const { return TimeStampText(GetLocalDateTimeStamp()); }
 std::string CVehiclePos::GetLocalDateTimeStampString() const
 {
     return GetLocalDateTimeStamp().Format(kDateTimeFormat);

@@ -61,6 +61,11 @@ public:
     std::string GetLocalDateStampString() const;
     std::string GetLocalTimeStampString() const;
     std::string GetLocalDateTimeStampString() const;
+    // The date and time texts of a stamp already converted to local time
+    // (GetLocalDateTimeStamp), for a caller that needs both from one
+    // conversion.
+    static std::string DateStampText(const COleDateTime& stamp);
+    static std::string TimeStampText(const COleDateTime& stamp);
 
     void Serialize(CArchive& ar) override;
 

@@ -1,5 +1,6 @@
 #include "platform/datetime/COleDateTime.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -220,11 +221,24 @@ COleDateTimeSpan SpanOf(double days, bool operandsValid)
 
 // ---- Format ----
 
-std::string Number(long value, int width, bool noLeadingZeros)
+// Appends value in decimal, padded with zeros to width digits unless
+// noLeadingZeros (as printf's "%0*ld"), without printf: a date's text is
+// made for every row of the large views.
+void AppendNumber(std::string& out, long value, int width, bool noLeadingZeros)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%0*ld", noLeadingZeros ? 1 : width, value);
-    return text;
+    if (value < 0) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%0*ld", noLeadingZeros ? 1 : width, value);
+        out += text;
+        return;
+    }
+    char digits[24];
+    const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    const int minimum = noLeadingZeros ? 1 : width;
+    if (minimum > count) {
+        out.append(static_cast<std::size_t>(minimum - count), '0');
+    }
+    out.append(digits, static_cast<std::size_t>(count));
 }
 
 int Hour12(const Fields& f)
@@ -284,7 +298,7 @@ void AppendCode(std::string& out, const Fields& fields, char code, bool noLeadin
 {
     for (const auto& entry : kNumericCodes) {
         if (entry.code == code) {
-            out += Number(entry.value(fields), entry.width, noLeadingZeros);
+            AppendNumber(out, entry.value(fields), entry.width, noLeadingZeros);
             return;
         }
     }
@@ -632,10 +646,10 @@ std::string COleDateTimeSpan::Format(const char* format) const
         }
         ++p;
         switch (*p) {
-        case 'D': out += Number(GetDays(), 1, false); break;
-        case 'H': out += Number(GetHours(), 2, false); break;
-        case 'M': out += Number(GetMinutes(), 2, false); break;
-        case 'S': out += Number(GetSeconds(), 2, false); break;
+        case 'D': AppendNumber(out, GetDays(), 1, false); break;
+        case 'H': AppendNumber(out, GetHours(), 2, false); break;
+        case 'M': AppendNumber(out, GetMinutes(), 2, false); break;
+        case 'S': AppendNumber(out, GetSeconds(), 2, false); break;
         case '%': out += '%'; break;
         default:
             out += '%';

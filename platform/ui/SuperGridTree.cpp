@@ -148,28 +148,50 @@ std::string Folded(const std::string& text)
     return folded;
 }
 
+// Groups first, then by folded label; equal keys keep their order. Each
+// label is folded once, not at every comparison.
 void SortChildren(std::vector<std::unique_ptr<CTreeItem>>& nodes)
 {
-    std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
-        if (a->Data().group != b->Data().group) {
-            return a->Data().group;
+    struct Keyed {
+        bool group;
+        std::string folded;
+        std::unique_ptr<CTreeItem> node;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(nodes.size());
+    for (auto& node : nodes) {
+        const bool group = node->Data().group;
+        std::string folded = Folded(node->Data().label);
+        keyed.push_back({group, std::move(folded), std::move(node)});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.group != b.group) {
+            return a.group;
         }
-        return Folded(a->Data().label) < Folded(b->Data().label);
+        return a.folded < b.folded;
     });
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        nodes[i] = std::move(keyed[i].node);
+    }
 }
 
 }  // namespace
 
+void CSuperGridTree::SortBelow(CTreeItem& node)
+{
+    if (!node.HasChildren()) {
+        return;
+    }
+    SortChildren(node.m_children);
+    for (const auto& child : node.m_children) {
+        SortBelow(*child);
+    }
+}
+
 void CSuperGridTree::SortData()
 {
-    std::vector<std::vector<std::unique_ptr<CTreeItem>>*> lists;
-    Visit([&lists](CTreeItem& node) {
-        if (node.HasChildren()) {
-            lists.push_back(&node.m_children);
-        }
-    });
-    for (auto* list : lists) {
-        SortChildren(*list);
+    for (const auto& root : m_roots) {
+        SortBelow(*root);
     }
     StructureChanged();
 }
@@ -187,13 +209,25 @@ CTreeItem* CSuperGridTree::GetNext(const CTreeItem* start, const CTreeItem* item
         if (parent == nullptr) {
             return nullptr;
         }
-        const auto& siblings = parent->m_children;
-        const auto it = std::find_if(siblings.begin(), siblings.end(), [node](const auto& n) { return n.get() == node; });
-        if (it != siblings.end() && std::next(it) != siblings.end()) {
-            return std::next(it)->get();
+        const std::size_t next = PlaceAmongSiblings(node) + 1;
+        if (next < parent->m_children.size()) {
+            return parent->m_children[next].get();
         }
     }
     return nullptr;
+}
+
+std::size_t CSuperGridTree::PlaceAmongSiblings(const CTreeItem* node)
+{
+    const auto& siblings = node->m_parent->m_children;
+    const std::size_t remembered = node->m_placeAmongSiblings;
+    if (remembered < siblings.size() && siblings[remembered].get() == node) {
+        return remembered;
+    }
+    for (std::size_t i = 0; i < siblings.size(); ++i) {
+        siblings[i]->m_placeAmongSiblings = i;
+    }
+    return node->m_placeAmongSiblings;
 }
 
 void CSuperGridTree::Visit(const std::function<void(CTreeItem&)>& visit) const

@@ -61,6 +61,10 @@ private:
     CTreeItem* m_parent = nullptr;
     std::vector<std::unique_ptr<CTreeItem>> m_children;
     bool m_collapsed = true;
+    // Where the node was last seen among its parent's children: a walk
+    // trusts it when it still holds the node, else numbers the siblings
+    // again, so a walk costs about one step a node after any change.
+    mutable std::size_t m_placeAmongSiblings = 0;
 };
 
 // What a drawing control needs to hear of the tree.
@@ -134,6 +138,10 @@ public:
 
 private:
     void StructureChanged();
+    // Sorts the children of node and of every group below it.
+    static void SortBelow(CTreeItem& node);
+    // The node's index among its parent's children (it has a parent).
+    static std::size_t PlaceAmongSiblings(const CTreeItem* node);
     void CellChanged(CTreeItem* item, int column);
     void Index(CTreeItem* node);
     void Unindex(const CTreeItem* node);  // the node and everything below it

@@ -6,6 +6,9 @@
 #include "shared/grid/GpsToOSGrid.h"
 #include "shared/log/Log.h"
 
+#include <atomic>
+#include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -17,6 +20,7 @@ constexpr const char* kNotKnown = "Not Known";
 constexpr const char* kUnknownPosition = "Unknown Position";
 constexpr const char* kUnknownAddress = "Unknown Address";
 constexpr int kGridReferenceDigits = 4;
+constexpr int kDegreeFractionDigits = 5;
 constexpr double kMaxLatitude = 90.0;
 constexpr double kMaxLongitude = 180.0;
 
@@ -64,6 +68,68 @@ std::string FormatUnits(long long units, int integerDigits, int fractionDigits)
     return Format("%0*lld.%0*lld", integerDigits, units / scale, fractionDigits, units % scale);
 }
 
+// The decimal degrees text "N: 51.45450°", as printf's "%c: %0.5f%c" writes
+// it (correctly rounded, ties to even), without printf's parsing of the
+// format; printf itself for a value too long for the short buffer.
+std::string DecimalDegreesText(char letter, double magnitude)
+{
+    char text[64] = {letter, ':', ' '};
+    constexpr int kPrefix = 3;
+    const auto written = std::to_chars(text + kPrefix, text + sizeof text - 1, magnitude, std::chars_format::fixed,
+                                       kDegreeFractionDigits);
+    if (written.ec != std::errc()) {
+        return Format("%c: %0.5f%c", letter, magnitude, CPostCode::s_cDegree);
+    }
+    *written.ptr = CPostCode::s_cDegree;
+    return std::string(text, written.ptr + 1);
+}
+
+// Whether the postcode address database is there, asked of the file system
+// when its name is set and then at most once a second: a lookup makes no
+// file system call of its own, and a database built, restored or removed
+// while the program runs is seen within the second. Lookups on other
+// threads may share the answer; a second check at the same time is harmless.
+class DatabasePresence {
+public:
+    void Renamed() { m_checkedAt.store(kNever, std::memory_order_relaxed); }
+
+    bool Present(const std::string& file)
+    {
+        if (file.empty()) {
+            return false;
+        }
+        const long long now = Now();
+        const long long checked = m_checkedAt.load(std::memory_order_acquire);
+        if (checked == kNever || now - checked >= kRecheckAfter) {
+            std::error_code code;
+            m_present.store(std::filesystem::exists(file, code), std::memory_order_relaxed);
+            m_checkedAt.store(now, std::memory_order_release);
+        }
+        return m_present.load(std::memory_order_relaxed);
+    }
+
+private:
+    static constexpr long long kNever = -1;
+    static constexpr long long kRecheckAfter =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::seconds(1)).count();
+
+    static long long Now()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    std::atomic<long long> m_checkedAt {kNever};
+    std::atomic<bool> m_present {false};
+};
+
+DatabasePresence& PostcodeDatabase()
+{
+    static DatabasePresence presence;
+    return presence;
+}
+
 // The latitude or longitude text in the current display mode.
 std::string PositionText(double value, char positive, char negative, int mode, const char* caller)
 {
@@ -72,7 +138,7 @@ std::string PositionText(double value, char positive, char negative, int mode, c
     case 0:
     case 3:
     case 4:
-        return Format("%c: %0.5f%c", letter, std::fabs(value), CPostCode::s_cDegree);
+        return DecimalDegreesText(letter, std::fabs(value));
     case 1: {
         double d = 0, m = 0;
         NGpsToOSGrid::degtohm(value, d, m);
@@ -187,8 +253,7 @@ bool CPostCode::SetPosition(const double& latitude, const double& longitude)
         return false;
     }
 
-    std::error_code code;
-    if (s_strPostcodeAddressFilename.empty() || !std::filesystem::exists(s_strPostcodeAddressFilename, code)) {
+    if (!PostcodeDatabase().Present(s_strPostcodeAddressFilename)) {
         *this = DatabaseNotFound(latitude, longitude, m_iEasting, m_iNorthing);
         return false;
     }
@@ -396,6 +461,7 @@ bool CPostCode::SetupDegreeDisplay(int mode)
 void CPostCode::SetupPostcodeAddressFilename(const std::string& file)
 {
     s_strPostcodeAddressFilename = file;
+    PostcodeDatabase().Renamed();
 }
 
 void CPostCode::SetAddressDataDirectory(const std::string& folder)

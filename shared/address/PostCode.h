@@ -30,6 +30,9 @@
 // - Copies carry every field except the place label and the nearest main
 //   road.
 // - The map and the user-place collection are not owned.
+// - A lookup says "Address Database Not Found" when the postcode address
+//   database is missing; its presence is asked of the file system when its
+//   name is set and then at most once a second, not at every lookup.
 // - A server is in use only once it is fully set up; one that fails part of
 //   its set-up is released, and lookups behave as without a server.
 #pragma once

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -19,6 +20,7 @@ constexpr double kRadiansPerDegree = kPi / 180.0;
 constexpr char kMajorLetters[] = "STNOHJ";  // 500 km squares, index 2 * row + column
 constexpr DWORD kMajorSquare = 500000;
 constexpr DWORD kMinorSquare = 100000;
+constexpr std::size_t kGridDigitsShown = 4;  // the least digits of each half of a reference
 constexpr DWORD kGridEastingLimit = 700000;    // first easting outside the grid
 constexpr DWORD kGridNorthingMaximum = 1299999;
 constexpr DWORD kReferenceEastingMaximum = 700000;   // largest easting a reference may name
@@ -178,9 +180,16 @@ bool CCoordTransform::EastingNorthing_To_GridRef(DWORD easting, DWORD northing, 
         n = DropDigit(n, largest);
         largest /= 10;
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%s-%04u-%04u", letters.c_str(), e, n);
-    reference = text;
+    // "%s-%04u-%04u", written without printf (a lookup makes one per position).
+    reference = letters;
+    for (const DWORD value : {e, n}) {
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        const auto count = static_cast<std::size_t>(end - digits);
+        reference += '-';
+        reference.append(count < kGridDigitsShown ? kGridDigitsShown - count : 0, '0');
+        reference.append(digits, count);
+    }
     return true;
 }
 

@@ -211,6 +211,13 @@ TEST(VehicleCollectionTest, TheChecksFollowEveryAddChangeAndRemoval)
          {"VAN A"}, {"07700900011", "07700900002"}, {"07700900001"}},
         {"changed in place", [&](CVehicleCollection& u) { u.WithVehicle("Van B", renumber("07700900022")); },
          {"van b"}, {"07700900022"}, {"07700900002"}},
+        {"regrouped in place", [](CVehicleCollection& u) {
+             u.WithVehicle("Van B", [](CVehicle& unit) {
+                 unit.ClearFleetNames();
+                 unit.AddFleetName("/Fleet:/Vans:/");
+             });
+         },
+         {"van b", "VAN A"}, {"07700900002", "07700900001"}, {"07700900003"}},
         {"removed", [](CVehicleCollection& u) { u.RemoveVehicle("Van A"); },
          {"Van B"}, {"07700900002"}, {"07700900001"}},
         {"all removed", [](CVehicleCollection& u) { u.RemoveAllVehicles(); },

@@ -438,11 +438,11 @@ void CMainMapView::GetVehicleLabelPoint(double longitude, double latitude, long 
 
 std::string CMainMapView::VehicleLabelCaption(const std::string& unitId, const CVehiclePos& position)
 {
-    const COleDateTime localDate =
-        CClock::GetDateOnly(CClock::ConvertSmartlyFromUTCToLocal(position.GetUTCDateTimeStamp()));
+    // One conversion to local time serves the date test and both texts.
+    const COleDateTime local = position.GetLocalDateTimeStamp();
     const std::string datePrefix =
-        localDate == CClock::GetLocalDate() ? std::string() : position.GetLocalDateStampString() + " ";
-    return unitId + "\n" + datePrefix + position.GetLocalTimeStampString();
+        CClock::GetDateOnly(local) == CClock::GetLocalDate() ? std::string() : CVehiclePos::DateStampText(local) + " ";
+    return unitId + "\n" + datePrefix + CVehiclePos::TimeStampText(local);
 }
 
 intptr_t CMainMapView::OnMapNewVehicleLocation(const drevant::CVehicleTag& tag)

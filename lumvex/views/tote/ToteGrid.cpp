@@ -236,7 +236,12 @@ CTreeItem* CToteSuperGrid::InsertVehicle(const std::string& unitId, const std::s
     CItemInfo info = NewRow(unitId);
     info.image = tote::s_iYellowEnvelopeImage;
     CTreeItem* row = m_tree.InsertItem(groups, std::move(info));
-    SendUnitFleet(unitId, GetFleetPathForItem(row));
+    // The back end is told only when the row's group is not the one the
+    // unit already names (no path, or a path the tree could not follow).
+    const std::string rowPath = GetFleetPathForItem(row);
+    if (rowPath != path) {
+        SendUnitFleet(unitId, rowPath);
+    }
     return row;
 }
 
@@ -312,7 +317,12 @@ int CToteSuperGrid::SelectVehicle(const std::string& unitId)
 
 void CToteSuperGrid::SetVehicleImage(const std::string& unitId, char symbol)
 {
-    m_tree.SetRowImage(m_tree.Search(unitId), LookUpImage(symbol));
+    SetVehicleImage(m_tree.Search(unitId), symbol);
+}
+
+void CToteSuperGrid::SetVehicleImage(CTreeItem* item, char symbol)
+{
+    m_tree.SetRowImage(item, LookUpImage(symbol));
 }
 
 // ---- cells ----
@@ -341,7 +351,11 @@ bool CToteSuperGrid::SetVehicleTextItem(int column, const std::string& text, CTr
 
 bool CToteSuperGrid::SetVehicleImageItem(const std::string& unitId, int column, int image, tote::ColorRef colour)
 {
-    CTreeItem* item = m_tree.Search(unitId);
+    return SetVehicleImageItem(m_tree.Search(unitId), column, image, colour);
+}
+
+bool CToteSuperGrid::SetVehicleImageItem(CTreeItem* item, int column, int image, tote::ColorRef colour)
+{
     if (item == nullptr || column < 1) {
         return false;
     }
@@ -352,7 +366,12 @@ bool CToteSuperGrid::SetVehicleImageItem(const std::string& unitId, int column, 
 
 void CToteSuperGrid::SetRowTextColour(const std::string& unitId, tote::ColorRef colour)
 {
-    m_tree.SetTextColour(m_tree.Search(unitId), colour);
+    SetRowTextColour(m_tree.Search(unitId), colour);
+}
+
+void CToteSuperGrid::SetRowTextColour(CTreeItem* item, tote::ColorRef colour)
+{
+    m_tree.SetTextColour(item, colour);
 }
 
 // ---- ticks ----

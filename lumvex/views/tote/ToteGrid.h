@@ -3,7 +3,8 @@
 // ("/Fleet:/Vans:/North:/"); unit rows hang under their group and carry the
 // unit's scheduling tick. Every change of a unit's group, or of a group's
 // name or place, is reported to the back end, which rewrites the group
-// names stored in the units.
+// names stored in the units. A unit inserted under the group its path
+// names is no change and is not reported.
 //
 // Invariants:
 // - A group label ends with a colon; a unit label (its id) never does.
@@ -73,16 +74,20 @@ public:
     void DeleteSelectedFleet();
     int SelectVehicle(const std::string& unitId);
     void SetVehicleImage(const std::string& unitId, char symbol);
+    void SetVehicleImage(CTreeItem* item, char symbol);
     void SortData() { m_tree.SortData(); }
 
     // ---- cells: true when the row was found ----
     bool SetVehicleTextItem(const std::string& unitId, int column, const std::string& text, tote::ColorRef colour);
     bool SetVehicleTextItem(int column, const std::string& text, CTreeItem* item, tote::ColorRef colour);
     bool SetVehicleImageItem(const std::string& unitId, int column, int image, tote::ColorRef colour);
+    bool SetVehicleImageItem(CTreeItem* item, int column, int image, tote::ColorRef colour);
     void SetRowTextColour(const std::string& unitId, tote::ColorRef colour);
+    void SetRowTextColour(CTreeItem* item, tote::ColorRef colour);
 
     // ---- ticks ----
     void SetResourceCheck(const std::string& unitId, bool ticked);
+    void SetResourceCheck(CTreeItem* item, bool ticked) { SetTick(item, ticked); }
     void SetResourceChecksOnAllRows(bool ticked, bool fromRoot, CTreeItem* start);
     void ResetResourceChecksOnAllRows() { SetResourceChecksOnAllRows(false, true, nullptr); }
     // The control's report that the operator clicked a tick box.

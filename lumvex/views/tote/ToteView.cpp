@@ -58,6 +58,37 @@ constexpr HighlightRange kHighlights[] = {
 };
 
 
+// The units of a collection for a walk in id order: the resources come in
+// that order too, so each look-up takes the next unit or two; an id out of
+// that order is looked up in the collection.
+class CUnitsInIdOrder {
+public:
+    explicit CUnitsInIdOrder(const CVehicleCollection& vehicles) : m_vehicles(vehicles)
+    {
+        m_units.reserve(static_cast<std::size_t>(vehicles.Count()));
+        vehicles.ForEachVehicle([this](const CVehicle& unit) {
+            m_units.push_back(&unit);
+            return true;
+        });
+    }
+
+    const CVehicle* Find(const std::string& id)
+    {
+        while (m_next < m_units.size() && m_units[m_next]->GetUniqueId() < id) {
+            ++m_next;
+        }
+        if (m_next < m_units.size() && m_units[m_next]->GetUniqueId() == id) {
+            return m_units[m_next];
+        }
+        return m_vehicles.GetVehicleWithId(id);
+    }
+
+private:
+    const CVehicleCollection& m_vehicles;
+    std::vector<const CVehicle*> m_units;
+    std::size_t m_next = 0;
+};
+
 // The shared record of a message of `Id`; null when there is none.
 template <std::uint32_t Id>
 const auto* SharedIn(const platform::AppMessage& message)
@@ -215,9 +246,9 @@ void CSuperToteView::OnToteSelectVehicle(const std::string& unitId)
 
 void CSuperToteView::AddRow(const CVehicle& vehicle, CResource& resource)
 {
-    m_grid.InsertVehicle(resource.GetId(), vehicle.GetFirstFleetName());
-    m_grid.SetRowTextColour(resource.GetId(), vehicle.GetTextColourForUnitType());
-    UpdateAllColumnsForVehicle(resource);
+    CToteSuperGrid::CTreeItem* row = m_grid.InsertVehicle(resource.GetId(), vehicle.GetFirstFleetName());
+    m_grid.SetRowTextColour(row, vehicle.GetTextColourForUnitType());
+    UpdateAllColumnsForVehicle(vehicle, resource, row);
 }
 
 void CSuperToteView::OnToteNotifyResourcesUpdate(bool rebuild)
@@ -239,11 +270,12 @@ void CSuperToteView::OnToteNotifyResourcesUpdate(bool rebuild)
             withRow.insert(name);
         }
     }
+    CUnitsInIdOrder units(*vehicles);
     for (const auto& resource : resources->GetResources()) {
         if (withRow.count(resource->GetId()) != 0) {
             continue;
         }
-        const CVehicle* vehicle = vehicles->GetVehicleWithId(resource->GetId());
+        const CVehicle* vehicle = units.Find(resource->GetId());
         if (vehicle == nullptr) {
             // A resource without its unit gets no row; the others still do.
             CLog::AddToLog(CLog::Error, "CSuperToteView::OnToteNotifyResourcesUpdate() Error getting pVehicle for %s",
@@ -419,7 +451,12 @@ void CSuperToteView::OnToteNotifySingleVehicleUpdate(const CVehicle& vehicle)
 
 void CSuperToteView::SetInbox(const std::string& unitId, bool unread)
 {
-    m_grid.SetVehicleImageItem(unitId, s_iInboxColumn, unread ? s_iYellowEnvelopeImage : s_iBlankImage,
+    SetInbox(m_grid.FindVehicleInList(unitId), unread);
+}
+
+void CSuperToteView::SetInbox(CToteSuperGrid::CTreeItem* row, bool unread)
+{
+    m_grid.SetVehicleImageItem(row, s_iInboxColumn, unread ? s_iYellowEnvelopeImage : s_iBlankImage,
                                s_DefaultHighlightColor);
 }
 
@@ -442,18 +479,19 @@ std::string CSuperToteView::CompletionText(int completion)
 
 std::string CSuperToteView::GetAddress(const CVehiclePos& position) const
 {
-    return position.GetLocalDateStampString() + " " + position.GetLocalTimeStampString() + "    " +
+    // The date, a blank and the time, from one conversion to local time.
+    return position.GetLocalDateTimeStampString() + "    " +
            m_host.AddressPostCodeAndRoad(position.GetLatitude(), position.GetLongitude());
 }
 
-void CSuperToteView::UpdateAllColumnsForVehicle(CResource& resource)
+void CSuperToteView::UpdateAllColumnsForVehicle(const CVehicle& vehicle, CResource& resource,
+                                                CToteSuperGrid::CTreeItem* row)
 {
     const std::string& unit = resource.GetId();
-    CToteSuperGrid::CTreeItem* row = m_grid.FindVehicleInList(unit);
     if (row == nullptr) {
         return;
     }
-    m_grid.SetResourceCheck(unit, resource.IsResourceLive());
+    m_grid.SetResourceCheck(row, resource.IsResourceLive());
 
     std::string location = kUnknownLocation;
     CVehiclePos position;
@@ -483,34 +521,38 @@ void CSuperToteView::UpdateAllColumnsForVehicle(CResource& resource)
                               GetLastCallCompletionHilightColour(outcome));
     m_grid.SetVehicleTextItem(s_iLastCallRetryColumn, triesText, row, s_DefaultHighlightColor);
 
-    const CVehicleCollection* vehicles = m_document.GetVehicleCollection();
+    m_grid.SetVehicleImage(row, vehicle.GetSymbolChar());
+    // The schedule is only named here: the one held serves, no copy is made.
     const CLogScheduleCollection* schedules = m_document.GetLogScheduleCollection();
-    if (const CVehicle* vehicle = vehicles != nullptr ? vehicles->GetVehicleWithId(unit) : nullptr) {
-        m_grid.SetVehicleImage(unit, vehicle->GetSymbolChar());
-    }
-    std::unique_ptr<CLogSchedule> schedule =
-        vehicles != nullptr && schedules != nullptr ? resource.GetLogSchedule(*vehicles, *schedules) : nullptr;
-    UpdateNextScheduledCallTimeColumn(resource.GetScheduleView(schedule.get()));
+    const CLogSchedule* schedule = schedules != nullptr && !vehicle.GetLogScheduleName().empty()
+                                       ? schedules->GetScheduleWithName(vehicle.GetLogScheduleName())
+                                       : nullptr;
+    m_grid.SetVehicleTextItem(s_iNextCallColumn, NextCallText(resource.GetScheduleView(schedule)), row,
+                              s_DefaultHighlightColor);
 
-    SetInbox(unit, resource.GetUnreadInCabMsgCount() >= 1);
-    m_grid.SetVehicleImageItem(unit, s_iOutboxColumn,
+    SetInbox(row, resource.GetUnreadInCabMsgCount() >= 1);
+    m_grid.SetVehicleImageItem(row, s_iOutboxColumn,
                                resource.GetIdsOfPendingUploadMessages().empty() ? s_iBlankImage : s_iRedEnvelopeImage,
                                s_DefaultHighlightColor);
 }
 
 void CSuperToteView::UpdateNextScheduledCallTimeColumn(const drevant::ResourceScheduleView& view)
 {
-    std::string text;
+    m_grid.SetVehicleTextItem(view.identifier, s_iNextCallColumn, NextCallText(view), s_DefaultHighlightColor);
+}
+
+std::string CSuperToteView::NextCallText(const drevant::ResourceScheduleView& view)
+{
     if (view.scheduleName.empty()) {
-        text = kNoSchedule;
-    } else if (!view.live) {
-        text = kSchedulingDisabled;
-    } else if (view.nextCallTime.GetStatus() != COleDateTime::valid) {
-        text = kSchedulingSuspended;
-    } else {
-        text = m_timeTexts.Text(view.identifier, s_iNextCallColumn, view.nextCallTime, kDateTimeFormat);
+        return kNoSchedule;
     }
-    m_grid.SetVehicleTextItem(view.identifier, s_iNextCallColumn, text, s_DefaultHighlightColor);
+    if (!view.live) {
+        return kSchedulingDisabled;
+    }
+    if (view.nextCallTime.GetStatus() != COleDateTime::valid) {
+        return kSchedulingSuspended;
+    }
+    return m_timeTexts.Text(view.identifier, s_iNextCallColumn, view.nextCallTime, kDateTimeFormat);
 }
 
 // ---- selection tests ----

@@ -89,8 +89,10 @@ public:
     static tote::ColorRef GetLastCallCompletionHilightColour(int completion);
     static std::string CompletionText(int completion);
     std::string GetAddress(const CVehiclePos& position) const;
-    void UpdateAllColumnsForVehicle(CResource& resource);
+    // Fills every cell of the unit's row (found by the caller).
+    void UpdateAllColumnsForVehicle(const CVehicle& vehicle, CResource& resource, CToteSuperGrid::CTreeItem* row);
     void UpdateNextScheduledCallTimeColumn(const drevant::ResourceScheduleView& view);
+    std::string NextCallText(const drevant::ResourceScheduleView& view);
 
     // ---- selection tests ----
     bool IsSelectedAVehicle() const;
@@ -113,6 +115,7 @@ private:
     void AppendSecondOutcome(CallCells& cells, const CCallRequest& request, const CCallNotification& notification);
     void ShowCall(const CallCells& cells);
     void SetInbox(const std::string& unitId, bool unread);
+    void SetInbox(CToteSuperGrid::CTreeItem* row, bool unread);
 
     tote::IToteDocument& m_document;
     tote::IToteScheduler& m_scheduler;

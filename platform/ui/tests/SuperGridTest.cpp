@@ -56,6 +56,34 @@ TEST(SuperGridTreeTest, SearchFindsTheFirstInTreeOrderAfterEveryChange)
     EXPECT_EQ(s.tree.Search("x"), nullptr);
 }
 
+// The walk in tree order steps from a node to its next sibling by the place
+// it remembers; every change of the siblings must leave the walk exact.
+TEST(SuperGridTreeTest, TheTreeOrderWalkFollowsEveryChange)
+{
+    Sample s;
+    auto walk = [&s] {
+        std::string order;
+        s.tree.Visit([&order](CTreeItem& node) { order += node.Data().label + " "; });
+        return order;
+    };
+    EXPECT_EQ(walk(), "root: A: x B: y C: x ");
+    s.tree.InsertItem(s.root, Row("d"), true);
+    EXPECT_EQ(walk(), "root: A: x B: y C: x d ");
+    s.tree.MoveItem(s.ax, s.c);
+    EXPECT_EQ(walk(), "root: A: B: y C: x x d ");
+    s.tree.DeleteItem(s.b);
+    EXPECT_EQ(walk(), "root: A: C: x x d ");
+    s.tree.SetCellText(s.cx, 0, "a");
+    s.tree.SortData();
+    EXPECT_EQ(walk(), "root: A: C: a x d ");
+    std::vector<std::string> below;
+    for (CTreeItem* node = CSuperGridTree::GetNext(s.c, s.c); node != nullptr;
+         node = CSuperGridTree::GetNext(s.c, node)) {
+        below.push_back(node->Data().label);
+    }
+    EXPECT_EQ(below, (std::vector<std::string> {"a", "x"}));  // a walk below a node stays below it
+}
+
 TEST(SuperGridTreeTest, VisibleIndexesFollowCollapse)
 {
     Sample s;

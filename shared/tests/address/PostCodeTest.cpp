@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -280,6 +284,29 @@ TEST_F(PostCodeTest, MissingDatabaseIsReportedWhateverTheOtherSettings)
     EXPECT_EQ(lookup.GetGridRefString(), "");
 }
 
+TEST_F(PostCodeTest, DatabaseIsAskedForWhenNamedAndARemovalIsSeenWithinASecond)
+{
+    // Addresses off: the lookup's outcome shows only whether the database is there.
+    CPostCode::SetupUseAddresses(0);
+    const fs::path database = m_root.Folder() / "later.sqlite";
+    auto found = [] { return CPostCode().SetPosition(kLatitude, kLongitudeA); };
+    auto seenWithin = [&found](bool expected) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (found() != expected && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::yield();
+        }
+        return found() == expected;
+    };
+
+    CPostCode::SetupPostcodeAddressFilename(database.string());
+    EXPECT_FALSE(found());
+    std::ofstream(database) << "x";
+    CPostCode::SetupPostcodeAddressFilename(database.string());  // named again: asked at once
+    EXPECT_TRUE(found());
+    fs::remove(database);
+    EXPECT_TRUE(seenWithin(false));
+}
+
 TEST_F(PostCodeTest, AddressesSwitchedOffGiveTheLatitudeAndLongitude)
 {
     CPostCode::SetupUseAddresses(0);
@@ -357,6 +384,21 @@ TEST(PostCodeTextTest, LatitudeAndLongitudeTextsInEachDisplayMode)
     EXPECT_FALSE(CPostCode::SetupDegreeDisplay(-1));
     EXPECT_EQ(CPostCode::GetDegreeDisplay(), 2);
     CPostCode::SetupDegreeDisplay(0);
+}
+
+TEST(PostCodeTextTest, DecimalDegreesAreWrittenAsPrintfWritesThem)
+{
+    // Exact binary halves at the fifth decimal (0.015625, 2.000005 is not
+    // one), values just either side of a rounding step, large and odd ones.
+    const double values[] = {0.0, -0.0, 0.015625, -0.015625, 2.000005, 1.234565, 51.4545, -0.9781,
+                             179.999995, 89.9999949999, 1e-9, 5e-6, 1e12, 1e300, NAN, INFINITY, -INFINITY};
+    CPostCode::SetupDegreeDisplay(0);
+    for (const double value : values) {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "%c: %0.5f%c", value >= 0 ? 'N' : 'S', std::fabs(value),
+                      CPostCode::s_cDegree);
+        EXPECT_EQ(CPostCode::GetLatString(value), std::string(expected).substr(0, 255)) << value;
+    }
 }
 
 TEST(PostCodeTextTest, FormatFloatCapitaliseAndAddressTexts)

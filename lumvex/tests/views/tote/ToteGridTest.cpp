@@ -33,10 +33,10 @@ TEST_F(ToteGridTest, GroupPathsPlaceUnitsAndReportTheirPath)
         const char* path;
         const char* parent;
         const char* grandParent;
-        const char* sentPath;
+        const char* sentPath;  // null: the unit's path was already its group's, nothing is sent
     };
     const Case cases[] = {
-        {"/Fleet:/Vans:/North:/", "North:", "Vans:", "/Fleet:/Vans:/North:/"},
+        {"/Fleet:/Vans:/North:/", "North:", "Vans:", nullptr},
         {"", "Fleet:", "<none>", "/Fleet:/"},
         {"Vans", "Fleet:", "<none>", "/Fleet:/"},
         {"/Fleet:/Vans:/North:/ignored", "North:", "Vans:", "/Fleet:/Vans:/North:/"},
@@ -49,7 +49,8 @@ TEST_F(ToteGridTest, GroupPathsPlaceUnitsAndReportTheirPath)
         grid.InsertVehicle(unit, c.path);
         EXPECT_EQ(ParentOf(unit), c.parent);
         EXPECT_EQ(ParentOf(c.parent), c.grandParent);
-        EXPECT_EQ(host.Paths<platform::WM_APP_CHANGE_UNIT_FLEET>(), (Paths {{unit, c.sentPath}}));
+        EXPECT_EQ(host.Paths<platform::WM_APP_CHANGE_UNIT_FLEET>(),
+                  (c.sentPath != nullptr ? Paths {{unit, c.sentPath}} : Paths {}));
         EXPECT_TRUE(host.Paths<platform::WM_APP_CHANGE_FLEET_NAME>().empty());
     }
     // Existing groups are reused, not created twice.
@@ -62,7 +63,8 @@ TEST_F(ToteGridTest, ARootNameInThePathRenamesTheRoot)
     grid.InsertVehicle("T1", "/Depot:/Vans:/");
     EXPECT_EQ(grid.Tree().Root()->Data().label, "Depot:");
     EXPECT_EQ(host.Paths<platform::WM_APP_CHANGE_FLEET_NAME>(), (Paths {{"/Fleet:/", "/Depot:/"}}));
-    EXPECT_EQ(host.Paths<platform::WM_APP_CHANGE_UNIT_FLEET>(), (Paths {{"T1", "/Depot:/Vans:/"}}));
+    // The unit's own path names its group: no change of group to tell.
+    EXPECT_TRUE(host.Paths<platform::WM_APP_CHANGE_UNIT_FLEET>().empty());
 }
 
 TEST_F(ToteGridTest, NewGroupsGoUnderTheSelectedGroupAndNamesInUseAreRefused)
