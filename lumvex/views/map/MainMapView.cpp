@@ -175,6 +175,7 @@ intptr_t CMainMapView::OnMapLoadproperties()
     InitialisePlaceLayer();
     InitialiseVehiclesLayer();
     m_map.View().SetMapUnit(m_prefs.mapUnit);
+    m_unitLabels.clear();  // a new vehicles layer: the engine places its units again
     if (m_fleet != nullptr) {
         m_fleet->RefreshAllResourceLocations();
     }
@@ -436,6 +437,21 @@ void CMainMapView::GetVehicleLabelPoint(double longitude, double latitude, long 
     }
 }
 
+void CMainMapView::ReplaceUnitLabels()
+{
+    const MapLayer* layer = VehiclesLayer();
+    for (auto unit = m_unitLabels.begin(); unit != m_unitLabels.end();) {
+        const MapFeature* symbol = layer != nullptr ? layer->FindFeature(unit->first) : nullptr;
+        if (symbol == nullptr || layer->FindFeature(unit->second) == nullptr) {
+            unit = m_unitLabels.erase(unit);
+            continue;
+        }
+        const platform::GeoPoint point = symbol->Point();
+        GetVehicleLabelPoint(point.longitude, point.latitude, unit->second);
+        ++unit;
+    }
+}
+
 std::string CMainMapView::VehicleLabelCaption(const std::string& unitId, const CVehiclePos& position)
 {
     // One conversion to local time serves the date test and both texts.
@@ -476,6 +492,7 @@ intptr_t CMainMapView::OnMapNewVehicleLocation(const drevant::CVehicleTag& tag)
         layer->SetFeatureStyle(tag.symbolId, style);
         layer->SetFeatureCaption(tag.labelId, label);
         GetVehicleLabelPoint(position.GetLongitude(), position.GetLatitude(), tag.labelId);
+        m_unitLabels[tag.symbolId] = tag.labelId;
     }
     Changed();
     if (reselect) {
@@ -510,6 +527,7 @@ intptr_t CMainMapView::OnMapTouchLabel(const drevant::VehicleOnMap& unit)
     if (const MapFeature* symbol = GetSymbolFeature(symbolId)) {
         const platform::GeoPoint point = symbol->Point();
         GetVehicleLabelPoint(point.longitude, point.latitude, labelId);
+        m_unitLabels[symbolId] = labelId;
     }
     SetLabelStyle(labelId, unit.baseStationMode, unit.hidden);
     Changed();
@@ -529,6 +547,7 @@ intptr_t CMainMapView::OnMapDeleteVehicle(const drevant::CVehicleTag& tag)
     if (!m_strSelectedUnitId.empty() && tag.identifier == m_strSelectedUnitId) {
         ClearVehicleSelection();
     }
+    m_unitLabels.erase(tag.symbolId);
     if (MapLayer* layer = VehiclesLayer()) {
         layer->DeleteFeature(tag.symbolId);
         layer->DeleteFeature(tag.labelId);

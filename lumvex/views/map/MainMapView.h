@@ -51,6 +51,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CMessageCollection;
@@ -255,6 +256,9 @@ public:
     const platform::MapFeature* GetSymbolFeature(long id) const;
     bool DeleteFeature(long id);
     void GetVehicleLabelPoint(double longitude, double latitude, long labelId);
+    // Every placed unit's label again at its pixel offset from its symbol,
+    // for a view whose scale changed; forgets units whose features are gone.
+    void ReplaceUnitLabels();
     void CorrectVehicleSize(long symbolId);
     // Centres the map on the symbol when it lies outside the view (edges
     // included); true when the map moved, which the overview then hears.
@@ -353,4 +357,8 @@ private:
     double m_dblLastZoom = 0.0;
     double m_dblLastScreenWidth = 0.0;
     double m_dblLastScreenHeight = 0.0;
+    // Each unit's label by its symbol, as the engine last placed them: a
+    // change of the view's size re-places the labels from it without a
+    // message per unit.
+    std::unordered_map<long, long> m_unitLabels;
 };

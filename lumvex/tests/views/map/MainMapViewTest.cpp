@@ -280,6 +280,32 @@ TEST_F(MainMapViewTest, TheLabelSitsAtAPixelOffsetThatFollowsTheZoomClearOfTheSe
     EXPECT_EQ(m_fleet->touches, touches);
 }
 
+// A change of the view's size alone (the first change at showing among
+// them) re-places the labels in the view: no message per unit, and every
+// label keeps its pixel offset; a later zoom still touches every unit.
+TEST_F(MainMapViewTest, ASizeChangeAloneReplacesTheLabelsWithoutTouchingTheUnits)
+{
+    m_fleet->AddUnit("S1", 'B', 0);
+    m_fleet->AddUnit("S2", 'B', 0);
+    m_fleet->Move("S1", kLon, kLat, 0, maptest::UtcNow());
+    m_fleet->Move("S2", kLon + 0.05, kLat - 0.03, 0, maptest::UtcNow());
+    const platform::ScreenPoint placedUnit = Screen(Symbol("S1"));
+    const platform::ScreenPoint placedLabel = Screen(Label("S1"));
+    const int touches = m_fleet->touches;
+    for (const platform::ScreenPoint size : {platform::ScreenPoint{340, 674}, {1200, 300}, {90, 90}}) {
+        m_map.View().SetScreenSize(size.x, size.y);
+        m_view->OnMapViewChangedMap();
+        EXPECT_EQ(m_fleet->touches, touches) << size.x;
+        for (const char* unit : {"S1", "S2"}) {
+            EXPECT_NEAR(Screen(Label(unit)).x - Screen(Symbol(unit)).x, placedLabel.x - placedUnit.x, 1e-6) << unit;
+            EXPECT_NEAR(Screen(Label(unit)).y - Screen(Symbol(unit)).y, placedLabel.y - placedUnit.y, 1e-6) << unit;
+        }
+    }
+    m_map.View().SetZoom(m_map.View().Zoom() * 2);
+    m_view->OnMapViewChangedMap();
+    EXPECT_EQ(m_fleet->touches, touches + 1);
+}
+
 TEST_F(MainMapViewTest, AnInvalidPositionChangesNothingAndAnswersMinusOne)
 {
     m_fleet->AddUnit("BAD", 'B', 0);

@@ -59,13 +59,20 @@ void CMainMapView::OnMapViewChangedMap()
     const double width = view.ScreenWidth();
     const double height = view.ScreenHeight();
     m_tools.SaveCurrentMapView();
+    // A zoom after the first change asks the engine to touch every unit; a
+    // change of size alone (the first one, at showing, included: the units
+    // were placed moments before) only moves the labels, which keep their
+    // pixel offset from their symbols, so the view re-places them itself.
+    const bool zoomed = m_dblLastZoom > 0.0 && std::abs(zoom - m_dblLastZoom) > CMapTools::kZoomEpsilon;
     if (std::abs(zoom - m_dblLastZoom) > CMapTools::kZoomEpsilon || width != m_dblLastScreenWidth ||
         height != m_dblLastScreenHeight) {
         m_tools.CheckPresetDrift(zoom, m_prefs.useMetricMeasures);
-        if (m_fleet != nullptr) {
+        if (m_fleet != nullptr && zoomed) {
             NotifyAllVehiclesUpdateStart();
             m_fleet->TouchAllResourceLocations();
             NotifyAllVehiclesUpdateFinish();
+        } else {
+            ReplaceUnitLabels();
         }
         m_markers.RestyleGazetteerLabel(VehiclesLayer());
         TouchTrackLabel(m_lTrackLabelId, m_lTrackSymbolId);
