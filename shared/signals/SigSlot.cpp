@@ -1,6 +1,8 @@
 #include "shared/signals/SigSlot.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -28,6 +30,12 @@ struct CSignalCore {
     std::vector<CEntry> entries;  // ordered by ComesBefore
     std::uint64_t nextSerial = 0;
     bool destroyed = false;
+    // Changes (under the connection lock) with every edit of entries and
+    // when the signal is destroyed: a send that reads the value it copied
+    // entries at knows, without the lock, that its copy is still the list.
+    std::atomic<std::uint64_t> generation{0};
+
+    void Changed() { generation.fetch_add(1, std::memory_order_release); }
 
     std::vector<CEntry>::iterator Find(const CBaseSlot* slot)
     {
@@ -41,24 +49,19 @@ struct CSignalCore {
 // that a slot destroyed from inside its own call is left cleanly.
 class CSlotGuard {
 public:
-    // A send takes hold of the slot (under the connection lock, while the
-    // slot is surely alive); false when the slot is being destroyed.
-    bool Hold()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_bDying) {
-            return false;
-        }
-        ++m_nHeld;
-        return true;
-    }
-
-    // After Hold: waits as the mode asks and enters; false means skip (the
-    // hold is then given up).
+    // A send takes hold of the slot, waits as the mode asks and enters;
+    // false means skip: the slot is being destroyed (Retire has begun, so a
+    // guard that is not dying belongs to a slot still alive, which Retire
+    // will wait for), or the mode refuses this call. The hold is then given
+    // up.
     bool Enter()
     {
         const std::thread::id self = std::this_thread::get_id();
         std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_bDying) {
+            return false;
+        }
+        ++m_nHeld;
         switch (m_eMode) {
         case eSigSlotSerialise:
             m_cvChanged.wait(lock, [&] { return m_bDying || OnlyInside(self); });
@@ -151,6 +154,7 @@ std::mutex g_connectionLock;
 
 using sigslot_detail::CEntry;
 using sigslot_detail::CSignalCore;
+using sigslot_detail::CSlotGuard;
 using sigslot_detail::g_connectionLock;
 
 namespace {
@@ -168,6 +172,7 @@ void Link(CSignalCore& signal, CBaseSlot& slot, std::vector<CSignalCore*>& slotS
     signal.entries.insert(
         std::upper_bound(signal.entries.begin(), signal.entries.end(), entry, sigslot_detail::ComesBefore),
         entry);
+    signal.Changed();
     slotSignals.insert(slotSignals.begin(), &signal);
 }
 
@@ -176,6 +181,7 @@ void Unlink(CSignalCore& signal, CBaseSlot& slot, std::vector<CSignalCore*>& slo
     auto entry = signal.Find(&slot);
     if (entry != signal.entries.end()) {
         signal.entries.erase(entry);
+        signal.Changed();
     }
     slotSignals.erase(std::remove(slotSignals.begin(), slotSignals.end(), &signal), slotSignals.end());
 }
@@ -218,6 +224,7 @@ CBaseSignal::~CBaseSignal()
     Lock lock(g_connectionLock);
     UnlinkAll(*m_core);
     m_core->destroyed = true;
+    m_core->Changed();
 }
 
 void CBaseSignal::DisconnectAll()
@@ -251,11 +258,81 @@ std::uint8_t CBaseSignal::GetSlotPriority(const CBaseSlot* slot) const
     return entry == m_core->entries.end() ? s_byDefaultPriority : entry->priority;
 }
 
+namespace {
+
+// A send's copy of the next entries of its list with their slots' guards,
+// taken under one lock, so that the slots of a send cost one lock per batch
+// instead of two per slot. The copy is the list itself while the core's
+// generation is the one it was taken at; once that changes the send copies
+// again after the position it reached. The guards it holds keep only the
+// guards alive, never the slots: a slot is touched only once its guard let
+// the send in.
+class CSendBatch {
+public:
+    static constexpr std::size_t s_nCapacity = 16;
+
+    // Copies the entries from first on, with guardOf(slot) giving each
+    // slot's guard; with the connection lock held.
+    template <class GuardOf>
+    void Take(const CSignalCore& core, std::vector<CEntry>::const_iterator first, GuardOf guardOf)
+    {
+        Release();
+        m_nCount = std::min<std::size_t>(s_nCapacity, static_cast<std::size_t>(core.entries.end() - first));
+        for (std::size_t i = 0; i < m_nCount; ++i, ++first) {
+            m_items[i].entry = *first;
+            m_items[i].guard = guardOf(*first->slot);
+        }
+        m_nGeneration = core.generation.load(std::memory_order_relaxed);
+    }
+
+    // True while the copy still holds entries not yet visited and the list
+    // has not changed since it was taken.
+    bool IsCurrent(const CSignalCore& core) const
+    {
+        return m_nNext < m_nCount && IsUnchanged(core);
+    }
+    bool IsUnchanged(const CSignalCore& core) const
+    {
+        return core.generation.load(std::memory_order_acquire) == m_nGeneration;
+    }
+    bool IsEmpty() const { return m_nCount == 0; }
+
+    // The next entry; its guard passes to the caller.
+    CEntry Next(std::shared_ptr<CSlotGuard>& guard)
+    {
+        Item& item = m_items[m_nNext++];
+        guard = std::move(item.guard);
+        return item.entry;
+    }
+
+private:
+    void Release()
+    {
+        for (; m_nNext < m_nCount; ++m_nNext) {
+            m_items[m_nNext].guard.reset();
+        }
+        m_nNext = 0;
+        m_nCount = 0;
+    }
+
+    struct Item {
+        CEntry entry;
+        std::shared_ptr<CSlotGuard> guard;
+    };
+    std::array<Item, s_nCapacity> m_items;
+    std::size_t m_nNext = 0;
+    std::size_t m_nCount = 0;
+    std::uint64_t m_nGeneration = 0;
+};
+
+}  // namespace
+
 bool CBaseSignal::SendToSlots(Invoke invoke, void* context)
 {
     // Nothing of *this is touched after this line: a slot may destroy the
     // signal while it runs.
     const std::shared_ptr<CSignalCore> core = m_core;
+    CSendBatch batch;
     bool started = false;
     CEntry reached{nullptr, 0, 0};  // the last entry taken; the walk goes on after it
 
@@ -265,38 +342,34 @@ bool CBaseSignal::SendToSlots(Invoke invoke, void* context)
     };
 
     for (;;) {
-        CBaseSlot* slot = nullptr;
-        std::shared_ptr<sigslot_detail::CSlotGuard> guard;
-        {
+        if (!batch.IsCurrent(*core)) {
             Lock lock(g_connectionLock);
             if (core->destroyed) {
                 return false;
             }
-            auto next = started ? std::upper_bound(core->entries.begin(), core->entries.end(), reached,
-                                                   sigslot_detail::ComesBefore)
-                                : core->entries.begin();
-            if (next == core->entries.end()) {
+            const auto first = started ? std::upper_bound(core->entries.cbegin(), core->entries.cend(),
+                                                          reached, sigslot_detail::ComesBefore)
+                                       : core->entries.cbegin();
+            batch.Take(*core, first, [](const CBaseSlot& slot) -> const auto& { return slot.m_guard; });
+            if (batch.IsEmpty()) {
                 return false;
             }
-            started = true;
-            reached = *next;
-            slot = next->slot;
-            guard = slot->m_guard;
-            if (!guard->Hold()) {
-                continue;  // being destroyed
-            }
         }
+        std::shared_ptr<CSlotGuard> guard;
+        reached = batch.Next(guard);
+        started = true;
         if (!guard->Enter()) {
-            continue;  // re-entry on this thread, or destroyed while waiting
+            continue;  // being destroyed, re-entry on this thread, or destroyed while waiting
         }
-        bool connected;
-        {
-            // Entering may have waited for another thread's call; a slot
-            // disconnected meanwhile is not called.
+        // Entering may have waited for another thread's call; a slot
+        // disconnected meanwhile is not called. An unchanged list says it
+        // is still connected without the lock.
+        bool connected = batch.IsUnchanged(*core);
+        if (!connected) {
             Lock lock(g_connectionLock);
             connected = stillConnected(reached);
         }
-        const bool handled = connected && invoke(*slot, context);
+        const bool handled = connected && invoke(*reached.slot, context);
         guard->Leave();
         if (handled) {
             return true;

@@ -189,6 +189,53 @@ TEST_F(SigSlotTest, SlotConnectedDuringASendAfterThePositionReachedIsCalled)
     EXPECT_EQ(m_log.Ids(), (std::vector<int>{1, 2}));
 }
 
+// The relay's real length (tens of windows): edits made by a slot reach the
+// rest of the same send as in a linked-list walk, near its position and far
+// past it.
+TEST_F(SigSlotTest, EditsDuringALongSendActLikeAListWalk)
+{
+    constexpr int kReceivers = 40;
+    constexpr int kEditor = 5;
+    constexpr int kDestroyedNearby = 7;
+    constexpr int kDisconnectedNearby = 9;
+    constexpr int kDisconnectedFarOn = 30;
+    constexpr int kNext = 6;  // the new slot ties with it, so comes right after it
+    auto priorityOf = [](int id) { return static_cast<std::uint8_t>(200 - id); };  // calls in id order
+    for (int id = 0; id < kReceivers; ++id) {
+        m_relay.Connect(Make(id).m_slot, priorityOf(id));
+    }
+    Receiver& after = Make(100);   // connected after the position reached: called
+    Receiver& before = Make(101);  // connected before it: not in this send
+    bool edited = false;
+    m_receivers[kEditor]->m_action = [&] {
+        if (!edited) {
+            edited = true;
+            m_receivers[kDestroyedNearby].reset();
+            m_relay.Disconnect(m_receivers[kDisconnectedNearby]->m_slot);
+            m_relay.Disconnect(m_receivers[kDisconnectedFarOn]->m_slot);
+            m_relay.Connect(after.m_slot, priorityOf(kNext));
+            m_relay.Connect(before.m_slot, 255);
+        }
+        return false;
+    };
+    std::vector<int> walk;
+    for (int id = 0; id < kReceivers; ++id) {
+        if (id != kDestroyedNearby && id != kDisconnectedNearby && id != kDisconnectedFarOn) {
+            walk.push_back(id);
+        }
+        if (id == kNext) {
+            walk.push_back(100);
+        }
+    }
+    std::vector<int> expected = walk;
+    expected.push_back(101);
+    expected.insert(expected.end(), walk.begin(), walk.end());
+
+    SendRelay(m_relay);
+    SendRelay(m_relay);
+    EXPECT_EQ(m_log.Ids(), expected);
+}
+
 // A slot that sends the same signal from inside its own call: the inner
 // send reaches it again only when the mode lets the same thread re-enter.
 TEST_F(SigSlotTest, SameThreadReentryByMode)
@@ -259,6 +306,34 @@ TEST_F(SigSlotTest, CrossThreadSendWhileBusyIsDeliveredAfterTheRunningCall)
     second.join();
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(maxInside, 1);
+}
+
+// A send waiting for another thread's call to leave a slot does not call it
+// once it was disconnected meanwhile.
+TEST_F(SigSlotTest, SlotDisconnectedWhileASendWaitsToEnterIsNotCalled)
+{
+    Receiver& r = Make(1);
+    m_relay.Connect(r.m_slot, 128);
+    Gate entered;
+    Gate release;
+    std::atomic<int> calls{0};
+    r.m_action = [&] {
+        if (++calls == 1) {
+            entered.Open();
+            release.Wait();
+        }
+        return false;
+    };
+
+    std::thread first([&] { SendRelay(m_relay); });
+    entered.Wait();
+    std::thread second([&] { SendRelay(m_relay); });
+    LetOthersRun();  // the second send is waiting at the slot
+    m_relay.Disconnect(r.m_slot);
+    release.Open();
+    first.join();
+    second.join();
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(SigSlotTest, NoGuardModeLetsThreadsInTogether)
@@ -427,18 +502,24 @@ TEST_F(SigSlotTest, NoArgumentSignal)
 // Sends from several threads while slots come and go: every send reaches the
 // steady slot (none is lost to the busy guard), and slots destroyed meanwhile
 // are never called afterwards (the sanitizer builds catch that).
+// Several senders walk a relay of tens of slots while another thread
+// connects and destroys slots among them: every steady slot gets every
+// message (sends from other threads wait, never skip) and nothing races.
 TEST_F(SigSlotTest, ConcurrentSendsConnectsAndDestructions)
 {
     constexpr int kSendsPerThread = 300;
     constexpr int kThreads = 3;
-    std::atomic<int> steadyCalls{0};
+    constexpr int kSteady = 40;
+    std::vector<std::atomic<int>> steadyCalls(kSteady);
     std::atomic<int> sendersDone{0};
-    Receiver& steady = Make(0);
-    steady.m_action = [&] {
-        ++steadyCalls;
-        return false;
-    };
-    m_relay.Connect(steady.m_slot, 128);
+    for (int id = 0; id < kSteady; ++id) {
+        Receiver& steady = Make(id);
+        steady.m_action = [&steadyCalls, id] {
+            ++steadyCalls[static_cast<std::size_t>(id)];
+            return false;
+        };
+        m_relay.Connect(steady.m_slot, static_cast<std::uint8_t>(id * 6));
+    }
 
     std::vector<std::thread> senders;
     for (int t = 0; t < kThreads; ++t) {
@@ -459,7 +540,9 @@ TEST_F(SigSlotTest, ConcurrentSendsConnectsAndDestructions)
     for (std::thread& t : senders) {
         t.join();
     }
-    EXPECT_EQ(steadyCalls, kThreads * kSendsPerThread);
+    for (int id = 0; id < kSteady; ++id) {
+        EXPECT_EQ(steadyCalls[static_cast<std::size_t>(id)], kThreads * kSendsPerThread) << "slot " << id;
+    }
 }
 
 }  // namespace
