@@ -6,6 +6,7 @@
 #include "drevant/engine/scheduling/CallSchedulerThread.h"
 #include "drevant/engine/units/BaseUnitCollections.h"
 #include "drevant/facade/Drevant.h"
+#include "drevant/facade/document/EventNames.h"
 #include "drevant/facade/events/OrbelEventManager.h"
 #include "comms/messages/OrbelGlobals.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
@@ -367,6 +368,10 @@ void COrbelApp::CreateFrameAndEmptyDocument()
     m_frame->SetCommandHandler(command::kFileSaveAs, [this] { m_document->DoSave({}); });
     m_frame->SetCommandHandler(command::kAbout, [this] { ShowAboutBox(); });
     m_frame->hide();
+    // A first start builds the event names the document reads from the
+    // shipped text: built meanwhile, while the engine starts.
+    drevant::CEventNamesDatabase::StartBuildingIfMissing(Facade().Files().GetEventInfoFilename(),
+                                                         drevant::CEventNamesDatabase::ShippedSqlPath());
 }
 
 void COrbelApp::ServeFrameMessages()

@@ -7,7 +7,11 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <future>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <system_error>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -47,7 +51,40 @@ void LogFailure(const fs::path& file, const std::string& what, const std::string
     CLog::AddToLog(CLog::Error, "%s %s: %s failed: %s", kCaller, file.string().c_str(), what.c_str(), error.c_str());
 }
 
+// The builds started ahead, by database, until a BuildIfMissing of the same
+// database has waited for them.
+std::mutex g_startedLock;
+std::map<fs::path, std::shared_future<bool>> g_started;
+
+std::shared_future<bool> TakeStartedBuild(const fs::path& database)
+{
+    std::lock_guard lock(g_startedLock);
+    const auto found = g_started.find(database);
+    if (found == g_started.end()) return {};
+    std::shared_future<bool> build = found->second;
+    g_started.erase(found);
+    return build;
+}
+
+bool BuildNow(const fs::path& database, const fs::path& sql);
+
 }  // namespace
+
+void CEventNamesDatabase::StartBuildingIfMissing(const fs::path& database, const fs::path& sql)
+{
+    // One build of a file at a time: an earlier one still under way is
+    // waited for first.
+    if (const std::shared_future<bool> earlier = TakeStartedBuild(database); earlier.valid()) earlier.wait();
+    std::shared_future<bool> build;
+    try {
+        build = std::async(std::launch::async, [database, sql] { return BuildNow(database, sql); }).share();
+    } catch (const std::system_error&) {
+        BuildNow(database, sql);
+        return;
+    }
+    std::lock_guard lock(g_startedLock);
+    g_started[database] = std::move(build);
+}
 
 fs::path CEventNamesDatabase::ShippedSqlPath()
 {
@@ -55,6 +92,14 @@ fs::path CEventNamesDatabase::ShippedSqlPath()
 }
 
 bool CEventNamesDatabase::BuildIfMissing(const fs::path& database, const fs::path& sql)
+{
+    if (const std::shared_future<bool> started = TakeStartedBuild(database); started.valid()) return started.get();
+    return BuildNow(database, sql);
+}
+
+namespace {
+
+bool BuildNow(const fs::path& database, const fs::path& sql)
 {
     std::error_code code;
     if (fs::exists(database, code)) return true;
@@ -89,6 +134,8 @@ bool CEventNamesDatabase::BuildIfMissing(const fs::path& database, const fs::pat
     if (!built) fs::remove(building, code);
     return built;
 }
+
+}  // namespace
 
 bool CEventNamesDatabase::Read(const fs::path& database, CRealTimeEventCollection& names)
 {

@@ -7,6 +7,10 @@
 // as platform/paths/ShippedFiles.h says), through a
 // temporary file renamed into place, so a half-built database never stays.
 //
+// The build may be started ahead on a thread of its own (a first start
+// builds it while its windows are made); the document's own BuildIfMissing
+// of that file then waits for it, so one file is never built twice at once.
+//
 // Reading is read-only. Every SQLite error is logged with the file's name and
 // ends the reading; the names read until then are kept.
 #pragma once
@@ -27,6 +31,10 @@ public:
     // Builds the database from the SQL text when the file is missing; false
     // (logged) when it is missing and could not be built.
     static bool BuildIfMissing(const std::filesystem::path& database, const std::filesystem::path& sql);
+    // BuildIfMissing on a thread of its own, returning at once; a later
+    // BuildIfMissing of the same database waits for it first. Runs it here
+    // when no thread can be had.
+    static void StartBuildingIfMissing(const std::filesystem::path& database, const std::filesystem::path& sql);
     // Adds each row's id and name to names, in the order returned (a
     // repeated id keeps its first name). True when the table was read to its
     // end.

@@ -197,6 +197,28 @@ TEST_F(SideFilesTest, EventNamesKeepTheFirstNameOfAnIdAndReportErrors)
     EXPECT_THAT(folder.Log(), HasSubstr(database.string()));
 }
 
+TEST_F(SideFilesTest, ABuildStartedAheadIsTheOneTheDocumentWaitsForAndReads)
+{
+    const fs::path database = host.Files().GetEventInfoFilename();
+    CEventNamesDatabase::StartBuildingIfMissing(database, CEventNamesDatabase::ShippedSqlPath());
+    ASSERT_TRUE(doc.ReadInEventInfo());
+    EXPECT_EQ(doc.GetRealTimeEventCollection()->GetNumEvents(), 558);
+    for (const auto& entry : fs::directory_iterator(database.parent_path())) {
+        EXPECT_EQ(entry.path(), database) << "only the database is left";
+    }
+
+    // Started ahead without the shipped text: the document's read fails as
+    // it would have, told once.
+    fs::remove(database);
+    setenv("KOVRA_RESOURCES", (folder.Root() / "nowhere").c_str(), 1);
+    CEventNamesDatabase::StartBuildingIfMissing(database, CEventNamesDatabase::ShippedSqlPath());
+    EXPECT_FALSE(doc.ReadInEventInfo());
+    EXPECT_FALSE(fs::exists(database));
+    const std::string log = folder.Log();
+    const std::string said = "cannot be read";
+    EXPECT_EQ(log.find(said), log.rfind(said)) << log;
+}
+
 TEST_F(SideFilesTest, WithoutTheShippedTextNoDatabaseIsLeftHalfBuilt)
 {
     setenv("KOVRA_RESOURCES", (folder.Root() / "nowhere").c_str(), 1);
