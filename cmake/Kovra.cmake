@@ -14,6 +14,11 @@
 #   built beside the calling folder's library and installed beside the others
 #   in lib/kovra, so it is found next to the library that loads it.
 #
+# kovra_library_soname(<variable> <library file>)
+#   The file name the dynamic loader knows a shared library by (its SONAME,
+#   "libcurl.so.4"), for a library the program loads with dlopen when it first
+#   needs it rather than links.
+#
 # kovra_tests(<target> LIBS <targets...> [EXCLUDE <regex>])
 #   One GoogleTest executable made of every .cpp below tests/ folders of the
 #   calling folder (but those matching EXCLUDE, which a test-support library
@@ -130,6 +135,15 @@ function(kovra_module target)
   install(TARGETS ${target} LIBRARY DESTINATION lib/kovra)
   target_include_directories(${target} PRIVATE ${KOVRA_ROOT})
   target_link_libraries(${target} PRIVATE ${K_LIBS})
+endfunction()
+
+function(kovra_library_soname variable file)
+  execute_process(COMMAND objdump -p ${file} OUTPUT_VARIABLE header RESULT_VARIABLE failed)
+  string(REGEX MATCH "SONAME +([^ \n]+)" found "${header}")
+  if(failed OR NOT found)
+    message(FATAL_ERROR "no SONAME in ${file}")
+  endif()
+  set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
 
 function(kovra_tests target)

@@ -20,6 +20,7 @@
 #include "lumvex/views/messages/MessageView.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/map/MapReaderModule.h"
+#include "platform/ui/ImagePlugins.h"
 #include "platform/paths/DataPaths.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/ui/ThreadCalls.h"
@@ -100,7 +101,12 @@ COrbelApp::COrbelApp(QStringList arguments)
     : m_arguments(std::move(arguments)), m_facadePrefs(OrbelPrefs), m_systemSerialDevices(ListSystemSerialDevices())
 {
     // The map reader (GDAL and the libraries it needs) loads on a thread of
-    // its own while the start goes on; the first map read waits for it.
+    // its own while the start goes on; the first map read waits for it. The
+    // postcode server's set-up thread is made first: made during that load
+    // it would wait for its end, as would Qt's loading of its image plugins
+    // for the first icon: they are loaded first too.
+    CPostCode::ReserveSetUpThread();
+    platform::ui::LoadImageFormatPlugins();
     platform::StartLoadingMapReader();
     m_userServices = std::make_unique<platform::ui::QtUserServices>();
     platform::SetUserServices(m_userServices.get());

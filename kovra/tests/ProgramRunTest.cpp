@@ -11,10 +11,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -118,6 +120,10 @@ TEST_F(ProgramRun, OneCopyStartsOnADefaultDocumentAndSigtermClosesInOrder)
         << Log();
     EXPECT_TRUE(LogHas("COrbelApp::InitInstance() KOVRA Starting, ApplicationDirectory="));
     EXPECT_TRUE(fs::exists(m_root / "home" / "AddressData" / "PostcodeAddress.sqlite"));
+    // The postcode server's transformations come from PROJ, loaded as the
+    // server is set up.
+    EXPECT_TRUE(WaitFor([&] { return LogHas("CProjOSTransformation::SetArea() "); })) << Log();
+    EXPECT_FALSE(LogHas("CreateInstance Failed")) << Log();
 
     const pid_t second = Start();
     EXPECT_EQ(WaitForExit(second), 0);
@@ -137,6 +143,24 @@ TEST_F(ProgramRun, OneCopyStartsOnADefaultDocumentAndSigtermClosesInOrder)
     EXPECT_FALSE(LogHas("cannot be read")) << Log();
     ::kill(again, SIGTERM);
     EXPECT_EQ(WaitForExit(again), 0);
+}
+
+// What the program calls only now and then, and the many libraries those
+// bring in, is loaded when first needed, not by the loader before main().
+TEST(ProgramLink, LibrariesLoadedWhenFirstNeededAreNotLoadedAtExec)
+{
+    const std::string command = std::string("ldd '") + KOVRA_PROGRAM + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> ldd(::popen(command.c_str(), "r"), ::pclose);
+    ASSERT_NE(ldd, nullptr);
+    std::string listing;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, ldd.get())) > 0;) {
+        listing.append(buffer, got);
+    }
+    ASSERT_NE(listing.find("libQt6Core.so"), std::string::npos) << listing;
+    for (const char* library : {"libgdal.so", "libproj.so", "libcurl.so", "libcurl-gnutls.so"}) {
+        EXPECT_EQ(listing.find(library), std::string::npos) << library << " is loaded at exec:\n" << listing;
+    }
 }
 
 TEST_F(ProgramRun, AFirstStartMakesItsDataRootBeforeItsFirstLogLines)

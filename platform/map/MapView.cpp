@@ -1,5 +1,7 @@
 #include "platform/map/MapView.h"
 
+#include "platform/loader/LazyLibrary.h"
+
 #include <geodesic.h>
 
 #include <algorithm>
@@ -18,17 +20,62 @@ constexpr double kWgs84Flattening = 1.0 / 298.257223563;
 constexpr double kMinLatitudeCosine = 1e-6;
 constexpr double kMaxLatitude = 89.9;
 
+// PROJ's geodesics on the WGS84 ellipsoid, loaded with PROJ on the first
+// distance asked for (the address lookup has usually loaded PROJ by then).
+#define GEODESIC_FUNCTIONS(X) X(geod_init) X(geod_inverse)
+
+struct GeodesicFunctions {
+    GEODESIC_FUNCTIONS(KOVRA_LAZY_FUNCTION)
+};
+
+bool Fill(CLazyLibrary& library, GeodesicFunctions& table, std::string& error)
+{
+    return GEODESIC_FUNCTIONS(KOVRA_LAZY_RESOLVE) true;
+}
+
+struct Wgs84Geodesics {
+    GeodesicFunctions functions;
+    geod_geodesic ellipsoid {};
+    bool loaded = false;
+};
+
+const Wgs84Geodesics& Geodesics()
+{
+    static const Wgs84Geodesics geodesics = [] {
+        static CLazyLibrary library(KOVRA_PROJ_SONAME);
+        Wgs84Geodesics made;
+        std::string ignored;
+        made.loaded = Fill(library, made.functions, ignored);
+        if (made.loaded) {
+            made.functions.geod_init(&made.ellipsoid, kWgs84SemiMajor, kWgs84Flattening);
+        }
+        return made;
+    }();
+    return geodesics;
+}
+
+// The great circle on the mean sphere, for a machine without PROJ.
+double GreatCircleMetres(const GeoPoint& a, const GeoPoint& b)
+{
+    const double toRadians = kPi / 180.0;
+    const double halfLatitude = std::sin((b.latitude - a.latitude) * toRadians / 2.0);
+    const double halfLongitude = std::sin((b.longitude - a.longitude) * toRadians / 2.0);
+    const double h = halfLatitude * halfLatitude + std::cos(a.latitude * toRadians) * std::cos(b.latitude * toRadians) *
+                                                       halfLongitude * halfLongitude;
+    return 2.0 * kEarthMeanRadiusMetres * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
 }  // namespace
 
 double MapView::GeodesicMetres(const GeoPoint& a, const GeoPoint& b)
 {
-    static const geod_geodesic ellipsoid = [] {
-        geod_geodesic g{};
-        geod_init(&g, kWgs84SemiMajor, kWgs84Flattening);
-        return g;
-    }();
+    const Wgs84Geodesics& geodesics = Geodesics();
+    if (!geodesics.loaded) {
+        return GreatCircleMetres(a, b);
+    }
     double metres = 0.0;
-    geod_inverse(&ellipsoid, a.latitude, a.longitude, b.latitude, b.longitude, &metres, nullptr, nullptr);
+    geodesics.functions.geod_inverse(&geodesics.ellipsoid, a.latitude, a.longitude, b.latitude, b.longitude, &metres,
+                                     nullptr, nullptr);
     return metres;
 }
 

@@ -32,7 +32,9 @@ public:
     static constexpr int kMapUnitKilometres = 1;
     static constexpr double kMetresPerMile = 1609.344;
 
-    // Geodesic metres between two points on the WGS84 ellipsoid.
+    // Geodesic metres between two points on the WGS84 ellipsoid (by PROJ,
+    // loaded on the first call; where it cannot be, the great circle on the
+    // mean sphere).
     static double GeodesicMetres(const GeoPoint& a, const GeoPoint& b);
 
     int MapUnit() const { return m_mapUnit; }

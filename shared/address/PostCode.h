@@ -145,6 +145,10 @@ public:
     // transformation's set-up takes a while); every use of the server,
     // from any thread, waits until it is over. Its outcome is logged.
     static void StartQuestDLLSetup(const std::string& dataFolder);
+    // Makes the thread the next StartQuestDLLSetup runs on, before the
+    // program starts loading its large libraries in the background: a
+    // thread made while another loads a library waits for that load.
+    static void ReserveSetUpThread();
     static void RemoveQuestDLL();
     static bool ConvertETRS89LatandLongToOSGB36EandN(double latitude, double longitude, unsigned int* easting,
                                                      unsigned int* northing);

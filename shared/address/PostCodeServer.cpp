@@ -5,10 +5,12 @@
 #include "shared/grid/WholeMetres.h"
 #include "shared/log/Log.h"
 #include "shared/postcode/PostcodeAddressDatabase.h"
+#include "platform/threads/ReservedThread.h"
 
 #include <cmath>
 #include <future>
 #include <limits>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -26,6 +28,9 @@ constexpr size_t kOutwardCodeLength = 4;
 // the server waits for it first (which also makes what it set visible).
 std::mutex g_setUpLock;
 std::shared_future<bool> g_setUp;
+// The thread the next set-up runs on; made ahead by ReserveSetUpThread or
+// by the set-up itself. Its end is waited for at the program's exit.
+std::unique_ptr<platform::ReservedThread> g_setUpThread;
 
 }  // namespace
 
@@ -34,11 +39,26 @@ long CPostCode::s_datum = 0;
 double CPostCode::s_dblOrthoHeight = 0.0;
 double CPostCode::s_dblEllipsoidalHeight = 0.0;
 
+void CPostCode::ReserveSetUpThread()
+{
+    std::lock_guard lock(g_setUpLock);
+    if (!g_setUpThread) {
+        g_setUpThread = std::make_unique<platform::ReservedThread>();
+    }
+}
+
 void CPostCode::StartQuestDLLSetup(const std::string& dataFolder)
 {
     AwaitServerSetUp();
     std::lock_guard lock(g_setUpLock);
-    g_setUp = std::async(std::launch::async, [dataFolder] { return SetUpServer(dataFolder); }).share();
+    auto setUp = std::make_shared<std::packaged_task<bool()>>([dataFolder] { return SetUpServer(dataFolder); });
+    g_setUp = setUp->get_future().share();
+    const auto run = [setUp] { (*setUp)(); };
+    if (!g_setUpThread || !g_setUpThread->Run(run)) {
+        // The thread of an earlier set-up (over: it was waited for) goes.
+        g_setUpThread = std::make_unique<platform::ReservedThread>();
+        g_setUpThread->Run(run);
+    }
 }
 
 void CPostCode::AwaitServerSetUp()

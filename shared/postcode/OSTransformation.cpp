@@ -2,6 +2,7 @@
 
 #include "shared/log/Log.h"
 #include "shared/util/RegistryFuncs.h"
+#include "platform/loader/LazyLibrary.h"
 
 #include <proj.h>
 
@@ -15,9 +16,67 @@ constexpr const char* kBritishNationalGrid = "EPSG:27700";
 constexpr long kGreatBritain = 0;
 constexpr const char* kOstn15GridFile = "uk_os_OSTN15_NTv2_OSGBtoETRS.tif";
 
+// What the server calls of PROJ, loaded with the library when the first
+// server is made.
+#define PROJ_FUNCTIONS(X)                                                                                              \
+    X(proj_context_create)                                                                                             \
+    X(proj_context_destroy)                                                                                            \
+    X(proj_context_set_enable_network)                                                                                 \
+    X(proj_context_set_file_finder)                                                                                    \
+    X(proj_context_get_user_writable_directory)                                                                        \
+    X(proj_log_level)                                                                                                  \
+    X(proj_create)                                                                                                     \
+    X(proj_destroy)                                                                                                    \
+    X(proj_create_operation_factory_context)                                                                           \
+    X(proj_operation_factory_context_set_grid_availability_use)                                                        \
+    X(proj_operation_factory_context_set_allow_use_intermediate_crs)                                                   \
+    X(proj_operation_factory_context_set_spatial_criterion)                                                            \
+    X(proj_operation_factory_context_destroy)                                                                          \
+    X(proj_create_operations)                                                                                          \
+    X(proj_list_get_count)                                                                                             \
+    X(proj_list_get)                                                                                                   \
+    X(proj_list_destroy)                                                                                               \
+    X(proj_coordoperation_is_instantiable)                                                                             \
+    X(proj_coordoperation_has_ballpark_transformation)                                                                 \
+    X(proj_coordoperation_get_grid_used_count)                                                                         \
+    X(proj_coordoperation_get_grid_used)                                                                               \
+    X(proj_normalize_for_visualization)                                                                                \
+    X(proj_get_name)                                                                                                   \
+    X(proj_get_area_of_use)                                                                                            \
+    X(proj_errno_reset)                                                                                                \
+    X(proj_errno)                                                                                                      \
+    X(proj_trans)                                                                                                      \
+    X(proj_coord)
+
+struct ProjFunctions {
+    PROJ_FUNCTIONS(KOVRA_LAZY_FUNCTION)
+};
+
+bool Fill(platform::CLazyLibrary& library, ProjFunctions& table, std::string& error)
+{
+    return PROJ_FUNCTIONS(KOVRA_LAZY_RESOLVE) true;
+}
+
+// PROJ's functions, filled once, on the first server's making (by
+// whichever thread makes it); a server exists only once they are.
+ProjFunctions g_proj;
+
+// Loads PROJ on the first call; false, with the reason, when it cannot be
+// used.
+bool LoadProj(std::string& error)
+{
+    static platform::CLazyLibrary library(KOVRA_PROJ_SONAME);
+    static std::string loadError;
+    static const bool loaded = Fill(library, g_proj, loadError);
+    error = loadError;
+    return loaded;
+}
+
+const ProjFunctions& Proj() { return g_proj; }
+
 // Owns one PROJ object.
 struct PjDeleter {
-    void operator()(PJ* pj) const { proj_destroy(pj); }
+    void operator()(PJ* pj) const { Proj().proj_destroy(pj); }
 };
 using PjPtr = std::unique_ptr<PJ, PjDeleter>;
 
@@ -64,14 +123,14 @@ struct CProjOSTransformation::Impl {
     void UseGridFolderSetting()
     {
         gridFolder = CRegistryFuncs::GetRegistryStr(HKEY_LOCAL_MACHINE, s_sGridFolderKey, s_sGridFolderValue, "");
-        proj_context_set_file_finder(context, gridFolder.empty() ? nullptr : &FindInGridFolder, this);
+        Proj().proj_context_set_file_finder(context, gridFolder.empty() ? nullptr : &FindInGridFolder, this);
     }
 
     ~Impl()
     {
         operation.reset();
         if (context != nullptr) {
-            proj_context_destroy(context);
+            Proj().proj_context_destroy(context);
         }
     }
 
@@ -79,9 +138,9 @@ struct CProjOSTransformation::Impl {
     // fails or gives a value that is not finite.
     bool Transform(PJ_DIRECTION direction, double x, double y, double z, double& outX, double& outY)
     {
-        proj_errno_reset(operation.get());
-        const PJ_COORD out = proj_trans(operation.get(), direction, proj_coord(x, y, z, 0));
-        if (proj_errno(operation.get()) != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y)) {
+        Proj().proj_errno_reset(operation.get());
+        const PJ_COORD out = Proj().proj_trans(operation.get(), direction, Proj().proj_coord(x, y, z, 0));
+        if (Proj().proj_errno(operation.get()) != 0 || !std::isfinite(out.xy.x) || !std::isfinite(out.xy.y)) {
             return false;
         }
         outX = out.xy.x;
@@ -92,68 +151,73 @@ struct CProjOSTransformation::Impl {
     // The best instantiable, non-ballpark operation from ETRS89 to the grid.
     bool ChooseOperation()
     {
-        PjPtr source(proj_create(context, kETRS89));
-        PjPtr target(proj_create(context, kBritishNationalGrid));
+        PjPtr source(Proj().proj_create(context, kETRS89));
+        PjPtr target(Proj().proj_create(context, kBritishNationalGrid));
         if (!source || !target) {
             return false;
         }
-        PJ_OPERATION_FACTORY_CONTEXT* factory = proj_create_operation_factory_context(context, nullptr);
+        PJ_OPERATION_FACTORY_CONTEXT* factory = Proj().proj_create_operation_factory_context(context, nullptr);
         if (factory == nullptr) {
             return false;
         }
-        proj_operation_factory_context_set_grid_availability_use(
+        Proj().proj_operation_factory_context_set_grid_availability_use(
             context, factory, PROJ_GRID_AVAILABILITY_DISCARD_OPERATION_IF_MISSING_GRID);
         // Without the grid there is no direct transformation: PROJ reaches
         // the grid's datum through WGS84 (the Helmert of OSGB36 to WGS84).
-        proj_operation_factory_context_set_allow_use_intermediate_crs(context, factory,
+        Proj().proj_operation_factory_context_set_allow_use_intermediate_crs(context, factory,
                                                                       PROJ_INTERMEDIATE_CRS_USE_ALWAYS);
-        proj_operation_factory_context_set_spatial_criterion(context, factory,
+        Proj().proj_operation_factory_context_set_spatial_criterion(context, factory,
                                                              PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
-        PJ_OBJ_LIST* list = proj_create_operations(context, source.get(), target.get(), factory);
-        proj_operation_factory_context_destroy(factory);
+        PJ_OBJ_LIST* list = Proj().proj_create_operations(context, source.get(), target.get(), factory);
+        Proj().proj_operation_factory_context_destroy(factory);
         if (list == nullptr) {
             return false;
         }
-        const int count = proj_list_get_count(list);
+        const int count = Proj().proj_list_get_count(list);
         for (int i = 0; i < count && !operation; ++i) {
-            PjPtr candidate(proj_list_get(context, list, i));
-            if (!candidate || !proj_coordoperation_is_instantiable(context, candidate.get()) ||
-                proj_coordoperation_has_ballpark_transformation(context, candidate.get())) {
+            PjPtr candidate(Proj().proj_list_get(context, list, i));
+            if (!candidate || !Proj().proj_coordoperation_is_instantiable(context, candidate.get()) ||
+                Proj().proj_coordoperation_has_ballpark_transformation(context, candidate.get())) {
                 continue;
             }
-            PjPtr normalised(proj_normalize_for_visualization(context, candidate.get()));
+            PjPtr normalised(Proj().proj_normalize_for_visualization(context, candidate.get()));
             if (!normalised) {
                 continue;
             }
-            const char* text = proj_get_name(candidate.get());
+            const char* text = Proj().proj_get_name(candidate.get());
             name = text != nullptr ? text : "";
-            usesGrid = proj_coordoperation_get_grid_used_count(context, candidate.get()) > 0;
+            usesGrid = Proj().proj_coordoperation_get_grid_used_count(context, candidate.get()) > 0;
             const char* fullName = nullptr;
-            const bool named = usesGrid && proj_coordoperation_get_grid_used(context, candidate.get(), 0, nullptr,
+            const bool named = usesGrid && Proj().proj_coordoperation_get_grid_used(context, candidate.get(), 0, nullptr,
                                                                              &fullName, nullptr, nullptr, nullptr,
                                                                              nullptr, nullptr);
             gridPath = named && fullName != nullptr ? fullName : "";
-            if (!proj_get_area_of_use(context, candidate.get(), &area.west, &area.south, &area.east, &area.north,
+            if (!Proj().proj_get_area_of_use(context, candidate.get(), &area.west, &area.south, &area.east, &area.north,
                                       nullptr) ||
                 area.west < -180.0) {
                 area = AreaOfUse{-180.0, -90.0, 180.0, 90.0};
             }
             operation = std::move(normalised);
         }
-        proj_list_destroy(list);
+        Proj().proj_list_destroy(list);
         return static_cast<bool>(operation);
     }
 };
 
 std::unique_ptr<CProjOSTransformation> CProjOSTransformation::Create()
 {
+    std::string error;
+    if (!LoadProj(error)) {
+        CLog::AddToLog(CLog::Error, "CProjOSTransformation::Create() %s", error.c_str());
+        return nullptr;
+    }
     auto impl = std::make_unique<Impl>();
-    impl->context = proj_context_create();
+    impl->context = Proj().proj_context_create();
     if (impl->context == nullptr) {
         return nullptr;
     }
-    proj_log_level(impl->context, PJ_LOG_NONE);
-    proj_context_set_enable_network(impl->context, 0);
+    Proj().proj_log_level(impl->context, PJ_LOG_NONE);
+    Proj().proj_context_set_enable_network(impl->context, 0);
     return std::unique_ptr<CProjOSTransformation>(new CProjOSTransformation(std::move(impl)));
 }
 
@@ -188,7 +252,7 @@ long CProjOSTransformation::SetArea(long area)
         CLog::AddToLog(CLog::Info, "CProjOSTransformation::SetArea() Grid conversions by %s (grid %s)",
                        m_impl->name.c_str(), m_impl->gridPath.c_str());
     } else {
-        const char* userFolder = proj_context_get_user_writable_directory(m_impl->context, 0);
+        const char* userFolder = Proj().proj_context_get_user_writable_directory(m_impl->context, 0);
         CLog::AddToLog(CLog::Warning,
                        "CProjOSTransformation::SetArea() OSTN15 grid %s not found, grid conversions by %s "
                        "(metres out). For exact conversions put the file in PROJ's data folder %s or in the "

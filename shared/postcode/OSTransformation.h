@@ -57,7 +57,8 @@ public:
     static constexpr const char* s_sGridFolderKey = "PostcodeServer";
     static constexpr const char* s_sGridFolderValue = "GridFolder";
 
-    // Null when PROJ cannot give a context.
+    // PROJ is loaded by the first call (not at the program's start). Null
+    // when PROJ cannot be loaded (the reason is logged) or give a context.
     static std::unique_ptr<CProjOSTransformation> Create();
     ~CProjOSTransformation() override;
 

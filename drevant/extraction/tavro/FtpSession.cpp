@@ -1,5 +1,9 @@
 #include "drevant/extraction/tavro/FtpSession.h"
 
+#include "platform/loader/LazyLibrary.h"
+
+// Calls go through the table of curl's functions below, which the checking
+// macros of curl's header cannot wrap: the build sets CURL_DISABLE_TYPECHECK.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -22,14 +26,55 @@ constexpr long kLowSpeedSeconds = 60;
 constexpr long kFirstCompletionReply = 200;
 constexpr long kLastCompletionReply = 299;
 
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+// What a session calls of libcurl, loaded with the library by the first
+// session (an upload is rare: the library and the many it needs stay out
+// of the program's start).
+#define CURL_FUNCTIONS(X)                                                                                              \
+    X(curl_global_init)                                                                                                \
+    X(curl_easy_init)                                                                                                  \
+    X(curl_easy_cleanup)                                                                                               \
+    X(curl_easy_reset)                                                                                                 \
+    X(curl_easy_setopt)                                                                                                \
+    X(curl_easy_perform)                                                                                               \
+    X(curl_easy_getinfo)                                                                                               \
+    X(curl_easy_strerror)                                                                                              \
+    X(curl_easy_escape)                                                                                                \
+    X(curl_free)
+
+struct CurlFunctions {
+    CURL_FUNCTIONS(KOVRA_LAZY_FUNCTION)
 };
 
-void EnsureCurl()
+bool Fill(platform::CLazyLibrary& library, CurlFunctions& table, std::string& error)
 {
-    static CurlGlobal global;
+    return CURL_FUNCTIONS(KOVRA_LAZY_RESOLVE) true;
 }
+
+// curl's functions, filled once, by the first session; a session has a
+// handle only once they are.
+CurlFunctions g_curl;
+
+// Loads libcurl and sets it up on the first call; false, with the reason,
+// when it cannot be used.
+bool LoadCurl(std::string& error)
+{
+    static platform::CLazyLibrary library(KOVRA_CURL_SONAME);
+    static std::string loadError;
+    static const bool loaded = [] {
+        if (!Fill(library, g_curl, loadError)) {
+            return false;
+        }
+        if (g_curl.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            loadError = "the library " + library.Soname() + " cannot be set up";
+            return false;
+        }
+        return true;
+    }();
+    error = loadError;
+    return loaded;
+}
+
+const CurlFunctions& Curl() { return g_curl; }
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -39,14 +84,18 @@ struct FileCloser {
 
 CFtpSession::CFtpSession(SFtpLogin login) : m_login(std::move(login))
 {
-    EnsureCurl();
-    m_curl = curl_easy_init();
+    std::string error;
+    if (!LoadCurl(error)) {
+        m_lastError = error;
+        return;
+    }
+    m_curl = Curl().curl_easy_init();
 }
 
 CFtpSession::~CFtpSession()
 {
     if (m_curl != nullptr) {
-        curl_easy_cleanup(m_curl);
+        Curl().curl_easy_cleanup(m_curl);
     }
     std::fill(m_login.password.begin(), m_login.password.end(), '\0');
 }
@@ -63,35 +112,35 @@ std::string CFtpSession::Url(const std::string& remoteName) const
 {
     std::string path;
     if (!remoteName.empty()) {
-        char* escaped = curl_easy_escape(m_curl, remoteName.c_str(), static_cast<int>(remoteName.size()));
+        char* escaped = Curl().curl_easy_escape(m_curl, remoteName.c_str(), static_cast<int>(remoteName.size()));
         path = escaped != nullptr ? escaped : "";
-        curl_free(escaped);
+        Curl().curl_free(escaped);
     }
     return "ftp://" + m_login.server + "/" + path;
 }
 
 void CFtpSession::Reset()
 {
-    curl_easy_reset(m_curl);
-    curl_easy_setopt(m_curl, CURLOPT_USERNAME, m_login.user.c_str());
-    curl_easy_setopt(m_curl, CURLOPT_PASSWORD, m_login.password.c_str());
-    curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
-    curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(m_curl, CURLOPT_FTP_RESPONSE_TIMEOUT, kResponseTimeoutSeconds);
-    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
-    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
-    curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    Curl().curl_easy_reset(m_curl);
+    Curl().curl_easy_setopt(m_curl, CURLOPT_USERNAME, m_login.user.c_str());
+    Curl().curl_easy_setopt(m_curl, CURLOPT_PASSWORD, m_login.password.c_str());
+    Curl().curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
+    Curl().curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT, 0L);
+    Curl().curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    Curl().curl_easy_setopt(m_curl, CURLOPT_FTP_RESPONSE_TIMEOUT, kResponseTimeoutSeconds);
+    Curl().curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
+    Curl().curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    Curl().curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "ftp");
 }
 
 bool CFtpSession::Perform(bool needCompletion)
 {
-    const CURLcode result = curl_easy_perform(m_curl);
+    const CURLcode result = Curl().curl_easy_perform(m_curl);
     long reply = 0;
-    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply);
+    Curl().curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply);
     if (result != CURLE_OK) {
-        m_lastError = curl_easy_strerror(result);
+        m_lastError = Curl().curl_easy_strerror(result);
         if (reply > 0) {
             m_lastError += " (server reply " + std::to_string(reply) + ")";
         }
@@ -107,7 +156,9 @@ bool CFtpSession::Perform(bool needCompletion)
 bool CFtpSession::Connect()
 {
     if (m_curl == nullptr) {
-        m_lastError = "no FTP client";
+        if (m_lastError.empty()) {
+            m_lastError = "no FTP client";
+        }
         return false;
     }
     if (!IsUsableServer(m_login.server)) {
@@ -116,8 +167,8 @@ bool CFtpSession::Connect()
     }
     for (m_attempts = 1; m_attempts <= kConnectAttempts; ++m_attempts) {
         Reset();
-        curl_easy_setopt(m_curl, CURLOPT_URL, Url("").c_str());
-        curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+        Curl().curl_easy_setopt(m_curl, CURLOPT_URL, Url("").c_str());
+        Curl().curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
         if (Perform(false)) {
             return true;
         }
@@ -135,10 +186,10 @@ std::optional<std::string> CFtpSession::Put(const std::filesystem::path& file, c
         return m_lastError = "cannot read " + file.filename().string();
     }
     Reset();
-    curl_easy_setopt(m_curl, CURLOPT_URL, Url(remoteName).c_str());
-    curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_READDATA, input.get());
-    curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    Curl().curl_easy_setopt(m_curl, CURLOPT_URL, Url(remoteName).c_str());
+    Curl().curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
+    Curl().curl_easy_setopt(m_curl, CURLOPT_READDATA, input.get());
+    Curl().curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
     if (!Perform(true)) {
         return m_lastError;
     }

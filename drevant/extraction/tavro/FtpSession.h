@@ -8,6 +8,8 @@
 //   or curl output (verbose is never switched on) carries it.
 // - Put reports every failure: curl's result and the server's reply are
 //   both checked, so a refused or cut-off upload is never taken as sent.
+// - libcurl is loaded by the first session, not at the program's start; a
+//   session made when it cannot be loaded refuses to connect, saying why.
 #pragma once
 
 #include <filesystem>

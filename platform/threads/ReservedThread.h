@@ -1,0 +1,44 @@
+// A thread made ahead of the one task it will run, for work whose details
+// are known only later but whose thread must exist before then: while any
+// thread loads a library the dynamic loader holds a lock that making a
+// thread also needs, so a thread made while the program loads its large
+// libraries in the background waits for that load.
+//
+// Invariants:
+// - The thread exists from construction (unless the system refused one:
+//   then Run runs its task on a thread made then).
+// - It runs at most one task, the one given to the first Run.
+// - The destructor ends a thread that was never given a task and waits for
+//   a task under way to finish.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+class ReservedThread {
+public:
+    ReservedThread();
+    ~ReservedThread();
+    ReservedThread(const ReservedThread&) = delete;
+    ReservedThread& operator=(const ReservedThread&) = delete;
+
+    // Hands the thread its task; false, the task not run, when it was
+    // given one before.
+    bool Run(std::function<void()> task);
+
+private:
+    void Wait();
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::function<void()> m_task;
+    bool m_given = false;
+    bool m_closing = false;
+    std::thread m_thread;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/threads/ReservedThread.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+using platform::ReservedThread;
+
+std::ptrdiff_t ThreadsOfThisProcess()
+{
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                         std::filesystem::directory_iterator());
+}
+
+TEST(ReservedThreadTest, TheTaskRunsOnTheThreadMadeAtConstruction)
+{
+    const auto before = ThreadsOfThisProcess();
+    ReservedThread reserved;
+    const auto made = ThreadsOfThisProcess();
+    EXPECT_EQ(made, before + 1);
+
+    std::promise<std::thread::id> ranOn;
+    ASSERT_TRUE(reserved.Run([&] { ranOn.set_value(std::this_thread::get_id()); }));
+    EXPECT_LE(ThreadsOfThisProcess(), made) << "Run makes no thread of its own";
+    EXPECT_NE(ranOn.get_future().get(), std::this_thread::get_id());
+}
+
+TEST(ReservedThreadTest, OnlyTheFirstTaskRuns)
+{
+    int runs = 0;
+    {
+        ReservedThread reserved;
+        EXPECT_TRUE(reserved.Run([&] { ++runs; }));
+        EXPECT_FALSE(reserved.Run([&] { runs += 10; }));
+    }  // the destructor waits for the task
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(ReservedThreadTest, AThreadNeverGivenATaskEndsWithItsOwner)
+{
+    const auto before = ThreadsOfThisProcess();
+    { ReservedThread reserved; }
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
+}
+
+}  // namespace
