@@ -699,7 +699,11 @@ bool MapLayer::SetFeaturePoint(long id, const GeoPoint& point)
         return false;
     }
     if (feature->m_kind == MapFeature::Kind::Symbol || feature->m_kind == MapFeature::Kind::Text) {
-        feature->m_lines = {{point}};
+        if (feature->m_lines.size() == 1 && feature->m_lines.front().size() == 1) {
+            feature->m_lines.front().front() = point;  // a unit's move allocates nothing
+        } else {
+            feature->m_lines = {{point}};
+        }
     } else {
         // Other features move whole, by the offset from their centre.
         const GeoPoint from = feature->Point();

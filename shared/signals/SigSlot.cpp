@@ -260,28 +260,33 @@ std::uint8_t CBaseSignal::GetSlotPriority(const CBaseSlot* slot) const
 
 namespace {
 
-// A send's copy of the next entries of its list with their slots' guards,
-// taken under one lock, so that the slots of a send cost one lock per batch
-// instead of two per slot. The copy is the list itself while the core's
-// generation is the one it was taken at; once that changes the send copies
-// again after the position it reached. The guards it holds keep only the
-// guards alive, never the slots: a slot is touched only once its guard let
-// the send in.
+// A send's copy of the next entries of its list that take its topics, with
+// their slots' guards, taken under one lock, so that the slots of a send
+// cost one lock per batch instead of two per slot, and a slot that does not
+// take the send's topics costs nothing but a look at its topics. The copy
+// is the list itself while the core's generation is the one it was taken
+// at; once that changes the send copies again after the position it
+// reached. The guards it holds keep only the guards alive, never the
+// slots: a slot is called only once its guard let the send in.
 class CSendBatch {
 public:
     static constexpr std::size_t s_nCapacity = 16;
 
-    // Copies the entries from first on, with guardOf(slot) giving each
-    // slot's guard; with the connection lock held.
-    template <class GuardOf>
-    void Take(const CSignalCore& core, std::vector<CEntry>::const_iterator first, GuardOf guardOf)
+    // Copies the entries from first on whose slots admit(slot) gives a
+    // guard for (null: the slot does not take the send); with the
+    // connection lock held.
+    template <class Admit>
+    void Take(const CSignalCore& core, std::vector<CEntry>::const_iterator first, Admit admit)
     {
         Release();
-        m_nCount = std::min<std::size_t>(s_nCapacity, static_cast<std::size_t>(core.entries.end() - first));
-        for (std::size_t i = 0; i < m_nCount; ++i, ++first) {
-            m_items[i].entry = *first;
-            m_items[i].guard = guardOf(*first->slot);
+        for (; first != core.entries.end() && m_nCount < s_nCapacity; ++first) {
+            if (const std::shared_ptr<CSlotGuard>* guard = admit(*first->slot)) {
+                m_items[m_nCount].entry = *first;
+                m_items[m_nCount].guard = *guard;
+                ++m_nCount;
+            }
         }
+        m_bToTheEnd = first == core.entries.end();
         m_nGeneration = core.generation.load(std::memory_order_relaxed);
     }
 
@@ -296,6 +301,12 @@ public:
         return core.generation.load(std::memory_order_acquire) == m_nGeneration;
     }
     bool IsEmpty() const { return m_nCount == 0; }
+    // True when every entry of the copy was visited, the copy went to the
+    // end of the list and the list is as it was: the send is over.
+    bool IsOver(const CSignalCore& core) const
+    {
+        return m_nNext == m_nCount && m_bToTheEnd && IsUnchanged(core);
+    }
 
     // The next entry; its guard passes to the caller.
     CEntry Next(std::shared_ptr<CSlotGuard>& guard)
@@ -322,12 +333,13 @@ private:
     std::array<Item, s_nCapacity> m_items;
     std::size_t m_nNext = 0;
     std::size_t m_nCount = 0;
+    bool m_bToTheEnd = false;
     std::uint64_t m_nGeneration = 0;
 };
 
 }  // namespace
 
-bool CBaseSignal::SendToSlots(Invoke invoke, void* context)
+bool CBaseSignal::SendToSlots(Invoke invoke, void* context, std::uint32_t topics)
 {
     // Nothing of *this is touched after this line: a slot may destroy the
     // signal while it runs.
@@ -341,8 +353,15 @@ bool CBaseSignal::SendToSlots(Invoke invoke, void* context)
         return !core->destroyed && it != core->entries.end() && it->serial == entry.serial;
     };
 
+    auto admit = [topics](const CBaseSlot& slot) -> const std::shared_ptr<CSlotGuard>* {
+        return slot.Takes(topics) ? &slot.m_guard : nullptr;
+    };
+
     for (;;) {
         if (!batch.IsCurrent(*core)) {
+            if (started && batch.IsOver(*core)) {
+                return false;
+            }
             Lock lock(g_connectionLock);
             if (core->destroyed) {
                 return false;
@@ -350,7 +369,7 @@ bool CBaseSignal::SendToSlots(Invoke invoke, void* context)
             const auto first = started ? std::upper_bound(core->entries.cbegin(), core->entries.cend(),
                                                           reached, sigslot_detail::ComesBefore)
                                        : core->entries.cbegin();
-            batch.Take(*core, first, [](const CBaseSlot& slot) -> const auto& { return slot.m_guard; });
+            batch.Take(*core, first, admit);
             if (batch.IsEmpty()) {
                 return false;
             }
@@ -383,13 +402,15 @@ CBaseSlot::CBaseSlot() : m_guard(std::make_shared<sigslot_detail::CSlotGuard>())
 
 CBaseSlot::CBaseSlot(const CBaseSlot& other) : CBaseSlot()
 {
-    m_guard->SetMode(other.GetReentrancyMode());
+    *this = other;
 }
 
 CBaseSlot& CBaseSlot::operator=(const CBaseSlot& other)
 {
     if (this != &other) {
         m_guard->SetMode(other.GetReentrancyMode());
+        Lock lock(g_connectionLock);
+        m_nTopics = other.m_nTopics;
     }
     return *this;
 }
@@ -407,6 +428,12 @@ void CBaseSlot::SetReentrancyMode(E_SigSlotReentrancyMode mode)
 E_SigSlotReentrancyMode CBaseSlot::GetReentrancyMode() const
 {
     return m_guard->GetMode();
+}
+
+void CBaseSlot::SetTopics(std::uint32_t topics)
+{
+    Lock lock(g_connectionLock);
+    m_nTopics = topics;
 }
 
 void CBaseSlot::DisconnectAll()

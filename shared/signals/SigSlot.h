@@ -26,6 +26,11 @@
 //                           message sent from a worker is never lost.
 // - Destroying a slot waits until no call on another thread is inside it;
 //   a send that reaches a slot being destroyed skips it.
+// - Topics (per slot, optional): a slot that keeps topics (bit flags) is
+//   called only by sends for a topic it keeps (SendFor); a send for topics
+//   no slot keeps passes such a slot by without entering its guard. A slot
+//   that keeps none (the default) is called by every send, as is every slot
+//   by a plain Send.
 // - All connection bookkeeping of every signal and slot is guarded by one
 //   process-wide lock, held only for list edits, never while a slot runs.
 #pragma once
@@ -70,10 +75,10 @@ protected:
     // The slot's priority in this signal, or 128 when it is not connected.
     std::uint8_t GetSlotPriority(const CBaseSlot* slot) const;
 
-    // Calls invoke(slot, context) for each slot in order until one answers
-    // true; true when one did.
+    // Calls invoke(slot, context) for each slot in order that takes the
+    // topics, until one answers true; true when one did.
     using Invoke = bool (*)(CBaseSlot& slot, void* context);
-    bool SendToSlots(Invoke invoke, void* context);
+    bool SendToSlots(Invoke invoke, void* context, std::uint32_t topics);
 
 private:
     friend class CBaseSlot;
@@ -90,13 +95,20 @@ private:
 class CBaseSlot {
 public:
     CBaseSlot();
-    // Copies take the re-entrancy mode only; see ConnectLike.
+    // Copies take the re-entrancy mode and the topics only; see ConnectLike.
     CBaseSlot(const CBaseSlot& other);
     CBaseSlot& operator=(const CBaseSlot& other);
     virtual ~CBaseSlot();
 
     void SetReentrancyMode(E_SigSlotReentrancyMode mode);
     E_SigSlotReentrancyMode GetReentrancyMode() const;
+
+    // Every topic: the slot is called by every send.
+    static constexpr std::uint32_t s_nEveryTopic = ~std::uint32_t {0};
+    // The topics of the sends that call this slot (s_nEveryTopic: all of
+    // them). Sends already walking the list see the change at their next
+    // copy of it.
+    void SetTopics(std::uint32_t topics);
 
     void DisconnectAll();
 
@@ -116,8 +128,12 @@ protected:
 
 private:
     friend class CBaseSignal;
+    // Whether a send for the topics calls this slot; with the connection lock held.
+    bool Takes(std::uint32_t topics) const { return m_nTopics == s_nEveryTopic || (m_nTopics & topics) != 0; }
+
     std::shared_ptr<sigslot_detail::CSlotGuard> m_guard;
     std::vector<sigslot_detail::CSignalCore*> m_signals;  // newest first
+    std::uint32_t m_nTopics = s_nEveryTopic;              // under the connection lock
 };
 
 // A slot receiving the argument types Args; the call answers true when it
@@ -138,10 +154,13 @@ public:
 
     // True when a slot handled the call; false when none did, none was
     // connected, or all were skipped.
-    bool Send(Args... args)
+    bool Send(Args... args) { return SendFor(CBaseSlot::s_nEveryTopic, args...); }
+    // The same, calling only the slots that keep one of the topics and
+    // those that keep none.
+    bool SendFor(std::uint32_t topics, Args... args)
     {
         std::tuple<Args&...> arguments(args...);
-        return SendToSlots(&InvokeSlot, &arguments);
+        return SendToSlots(&InvokeSlot, &arguments, topics);
     }
     bool operator()(Args... args) { return Send(args...); }
 

@@ -4,16 +4,28 @@
 
 namespace drevant {
 
+namespace {
+
+// The topics of a message: the windows that keep it (none for a number
+// outside the table).
+std::uint32_t KeptBy(std::uint32_t id)
+{
+    const platform::AppMessageInfo* info = platform::FindAppMessage(id);
+    return info != nullptr ? info->relayKeptBy : 0;
+}
+
+}  // namespace
+
 void CWindowMessageRelay::Post(platform::AppMessage message)
 {
     RelayedMessage relayed {std::move(message), 0};
-    m_signal.Send(true, relayed);
+    m_signal.SendFor(KeptBy(relayed.message.id), true, relayed);
 }
 
 intptr_t CWindowMessageRelay::Send(platform::AppMessage message)
 {
     RelayedMessage relayed {std::move(message), 0};
-    m_signal.Send(false, relayed);
+    m_signal.SendFor(KeptBy(relayed.message.id), false, relayed);
     return relayed.answer;
 }
 
@@ -21,6 +33,7 @@ CWindowRelaySlot::CWindowRelaySlot(platform::AppWindow window, platform::IDispat
     : m_window(window), m_receiver(receiver), m_slot(this, &CWindowRelaySlot::WindowsMessageRelayHandler)
 {
     m_slot.SetReentrancyMode(eSigSlotNoGuard);
+    m_slot.SetTopics(platform::Window(window));
 }
 
 void CWindowRelaySlot::Connect(CWindowMessageRelay& relay)

@@ -10,8 +10,14 @@
 //
 // Invariants:
 // - Slots connect unguarded at priority 128, so they run in the order the
-//   windows connected, a slot is never skipped, and an emission made while
-//   another thread is inside a slot still reaches every slot.
+//   windows connected, a slot is never skipped for a number its window
+//   keeps, and an emission made while another thread is inside a slot still
+//   reaches every slot that keeps it.
+// - A window's slot keeps its window's flag as its topic and each emission
+//   is for the windows that keep its number, so an emission passes the
+//   slots of the other windows by without entering them (of the many
+//   windows' slots, a message is kept by one or two). A slot of another
+//   kind on the signal, keeping no topics, sees every emission.
 // - A slot never answers "handled": every window sees every message.
 // - Each receiver gets its own copy of the message (payload included), made
 //   on the sender's thread before the emission returns.

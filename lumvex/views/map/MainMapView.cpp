@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using platform::AppMessage;
@@ -218,11 +219,11 @@ bool CMainMapView::IsRelayedMessage(std::uint32_t id)
            id == mainmap::kGotoUserPlace;
 }
 
-bool CMainMapView::WindowsMessageRelayHandler(bool post, const AppMessage& message)
+bool CMainMapView::WindowsMessageRelayHandler(bool post, AppMessage message)
 {
     // Every payload is a copy of its own, so a posted message outlives its sender.
     if (IsRelayedMessage(message.id)) {
-        m_host.ForwardToView(post, message);
+        m_host.ForwardToView(post, std::move(message));
     }
     return false;
 }

@@ -130,7 +130,7 @@ public:
     // ---- messages ----
     // The relay filter: accepts the map's messages, copies the 0x8690
     // rectangle, forwards to the view's window; always false.
-    bool WindowsMessageRelayHandler(bool post, const platform::AppMessage& message);
+    bool WindowsMessageRelayHandler(bool post, platform::AppMessage message);
     static bool IsRelayedMessage(std::uint32_t id);
     // The view's window procedure for the map's messages.
     intptr_t OnMessage(const platform::AppMessage& message);

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -185,12 +186,12 @@ void CMainMapWindow::OnMapProperties()
 
 void CMainMapWindow::Post(platform::AppMessage message)
 {
-    m_view->WindowsMessageRelayHandler(true, message);
+    m_view->WindowsMessageRelayHandler(true, std::move(message));
 }
 
 intptr_t CMainMapWindow::Send(platform::AppMessage message)
 {
-    m_view->WindowsMessageRelayHandler(false, message);
+    m_view->WindowsMessageRelayHandler(false, std::move(message));
     return 0;
 }
 
@@ -205,7 +206,7 @@ intptr_t CMainMapWindow::Handle(const platform::AppMessage& message)
 intptr_t CMainMapWindow::ForwardToView(bool post, platform::AppMessage message)
 {
     if (post) {
-        platform::ui::PostCall(this, [this, message] { Handle(message); });
+        platform::ui::PostCall(this, [this, message = std::move(message)] { Handle(message); });
         return 0;
     }
     intptr_t result = 0;

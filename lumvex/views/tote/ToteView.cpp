@@ -24,6 +24,8 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 using namespace tote;
 using Completion = NPhoneGlobals::E_OutboundCallCompletionType;
@@ -58,35 +60,30 @@ constexpr HighlightRange kHighlights[] = {
 };
 
 
-// The units of a collection for a walk in id order: the resources come in
-// that order too, so each look-up takes the next unit or two; an id out of
-// that order is looked up in the collection.
-class CUnitsInIdOrder {
+// The units of a collection, indexed by id for one walk of the resources
+// (which come in the resource collection's own order, not the units'): a
+// look-up is one hash, where the collection's would search its tree under
+// its lock; an id the index lacks is looked up in the collection.
+class CUnitsById {
 public:
-    explicit CUnitsInIdOrder(const CVehicleCollection& vehicles) : m_vehicles(vehicles)
+    explicit CUnitsById(const CVehicleCollection& vehicles) : m_vehicles(vehicles)
     {
         m_units.reserve(static_cast<std::size_t>(vehicles.Count()));
         vehicles.ForEachVehicle([this](const CVehicle& unit) {
-            m_units.push_back(&unit);
+            m_units.emplace(unit.GetUniqueId(), &unit);
             return true;
         });
     }
 
-    const CVehicle* Find(const std::string& id)
+    const CVehicle* Find(const std::string& id) const
     {
-        while (m_next < m_units.size() && m_units[m_next]->GetUniqueId() < id) {
-            ++m_next;
-        }
-        if (m_next < m_units.size() && m_units[m_next]->GetUniqueId() == id) {
-            return m_units[m_next];
-        }
-        return m_vehicles.GetVehicleWithId(id);
+        const auto found = m_units.find(id);
+        return found != m_units.end() ? found->second : m_vehicles.GetVehicleWithId(id);
     }
 
 private:
     const CVehicleCollection& m_vehicles;
-    std::vector<const CVehicle*> m_units;
-    std::size_t m_next = 0;
+    std::unordered_map<std::string_view, const CVehicle*> m_units;  // ids held by the units
 };
 
 // The shared record of a message of `Id`; null when there is none.
@@ -270,7 +267,7 @@ void CSuperToteView::OnToteNotifyResourcesUpdate(bool rebuild)
             withRow.insert(name);
         }
     }
-    CUnitsInIdOrder units(*vehicles);
+    const CUnitsById units(*vehicles);
     for (const auto& resource : resources->GetResources()) {
         if (withRow.count(resource->GetId()) != 0) {
             continue;

@@ -236,6 +236,77 @@ TEST_F(SigSlotTest, EditsDuringALongSendActLikeAListWalk)
     EXPECT_EQ(m_log.Ids(), expected);
 }
 
+// Topics: a send for some topics calls, in list order, the slots that keep
+// one of them and those that keep none; a plain send calls every slot. Over
+// more slots than one copy of the list holds, most not taking the send.
+TEST_F(SigSlotTest, SendForTopicsCallsTheSlotsThatKeepOneAndThoseThatKeepNone)
+{
+    constexpr int kReceivers = 40;
+    auto topicsOf = [](int id) { return id % 10 == 0 ? CBaseSlot::s_nEveryTopic : std::uint32_t {1} << (id % 3); };
+    for (int id = 0; id < kReceivers; ++id) {
+        Receiver& receiver = Make(id);
+        receiver.m_slot.SetTopics(topicsOf(id));
+        m_relay.Connect(receiver.m_slot, 128);
+    }
+    struct Case {
+        std::uint32_t topics;
+        bool every;  // a plain Send
+    };
+    for (const Case c : {Case {0b010, false}, Case {0b101, false}, Case {0, false}, Case {0, true}}) {
+        std::vector<int> expected;
+        for (int id = 0; id < kReceivers; ++id) {
+            if (c.every || topicsOf(id) == CBaseSlot::s_nEveryTopic || (topicsOf(id) & c.topics) != 0) {
+                expected.push_back(id);
+            }
+        }
+        const int before = static_cast<int>(m_log.Ids().size());
+        if (c.every) {
+            SendRelay(m_relay);
+        } else {
+            m_relay.SendFor(c.topics, true, 0x8000, 1, -1);
+        }
+        const std::vector<int> all = m_log.Ids();
+        EXPECT_EQ(std::vector<int>(all.begin() + before, all.end()), expected) << "topics " << c.topics;
+    }
+}
+
+// Edits made during a send for a topic act as in a plain send's walk, also
+// where the send had already looked past the last slot taking it: a slot
+// disconnected before its turn is not called, one connected after the
+// position reached is, if it takes the topic.
+TEST_F(SigSlotTest, EditsDuringASendForATopicActLikeAListWalk)
+{
+    constexpr std::uint32_t kTopic = 0b01;
+    constexpr std::uint32_t kOther = 0b10;
+    Receiver& editor = Make(1);
+    Receiver& skipped = Make(2);
+    Receiver& dropped = Make(3);
+    Receiver& lateTaker = Make(4);
+    Receiver& lateOther = Make(5);
+    Receiver& last = Make(6);  // connected by the last slot taking the topic
+    editor.m_slot.SetTopics(kTopic);
+    skipped.m_slot.SetTopics(kOther);
+    dropped.m_slot.SetTopics(kTopic);
+    lateTaker.m_slot.SetTopics(kTopic);
+    lateOther.m_slot.SetTopics(kOther);
+    last.m_slot.SetTopics(kTopic);
+    m_relay.Connect(editor.m_slot, 128);
+    m_relay.Connect(skipped.m_slot, 128);
+    m_relay.Connect(dropped.m_slot, 128);
+    editor.m_action = [&] {
+        m_relay.Disconnect(dropped.m_slot);
+        m_relay.Connect(lateOther.m_slot, 128);
+        m_relay.Connect(lateTaker.m_slot, 128);
+        return false;
+    };
+    lateTaker.m_action = [&] {
+        m_relay.Connect(last.m_slot, 128);
+        return false;
+    };
+    m_relay.SendFor(kTopic, true, 0x8000, 1, -1);
+    EXPECT_EQ(m_log.Ids(), (std::vector<int> {1, 4, 6}));
+}
+
 // A slot that sends the same signal from inside its own call: the inner
 // send reaches it again only when the mode lets the same thread re-enter.
 TEST_F(SigSlotTest, SameThreadReentryByMode)
