@@ -7,13 +7,15 @@
 // before its first window.
 //
 // A user names the functions it calls in a table whose members have the
-// library's own function types and names (KOVRA_LAZY_FUNCTION), and fills it
-// from the library in one call (KOVRA_LAZY_RESOLVE):
+// library's own function types and names (KOVRA_LAZY_FUNCTION), fills it
+// from the library in one call (KOVRA_LAZY_RESOLVE), and keeps the table
+// with its library in a CLazyFunctions, which fills it on first use:
 //
 //   #define CURL_FUNCTIONS(X) X(curl_easy_init) X(curl_easy_cleanup)
 //   struct CurlFunctions { CURL_FUNCTIONS(KOVRA_LAZY_FUNCTION) };
 //   bool Fill(platform::CLazyLibrary& library, CurlFunctions& table, std::string& error)
 //   { return CURL_FUNCTIONS(KOVRA_LAZY_RESOLVE) true; }
+//   platform::CLazyFunctions<CurlFunctions> curl("libcurl.so.4", &Fill);
 //
 // Invariants:
 // - The library is opened at most once, on the first Load, and never closed.
@@ -26,6 +28,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -63,6 +66,35 @@ private:
     std::once_flag m_opened;
     void* m_handle = nullptr;
     std::string m_openError;
+};
+
+// A library's function table, filled by the first Load (whichever thread
+// calls it); later calls answer the first outcome. The filler may also set
+// the library up once its functions are found.
+template <typename Table>
+class CLazyFunctions {
+public:
+    using Filler = bool (*)(CLazyLibrary& library, Table& table, std::string& error);
+
+    CLazyFunctions(std::string soname, Filler fill) : m_library(std::move(soname)), m_fill(fill) {}
+
+    // True when the table is filled; false, with the reason, otherwise.
+    bool Load(std::string& error)
+    {
+        std::call_once(m_filled, [this] { m_loaded = m_fill(m_library, m_table, m_error); });
+        error = m_error;
+        return m_loaded;
+    }
+    // The table, after a Load that answered true.
+    const Table& Functions() const { return m_table; }
+
+private:
+    CLazyLibrary m_library;
+    const Filler m_fill;
+    std::once_flag m_filled;
+    Table m_table;
+    bool m_loaded = false;
+    std::string m_error;
 };
 
 }  // namespace platform

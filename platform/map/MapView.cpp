@@ -33,25 +33,22 @@ bool Fill(CLazyLibrary& library, GeodesicFunctions& table, std::string& error)
     return GEODESIC_FUNCTIONS(KOVRA_LAZY_RESOLVE) true;
 }
 
-struct Wgs84Geodesics {
-    GeodesicFunctions functions;
-    geod_geodesic ellipsoid {};
-    bool loaded = false;
-};
+// PROJ's geodesic functions, loaded on the first distance asked for.
+CLazyFunctions<GeodesicFunctions> g_geodesics(KOVRA_PROJ_SONAME, &Fill);
 
-const Wgs84Geodesics& Geodesics()
+// The WGS84 ellipsoid's geodesics; null when PROJ cannot be loaded.
+const geod_geodesic* Wgs84()
 {
-    static const Wgs84Geodesics geodesics = [] {
-        static CLazyLibrary library(KOVRA_PROJ_SONAME);
-        Wgs84Geodesics made;
+    static const geod_geodesic* const ellipsoid = []() -> const geod_geodesic* {
         std::string ignored;
-        made.loaded = Fill(library, made.functions, ignored);
-        if (made.loaded) {
-            made.functions.geod_init(&made.ellipsoid, kWgs84SemiMajor, kWgs84Flattening);
+        if (!g_geodesics.Load(ignored)) {
+            return nullptr;
         }
-        return made;
+        static geod_geodesic wgs84 {};
+        g_geodesics.Functions().geod_init(&wgs84, kWgs84SemiMajor, kWgs84Flattening);
+        return &wgs84;
     }();
-    return geodesics;
+    return ellipsoid;
 }
 
 // The great circle on the mean sphere, for a machine without PROJ.
@@ -69,13 +66,13 @@ double GreatCircleMetres(const GeoPoint& a, const GeoPoint& b)
 
 double MapView::GeodesicMetres(const GeoPoint& a, const GeoPoint& b)
 {
-    const Wgs84Geodesics& geodesics = Geodesics();
-    if (!geodesics.loaded) {
+    const geod_geodesic* ellipsoid = Wgs84();
+    if (ellipsoid == nullptr) {
         return GreatCircleMetres(a, b);
     }
     double metres = 0.0;
-    geodesics.functions.geod_inverse(&geodesics.ellipsoid, a.latitude, a.longitude, b.latitude, b.longitude, &metres,
-                                     nullptr, nullptr);
+    g_geodesics.Functions().geod_inverse(ellipsoid, a.latitude, a.longitude, b.latitude, b.longitude, &metres, nullptr,
+                                         nullptr);
     return metres;
 }
 

@@ -57,22 +57,11 @@ bool Fill(platform::CLazyLibrary& library, ProjFunctions& table, std::string& er
     return PROJ_FUNCTIONS(KOVRA_LAZY_RESOLVE) true;
 }
 
-// PROJ's functions, filled once, on the first server's making (by
-// whichever thread makes it); a server exists only once they are.
-ProjFunctions g_proj;
+// PROJ's functions, filled by the first server's making (whichever thread
+// makes it); a server exists only once they are.
+platform::CLazyFunctions<ProjFunctions> g_proj(KOVRA_PROJ_SONAME, &Fill);
 
-// Loads PROJ on the first call; false, with the reason, when it cannot be
-// used.
-bool LoadProj(std::string& error)
-{
-    static platform::CLazyLibrary library(KOVRA_PROJ_SONAME);
-    static std::string loadError;
-    static const bool loaded = Fill(library, g_proj, loadError);
-    error = loadError;
-    return loaded;
-}
-
-const ProjFunctions& Proj() { return g_proj; }
+const ProjFunctions& Proj() { return g_proj.Functions(); }
 
 // Owns one PROJ object.
 struct PjDeleter {
@@ -207,7 +196,7 @@ struct CProjOSTransformation::Impl {
 std::unique_ptr<CProjOSTransformation> CProjOSTransformation::Create()
 {
     std::string error;
-    if (!LoadProj(error)) {
+    if (!g_proj.Load(error)) {
         CLog::AddToLog(CLog::Error, "CProjOSTransformation::Create() %s", error.c_str());
         return nullptr;
     }

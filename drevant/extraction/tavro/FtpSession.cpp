@@ -45,36 +45,24 @@ struct CurlFunctions {
     CURL_FUNCTIONS(KOVRA_LAZY_FUNCTION)
 };
 
+// Finds curl's functions and sets the library up.
 bool Fill(platform::CLazyLibrary& library, CurlFunctions& table, std::string& error)
 {
-    return CURL_FUNCTIONS(KOVRA_LAZY_RESOLVE) true;
+    if (!(CURL_FUNCTIONS(KOVRA_LAZY_RESOLVE) true)) {
+        return false;
+    }
+    if (table.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        error = "the library " + library.Soname() + " cannot be set up";
+        return false;
+    }
+    return true;
 }
 
-// curl's functions, filled once, by the first session; a session has a
-// handle only once they are.
-CurlFunctions g_curl;
+// curl's functions, filled by the first session; a session has a handle
+// only once they are.
+platform::CLazyFunctions<CurlFunctions> g_curl(KOVRA_CURL_SONAME, &Fill);
 
-// Loads libcurl and sets it up on the first call; false, with the reason,
-// when it cannot be used.
-bool LoadCurl(std::string& error)
-{
-    static platform::CLazyLibrary library(KOVRA_CURL_SONAME);
-    static std::string loadError;
-    static const bool loaded = [] {
-        if (!Fill(library, g_curl, loadError)) {
-            return false;
-        }
-        if (g_curl.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-            loadError = "the library " + library.Soname() + " cannot be set up";
-            return false;
-        }
-        return true;
-    }();
-    error = loadError;
-    return loaded;
-}
-
-const CurlFunctions& Curl() { return g_curl; }
+const CurlFunctions& Curl() { return g_curl.Functions(); }
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -85,7 +73,7 @@ struct FileCloser {
 CFtpSession::CFtpSession(SFtpLogin login) : m_login(std::move(login))
 {
     std::string error;
-    if (!LoadCurl(error)) {
+    if (!g_curl.Load(error)) {
         m_lastError = error;
         return;
     }

@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <iterator>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 using platform::MapFeature;
@@ -100,9 +103,33 @@ QFont FontOf(const platform::TextStyle& style)
     return platform::ui::ReadableFont(font);
 }
 
+// Rows beyond a band's own whose features are drawn into it too: no pen of a
+// map's lines and borders, with its antialiasing, reaches further.
+constexpr double kBandReachRows = 32.0;
+
+int DefaultBands()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores), 1, CMapPainter::kMaxBands);
+}
+
+// The ground a band of screen rows shows, with kBandReachRows more on each
+// side, within the view's bounds: a band draws no feature that the whole
+// picture would not.
+platform::GeoRect BandBounds(const MapView& view, int top, int bottom)
+{
+    const platform::GeoPoint a = view.ToMap({0.0, top - kBandReachRows});
+    const platform::GeoPoint b = view.ToMap({view.ScreenWidth(), bottom + kBandReachRows});
+    const platform::GeoRect all = view.Bounds();
+    return {std::max(all.west, std::min(a.longitude, b.longitude)), std::max(all.south, std::min(a.latitude, b.latitude)),
+            std::min(all.east, std::max(a.longitude, b.longitude)), std::min(all.north, std::max(a.latitude, b.latitude))};
+}
+
 }  // namespace
 
-CMapPainter::CMapPainter(const CSymbolIcons& icons) : m_icons(icons), m_lastFont(m_fonts.end()) {}
+CMapPainter::CMapPainter(const CSymbolIcons& icons) : m_icons(icons), m_lastFont(m_fonts.end()), m_bands(DefaultBands())
+{
+}
 
 QRectF CMapPainter::TextBox(const QPointF& point, const QSizeF& size, int position)
 {
@@ -136,15 +163,67 @@ void CMapPainter::Draw(QPainter& painter, const MapModel& map, const UserDraw& u
         m_layersRevision != map.FileLayersRevision()) {
         m_background = QImage(size, QImage::Format_ARGB32_Premultiplied);
         m_background.fill(Qc(kMapBackground));
-        QPainter background(&m_background);
-        background.setRenderHint(QPainter::Antialiasing);
-        DrawLayers(background, map, cached, map.LayerCount(), userDraw);
+        DrawBackground(map, cached, map.LayerCount(), userDraw);
         m_viewRevision = view.Revision();
         m_layersRevision = map.FileLayersRevision();
         ++m_backgroundDraws;
     }
     painter.drawImage(QPointF(0, 0), m_background);
     DrawLayers(painter, map, 0, cached, userDraw);
+}
+
+bool CMapPainter::LinesAndAreasOnly(const MapModel& map, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i) {
+        const MapLayer& layer = map.LayerAt(i);
+        if (layer.Properties().userDraw || layer.Properties().autoLabel) {
+            return false;
+        }
+        for (const MapFeature& feature : layer.Features()) {
+            if (feature.GetKind() == MapFeature::Kind::Symbol || feature.GetKind() == MapFeature::Kind::Text) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void CMapPainter::DrawBackground(const MapModel& map, size_t from, size_t to, const UserDraw& userDraw)
+{
+    const int rows = m_background.height();
+    const int bands = std::min(m_bands, std::max(1, rows / kMinBandRows));
+    if (bands == 1 || !LinesAndAreasOnly(map, from, to)) {
+        QPainter background(&m_background);
+        background.setRenderHint(QPainter::Antialiasing);
+        DrawLayers(background, map, from, to, userDraw);
+        return;
+    }
+    // Each band is a picture of its own over the cached picture's rows, so
+    // that each thread has a painter of its own.
+    const int bandRows = (rows + bands - 1) / bands;
+    auto drawBand = [&](int band) {
+        const int top = band * bandRows;
+        const int height = std::min(bandRows, rows - top);
+        QImage rowsOfBand(m_background.scanLine(top), m_background.width(), height,
+                          static_cast<qsizetype>(m_background.bytesPerLine()), m_background.format());
+        QPainter painter(&rowsOfBand);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(0, -top);
+        const platform::GeoRect visible = BandBounds(map.View(), top, top + height);
+        DrawLayers(painter, map, from, to, {}, &visible);
+    };
+    std::vector<std::future<void>> others;
+    for (int band = 1; band < bands; ++band) {
+        try {
+            others.push_back(std::async(std::launch::async, drawBand, band));
+        } catch (const std::system_error&) {
+            drawBand(band);  // no thread to be had: drawn here
+        }
+    }
+    drawBand(0);
+    for (std::future<void>& other : others) {
+        other.get();
+    }
 }
 
 void CMapPainter::DrawUncached(QPainter& painter, const MapModel& map, const UserDraw& userDraw) const
@@ -155,8 +234,9 @@ void CMapPainter::DrawUncached(QPainter& painter, const MapModel& map, const Use
 }
 
 void CMapPainter::DrawLayers(QPainter& painter, const MapModel& map, size_t from, size_t to,
-                             const UserDraw& userDraw) const
+                             const UserDraw& userDraw, const platform::GeoRect* visible) const
 {
+    const platform::GeoRect bounds = visible != nullptr ? *visible : map.View().Bounds();
     // Texts set the painter's font to their own; a user-draw layer and the
     // caller get the painter's font back as it was.
     const QFont callersFont = painter.font();
@@ -178,14 +258,14 @@ void CMapPainter::DrawLayers(QPainter& painter, const MapModel& map, size_t from
             }
             continue;
         }
-        DrawLayer(painter, layer, map.View(), i - 1);
+        DrawLayer(painter, layer, map.View(), i - 1, bounds);
     }
     restoreFont();
 }
 
-void CMapPainter::DrawLayer(QPainter& painter, const MapLayer& layer, const MapView& view, size_t layerIndex) const
+void CMapPainter::DrawLayer(QPainter& painter, const MapLayer& layer, const MapView& view, size_t layerIndex,
+                            const platform::GeoRect& visible) const
 {
-    const platform::GeoRect visible = view.Bounds();
     const platform::LayerProperties& properties = layer.Properties();
     platform::TextStyle labelStyle;
     labelStyle.sizePoints = kFileLabelPoints;

@@ -8,6 +8,11 @@
 // - The file layers below the lowest program layer are drawn once into a
 //   cached picture, drawn again only when the view, the screen size or the
 //   file layers change; everything above is drawn on every redraw.
+// - A cached picture of lines and areas alone is drawn in horizontal bands
+//   at once, one thread a band; its pixels are those of one drawing (a
+//   band's painter is the picture's, moved by whole rows and clipped by the
+//   band). Symbols, texts and labels share this painter's caches: a picture
+//   that has any is drawn by one thread.
 // - A user-draw layer is handed to the callback instead of being drawn.
 // - A symbol or text that lies wholly off the screen is not drawn (nor is
 //   its image made, nor, when far off, its text shaped).
@@ -36,6 +41,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -61,6 +67,12 @@ public:
     void Invalidate() { m_background = QImage(); }
     // How often the file layers were drawn into the cache.
     int BackgroundDraws() const { return m_backgroundDraws; }
+    // The most bands the cached picture is drawn in at once (1: by the
+    // drawing thread alone); by default the machine's cores, at most
+    // kMaxBands. A band is at least kMinBandRows rows.
+    void SetBackgroundBands(int bands) { m_bands = std::max(1, bands); }
+    static constexpr int kMaxBands = 4;
+    static constexpr int kMinBandRows = 64;
 
     // The text box of a caption placed at a point with a position code.
     static QRectF TextBox(const QPointF& point, const QSizeF& size, int position);
@@ -72,10 +84,17 @@ public:
 private:
     // Index of the lowest program layer, or the layer count when none.
     static size_t FirstCachedLayer(const platform::MapModel& map);
+    // Whether the layers from..to hold lines and areas alone (no symbol,
+    // text, label or user drawing).
+    static bool LinesAndAreasOnly(const platform::MapModel& map, size_t from, size_t to);
+    // Draws the layers from..to into the cached picture, in bands when it can.
+    void DrawBackground(const platform::MapModel& map, size_t from, size_t to, const UserDraw& userDraw);
+    // The features whose bounds meet `visible` are drawn (the view's bounds
+    // when none is given).
     void DrawLayers(QPainter& painter, const platform::MapModel& map, size_t from, size_t to,
-                    const UserDraw& userDraw) const;
+                    const UserDraw& userDraw, const platform::GeoRect* visible = nullptr) const;
     void DrawLayer(QPainter& painter, const platform::MapLayer& layer, const platform::MapView& view,
-                   size_t layerIndex) const;
+                   size_t layerIndex, const platform::GeoRect& visible) const;
     void DrawFeature(QPainter& painter, const platform::MapFeature& feature, const platform::MapView& view,
                      size_t layerIndex) const;
     // A region: filled solid, hatched (patterns 3 and above, the hatch's
@@ -115,4 +134,5 @@ private:
     std::uint64_t m_viewRevision = 0;
     std::uint64_t m_layersRevision = 0;
     int m_backgroundDraws = 0;
+    int m_bands;
 };

@@ -9,6 +9,7 @@
 
 namespace {
 
+using platform::CLazyFunctions;
 using platform::CLazyLibrary;
 
 // The C library's maths, present on every machine: cos and hypot.
@@ -17,19 +18,24 @@ struct MathsFunctions {
     MATHS_FUNCTIONS(KOVRA_LAZY_FUNCTION)
 };
 
+int g_fills = 0;
+
 bool Fill(CLazyLibrary& library, MathsFunctions& table, std::string& error)
 {
+    ++g_fills;
     return MATHS_FUNCTIONS(KOVRA_LAZY_RESOLVE) true;
 }
 
-TEST(LazyLibraryTest, ATableIsFilledWithTheLibrarysOwnFunctions)
+TEST(LazyLibraryTest, ATableIsFilledOnceWithTheLibrarysOwnFunctions)
 {
-    CLazyLibrary library("libm.so.6");
-    MathsFunctions table;
+    g_fills = 0;
+    CLazyFunctions<MathsFunctions> maths("libm.so.6", &Fill);
     std::string error;
-    ASSERT_TRUE(Fill(library, table, error)) << error;
-    EXPECT_DOUBLE_EQ(table.cos(0.0), 1.0);
-    EXPECT_DOUBLE_EQ(table.hypot(3.0, 4.0), 5.0);
+    ASSERT_TRUE(maths.Load(error)) << error;
+    ASSERT_TRUE(maths.Load(error)) << error;
+    EXPECT_EQ(g_fills, 1);
+    EXPECT_DOUBLE_EQ(maths.Functions().cos(0.0), 1.0);
+    EXPECT_DOUBLE_EQ(maths.Functions().hypot(3.0, 4.0), 5.0);
 }
 
 TEST(LazyLibraryTest, WhatCannotBeUsedIsAnErrorNamingItAndTheReason)

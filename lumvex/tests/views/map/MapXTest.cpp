@@ -4,6 +4,7 @@
 #include "lumvex/views/map/MapPainter.h"
 #include "lumvex/views/map/SymbolIcons.h"
 
+#include "lumvex/tests/views/map/SampleGeoset.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <QFile>
@@ -16,7 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -160,6 +165,41 @@ TEST_F(MapXTest, FileLayersAreDrawnAgainOnlyWhenTheViewChanges)
     m_map.SetZoom(20.0);
     (void)m_map.grab();
     EXPECT_EQ(m_map.Painter().BackgroundDraws(), draws + 1);
+}
+
+// The file layers' picture drawn in bands by threads at once is the
+// picture one drawing makes, pixel for pixel, lines and areas crossing the
+// bands' edges included; a unit on top changes nothing of it.
+TEST_F(MapXTest, FileLayersDrawnInBandsAreThePictureOfOneDrawing)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("map-bands-" + std::to_string(::getpid()));
+    std::string error;
+    std::vector<std::string> errors;
+    platform::MapModel map;
+    ASSERT_TRUE(map.LoadGeoset(maptest::WriteSampleGeoset(folder, maptest::kLon, maptest::kLat), error, errors))
+        << error;
+    platform::MapLayer& units = map.AddProgramLayer("Vehicles", 1, 32);
+    units.AddFeature(MapFeature::Symbol({maptest::kLon, maptest::kLat}, platform::SymbolStyle{}));
+    map.View().SetScreenSize(400, 333);
+    map.View().SetMapUnit(1);
+    map.View().SetZoom(60.0);
+    map.View().SetCentre({maptest::kLon + 0.013, maptest::kLat - 0.007});
+    auto picture = [&](int bands) {
+        CMapPainter painter;
+        painter.SetBackgroundBands(bands);
+        QImage image(400, 333, QImage::Format_ARGB32_Premultiplied);
+        QPainter onto(&image);
+        painter.Draw(onto, map);
+        onto.end();
+        return image;
+    };
+    const QImage one = picture(1);
+    for (int bands : {2, CMapPainter::kMaxBands}) {
+        SCOPED_TRACE(bands);
+        EXPECT_TRUE(picture(bands) == one);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(MapXTest, PrintingDrawsTheMapIntoTheGivenRectangleOnly)
