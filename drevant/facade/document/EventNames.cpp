@@ -75,6 +75,8 @@ void CEventNamesDatabase::StartBuildingIfMissing(const fs::path& database, const
     // One build of a file at a time: an earlier one still under way is
     // waited for first.
     if (const std::shared_future<bool> earlier = TakeStartedBuild(database); earlier.valid()) earlier.wait();
+    std::error_code code;
+    if (fs::exists(database, code)) return;  // every start but the first: nothing to build
     std::shared_future<bool> build;
     try {
         build = std::async(std::launch::async, [database, sql] { return BuildNow(database, sql); }).share();
