@@ -101,14 +101,23 @@ void NameSystemSerialPorts(const std::vector<std::string>& devices)
 COrbelApp::COrbelApp(QStringList arguments)
     : m_arguments(std::move(arguments)), m_facadePrefs(OrbelPrefs), m_systemSerialDevices(ListSystemSerialDevices())
 {
-    // The map reader (GDAL and the libraries it needs) loads on a thread of
-    // its own while the start goes on; the first map read waits for it. The
-    // postcode server's set-up thread is made first: made during that load
-    // it would wait for its end, as would Qt's loading of its image plugins
-    // for the first icon: they are loaded first too.
-    CPostCode::ReserveSetUpThread();
+    // The large libraries load in the background while the start goes on,
+    // one at a time (the dynamic loader takes a lock for each load, which
+    // making a thread and looking up a library's own folder also need):
+    // - Qt's image plugins first, here (the first icon would otherwise wait
+    //   for every other load);
+    // - then, on the postcode server's set-up thread, PROJ, which finds its
+    //   data folder through the loader;
+    // - then the map reader (GDAL and the libraries it needs) on a thread of
+    //   its own, while PROJ opens its database. The first map read (GDAL
+    //   uses PROJ too) and the address lookup's set-up both find it open
+    //   rather than one waiting while the other opens it.
     platform::ui::LoadImageFormatPlugins();
-    platform::StartLoadingMapReader();
+    CPostCode::ReserveSetUpThread([] {
+        CProjOSTransformation::LoadProj();
+        platform::StartLoadingMapReader();
+        CProjOSTransformation::OpenProjDatabase();
+    });
     m_userServices = std::make_unique<platform::ui::QtUserServices>();
     platform::SetUserServices(m_userServices.get());
     m_hourlySave.setInterval(kHourlySaveMs);

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-ReservedThread::ReservedThread()
+ReservedThread::ReservedThread(std::function<void()> prelude) : m_prelude(std::move(prelude))
 {
     try {
         m_thread = std::thread([this] { Wait(); });
@@ -45,6 +45,9 @@ bool ReservedThread::Run(std::function<void()> task)
 
 void ReservedThread::Wait()
 {
+    if (m_prelude) {
+        m_prelude();
+    }
     std::function<void()> task;
     {
         std::unique_lock lock(m_lock);

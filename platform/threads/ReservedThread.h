@@ -4,10 +4,14 @@
 // thread also needs, so a thread made while the program loads its large
 // libraries in the background waits for that load.
 //
+// The thread may begin with work that is known at once (a prelude: for
+// example loading what the task will need), and takes its task after it.
+//
 // Invariants:
 // - The thread exists from construction (unless the system refused one:
-//   then Run runs its task on a thread made then).
-// - It runs at most one task, the one given to the first Run.
+//   then Run runs the prelude and its task on a thread made then).
+// - It runs the prelude, then at most one task, the one given to the first
+//   Run; the prelude runs even when no task is ever given.
 // - The destructor ends a thread that was never given a task and waits for
 //   a task under way to finish.
 #pragma once
@@ -21,7 +25,7 @@ namespace platform {
 
 class ReservedThread {
 public:
-    ReservedThread();
+    explicit ReservedThread(std::function<void()> prelude = {});
     ~ReservedThread();
     ReservedThread(const ReservedThread&) = delete;
     ReservedThread& operator=(const ReservedThread&) = delete;
@@ -35,6 +39,7 @@ private:
 
     std::mutex m_lock;
     std::condition_variable m_changed;
+    std::function<void()> m_prelude;
     std::function<void()> m_task;
     bool m_given = false;
     bool m_closing = false;

@@ -39,6 +39,7 @@
 
 #include "shared/postcode/OSTransformation.h"
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -148,7 +149,8 @@ public:
     // Makes the thread the next StartQuestDLLSetup runs on, before the
     // program starts loading its large libraries in the background: a
     // thread made while another loads a library waits for that load.
-    static void ReserveSetUpThread();
+    // The thread begins with the prelude given (work that is known now).
+    static void ReserveSetUpThread(std::function<void()> prelude = {});
     static void RemoveQuestDLL();
     static bool ConvertETRS89LatandLongToOSGB36EandN(double latitude, double longitude, unsigned int* easting,
                                                      unsigned int* northing);

@@ -39,11 +39,11 @@ long CPostCode::s_datum = 0;
 double CPostCode::s_dblOrthoHeight = 0.0;
 double CPostCode::s_dblEllipsoidalHeight = 0.0;
 
-void CPostCode::ReserveSetUpThread()
+void CPostCode::ReserveSetUpThread(std::function<void()> prelude)
 {
     std::lock_guard lock(g_setUpLock);
     if (!g_setUpThread) {
-        g_setUpThread = std::make_unique<platform::ReservedThread>();
+        g_setUpThread = std::make_unique<platform::ReservedThread>(std::move(prelude));
     }
 }
 

@@ -193,20 +193,57 @@ struct CProjOSTransformation::Impl {
     }
 };
 
+namespace {
+
+// A context that logs nothing and never reaches the network; null, with
+// the reason when PROJ itself cannot be loaded, when none can be made.
+PJ_CONTEXT* MakeQuietContext(std::string& error)
+{
+    if (!g_proj.Load(error)) {
+        return nullptr;
+    }
+    PJ_CONTEXT* context = Proj().proj_context_create();
+    if (context != nullptr) {
+        Proj().proj_log_level(context, PJ_LOG_NONE);
+        Proj().proj_context_set_enable_network(context, 0);
+    }
+    return context;
+}
+
+}  // namespace
+
+void CProjOSTransformation::LoadProj()
+{
+    std::string error;
+    if (PJ_CONTEXT* context = MakeQuietContext(error)) {
+        Proj().proj_context_destroy(context);
+    }
+}
+
+void CProjOSTransformation::OpenProjDatabase()
+{
+    std::string error;
+    PJ_CONTEXT* context = MakeQuietContext(error);
+    if (context == nullptr) {
+        return;
+    }
+    for (const char* crs : {kETRS89, kBritishNationalGrid}) {
+        Proj().proj_destroy(Proj().proj_create(context, crs));
+    }
+    Proj().proj_context_destroy(context);
+}
+
 std::unique_ptr<CProjOSTransformation> CProjOSTransformation::Create()
 {
     std::string error;
-    if (!g_proj.Load(error)) {
-        CLog::AddToLog(CLog::Error, "CProjOSTransformation::Create() %s", error.c_str());
-        return nullptr;
-    }
     auto impl = std::make_unique<Impl>();
-    impl->context = Proj().proj_context_create();
+    impl->context = MakeQuietContext(error);
     if (impl->context == nullptr) {
+        if (!error.empty()) {
+            CLog::AddToLog(CLog::Error, "CProjOSTransformation::Create() %s", error.c_str());
+        }
         return nullptr;
     }
-    Proj().proj_log_level(impl->context, PJ_LOG_NONE);
-    Proj().proj_context_set_enable_network(impl->context, 0);
     return std::unique_ptr<CProjOSTransformation>(new CProjOSTransformation(std::move(impl)));
 }
 

@@ -60,6 +60,15 @@ public:
     // PROJ is loaded by the first call (not at the program's start). Null
     // when PROJ cannot be loaded (the reason is logged) or give a context.
     static std::unique_ptr<CProjOSTransformation> Create();
+    // Ahead of the first Create, from any thread; nothing is kept but PROJ's
+    // own caches, and a failure is left for Create to meet and log.
+    // LoadProj loads PROJ and has it find its data folder, which asks the
+    // dynamic loader (so it waits while any other library loads);
+    // OpenProjDatabase then opens PROJ's database, so that the first
+    // Create's choice of transformation, and any other user of PROJ in the
+    // process, find it open.
+    static void LoadProj();
+    static void OpenProjDatabase();
     ~CProjOSTransformation() override;
 
     long SetDataFilesPath(const std::string& folder) override;

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <future>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,33 @@ TEST(ReservedThreadTest, OnlyTheFirstTaskRuns)
         EXPECT_FALSE(reserved.Run([&] { runs += 10; }));
     }  // the destructor waits for the task
     EXPECT_EQ(runs, 1);
+}
+
+TEST(ReservedThreadTest, ThePreludeRunsAtOnceAndTheTaskAfterItOnTheSameThread)
+{
+    std::promise<std::thread::id> preludeRan;
+    std::vector<std::string> order;
+    std::thread::id taskThread;
+    auto reserved = std::make_unique<ReservedThread>([&] {
+        order.push_back("prelude");
+        preludeRan.set_value(std::this_thread::get_id());
+    });
+    const std::thread::id preludeThread = preludeRan.get_future().get();  // no task given yet
+    EXPECT_NE(preludeThread, std::this_thread::get_id());
+    ASSERT_TRUE(reserved->Run([&] {
+        order.push_back("task");
+        taskThread = std::this_thread::get_id();
+    }));
+    reserved.reset();  // waits for the task
+    EXPECT_EQ(taskThread, preludeThread);
+    EXPECT_EQ(order, (std::vector<std::string> {"prelude", "task"}));
+}
+
+TEST(ReservedThreadTest, APreludeRunsWhenNoTaskIsEverGiven)
+{
+    bool ran = false;
+    { ReservedThread reserved([&] { ran = true; }); }
+    EXPECT_TRUE(ran);
 }
 
 TEST(ReservedThreadTest, AThreadNeverGivenATaskEndsWithItsOwner)

@@ -167,6 +167,23 @@ TEST_F(PostcodeServerTest, ASetUpStartedInTheBackgroundServesTheFirstConversions
     EXPECT_EQ(m_root.LogLinesWith("CPostCode::SetupQuestDLL() SetDataFilesPath Failed retval="), 1);
 }
 
+// PROJ loaded and its database opened ahead of the set-up, as the program
+// does on the set-up's thread, and again on another thread while the set-up
+// runs (as the map reader does): the server answers as without them.
+TEST_F(PostcodeServerTest, PROJOpenedAheadOfTheSetUpChangesNothingItAnswers)
+{
+    CProjOSTransformation::LoadProj();
+    CProjOSTransformation::OpenProjDatabase();
+    std::thread alongside(&CProjOSTransformation::OpenProjDatabase);
+    CPostCode::StartQuestDLLSetup(m_root.Folder().string());
+    alongside.join();
+    unsigned e = 0, n = 0;
+    ASSERT_TRUE(CPostCode::ConvertETRS89LatandLongToOSGB36EandN(52.6575703, 1.7179215, &e, &n));
+    EXPECT_NEAR(e, 651539, 5.0);
+    EXPECT_NEAR(n, 313138, 5.0);
+    EXPECT_EQ(m_root.LogLinesWith("CProjOSTransformation::SetArea()"), 1);
+}
+
 // A server whose set-up fails part way is released: no conversion runs with
 // a datum and heights that were never set, and a later set-up may succeed.
 TEST_F(PostcodeServerTest, FailedSetUpLeavesNoServer)
