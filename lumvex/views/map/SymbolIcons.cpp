@@ -24,7 +24,6 @@
 #include <sstream>
 #include <vector>
 
-#include <sys/mman.h>
 
 namespace {
 
@@ -35,7 +34,6 @@ constexpr int kHaloMargin = 3;           // pixels around a symbol with a halo
 constexpr int kPlainMargin = 1;
 constexpr std::size_t kMaxCachedShapes = 4096;  // masks kept; past it they are made again
 constexpr std::size_t kMaxHaloColours = 16;      // halo parts kept per shape; past it they are made again
-constexpr std::size_t kPageBytes = 4096;         // sheets are made of whole pages
 constexpr std::size_t kSheetBytes = 2u << 20;    // images of one size share sheets up to this big
 constexpr std::size_t kFirstSheetSlots = 16;     // images in the first sheet of a size
 constexpr double kUnrotated = 1e-9;  // degrees
@@ -377,18 +375,14 @@ void CSymbolIcons::CropToInk(ShapeMasks& masks)
     crop(masks.fill);
 }
 
-CSymbolIcons::Sheet::Sheet(const QSize& sizeOf, int slotsOf)
+CSymbolIcons::Sheet::Sheet(const QSize& sizeOf, int slotsOf, CPrefaultedArena& arena)
     : size(sizeOf), slotCount(slotsOf),
-      bytes((static_cast<std::size_t>(size.width()) * size.height() * sizeof(QRgb) * slotCount + kPageBytes - 1) /
-            kPageBytes * kPageBytes)
+      bytes(CPrefaultedArena::WholePages(static_cast<std::size_t>(size.width()) * size.height() * sizeof(QRgb) *
+                                         slotCount))
 {
-    // Mapped with its pages in place: one call fills a sheet where writing
-    // fresh memory would fault in one small page at a time.
-    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (mapped == MAP_FAILED) {
-        throw std::bad_alloc();
-    }
-    memory = static_cast<std::uint8_t*>(mapped);
+    // With its pages in place (made ahead for the large sheets of a growing
+    // fleet): a sheet is written slot by slot in the middle of a picture.
+    memory = arena.Take(bytes);
     free.reserve(static_cast<std::size_t>(slotCount));
     for (int slot = slotCount - 1; slot >= 0; --slot) {
         free.push_back(slot);
@@ -397,7 +391,7 @@ CSymbolIcons::Sheet::Sheet(const QSize& sizeOf, int slotsOf)
 
 CSymbolIcons::Sheet::~Sheet()
 {
-    ::munmap(memory, bytes);
+    CPrefaultedArena::Free(memory, bytes);
 }
 
 std::pair<CSymbolIcons::Sheet*, int> CSymbolIcons::TakeSlot(const QSize& size) const
@@ -413,7 +407,7 @@ std::pair<CSymbolIcons::Sheet*, int> CSymbolIcons::TakeSlot(const QSize& size) c
             held += static_cast<std::size_t>(sheet.slotCount);
         }
         const std::size_t most = std::max<std::size_t>(1, kSheetBytes / slotBytes);
-        sheets.emplace_back(size, static_cast<int>(std::min(most, std::max(held, kFirstSheetSlots))));
+        sheets.emplace_back(size, static_cast<int>(std::min(most, std::max(held, kFirstSheetSlots))), m_sheetMemory);
         open = std::prev(sheets.end());
     }
     const int slot = open->free.back();

@@ -31,6 +31,7 @@
 // - Used on the user-interface thread only.
 #pragma once
 
+#include "lumvex/views/map/PrefaultedArena.h"
 #include "platform/map/MapStyle.h"
 
 #include <QImage>
@@ -107,7 +108,7 @@ private:
     // Pixel memory for images of one size: a run of equal slots, each an
     // image's pixels, rows unpadded.
     struct Sheet {
-        Sheet(const QSize& size, int slotCount);
+        Sheet(const QSize& size, int slotCount, CPrefaultedArena& memory);
         ~Sheet();
         Sheet(const Sheet&) = delete;
         Sheet& operator=(const Sheet&) = delete;
@@ -148,6 +149,7 @@ private:
     std::map<Key, QPainterPath> m_glyphs;
     std::set<std::string> m_symbolFonts;
     int m_skipped = 0;
+    mutable CPrefaultedArena m_sheetMemory;  // outlives the sheets
     mutable std::map<std::pair<int, int>, std::list<Sheet>> m_sheets;  // by width, height
     mutable std::list<CachedImage> m_recent;  // most recently drawn first
     mutable std::unordered_map<ImageKey, std::list<CachedImage>::iterator, ImageKeyHash> m_images;
