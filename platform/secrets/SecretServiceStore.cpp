@@ -102,7 +102,7 @@ bool SecretServiceStore::IsRunning()
     if (bus == nullptr || *bus == '\0')
         return false;  // no session bus configured: never autolaunch one
     const GioFunctions* gio = Gio();
-    if (gio == nullptr || Secret() == nullptr)
+    if (gio == nullptr)
         return false;
     ErrorHolder failure;
     GDBusConnection* connection = gio->g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &failure.error);
@@ -118,7 +118,8 @@ bool SecretServiceStore::IsRunning()
         g_variant_unref(reply);
     }
     gio->g_object_unref(connection);
-    return owned == TRUE;
+    // libsecret only once there is a service for it to reach.
+    return owned == TRUE && Secret() != nullptr;
 }
 
 bool SecretServiceStore::Store(const std::string& name, const std::string& secret)
