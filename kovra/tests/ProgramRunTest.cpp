@@ -158,7 +158,8 @@ TEST(ProgramLink, LibrariesLoadedWhenFirstNeededAreNotLoadedAtExec)
         listing.append(buffer, got);
     }
     ASSERT_NE(listing.find("libQt6Core.so"), std::string::npos) << listing;
-    for (const char* library : {"libgdal.so", "libproj.so", "libcurl.so", "libcurl-gnutls.so"}) {
+    for (const char* library : {"libgdal.so", "libproj.so", "libcurl.so", "libcurl-gnutls.so", "libzip.so",
+                                "libxlsxwriter.so", "libsecret-1.so", "libgio-2.0.so", "libcrypto.so"}) {
         EXPECT_EQ(listing.find(library), std::string::npos) << library << " is loaded at exec:\n" << listing;
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/secrets/SecretStore.h"
 
+#include "platform/loader/LazyLibrary.h"
 #include "platform/paths/DataPaths.h"
 
 #include <cstdlib>
@@ -11,6 +12,61 @@ namespace {
 
 constexpr const char* kSecretServiceBusName = "org.freedesktop.secrets";
 constexpr int kBusCallTimeoutMs = 2000;
+
+// The desktop's secret store is asked for rarely (a password's setting or
+// use), and libsecret brings in gio, gobject and a dozen libraries more:
+// both are loaded when first asked for, not at exec. glib, which Qt loads
+// anyway, stays linked (its errors and the bus call's values).
+
+// What IsRunning calls of gio to ask the session bus for the Secret
+// Service's name. g_object_unref is gobject's, found through gio, which
+// needs it.
+#define GIO_FUNCTIONS(X)                                                                                               \
+    X(g_bus_get_sync)                                                                                                  \
+    X(g_dbus_connection_call_sync)                                                                                     \
+    X(g_object_unref)
+
+struct GioFunctions {
+    GIO_FUNCTIONS(KOVRA_LAZY_FUNCTION)
+};
+
+bool FillGio(CLazyLibrary& library, GioFunctions& table, std::string& error)
+{
+    return GIO_FUNCTIONS(KOVRA_LAZY_RESOLVE) true;
+}
+
+// What the store calls of libsecret.
+#define SECRET_FUNCTIONS(X)                                                                                            \
+    X(secret_password_store_sync)                                                                                      \
+    X(secret_password_lookup_sync)                                                                                     \
+    X(secret_password_clear_sync)                                                                                      \
+    X(secret_password_free)
+
+struct SecretFunctions {
+    SECRET_FUNCTIONS(KOVRA_LAZY_FUNCTION)
+};
+
+bool FillSecret(CLazyLibrary& library, SecretFunctions& table, std::string& error)
+{
+    return SECRET_FUNCTIONS(KOVRA_LAZY_RESOLVE) true;
+}
+
+// Filled by the first question to the bus and the first use of the store;
+// a library that cannot be loaded is a store that does not run.
+CLazyFunctions<GioFunctions> g_gio(KOVRA_GIO_SONAME, &FillGio);
+CLazyFunctions<SecretFunctions> g_secret(KOVRA_SECRET_SONAME, &FillSecret);
+
+const GioFunctions* Gio()
+{
+    std::string unloaded;
+    return g_gio.Load(unloaded) ? &g_gio.Functions() : nullptr;
+}
+
+const SecretFunctions* Secret()
+{
+    std::string unloaded;
+    return g_secret.Load(unloaded) ? &g_secret.Functions() : nullptr;
+}
 
 const SecretSchema* Schema()
 {
@@ -45,11 +101,14 @@ bool SecretServiceStore::IsRunning()
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (bus == nullptr || *bus == '\0')
         return false;  // no session bus configured: never autolaunch one
+    const GioFunctions* gio = Gio();
+    if (gio == nullptr)
+        return false;
     ErrorHolder failure;
-    GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &failure.error);
+    GDBusConnection* connection = gio->g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &failure.error);
     if (connection == nullptr)
         return false;
-    GVariant* reply = g_dbus_connection_call_sync(
+    GVariant* reply = gio->g_dbus_connection_call_sync(
         connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
         g_variant_new("(s)", kSecretServiceBusName), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE,
         kBusCallTimeoutMs, nullptr, nullptr);
@@ -58,37 +117,48 @@ bool SecretServiceStore::IsRunning()
         g_variant_get(reply, "(b)", &owned);
         g_variant_unref(reply);
     }
-    g_object_unref(connection);
-    return owned == TRUE;
+    gio->g_object_unref(connection);
+    // libsecret only once there is a service for it to reach.
+    return owned == TRUE && Secret() != nullptr;
 }
 
 bool SecretServiceStore::Store(const std::string& name, const std::string& secret)
 {
+    const SecretFunctions* library = Secret();
+    if (library == nullptr)
+        return false;
     ErrorHolder failure;
     const std::string label = std::string("Kovra ") + name;
-    return secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
-                                      &failure.error, kSecretAttributeApplication, kSecretApplication,
-                                      kSecretAttributeName, name.c_str(), nullptr)
+    return library->secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
+                                               nullptr, &failure.error, kSecretAttributeApplication,
+                                               kSecretApplication, kSecretAttributeName, name.c_str(), nullptr)
            == TRUE;
 }
 
 std::optional<std::string> SecretServiceStore::Lookup(const std::string& name)
 {
+    const SecretFunctions* library = Secret();
+    if (library == nullptr)
+        return std::nullopt;
     ErrorHolder failure;
-    gchar* found = secret_password_lookup_sync(Schema(), nullptr, &failure.error, kSecretAttributeApplication,
-                                               kSecretApplication, kSecretAttributeName, name.c_str(), nullptr);
+    gchar* found = library->secret_password_lookup_sync(Schema(), nullptr, &failure.error,
+                                                        kSecretAttributeApplication, kSecretApplication,
+                                                        kSecretAttributeName, name.c_str(), nullptr);
     if (found == nullptr)
         return std::nullopt;
     std::string secret(found);
-    secret_password_free(found);
+    library->secret_password_free(found);
     return secret;
 }
 
 bool SecretServiceStore::Remove(const std::string& name)
 {
+    const SecretFunctions* library = Secret();
+    if (library == nullptr)
+        return false;
     ErrorHolder failure;
-    secret_password_clear_sync(Schema(), nullptr, &failure.error, kSecretAttributeApplication, kSecretApplication,
-                               kSecretAttributeName, name.c_str(), nullptr);
+    library->secret_password_clear_sync(Schema(), nullptr, &failure.error, kSecretAttributeApplication,
+                                        kSecretApplication, kSecretAttributeName, name.c_str(), nullptr);
     return failure.error == nullptr;
 }
 

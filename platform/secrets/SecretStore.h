@@ -58,8 +58,10 @@ private:
 // Secrets in the Secret Service of the session bus.
 class SecretServiceStore final : public ISecretStore {
 public:
-    // True when a Secret Service answers on the session bus (never starts
-    // one, never waits for a bus that is not configured).
+    // True when a Secret Service answers on the session bus and the
+    // libraries that reach it can be loaded (never starts one, never waits
+    // for a bus that is not configured). The store's calls fail (false,
+    // nullopt) when its library cannot be loaded.
     static bool IsRunning();
     bool Store(const std::string& name, const std::string& secret) override;
     std::optional<std::string> Lookup(const std::string& name) override;

@@ -1,8 +1,7 @@
 #include "drevant/extraction/excel/ExcelExport.h"
 
-#include <xlsxwriter.h>
-
 #include "drevant/extraction/excel/SheetNames.h"
+#include "drevant/extraction/excel/XlsxWriterLibrary.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "platform/dispatch/UserServices.h"
 #include "platform/paths/DataPaths.h"
@@ -167,7 +166,12 @@ bool ExtractToExcel(const std::string& /*title*/, bool local, const COleDateTime
     const std::string path = (environment.reportFolder / kWorkbookName).string();
     std::error_code folderError;
     std::filesystem::create_directories(environment.reportFolder, folderError);
-    lxw_workbook* workbook = workbook_new(path.c_str());
+    std::string unloaded;
+    if (!LoadXlsxWriter(unloaded)) {
+        cursor.reset();
+        return Fail(path, unloaded);
+    }
+    lxw_workbook* workbook = XlsxWriter().workbook_new(path.c_str());
     if (workbook == nullptr) {
         cursor.reset();
         return Fail(path, "the file cannot be made");
@@ -180,16 +184,16 @@ bool ExtractToExcel(const std::string& /*title*/, bool local, const COleDateTime
         if (renamed) {
             CLog::AddToLog(CLog::Warning, kLogRenamed, unit.c_str(), sheet.sheetName.c_str());
         }
-        lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet.sheetName.c_str());
+        lxw_worksheet* worksheet = XlsxWriter().workbook_add_worksheet(workbook, sheet.sheetName.c_str());
         const std::vector<SFixRow> rows = UnitRows(sheet, local, firstDay, lastDay, shift, metric, environment);
         WriteUnitSheet(workbook, worksheet, formats, sheet, rows);
     }
-    const lxw_error closed = workbook_close(workbook);
+    const lxw_error closed = XlsxWriter().workbook_close(workbook);
     cursor.reset();
     if (closed != LXW_NO_ERROR) {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
-        return Fail(path, lxw_strerror(closed));
+        return Fail(path, XlsxWriter().lxw_strerror(closed));
     }
     if (!platform::UserServices().OpenDocument(path)) {
         Box(WithText(kNotOpenedText, path), platform::MessageIcon::Information);

@@ -10,7 +10,8 @@
 // Invariants:
 // - Every unit of the list gets its sheet, also one without data.
 // - True only when the workbook was written; a workbook that cannot be
-//   written gives a box, a log line and false.
+//   written gives a box, a log line and false (also when the spreadsheet
+//   writer's library cannot be loaded: the box names it and says why).
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "drevant/extraction/excel/ExcelUnitSheet.h"
 
-#include <xlsxwriter.h>
+#include "drevant/extraction/excel/XlsxWriterLibrary.h"
 
 #include "comms/messages/PositionedMessage.h"
 #include "shared/geo/OrbelMetrics.h"
@@ -53,40 +53,42 @@ std::string WithText(const char* format, const std::string& text)
 
 lxw_format* NumberFormat(lxw_workbook* workbook, const char* numberFormat)
 {
-    lxw_format* format = workbook_add_format(workbook);
-    format_set_num_format(format, numberFormat);
+    lxw_format* format = XlsxWriter().workbook_add_format(workbook);
+    XlsxWriter().format_set_num_format(format, numberFormat);
     return format;
 }
 
 void AddChart(lxw_workbook* workbook, lxw_worksheet* worksheet, const SUnitSheet& sheet, std::size_t rows,
               const SChartSpec& spec)
 {
-    lxw_chart* chart = workbook_add_chart(workbook, spec.type);
-    lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+    lxw_chart* chart = XlsxWriter().workbook_add_chart(workbook, spec.type);
+    lxw_chart_series* series = XlsxWriter().chart_add_series(chart, nullptr, nullptr);
     const auto lastRow = static_cast<lxw_row_t>(kFirstFixRow + rows - 1);
-    chart_series_set_categories(series, sheet.sheetName.c_str(), kFirstFixRow, eDateColumn, lastRow, eDateColumn);
-    chart_series_set_values(series, sheet.sheetName.c_str(), kFirstFixRow, spec.column, lastRow, spec.column);
+    XlsxWriter().chart_series_set_categories(series, sheet.sheetName.c_str(), kFirstFixRow, eDateColumn, lastRow,
+                                             eDateColumn);
+    XlsxWriter().chart_series_set_values(series, sheet.sheetName.c_str(), kFirstFixRow, spec.column, lastRow,
+                                         spec.column);
     const std::string title = spec.titleStem + sheet.unitId;
     const std::string categoryTitle = WithText("Date / Time (%s)", sheet.zone);
     const std::string valueTitle = WithText(spec.valueTitle, sheet.metric ? spec.metricUnit : spec.imperialUnit);
-    chart_title_set_name(chart, title.c_str());
-    chart_axis_set_name(chart->x_axis, categoryTitle.c_str());
-    chart_axis_set_name(chart->y_axis, valueTitle.c_str());
-    chart_axis_set_crossing(chart->x_axis, 1);
-    chart_axis_set_interval_unit(chart->x_axis, 1);
-    chart_axis_set_interval_tick(chart->x_axis, 10);
-    chart_axis_set_position(chart->x_axis, LXW_CHART_AXIS_POSITION_BETWEEN);
+    XlsxWriter().chart_title_set_name(chart, title.c_str());
+    XlsxWriter().chart_axis_set_name(chart->x_axis, categoryTitle.c_str());
+    XlsxWriter().chart_axis_set_name(chart->y_axis, valueTitle.c_str());
+    XlsxWriter().chart_axis_set_crossing(chart->x_axis, 1);
+    XlsxWriter().chart_axis_set_interval_unit(chart->x_axis, 1);
+    XlsxWriter().chart_axis_set_interval_tick(chart->x_axis, 10);
+    XlsxWriter().chart_axis_set_position(chart->x_axis, LXW_CHART_AXIS_POSITION_BETWEEN);
     if (spec.majorUnit) {
-        chart_axis_set_major_unit(chart->y_axis, kSpeedMajorUnit);
+        XlsxWriter().chart_axis_set_major_unit(chart->y_axis, kSpeedMajorUnit);
     }
-    chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+    XlsxWriter().chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
 
     lxw_chart_options options {};
     options.x_offset = static_cast<int32_t>(spec.left * kPixelsPerPoint + 0.5);
     options.y_offset = static_cast<int32_t>(spec.top * kPixelsPerPoint + 0.5);
     options.x_scale = spec.width * kPixelsPerPoint / kDefaultChartWidth;
     options.y_scale = spec.height * kPixelsPerPoint / kDefaultChartHeight;
-    worksheet_insert_chart_opt(worksheet, 0, 0, chart, &options);
+    XlsxWriter().worksheet_insert_chart_opt(worksheet, 0, 0, chart, &options);
 }
 
 }  // namespace
@@ -114,14 +116,14 @@ std::vector<SFixRow> FixRows(const CMessageCollection& fixes, bool local, bool m
 SSheetFormats MakeSheetFormats(lxw_workbook* workbook)
 {
     SSheetFormats formats;
-    formats.title = workbook_add_format(workbook);
-    format_set_bold(formats.title);
-    format_set_font_size(formats.title, kTitleFontSize);
-    formats.header = workbook_add_format(workbook);
-    format_set_bold(formats.header);
-    format_set_underline(formats.header, LXW_UNDERLINE_SINGLE);
-    format_set_text_wrap(formats.header);
-    format_set_align(formats.header, LXW_ALIGN_CENTER);
+    formats.title = XlsxWriter().workbook_add_format(workbook);
+    XlsxWriter().format_set_bold(formats.title);
+    XlsxWriter().format_set_font_size(formats.title, kTitleFontSize);
+    formats.header = XlsxWriter().workbook_add_format(workbook);
+    XlsxWriter().format_set_bold(formats.header);
+    XlsxWriter().format_set_underline(formats.header, LXW_UNDERLINE_SINGLE);
+    XlsxWriter().format_set_text_wrap(formats.header);
+    XlsxWriter().format_set_align(formats.header, LXW_ALIGN_CENTER);
     formats.date = NumberFormat(workbook, kDateFormat);
     formats.speed = NumberFormat(workbook, kSpeedFormat);
     formats.distance = NumberFormat(workbook, kDistanceFormat);
@@ -140,24 +142,25 @@ std::string SheetTitle(const SUnitSheet& sheet, const std::vector<SFixRow>& rows
 void WriteUnitSheet(lxw_workbook* workbook, lxw_worksheet* worksheet, const SSheetFormats& formats,
                     const SUnitSheet& sheet, const std::vector<SFixRow>& rows)
 {
-    worksheet_write_string(worksheet, 0, 0, SheetTitle(sheet, rows).c_str(), formats.title);
+    XlsxWriter().worksheet_write_string(worksheet, 0, 0, SheetTitle(sheet, rows).c_str(), formats.title);
     if (rows.empty()) {
         return;
     }
-    worksheet_set_column(worksheet, eDateColumn, eDateColumn, kDateColumnWidth, formats.date);
-    worksheet_set_column(worksheet, eSpeedColumn, eSpeedColumn, kSpeedColumnWidth, formats.speed);
-    worksheet_set_column(worksheet, eDistanceColumn, eDistanceColumn, kDistanceColumnWidth, formats.distance);
-    worksheet_set_row(worksheet, 1, kHeaderRowHeight, nullptr);
+    XlsxWriter().worksheet_set_column(worksheet, eDateColumn, eDateColumn, kDateColumnWidth, formats.date);
+    XlsxWriter().worksheet_set_column(worksheet, eSpeedColumn, eSpeedColumn, kSpeedColumnWidth, formats.speed);
+    XlsxWriter().worksheet_set_column(worksheet, eDistanceColumn, eDistanceColumn, kDistanceColumnWidth,
+                                      formats.distance);
+    XlsxWriter().worksheet_set_row(worksheet, 1, kHeaderRowHeight, nullptr);
     const std::string headers[] = {WithText("Date/Time %s", sheet.zone), sheet.metric ? "Speed (kph)" : "Speed (mph)",
                                    sheet.metric ? "Km from Home" : "Miles from Home"};
     for (lxw_col_t column = 0; column < 3; ++column) {
-        worksheet_write_string(worksheet, 1, column, headers[column].c_str(), formats.header);
+        XlsxWriter().worksheet_write_string(worksheet, 1, column, headers[column].c_str(), formats.header);
     }
     lxw_row_t row = kFirstFixRow;
     for (const SFixRow& fix : rows) {
-        worksheet_write_number(worksheet, row, eDateColumn, static_cast<DATE>(fix.time), formats.date);
-        worksheet_write_number(worksheet, row, eSpeedColumn, fix.speed, formats.speed);
-        worksheet_write_number(worksheet, row, eDistanceColumn, fix.distance, formats.distance);
+        XlsxWriter().worksheet_write_number(worksheet, row, eDateColumn, static_cast<DATE>(fix.time), formats.date);
+        XlsxWriter().worksheet_write_number(worksheet, row, eSpeedColumn, fix.speed, formats.speed);
+        XlsxWriter().worksheet_write_number(worksheet, row, eDistanceColumn, fix.distance, formats.distance);
         ++row;
     }
     AddChart(workbook, worksheet, sheet, rows.size(), kSpeedChart);

@@ -3,7 +3,8 @@
 //
 // Invariants: the archive holds exactly one entry, named as the file
 // (without its folder); an existing archive at the path is replaced; on
-// failure no archive is left behind and the error text says why.
+// failure no archive is left behind and the error text says why (also when
+// libzip, loaded by the first archive, cannot be loaded: the text names it).
 #pragma once
 
 #include <filesystem>

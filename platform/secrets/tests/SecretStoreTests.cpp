@@ -131,4 +131,46 @@ TEST(SecretServicePeer, SecretToolFindsWhatWasStored)
         << ReadWholeFile(home.path / "child.log").value_or("(no child log)");
 }
 
+// Run by the test below, inside the private session, with a libsecret that
+// cannot be loaded: the program's side.
+TEST(SecretServicePeer, ChildWithABrokenLibsecretKeepsItsSecretsInTheFile)
+{
+    if (std::getenv(kChildSwitch) == nullptr)
+        GTEST_SKIP() << "runs only inside the keyring session that SecretServicePeer.ALibsecretThatCannotBeLoaded"
+                        "LeavesTheFileStore starts";
+    EXPECT_FALSE(SecretServiceStore::IsRunning());
+    std::unique_ptr<ISecretStore> store = OpenSecretStore();
+    EXPECT_NE(store->Describe().find("file"), std::string::npos) << store->Describe();
+    EXPECT_TRUE(store->Store("FTPPassword", "pw"));
+    EXPECT_EQ(store->Lookup("FTPPassword"), "pw");
+    SecretServiceStore service;
+    EXPECT_FALSE(service.Store("FTPPassword", "pw"));
+    EXPECT_EQ(service.Lookup("FTPPassword"), std::nullopt);
+}
+
+// libsecret is loaded when the Secret Service is first used: a machine
+// where it cannot be loaded, though the service runs, keeps its secrets in
+// the file store rather than failing.
+TEST(SecretServicePeer, ALibsecretThatCannotBeLoadedLeavesTheFileStore)
+{
+    if (std::getenv(kChildSwitch) != nullptr)
+        GTEST_SKIP() << "the parent side";
+    if (const std::optional<std::string> missing = test::MissingKeyringTool())
+        GTEST_SKIP() << *missing;
+    TempFolder home;
+    // An empty file of libsecret's name, which the loader finds before the
+    // system's library (for the child alone: the session's tools use theirs).
+    fs::create_directories(home.path / "broken");
+    ASSERT_TRUE(WriteFileAtomically(home.path / "broken" / KOVRA_SECRET_SONAME, ""));
+    const test::KeyringSessionRun run = test::RunInKeyringSession(
+        home.path, kChildSwitch,
+        "LD_LIBRARY_PATH=\"$PWD/broken\" KOVRA_CONFIG_DIR=\"$PWD/config\" \"$0\" "
+        "--gtest_filter=SecretServicePeer.ChildWithABrokenLibsecret* >child.log 2>&1 || echo CHILD-FAILED; "
+        "grep -c \"PASSED  ] 1 test\" child.log; secret-tool lookup application kovra name FTPPassword");
+    if (run.unavailable)
+        GTEST_SKIP() << *run.unavailable;
+    EXPECT_EQ(run.output, "1\n") << ReadWholeFile(home.path / "child.log").value_or("(no child log)");
+    EXPECT_TRUE(fs::exists(home.path / "config" / kSecretsFileName));
+}
+
 }  // namespace

@@ -288,6 +288,54 @@ TEST_F(ExcelExportTest, NoDataAndUnwritableWorkbook)
     EXPECT_TRUE(Opened().empty());
 }
 
+// ---- A spreadsheet writer that cannot be loaded ----
+
+constexpr const char* kBrokenWriterChild = "KOVRA_BROKEN_XLSXWRITER_CHILD";
+
+// Run by the test below, in a process whose loader finds a broken writer
+// library first: the export's side.
+TEST_F(ExcelExportTest, ChildWithABrokenWriterSaysWhy)
+{
+    if (std::getenv(kBrokenWriterChild) == nullptr)
+        GTEST_SKIP() << "runs only in the process that AWriterThatCannotBeLoadedIsToldAndNoWorkbookBegun starts";
+    std::vector<MessagePtr> fixes;
+    fixes.push_back(logdb_test::Fix(1, At(2006, 3, 5, 8, 0, 0)));
+    ASSERT_TRUE(logdb_test::Download("VAN01", fixes));
+    EXPECT_FALSE(Export({"VAN01"}, false));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("The workbook " + Workbook().string() + " could not be written:\n", 0), 0u);
+    // The library by name, and the loader's own reason.
+    EXPECT_NE(Boxes()[0].find("the library " KOVRA_XLSXWRITER_SONAME " cannot be loaded ("), std::string::npos)
+        << Boxes()[0];
+    EXPECT_NE(Boxes()[0].find("too short"), std::string::npos) << Boxes()[0];
+    EXPECT_FALSE(std::filesystem::exists(Workbook()));
+    EXPECT_TRUE(Opened().empty());
+    EXPECT_EQ(m_cursor, (std::vector<bool> {true, false}));
+}
+
+// The writer is loaded by the first export, not at exec: a machine where it
+// cannot be loaded still runs, and the export says why it wrote nothing.
+TEST_F(ExcelExportTest, AWriterThatCannotBeLoadedIsToldAndNoWorkbookBegun)
+{
+    if (std::getenv(kBrokenWriterChild) != nullptr)
+        GTEST_SKIP() << "the parent side";
+    // An empty file of the writer's name, which the loader finds before the
+    // system's library.
+    const std::filesystem::path broken = m_work.Path() / "broken";
+    std::filesystem::create_directories(broken);
+    std::ofstream(broken / KOVRA_XLSXWRITER_SONAME).flush();
+    const std::filesystem::path log = m_work.Path() / "child.log";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "env LD_LIBRARY_PATH='" + broken.string() + "' " + kBrokenWriterChild + "=1 '" +
+                                self + "' --gtest_filter=ExcelExportTest.ChildWithABrokenWriterSaysWhy >'" +
+                                log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+}
+
 }  // namespace
 
 namespace {

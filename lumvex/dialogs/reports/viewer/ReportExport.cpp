@@ -1,8 +1,7 @@
 #include "lumvex/dialogs/reports/viewer/ReportExport.h"
 
+#include "drevant/extraction/excel/XlsxWriterLibrary.h"
 #include "platform/ui/QtText.h"
-
-#include <xlsxwriter.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,8 @@
 namespace lumvex::reports {
 
 namespace {
+
+using drevant::excel::XlsxWriter;
 
 constexpr std::int64_t kRowsPerRead = 500;
 constexpr const char* kSheetName = "Report";
@@ -118,12 +119,12 @@ class CWorkbookLines : public IReportLines {
 public:
     CWorkbookLines(lxw_workbook* workbook, lxw_worksheet* sheet) : m_workbook(workbook), m_sheet(sheet)
     {
-        m_bold = workbook_add_format(workbook);
-        format_set_bold(m_bold);
-        m_dateTime = workbook_add_format(workbook);
-        format_set_num_format(m_dateTime, kDateTimeFormat);
-        m_day = workbook_add_format(workbook);
-        format_set_num_format(m_day, kDayFormat);
+        m_bold = XlsxWriter().workbook_add_format(workbook);
+        XlsxWriter().format_set_bold(m_bold);
+        m_dateTime = XlsxWriter().workbook_add_format(workbook);
+        XlsxWriter().format_set_num_format(m_dateTime, kDateTimeFormat);
+        m_day = XlsxWriter().workbook_add_format(workbook);
+        XlsxWriter().format_set_num_format(m_day, kDayFormat);
     }
     void Title(const std::string& text) override
     {
@@ -149,10 +150,10 @@ public:
             const std::string& stored = column < row.dates.size() ? row.dates[column] : std::string();
             if (std::optional<lxw_datetime> date = StoredDate(stored)) {
                 const bool dayOnly = section.columns.at(column).value == EValue::eDay;
-                worksheet_write_datetime(m_sheet, m_row, col, &*date, dayOnly ? m_day : m_dateTime);
+                XlsxWriter().worksheet_write_datetime(m_sheet, m_row, col, &*date, dayOnly ? m_day : m_dateTime);
                 Widen(column);
             } else if (std::optional<double> number = Numeric(section, column, row.cells[column])) {
-                worksheet_write_number(m_sheet, m_row, col, *number, Places(row.cells[column]));
+                XlsxWriter().worksheet_write_number(m_sheet, m_row, col, *number, Places(row.cells[column]));
             } else {
                 Text(column, row.cells[column], nullptr);
             }
@@ -177,8 +178,8 @@ private:
         if (places == 0) return nullptr;
         lxw_format*& format = m_places[places];
         if (format == nullptr) {
-            format = workbook_add_format(m_workbook);
-            format_set_num_format(format, ("0." + std::string(places, '0')).c_str());
+            format = XlsxWriter().workbook_add_format(m_workbook);
+            XlsxWriter().format_set_num_format(format, ("0." + std::string(places, '0')).c_str());
         }
         return format;
     }
@@ -189,12 +190,13 @@ private:
         if (m_widened[column]) return;
         m_widened[column] = true;
         const auto col = static_cast<lxw_col_t>(column);
-        worksheet_set_column(m_sheet, col, col, kDateColumnWidth, nullptr);
+        XlsxWriter().worksheet_set_column(m_sheet, col, col, kDateColumnWidth, nullptr);
     }
     void Text(std::size_t column, const std::string& text, lxw_format* format)
     {
         if (!text.empty())
-            worksheet_write_string(m_sheet, m_row, static_cast<lxw_col_t>(column), Utf8(text).c_str(), format);
+            XlsxWriter().worksheet_write_string(m_sheet, m_row, static_cast<lxw_col_t>(column), Utf8(text).c_str(),
+                                                format);
     }
 
     lxw_workbook* m_workbook;
@@ -247,13 +249,15 @@ std::string ExportCsv(CReportDocument& document, const std::string& caption, con
 
 std::string ExportWorkbook(CReportDocument& document, const std::string& caption, const std::string& path)
 {
-    lxw_workbook* workbook = workbook_new(path.c_str());
+    std::string unloaded;
+    if (!drevant::excel::LoadXlsxWriter(unloaded)) return Failed(path, unloaded);
+    lxw_workbook* workbook = XlsxWriter().workbook_new(path.c_str());
     if (workbook == nullptr) return Failed(path, "the file cannot be made");
-    CWorkbookLines lines(workbook, workbook_add_worksheet(workbook, kSheetName));
+    CWorkbookLines lines(workbook, XlsxWriter().workbook_add_worksheet(workbook, kSheetName));
     const bool whole = Walk(document, caption, lines);
-    const lxw_error closed = workbook_close(workbook);
+    const lxw_error closed = XlsxWriter().workbook_close(workbook);
     if (!whole) return Failed(path, document.Fault());
-    if (closed != LXW_NO_ERROR) return Failed(path, lxw_strerror(closed));
+    if (closed != LXW_NO_ERROR) return Failed(path, XlsxWriter().lxw_strerror(closed));
     return {};
 }
 
