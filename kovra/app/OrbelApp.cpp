@@ -23,6 +23,7 @@
 #include "platform/map/MapReaderModule.h"
 #include "platform/paths/DataPaths.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/secrets/SecretStore.h"
 #include "platform/ui/ImagePlugins.h"
 #include "platform/ui/ThreadCalls.h"
 #include "shared/address/PostCode.h"
@@ -105,7 +106,8 @@ COrbelApp::COrbelApp(QStringList arguments)
     // one at a time (the dynamic loader takes a lock for each load, which
     // making a thread and looking up a library's own folder also need):
     // - Qt's image plugins first, here (the first icon would otherwise wait
-    //   for every other load);
+    //   for every other load), and the secret store's libraries on a
+    //   desktop that has a session bus (the preferences open the store);
     // - then, on the postcode server's set-up thread, PROJ, which finds its
     //   data folder through the loader;
     // - then the map reader (GDAL and the libraries it needs) on a thread of
@@ -113,6 +115,7 @@ COrbelApp::COrbelApp(QStringList arguments)
     //   uses PROJ too) and the address lookup's set-up both find it open
     //   rather than one waiting while the other opens it.
     platform::ui::LoadImageFormatPlugins();
+    platform::LoadSecretServiceLibraries();
     CPostCode::ReserveSetUpThread([] {
         CProjOSTransformation::LoadProj();
         platform::StartLoadingMapReader();

@@ -68,6 +68,12 @@ const SecretFunctions* Secret()
     return g_secret.Load(unloaded) ? &g_secret.Functions() : nullptr;
 }
 
+bool SessionBusConfigured()
+{
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    return bus != nullptr && *bus != '\0';
+}
+
 const SecretSchema* Schema()
 {
     static const SecretSchema schema = {
@@ -98,9 +104,8 @@ struct ErrorHolder {
 
 bool SecretServiceStore::IsRunning()
 {
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (bus == nullptr || *bus == '\0')
-        return false;  // no session bus configured: never autolaunch one
+    if (!SessionBusConfigured())
+        return false;  // never autolaunch one
     const GioFunctions* gio = Gio();
     if (gio == nullptr)
         return false;
@@ -167,6 +172,14 @@ std::unique_ptr<ISecretStore> OpenSecretStore()
     if (SecretServiceStore::IsRunning())
         return std::make_unique<SecretServiceStore>();
     return std::make_unique<FileSecretStore>(ConfigDir() / kSecretsFileName);
+}
+
+void LoadSecretServiceLibraries()
+{
+    if (SessionBusConfigured()) {
+        Gio();
+        Secret();
+    }
 }
 
 }  // namespace platform

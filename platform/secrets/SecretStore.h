@@ -73,4 +73,10 @@ public:
 // Decided at each call.
 std::unique_ptr<ISecretStore> OpenSecretStore();
 
+// Loads the libraries that reach the Secret Service, when a session bus is
+// configured (nothing otherwise): for a program that loads other libraries
+// in the background, whose first store opened during such a load would wait
+// for its end (the dynamic loader loads one library at a time).
+void LoadSecretServiceLibraries();
+
 }  // namespace platform

@@ -93,6 +93,34 @@ TEST(OpenSecretStore, WithoutASessionBusUsesTheFileInTheConfigFolder)
         setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
 }
 
+// The libraries that reach the Secret Service, as mapped into this process.
+bool SecretServiceLibrariesMapped()
+{
+    const std::string maps = ReadWholeFile("/proc/self/maps").value_or("");
+    return maps.find("libgio-2.0.so") != std::string::npos && maps.find("libsecret-1.so") != std::string::npos;
+}
+
+// Loaded ahead only on a desktop with a session bus (no bus is reached
+// while loading them); without one nothing is loaded.
+TEST(OpenSecretStore, TheServicesLibrariesAreLoadedAheadOnlyWhenASessionBusIsConfigured)
+{
+    if (SecretServiceLibrariesMapped())
+        GTEST_SKIP() << "an earlier test of this process loaded them";
+    const char* oldBus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string savedBus = oldBus ? oldBus : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    LoadSecretServiceLibraries();
+    EXPECT_FALSE(SecretServiceLibrariesMapped());
+
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kovra-test-bus", 1);
+    LoadSecretServiceLibraries();
+    EXPECT_TRUE(SecretServiceLibrariesMapped());
+
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (oldBus)
+        setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+}
+
 // ---- Real peer: a keyring daemon on a private session bus ----
 
 constexpr const char* kChildSwitch = "KOVRA_SECRET_SERVICE_CHILD";
