@@ -32,9 +32,15 @@ std::uint8_t* CPrefaultedArena::MapPopulated(std::size_t bytes)
     return static_cast<std::uint8_t*>(mapped);
 }
 
+bool CPrefaultedArena::Open(std::uint8_t* from, std::uint8_t* to)
+{
+    return from >= to || ::mprotect(from, static_cast<std::size_t>(to - from), PROT_READ | PROT_WRITE) == 0;
+}
+
 bool CPrefaultedArena::MakePages(std::uint8_t* from, std::uint8_t* to)
 {
-    return from >= to || ::madvise(from, static_cast<std::size_t>(to - from), MADV_POPULATE_WRITE) == 0;
+    return from >= to || (Open(from, to) &&
+                          ::madvise(from, static_cast<std::size_t>(to - from), MADV_POPULATE_WRITE) == 0);
 }
 
 void CPrefaultedArena::Free(std::uint8_t* memory, std::size_t bytes)
@@ -46,9 +52,9 @@ void CPrefaultedArena::Free(std::uint8_t* memory, std::size_t bytes)
 
 bool CPrefaultedArena::Reserve()
 {
-    // Space only: no memory is counted or made until pages are.
-    void* space = ::mmap(nullptr, kReservedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                         -1, 0);
+    // Space only, closed: no memory is counted (however strictly the system
+    // counts what it promises) or made until a range is opened for pages.
+    void* space = ::mmap(nullptr, kReservedBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (space == MAP_FAILED) {
         return false;
     }
@@ -82,9 +88,15 @@ std::uint8_t* CPrefaultedArena::Take(std::size_t bytes)
     std::uint8_t* const madeFrom = std::max(m_made, part);
     if (madeFrom < m_next) {
         if (!MakePages(madeFrom, m_next)) {
-            // Pages cannot be made ahead on this system: this part's are
-            // made by touch, and every later request is mapped at once.
+            // Pages cannot be made ahead on this system: every later
+            // request is mapped at once, and this one too unless its range
+            // opens (its pages are then made by touch).
             m_unusable = true;
+            if (!Open(madeFrom, m_next)) {
+                lock.unlock();
+                m_changed.notify_all();
+                return MapPopulated(wanted);
+            }
             for (std::uint8_t* page = madeFrom; page < m_next; page += kPageBytes) {
                 *page = 0;
             }

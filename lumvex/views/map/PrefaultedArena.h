@@ -57,6 +57,9 @@ public:
 
 private:
     static std::uint8_t* MapPopulated(std::size_t bytes);
+    // Opens the range of the reserved space for reading and writing.
+    static bool Open(std::uint8_t* from, std::uint8_t* to);
+    // Opens the range and makes its pages; false when either fails.
     static bool MakePages(std::uint8_t* from, std::uint8_t* to);
     bool Reserve();
     void StartWorker();
