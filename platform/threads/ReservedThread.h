@@ -11,7 +11,8 @@
 // - The thread exists from construction (unless the system refused one:
 //   then Run runs the prelude and its task on a thread made then).
 // - It runs the prelude, then at most one task, the one given to the first
-//   Run; the prelude runs even when no task is ever given.
+//   Run. A thread made at construction runs the prelude even when no task
+//   is ever given; one made by Run runs it just before the task.
 // - The destructor ends a thread that was never given a task and waits for
 //   a task under way to finish.
 #pragma once
