@@ -19,6 +19,7 @@
 #include "lumvex/views/map/MainMapWindow.h"
 #include "lumvex/views/map/ResourceFleet.h"
 #include "lumvex/views/messages/MessageView.h"
+#include "platform/database/SqliteSettings.h"
 #include "platform/dispatch/AppMessages.h"
 #include "platform/map/MapReaderModule.h"
 #include "platform/paths/DataPaths.h"
@@ -28,7 +29,6 @@
 #include "platform/ui/ThreadCalls.h"
 #include "shared/address/PostCode.h"
 #include "shared/log/Log.h"
-#include "shared/postcode/PostcodeAddressDatabase.h"
 #include "shared/serial/PortMap.h"
 #include "shared/time/Clock.h"
 #include "shared/util/FileVersion.h"
@@ -114,6 +114,8 @@ COrbelApp::COrbelApp(QStringList arguments)
     //   its own, while PROJ opens its database. The first map read (GDAL
     //   uses PROJ too) and the address lookup's set-up both find it open
     //   rather than one waiting while the other opens it.
+    // Before anything here uses SQLite (PROJ opens its database below).
+    platform::TurnOffSqliteMemoryStatistics();
     platform::ui::LoadImageFormatPlugins();
     platform::LoadSecretServiceLibraries();
     CPostCode::ReserveSetUpThread([] {
@@ -257,16 +259,12 @@ void COrbelApp::SetUpAddressLookup(const std::string& addressFolder)
 {
     std::error_code ignored;
     fs::create_directories(addressFolder, ignored);
-    std::string error;
-    const fs::path database = CPostcodeAddressDatabase::PrepareDefault(error);
-    if (database.empty()) {
-        Log(COrbelStartUp::kLogError, "COrbelApp::InitInstance() No postcode address database: " + error);
-    }
-    CPostCode::SetupPostcodeAddressFilename(database.empty() ? Facade().Files().GetPostcodeAddressFilename()
-                                                             : database.string());
-    // Without the postcode server the program runs with reduced lookups. Its
-    // set-up runs beside the rest of the start; a lookup waits for it.
-    CPostCode::StartQuestDLLSetup(addressFolder);
+    // The postcode address database (built on a first start, checked on
+    // every other) and the postcode server are set up beside the rest of
+    // the start; every lookup waits for them. Without the server the
+    // program runs with reduced lookups; without the database it names the
+    // installation's own file, which lookups then report missing.
+    CPostCode::StartAddressLookupSetUp(addressFolder, Facade().Files().GetPostcodeAddressFilename());
     CPostCode::SetAddressDataDirectory(addressFolder);
     const std::string maps = OrbelPrefs.MapsFolder();
     CPostCode::SetMapInfoMapPath(maps);

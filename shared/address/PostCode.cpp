@@ -253,6 +253,7 @@ bool CPostCode::SetPosition(const double& latitude, const double& longitude)
         return false;
     }
 
+    AwaitServerSetUp();  // the database is prepared and named by the set-up
     if (!PostcodeDatabase().Present(s_strPostcodeAddressFilename)) {
         *this = DatabaseNotFound(latitude, longitude, m_iEasting, m_iNorthing);
         return false;
@@ -459,6 +460,12 @@ bool CPostCode::SetupDegreeDisplay(int mode)
 }
 
 void CPostCode::SetupPostcodeAddressFilename(const std::string& file)
+{
+    AwaitServerSetUp();  // a set-up under way names the database too: this name comes after it
+    SetPostcodeAddressFilename(file);
+}
+
+void CPostCode::SetPostcodeAddressFilename(const std::string& file)
 {
     s_strPostcodeAddressFilename = file;
     PostcodeDatabase().Renamed();

@@ -146,6 +146,17 @@ public:
     // transformation's set-up takes a while); every use of the server,
     // from any thread, waits until it is over. Its outcome is logged.
     static void StartQuestDLLSetup(const std::string& dataFolder);
+    // The whole address lookup's set-up on that thread, as the program
+    // starts: the installation's postcode address database prepared (built
+    // from the shipped table when missing, rebuilt when damaged) and named
+    // as the lookups' database, then the server set up. When the database
+    // cannot be prepared the log says why and the lookups are given
+    // fallbackFile. Every lookup and every reader of the database waits for
+    // it (AwaitServerSetUp).
+    static void StartAddressLookupSetUp(const std::string& dataFolder, const std::string& fallbackFile);
+    // Waits for the set-up last started on its thread (at once when none
+    // was started); what it set is visible to the caller afterwards.
+    static void AwaitServerSetUp();
     // Makes the thread the next StartQuestDLLSetup runs on, before the
     // program starts loading its large libraries in the background: a
     // thread made while another loads a library waits for that load.
@@ -233,7 +244,9 @@ private:
     static bool s_boAnyUsefulLayers;
 
     static bool SetUpServer(const std::string& dataFolder);
-    static void AwaitServerSetUp();
+    static void StartSetUp(std::function<bool()> setUp);
+    static void PrepareAddressDatabase(const std::string& fallbackFile);
+    static void SetPostcodeAddressFilename(const std::string& file);
 
     static std::unique_ptr<IOSTransformation> s_pOSTrans;
     static long s_datum;

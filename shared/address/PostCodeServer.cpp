@@ -8,6 +8,7 @@
 #include "platform/threads/ReservedThread.h"
 
 #include <cmath>
+#include <filesystem>
 #include <future>
 #include <limits>
 #include <memory>
@@ -23,9 +24,12 @@ constexpr unsigned kNoDistance = 9999999;
 constexpr size_t kMinMapPostcode = 4;
 constexpr size_t kMaxMapPostcode = 7;
 constexpr size_t kOutwardCodeLength = 4;
+constexpr const char* kNoAddressDatabase = "COrbelApp::InitInstance() No postcode address database: ";
 
-// The server's set-up when it runs on a thread of its own: every use of
-// the server waits for it first (which also makes what it set visible).
+// The server's set-up when it runs on a thread of its own (with the address
+// database's preparation, which names the lookups' database): every use of
+// the server or of that name waits for it first (which also makes what it
+// set visible).
 std::mutex g_setUpLock;
 std::shared_future<bool> g_setUp;
 // The thread the next set-up runs on; made ahead by ReserveSetUpThread or
@@ -49,9 +53,34 @@ void CPostCode::ReserveSetUpThread(std::function<void()> prelude)
 
 void CPostCode::StartQuestDLLSetup(const std::string& dataFolder)
 {
+    StartSetUp([dataFolder] { return SetUpServer(dataFolder); });
+}
+
+void CPostCode::StartAddressLookupSetUp(const std::string& dataFolder, const std::string& fallbackFile)
+{
+    // The database first: on a first start its build is then over before
+    // the rest of the start builds its own databases.
+    StartSetUp([dataFolder, fallbackFile] {
+        PrepareAddressDatabase(fallbackFile);
+        return SetUpServer(dataFolder);
+    });
+}
+
+void CPostCode::PrepareAddressDatabase(const std::string& fallbackFile)
+{
+    std::string error;
+    const std::filesystem::path database = CPostcodeAddressDatabase::PrepareDefault(error);
+    if (database.empty()) {
+        CLog::AddToLog(CLog::Error, "%s%s", kNoAddressDatabase, error.c_str());
+    }
+    SetPostcodeAddressFilename(database.empty() ? fallbackFile : database.string());
+}
+
+void CPostCode::StartSetUp(std::function<bool()> work)
+{
     AwaitServerSetUp();
     std::lock_guard lock(g_setUpLock);
-    auto setUp = std::make_shared<std::packaged_task<bool()>>([dataFolder] { return SetUpServer(dataFolder); });
+    auto setUp = std::make_shared<std::packaged_task<bool()>>(std::move(work));
     g_setUp = setUp->get_future().share();
     const auto run = [setUp] { (*setUp)(); };
     if (!g_setUpThread || !g_setUpThread->Run(run)) {
@@ -181,6 +210,7 @@ void CPostCode::SetupFullPostcode()
 
 std::string CPostCode::GetPostcodeFromDatabase(const std::string& outwardCode, char sectorCharacter) const
 {
+    AwaitServerSetUp();  // the database is prepared and named by the set-up
     unsigned bestDistance = kNoDistance;
     std::string inward;
     long rows = 0;

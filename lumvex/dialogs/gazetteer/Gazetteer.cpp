@@ -147,6 +147,7 @@ bool CGazetteer::DoPostcodeSearch(const std::string& postcode, FoundPlace& place
 bool CGazetteer::GetAddressFromDatabaseUsingPostcode(const std::string& front, const std::string& back,
                                                      PostcodeAddress& address)
 {
+    CPostCode::AwaitServerSetUp();  // a first start builds the database in the set-up
     CPostcodeAddressDatabase database;
     std::string error;
     long rows = 0;

@@ -1,5 +1,6 @@
 #include "shared/address/PostCode.h"
 
+#include "platform/files/WholeFile.h"
 #include "platform/map/MapModel.h"
 #include "shared/places/UserPlaceCollection.h"
 #include "shared/postcode/PostcodeAddressDatabase.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -305,6 +307,68 @@ TEST_F(PostCodeTest, DatabaseIsAskedForWhenNamedAndARemovalIsSeenWithinASecond)
     EXPECT_TRUE(found());
     fs::remove(database);
     EXPECT_TRUE(seenWithin(false));
+}
+
+// The program's start: the database is prepared and the server set up on
+// the set-up's thread while the start goes on, and a lookup asked at once
+// from another thread (as the tote's) waits for both. A damaged database is
+// set aside and rebuilt there; one that cannot be prepared is logged as the
+// start has always logged it, and the lookups are given the fallback name.
+TEST_F(PostCodeTest, TheStartsSetUpPreparesTheDatabaseForTheFirstLookup)
+{
+    const fs::path database = CPostcodeAddressDatabase::DefaultPath();
+    const fs::path folder = database.parent_path();
+    const fs::path fallback = m_root.Folder() / "fallback.sqlite";
+    std::string error;
+    ASSERT_TRUE(CPostcodeAddressDatabase::BuildFromSqlIfMissing(fallback, CPostcodeAddressDatabase::SampleTablePath(),
+                                                                error))
+        << error;
+    const std::string resources = std::getenv("KOVRA_RESOURCES");
+    const fs::path noResources = m_root.Folder() / "no resources";
+    fs::create_directories(noResources);
+    const std::string damagedLine = database.string() + " is damaged";
+    const std::string noDatabaseLine =
+        "COrbelApp::InitInstance() No postcode address database: no sample address table found";
+
+    struct Case {
+        const char* what;
+        bool emptyFolder;                   // else the folder the case before left
+        std::optional<std::string> before;  // bytes written as the database before the start
+        bool shipped;                       // the shipped table is found
+        bool built;
+        int damagedLines, noDatabaseLines;
+    } const cases[] = {
+        {"first start: built", true, std::nullopt, true, true, 0, 0},
+        {"damaged: set aside and rebuilt", true, std::string(4096, 'x'), true, true, 1, 0},
+        {"the rebuilt one is sound: kept", false, std::nullopt, true, true, 0, 0},
+        {"missing, no shipped table: the fallback", true, std::nullopt, false, false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.emptyFolder) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
+        if (c.before) {
+            ASSERT_TRUE(platform::WriteFileAtomically(database, *c.before));
+        }
+        ::setenv("KOVRA_RESOURCES", c.shipped ? resources.c_str() : noResources.c_str(), 1);
+        CPostCode::RemoveQuestDLL();
+        CPostCode::SetupPostcodeAddressFilename("");
+        const int damaged = m_root.LogLinesWith(damagedLine);
+        const int noDatabase = m_root.LogLinesWith(noDatabaseLine);
+
+        CPostCode::StartAddressLookupSetUp(folder.string(), fallback.string());
+        std::string postcode;
+        std::thread tote([&postcode] { postcode = CPostCode(kLatitude, kLongitudeA).GetPostCode(); });
+        tote.join();
+        EXPECT_EQ(postcode, "RG1 1AB");  // from the fallback's copy of the table when none was built
+        EXPECT_EQ(fs::exists(database), c.built);
+        EXPECT_EQ(m_root.LogLinesWith(damagedLine), damaged + c.damagedLines);
+        EXPECT_EQ(m_root.LogLinesWith(noDatabaseLine), noDatabase + c.noDatabaseLines);
+        EXPECT_FALSE(CPostCode::SetupQuestDLL(folder.string()));  // the server is there already
+    }
+    ::setenv("KOVRA_RESOURCES", resources.c_str(), 1);
 }
 
 TEST_F(PostCodeTest, AddressesSwitchedOffGiveTheLatitudeAndLongitude)
