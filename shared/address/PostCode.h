@@ -35,6 +35,10 @@
 //   name is set and then at most once a second, not at every lookup.
 // - A server is in use only once it is fully set up; one that fails part of
 //   its set-up is released, and lookups behave as without a server.
+// - The start's set-up on its own thread prepares the postcode address
+//   database and sets its name before it is over; every lookup, every use
+//   of the server and every new name waits for it first, so none sees the
+//   file half prepared or the name half written.
 #pragma once
 
 #include "shared/postcode/OSTransformation.h"

@@ -162,6 +162,24 @@ TEST_F(GazetteerTest, PostcodeFoundGivesTheLastRowAndItsPlaceOnTheMap)
     EXPECT_EQ(m_root.LogLinesWith("CProjOSTransformation::SetArea()"), 1);
 }
 
+// The program's start builds the installation's database on the set-up's
+// thread: a search asked at once, on a first start, waits for the build
+// rather than finding no file.
+TEST_F(GazetteerTest, APostcodeAskedAsTheStartBeginsIsFoundInTheDatabaseItBuilds)
+{
+    const fs::path installed = CPostcodeAddressDatabase::DefaultPath();
+    fs::create_directories(installed.parent_path());
+    ASSERT_FALSE(fs::exists(installed));
+    CPostCode::StartAddressLookupSetUp(installed.parent_path().string(), (m_root.Folder() / "none").string());
+    SearchInput input = Input(ePostcode);
+    input.postcode = "RG1 1AB";
+    CGazetteer gazetteer({&m_map, "Kovra", installed, [input] { return input; }});
+    double latitude = 0, longitude = 0;
+    EXPECT_TRUE(gazetteer.Go(latitude, longitude));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(m_map.label, "Broad Street, Reading, Berkshire\nRG1 1AB");
+}
+
 TEST_F(GazetteerTest, PostcodeFailuresSayWhyThenInvalidInput)
 {
     // No postcode server: the conversion fails.
