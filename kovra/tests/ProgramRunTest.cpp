@@ -119,7 +119,9 @@ TEST_F(ProgramRun, OneCopyStartsOnADefaultDocumentAndSigtermClosesInOrder)
     ASSERT_TRUE(WaitFor([&] { return LogHas("MRU was Empty, strDocFile=" + (m_root / "home").string()); }))
         << Log();
     EXPECT_TRUE(LogHas("COrbelApp::InitInstance() KOVRA Starting, ApplicationDirectory="));
-    EXPECT_TRUE(fs::exists(m_root / "home" / "AddressData" / "PostcodeAddress.sqlite"));
+    // The address database is built beside the start, on the address
+    // lookup's set-up thread.
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(m_root / "home" / "AddressData" / "PostcodeAddress.sqlite"); }));
     // The postcode server's transformations come from PROJ, loaded as the
     // server is set up.
     EXPECT_TRUE(WaitFor([&] { return LogHas("CProjOSTransformation::SetArea() "); })) << Log();
