@@ -102,6 +102,10 @@ void NameSystemSerialPorts(const std::vector<std::string>& devices)
 COrbelApp::COrbelApp(QStringList arguments)
     : m_arguments(std::move(arguments)), m_facadePrefs(OrbelPrefs), m_systemSerialDevices(ListSystemSerialDevices())
 {
+    // First, before any thread uses SQLite (PROJ opens its database below):
+    // without statistics nobody reads, the databases built at start-up on
+    // different threads do not wait on each other at every allocation.
+    platform::TurnOffSqliteMemoryStatistics();
     // The large libraries load in the background while the start goes on,
     // one at a time (the dynamic loader takes a lock for each load, which
     // making a thread and looking up a library's own folder also need):
@@ -114,8 +118,6 @@ COrbelApp::COrbelApp(QStringList arguments)
     //   its own, while PROJ opens its database. The first map read (GDAL
     //   uses PROJ too) and the address lookup's set-up both find it open
     //   rather than one waiting while the other opens it.
-    // Before anything here uses SQLite (PROJ opens its database below).
-    platform::TurnOffSqliteMemoryStatistics();
     platform::ui::LoadImageFormatPlugins();
     platform::LoadSecretServiceLibraries();
     CPostCode::ReserveSetUpThread([] {
