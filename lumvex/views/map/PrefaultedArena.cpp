@@ -39,8 +39,22 @@ bool CPrefaultedArena::Open(std::uint8_t* from, std::uint8_t* to)
 
 bool CPrefaultedArena::MakePages(std::uint8_t* from, std::uint8_t* to)
 {
-    return from >= to || (Open(from, to) &&
-                          ::madvise(from, static_cast<std::size_t>(to - from), MADV_POPULATE_WRITE) == 0);
+    return from >= to || ::madvise(from, static_cast<std::size_t>(to - from), MADV_POPULATE_WRITE) == 0;
+}
+
+bool CPrefaultedArena::PreparePart(std::uint8_t* from, std::uint8_t* to)
+{
+    if (m_opened < to) {
+        if (!Open(std::max(m_opened, from), to)) {
+            return false;
+        }
+        m_opened = to;
+    }
+    if (!MakePages(std::max(m_made, from), to)) {
+        return false;
+    }
+    m_made = std::max(m_made, to);
+    return true;
 }
 
 void CPrefaultedArena::Free(std::uint8_t* memory, std::size_t bytes)
@@ -60,7 +74,7 @@ bool CPrefaultedArena::Reserve()
     }
     m_space = static_cast<std::uint8_t*>(space);
     m_end = m_space + kReservedBytes;
-    m_next = m_made = m_space;
+    m_next = m_opened = m_made = m_space;
     return true;
 }
 
@@ -85,23 +99,20 @@ std::uint8_t* CPrefaultedArena::Take(std::size_t bytes)
     std::uint8_t* const part = m_next;
     m_next += wanted;
     // The part's pages the worker has not made yet are made here, now.
-    std::uint8_t* const madeFrom = std::max(m_made, part);
-    if (madeFrom < m_next) {
-        if (!MakePages(madeFrom, m_next)) {
-            // Pages cannot be made ahead on this system: every later
-            // request is mapped at once, and this one too unless its range
-            // opens (its pages are then made by touch).
-            m_unusable = true;
-            if (!Open(madeFrom, m_next)) {
-                lock.unlock();
-                m_changed.notify_all();
-                return MapPopulated(wanted);
-            }
-            for (std::uint8_t* page = madeFrom; page < m_next; page += kPageBytes) {
-                *page = 0;
-            }
+    if (!PreparePart(part, m_next)) {
+        // Pages cannot be made ahead on this system: every later request is
+        // mapped at once, and this one too unless its range opens (its
+        // pages are then made by touch).
+        m_unusable = true;
+        if (!Open(part, m_next)) {
+            lock.unlock();
+            m_changed.notify_all();
+            return MapPopulated(wanted);
         }
-        m_made = m_next;
+        for (std::uint8_t* page = part; page < m_next; page += kPageBytes) {
+            *page = 0;
+        }
+        m_opened = m_made = std::max(m_made, m_next);
     }
     if (!m_unusable) {
         StartWorker();
@@ -145,14 +156,29 @@ void CPrefaultedArena::MakeAhead()
         if (m_stopping || m_unusable) {
             return;
         }
-        std::uint8_t* const from = std::max(m_made, m_next);
+        // The range ahead is opened first, in one call, and its pages are
+        // then made a step at a time, so that a taker that runs into them
+        // neither waits to open its part nor for the worker's whole range.
         std::uint8_t* const to = target();
+        if (m_opened < to) {
+            std::uint8_t* const from = std::max(m_opened, m_next);
+            lock.unlock();
+            const bool opened = Open(from, to);
+            lock.lock();
+            if (!opened) {
+                return;  // parts open and make their own pages when taken
+            }
+            m_opened = std::max(m_opened, to);
+            continue;
+        }
+        std::uint8_t* const from = std::max(m_made, m_next);
+        std::uint8_t* const stepEnd = std::min(to, from + kStep);
         lock.unlock();
-        const bool made = MakePages(from, to);
+        const bool made = MakePages(from, stepEnd);
         lock.lock();
         if (!made) {
             return;  // parts make their own pages when taken
         }
-        m_made = std::max(m_made, to);
+        m_made = std::max(m_made, stepEnd);
     }
 }

@@ -22,8 +22,12 @@
 //   request: a program that never asks for one starts no thread and holds
 //   no pages it does not use, and one whose cache stops growing holds at
 //   most half as much again unused.
-// - The worker only makes pages (it never writes to them), so a part it is
-//   still making pages of is handed out safely.
+// - The worker only opens ranges and makes pages (it never writes to
+//   them), so a part it is still making pages of is handed out safely.
+// - The taker never waits for the worker's page making: the worker opens
+//   the range ahead first (changing the mapping needs the address space to
+//   itself) and then makes its pages kStep at a time, so a part found open
+//   but not yet made has its pages made beside the worker's.
 // - Thread-safe; the owner's end ends the worker and unmaps what was never
 //   handed out.
 #pragma once
@@ -40,6 +44,7 @@ public:
     static constexpr std::size_t kArenaFrom = 64 * 1024;
     static constexpr std::size_t kAhead = 8 * 1024 * 1024;
     static constexpr std::size_t kReservedBytes = 256 * 1024 * 1024;
+    static constexpr std::size_t kStep = 1024 * 1024;  // pages the worker makes between looks at the parts
 
     CPrefaultedArena() = default;
     ~CPrefaultedArena();
@@ -59,8 +64,11 @@ private:
     static std::uint8_t* MapPopulated(std::size_t bytes);
     // Opens the range of the reserved space for reading and writing.
     static bool Open(std::uint8_t* from, std::uint8_t* to);
-    // Opens the range and makes its pages; false when either fails.
+    // Makes the pages of an open range; false when the system cannot.
     static bool MakePages(std::uint8_t* from, std::uint8_t* to);
+    // Under the lock: opens what of the part is closed and makes its pages
+    // not made yet; false when either fails.
+    bool PreparePart(std::uint8_t* from, std::uint8_t* to);
     bool Reserve();
     void StartWorker();
     void MakeAhead();
@@ -69,8 +77,9 @@ private:
     std::condition_variable m_changed;
     std::uint8_t* m_space = nullptr;  // the reserved space: [m_space, m_end)
     std::uint8_t* m_end = nullptr;
-    std::uint8_t* m_next = nullptr;   // where the next part starts
-    std::uint8_t* m_made = nullptr;   // pages are made up to here (from m_next on)
+    std::uint8_t* m_next = nullptr;    // where the next part starts
+    std::uint8_t* m_opened = nullptr;  // readable and writable up to here
+    std::uint8_t* m_made = nullptr;    // pages are made up to here (from m_next on)
     bool m_unusable = false;          // no space or no page making: every request is mapped at once
     bool m_stopping = false;
     std::thread m_worker;
