@@ -24,7 +24,6 @@
 #include <sstream>
 #include <vector>
 
-
 namespace {
 
 constexpr double kBox = 100.0;           // glyph box of the table

@@ -81,6 +81,9 @@ TEST(PostcodeAddressDatabaseTest, DamagedDefaultDatabaseIsSetAsideAndRebuilt)
     ASSERT_GT(sound.size(), 2 * 4096u);
     std::string badPages = sound;
     badPages.replace(4096, 4096, std::string(4096, '\x5a'));  // every page after the first is a table's
+    // A power cut after the size was written but before the data: zeros
+    // from the second page to the end.
+    const std::string zeroedTail = sound.substr(0, 4096) + std::string(sound.size() - 4096, '\0');
     std::string noDistricts;
     {
         // A database whose tables are not the address tables.
@@ -98,6 +101,7 @@ TEST(PostcodeAddressDatabaseTest, DamagedDefaultDatabaseIsSetAsideAndRebuilt)
         {"not a database", std::string(4096, 'x')},
         {"empty file", ""},
         {"bad pages", badPages},
+        {"zeroed from the second page to the end", zeroedTail},
         {"other tables", noDistricts},
     };
     for (const Case& c : cases) {
