@@ -1,5 +1,7 @@
 #include "lumvex/views/map/MapPainter.h"
 
+#include "lumvex/views/map/CoverMask.h"
+
 #include "platform/text/Cp1252.h"
 #include "platform/ui/ReadableFonts.h"
 
@@ -267,15 +269,24 @@ void CMapPainter::DrawLayer(QPainter& painter, const MapLayer& layer, const MapV
                             const platform::GeoRect& visible) const
 {
     const platform::LayerProperties& properties = layer.Properties();
+    const PlacedTexts texts = PlaceTextsAhead(painter, layer, view);
     platform::TextStyle labelStyle;
     labelStyle.sizePoints = kFileLabelPoints;
-    for (const MapFeature& feature : layer.Features()) {
+    const std::vector<MapFeature>& features = layer.Features();
+    for (size_t i = 0; i < features.size(); ++i) {
+        const MapFeature& feature = features[i];
         const bool anchored =
             feature.GetKind() == MapFeature::Kind::Symbol || feature.GetKind() == MapFeature::Kind::Text;
         if (!anchored && !Overlaps(feature.Bounds(), visible)) {
             continue;
         }
-        DrawFeature(painter, feature, view, layerIndex);
+        if (feature.GetKind() == MapFeature::Kind::Text && !texts.placed.empty()) {
+            if (texts.placed[i]) {
+                PaintText(painter, *texts.placed[i], feature.Style().text, !texts.inkHidden[i]);
+            }
+        } else {
+            DrawFeature(painter, feature, view, layerIndex);
+        }
         if (!properties.autoLabel) {
             continue;
         }
@@ -292,6 +303,46 @@ void CMapPainter::DrawLayer(QPainter& painter, const MapLayer& layer, const MapV
                               QPointF(kAwayX[code] * properties.labelOffset, kAwayY[code] * properties.labelOffset);
         DrawText(painter, view, point, label, code, labelStyle);
     }
+}
+
+CMapPainter::PlacedTexts CMapPainter::PlaceTextsAhead(QPainter& painter, const MapLayer& layer,
+                                                      const MapView& view) const
+{
+    // Only a program layer holds texts, and only an opaque one hides anything.
+    if (!layer.IsProgramLayer() || painter.device() == nullptr ||
+        painter.worldTransform().type() > QTransform::TxScale) {
+        return {};
+    }
+    const std::vector<MapFeature>& features = layer.Features();
+    const bool anyOpaque = std::any_of(features.begin(), features.end(), [](const MapFeature& f) {
+        return f.GetKind() == MapFeature::Kind::Text && f.Style().text.opaque && f.Style().text.Draws();
+    });
+    if (!anyOpaque) {
+        return {};
+    }
+    const QTransform toDevice = painter.worldTransform();
+    CCoverMask cover(painter.device()->width(), painter.device()->height());
+    PlacedTexts texts{std::vector<std::optional<PlacedText>>(features.size()), std::vector<bool>(features.size())};
+    for (size_t i = features.size(); i-- > 0;) {
+        const MapFeature& feature = features[i];
+        if (feature.GetKind() != MapFeature::Kind::Text) {
+            continue;
+        }
+        const platform::TextStyle& style = feature.Style().text;
+        std::optional<PlacedText>& placed = texts.placed[i];
+        placed = PlaceText(painter, view, ToScreen(view, feature.Point()), feature.Caption(), feature.TextPosition(),
+                           style);
+        if (!placed) {
+            continue;
+        }
+        if (const std::optional<QRectF> ink = InkReach(*placed, style)) {
+            texts.inkHidden[i] = cover.Hides(toDevice.mapRect(*ink));
+        }
+        if (style.opaque) {
+            cover.Add(toDevice.mapRect(placed->box));
+        }
+    }
+    return texts;
 }
 
 void CMapPainter::DrawFeature(QPainter& painter, const MapFeature& feature, const MapView& view,
@@ -393,29 +444,39 @@ CMapPainter::LabelFont& CMapPainter::FontFor(const platform::TextStyle& style) c
     m_lastFont = m_fonts.find(key);
     if (m_lastFont == m_fonts.end()) {
         const QFont font = FontOf(style);
-        m_lastFont = m_fonts.emplace(key, LabelFont{font, QFontMetricsF(font), {}}).first;
+        m_lastFont = m_fonts.emplace(key, LabelFont{font, QFontMetricsF(font), {}, {}}).first;
         m_lastFont->second.lines.reserve(kMaxShapedLines);  // a fleet's labels never regrow the table
     }
     return m_lastFont->second;
 }
 
-const CMapPainter::ShapedLine& CMapPainter::Shaped(LabelFont& font, const QString& line, const QPainter& painter) const
+CMapPainter::ShapedLine& CMapPainter::Measured(LabelFont& font, const QString& line) const
 {
-    const auto found = font.lines.constFind(line);
-    if (found != font.lines.cend()) {
+    const auto found = font.lines.find(line);
+    if (found != font.lines.end()) {
         return *found;
     }
     if (font.lines.size() >= kMaxShapedLines) {
         font.lines.clear();
     }
     ++m_linesShaped;
-    ShapedLine shaped{QStaticText(line), 0.0};
-    shaped.text.setTextFormat(Qt::PlainText);
-    // Laid out in the painter's own form of the font, so drawing it needs
-    // no second layout.
-    shaped.text.prepare(QTransform(), painter.font());
-    shaped.width = shaped.text.size().width();  // the line's advance, trailing blanks and all
-    return *font.lines.insert(line, shaped);
+    // The line's advance, trailing blanks and all: the width its layout
+    // for drawing has too.
+    return *font.lines.insert(line, ShapedLine{font.metrics.horizontalAdvance(line), {}, false});
+}
+
+const QStaticText& CMapPainter::LaidOut(LabelFont& font, const QString& line, const QPainter& painter) const
+{
+    ShapedLine& shaped = Measured(font, line);
+    if (!shaped.laidOut) {
+        shaped.text = QStaticText(line);
+        shaped.text.setTextFormat(Qt::PlainText);
+        // Laid out in the painter's own form of the font, so drawing it
+        // needs no second layout.
+        shaped.text.prepare(QTransform(), painter.font());
+        shaped.laidOut = true;
+    }
+    return shaped.text;
 }
 
 // A text whose point is in sight is read whole: its box moves inside the
@@ -466,41 +527,124 @@ bool CMapPainter::FarOff(const QPainter& painter, const MapView& view, const QPo
                 .contains(point);
 }
 
-void CMapPainter::DrawText(QPainter& painter, const MapView& view, const QPointF& point, const std::string& caption,
-                           int position, const platform::TextStyle& style) const
+std::optional<CMapPainter::PlacedText> CMapPainter::PlaceText(QPainter& painter, const MapView& view,
+                                                              const QPointF& point, const std::string& caption,
+                                                              int position, const platform::TextStyle& style) const
 {
     if (!style.Draws() || caption.empty()) {
-        return;
+        return std::nullopt;
     }
     LabelFont& labelFont = FontFor(style);
     if (painter.font() != labelFont.font) {
         painter.setFont(labelFont.font);
     }
-    const QStringList lines = QString::fromStdString(platform::Cp1252ToUtf8(caption)).split('\n');
+    QStringList lines = QString::fromStdString(platform::Cp1252ToUtf8(caption)).split('\n');
     if (FarOff(painter, view, point, lines, labelFont.metrics)) {
-        return;
+        return std::nullopt;
     }
-    // Copies (sharing their layouts): a later line's shaping may move the kept ones.
-    std::vector<ShapedLine> shaped;
-    shaped.reserve(lines.size());
+    PlacedText placed{&labelFont, {}, {}, {}, labelFont.metrics.height()};
+    placed.widths.reserve(static_cast<size_t>(lines.size()));
     double width = 0.0;
     for (const QString& line : lines) {
-        shaped.push_back(Shaped(labelFont, line, painter));
-        width = std::max(width, shaped.back().width);
+        placed.widths.push_back(Measured(labelFont, line).width);
+        width = std::max(width, placed.widths.back());
     }
-    const double lineHeight = labelFont.metrics.height();
-    const QRectF box = KeptInside(painter, point,
-                                  TextBox(point, QSizeF(width + 2 * kTextPadding, lineHeight * lines.size()), position));
-    if (!OnScreen(box.adjusted(-1, -1, 1, 1), view)) {  // the halo reaches a pixel out
-        return;
+    placed.box = KeptInside(painter, point,
+                            TextBox(point, QSizeF(width + 2 * kTextPadding, placed.lineHeight * lines.size()), position));
+    if (!OnScreen(placed.box.adjusted(-1, -1, 1, 1), view)) {  // the halo reaches a pixel out
+        return std::nullopt;
     }
+    placed.lines = std::move(lines);
+    return placed;
+}
+
+const CMapPainter::CharacterInk* CMapPainter::InkOf(LabelFont& font, QChar c)
+{
+    // Marks and letters of scripts shaped with more than one glyph a
+    // character have no ink of their own to go by.
+    const char16_t code = c.unicode();
+    const bool plain = code < 0x0300 || (code >= 0x2000 && code < 0x2150);
+    if (!plain || c.isSurrogate()) {
+        return nullptr;
+    }
+    const auto found = font.inks.constFind(code);
+    if (found != font.inks.cend()) {
+        return &*found;
+    }
+    const QRectF bounds = font.metrics.boundingRect(c);
+    const double advance = font.metrics.horizontalAdvance(c);
+    const CharacterInk ink{bounds.left(), bounds.right() - advance, bounds.top(), bounds.bottom(), advance};
+    return &*font.inks.insert(code, ink);
+}
+
+std::optional<QRectF> CMapPainter::InkReach(const PlacedText& placed, const platform::TextStyle& style) const
+{
+    // A line's ink reaches left as far as its first glyph's, or a later
+    // glyph's from no nearer than the first's advance (less a pixel of
+    // kerning), right as far as any glyph's reach past its own advance from
+    // the line's end, and up and down as far as any glyph's. A pixel more
+    // for a halo, and half a pixel more down and up: glyphs sit on whole
+    // rows.
+    constexpr double kRowRounding = 0.5;
+    constexpr double kKerning = 1.0;
+    const double halo = style.halo ? 1.0 : 0.0;
+    QRectF ink;
+    for (qsizetype i = 0; i < placed.lines.size(); ++i) {
+        const QString& line = placed.lines[i];
+        if (line.isEmpty()) {
+            continue;
+        }
+        const CharacterInk* first = InkOf(*placed.font, line.front());
+        if (first == nullptr) {
+            return std::nullopt;
+        }
+        double left = first->left, overhang = first->overhang, top = first->top, bottom = first->bottom;
+        for (qsizetype k = 1; k < line.size(); ++k) {
+            const CharacterInk* character = InkOf(*placed.font, line[k]);
+            if (character == nullptr) {
+                return std::nullopt;
+            }
+            left = std::min(left, first->advance - kKerning + character->left);
+            overhang = std::max(overhang, character->overhang);
+            top = std::min(top, character->top);
+            bottom = std::max(bottom, character->bottom);
+        }
+        const double start = placed.box.left() + kTextPadding;
+        const double baseline =
+            placed.box.top() + static_cast<double>(i) * placed.lineHeight + placed.font->metrics.ascent();
+        ink |= QRectF(QPointF(start + left - halo, baseline + top - halo - kRowRounding),
+                      QPointF(start + placed.widths[static_cast<size_t>(i)] + overhang + halo,
+                              baseline + bottom + halo + kRowRounding));
+    }
+    return ink;
+}
+
+void CMapPainter::DrawText(QPainter& painter, const MapView& view, const QPointF& point, const std::string& caption,
+                           int position, const platform::TextStyle& style) const
+{
+    if (const std::optional<PlacedText> placed = PlaceText(painter, view, point, caption, position, style)) {
+        PaintText(painter, *placed, style, true);
+    }
+}
+
+void CMapPainter::PaintText(QPainter& painter, const PlacedText& placed, const platform::TextStyle& style,
+                            bool withInk) const
+{
+    const QRectF& box = placed.box;
     if (style.opaque) {
         painter.fillRect(box, Qc(style.background));
     }
+    if (!withInk) {
+        ++m_inkLeftOut;
+        return;
+    }
+    if (painter.font() != placed.font->font) {  // a text placed ahead, or a label's between
+        painter.setFont(placed.font->font);
+    }
     auto drawLines = [&](const QPointF& offset) {
-        for (size_t i = 0; i < shaped.size(); ++i) {
-            const QPointF top(box.left() + kTextPadding, box.top() + static_cast<double>(i) * lineHeight);
-            painter.drawStaticText(top + offset, shaped[i].text);
+        for (qsizetype i = 0; i < placed.lines.size(); ++i) {
+            const QPointF top(box.left() + kTextPadding, box.top() + static_cast<double>(i) * placed.lineHeight);
+            painter.drawStaticText(top + offset, LaidOut(*placed.font, placed.lines[i], painter));
         }
     };
     if (style.halo) {

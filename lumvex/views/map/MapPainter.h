@@ -21,9 +21,14 @@
 //   2 top centre, 3 top right, 4 left middle, 5 right middle, 6 bottom left,
 //   7 bottom centre, 8 bottom right.
 // - A text whose point lies in the painted area is moved, whole, inside it.
+// - A program layer's texts are placed before any is drawn; a text whose
+//   glyphs lie wholly under the opaque boxes of texts drawn after it in
+//   the same layer has only its box filled (the picture is the same: those
+//   boxes paint over every pixel its glyphs would).
 // - Each line of a caption is shaped once per font and kept (up to
-//   kMaxShapedLines a font, then shaped afresh): a redraw, and the many
-//   labels that share a line, only draw it. A line's text is its key, so a
+//   kMaxShapedLines a font, then shaped afresh), measured first and laid
+//   out for drawing when its glyphs are first drawn: a redraw, and the
+//   many labels that share a line, only draw it. A line's text is its key, so a
 //   changed caption or style finds its own shaping.
 #pragma once
 
@@ -45,8 +50,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 class QPainter;
 class QPainterPath;
@@ -80,6 +87,9 @@ public:
     static constexpr int kMaxShapedLines = 16384;
     // How many caption lines were shaped (each one the cache could not serve).
     int LinesShaped() const { return m_linesShaped; }
+    // How many texts had only their box filled, their glyphs being under
+    // later opaque boxes.
+    int InkLeftOut() const { return m_inkLeftOut; }
 
 private:
     // Index of the lowest program layer, or the layer count when none.
@@ -110,26 +120,69 @@ private:
     // The text's box moved inside the painted area when its point lies in it.
     static QRectF KeptInside(const QPainter& painter, const QPointF& point, const QRectF& box);
 
-    // A caption's line laid out in its font, drawn as it stands.
+    // A caption's line measured in its font, and laid out for drawing once
+    // first drawn (a line whose glyphs are never in sight is only measured).
     struct ShapedLine {
-        QStaticText text;
         double width = 0.0;  // the line's advance, trailing blanks included
+        QStaticText text;
+        bool laidOut = false;
     };
-    // A text style's font with its metrics and the lines shaped in it.
+    // Where a character's glyph puts ink, from its pen position on the
+    // baseline: left and top (negative: left of the pen, above the
+    // baseline), how far right of its advance, and bottom; and its advance.
+    struct CharacterInk {
+        double left, overhang, top, bottom, advance;
+    };
+    // A text style's font with its metrics, the lines shaped in it and its
+    // characters' ink.
     struct LabelFont {
         QFont font;
         QFontMetricsF metrics;
         QHash<QString, ShapedLine> lines;
+        QHash<char16_t, CharacterInk> inks;
+    };
+    // A caption shaped in its font and placed: its box on the screen.
+    struct PlacedText {
+        LabelFont* font;
+        QRectF box;
+        QStringList lines;
+        std::vector<double> widths;  // each line's
+        double lineHeight;
+    };
+    // The texts of a program layer placed before any is drawn, each with
+    // whether its glyphs are wholly under the opaque boxes of texts drawn
+    // after it (so only its box is filled); empty when the layer has no
+    // opaque text or the painter turns or shears.
+    struct PlacedTexts {
+        std::vector<std::optional<PlacedText>> placed;  // by feature index; none for other kinds
+        std::vector<bool> inkHidden;
     };
     using FontKey = std::tuple<std::string, double, bool, bool>;  // family, points, bold, italic
     LabelFont& FontFor(const platform::TextStyle& style) const;
-    // The line shaped in the painter's font (set to the label's), shaped on a miss.
-    const ShapedLine& Shaped(LabelFont& font, const QString& line, const QPainter& painter) const;
+    // The line as kept in its font, measured on a miss.
+    ShapedLine& Measured(LabelFont& font, const QString& line) const;
+    // The line laid out in the painter's font (set to the label's), laid out on a miss.
+    const QStaticText& LaidOut(LabelFont& font, const QString& line, const QPainter& painter) const;
+    // A caption placed as it would be drawn; none when it draws nothing.
+    std::optional<PlacedText> PlaceText(QPainter& painter, const platform::MapView& view, const QPointF& point,
+                                        const std::string& caption, int position,
+                                        const platform::TextStyle& style) const;
+    // Draws a placed caption: its box when opaque, then its lines unless left out.
+    void PaintText(QPainter& painter, const PlacedText& placed, const platform::TextStyle& style, bool withInk) const;
+    PlacedTexts PlaceTextsAhead(QPainter& painter, const platform::MapLayer& layer, const platform::MapView& view) const;
+    // A character's ink, kept per font; none for a character whose glyph
+    // cannot be told apart from its neighbours' (marks, surrogates, scripts
+    // that join).
+    static const CharacterInk* InkOf(LabelFont& font, QChar c);
+    // The screen pixels a placed caption's glyphs (and halo) may ink; none
+    // when a character's ink is not known.
+    std::optional<QRectF> InkReach(const PlacedText& placed, const platform::TextStyle& style) const;
 
     const CSymbolIcons& m_icons;
     mutable std::map<FontKey, LabelFont> m_fonts;
     mutable std::map<FontKey, LabelFont>::iterator m_lastFont;  // the last text's, or the end
     mutable int m_linesShaped = 0;
+    mutable int m_inkLeftOut = 0;
     QImage m_background;
     std::uint64_t m_viewRevision = 0;
     std::uint64_t m_layersRevision = 0;

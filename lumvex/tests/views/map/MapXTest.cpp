@@ -404,4 +404,72 @@ TEST_F(MapXTest, AnOpaqueCaptionsBoxSpansItsLinesAdvanceWithTrailingBlanks)
     }
 }
 
+// A fleet's opaque captions piled up along a road: the glyphs of a caption
+// wholly under the boxes of captions drawn after it are left out, and the
+// picture is pixel for pixel the one of every caption drawn in turn (here
+// each in a layer of its own, where none can hide another's ink).
+TEST_F(MapXTest, CaptionsUnderLaterOpaqueCaptionsLeaveOutOnlyInkNoOneSees)
+{
+    struct Case {
+        const char* name;
+        bool halo;
+        bool bold;
+        int position;
+        double step;   // screen pixels between neighbours, right and up
+        double scale;  // the painter's, as when printing
+        int leastLeftOut;  // of 60; 0: none
+    } cases[] = {
+        // An accent above the box's top left stays in sight: a third of the captions.
+        {"dense pile", false, false, 1, 0.3, 1.0, 30},
+        // A halo reaches past the box's top left too.
+        {"with halo", true, true, 1, 0.1, 1.0, 10},
+        {"centred on their points", false, false, 0, 0.7, 1.0, 30},
+        {"printed at twice the size", false, false, 1, 0.3, 2.0, 40},
+        {"far apart", false, false, 1, 40.0, 1.0, 0},
+    };
+    const char* captions[] = {"VAN12\n06:47:25", "Tipper gjpqy\n06:47:26", "\xC9tape \x80\n06:47:27"};
+    for (const Case& c : cases) {
+        platform::TextStyle style;
+        style.font = "Arial";
+        style.sizePoints = 9;
+        style.colour = 0xFFFF00;
+        style.background = 0xFF0000;
+        style.opaque = true;
+        style.halo = c.halo;
+        style.bold = c.bold;
+        auto draw = [&](CMapPainter& painter) {
+            QImage image(static_cast<int>(400 * c.scale), static_cast<int>(300 * c.scale), QImage::Format_RGB32);
+            QPainter onto(&image);
+            onto.scale(c.scale, c.scale);
+            painter.Draw(onto, m_map.Model());
+            return image;
+        };
+        const int count = 60;
+        auto pointOf = [&](int i) { return m_map.ConvertToMap(60 + i * c.step, 240 - i * c.step); };
+        platform::MapLayer& pile = m_map.Model().AddProgramLayer("Pile", 1, 32);
+        for (int i = 0; i < count; ++i) {
+            pile.AddFeature(MapFeature::Text(pointOf(i), captions[i % 3], c.position, style));
+        }
+        CMapPainter piled;
+        const QImage drawn = draw(piled);
+        m_map.Model().RemoveLayer("Pile");
+        for (int i = 0; i < count; ++i) {
+            m_map.Model()
+                .AddProgramLayer("One" + std::to_string(i), 1, 32)
+                .AddFeature(MapFeature::Text(pointOf(i), captions[i % 3], c.position, style));
+        }
+        CMapPainter oneByOne;
+        EXPECT_EQ(drawn, draw(oneByOne)) << c.name;
+        EXPECT_EQ(oneByOne.InkLeftOut(), 0) << c.name;
+        if (c.leastLeftOut == 0) {
+            EXPECT_EQ(piled.InkLeftOut(), 0) << c.name;
+        } else {
+            EXPECT_GE(piled.InkLeftOut(), c.leastLeftOut) << c.name;
+        }
+        for (int i = 0; i < count; ++i) {
+            m_map.Model().RemoveLayer("One" + std::to_string(i));
+        }
+    }
+}
+
 }  // namespace
