@@ -100,7 +100,7 @@ void NameSystemSerialPorts(const std::vector<std::string>& devices)
 }  // namespace
 
 COrbelApp::COrbelApp(QStringList arguments)
-    : m_arguments(std::move(arguments)), m_facadePrefs(OrbelPrefs), m_systemSerialDevices(ListSystemSerialDevices())
+    : m_heapPrefaulter(platform::HeapPrefaulter::StartAtOnce{}), m_arguments(std::move(arguments)), m_facadePrefs(OrbelPrefs), m_systemSerialDevices(ListSystemSerialDevices())
 {
     // First, before any thread uses SQLite (PROJ opens its database below):
     // without statistics nobody reads, the databases built at start-up on

@@ -24,6 +24,7 @@
 #include "kovra/app/ViewParts.h"
 #include "kovra/app/ToteParts.h"
 #include "kovra/frame/MainFrame.h"
+#include "platform/threads/HeapPrefaulter.h"
 #include "platform/ui/QtUserInterfaceThread.h"
 #include "platform/ui/QtUserServices.h"
 #include "platform/ui/ScreenFit.h"
@@ -121,6 +122,8 @@ private:
     void NotifyUnitsChanged();
     void SayLaterSettingsFailures();
 
+    // First: it makes the heap's pages ahead of the start's allocations.
+    platform::HeapPrefaulter m_heapPrefaulter;
     QStringList m_arguments;
     platform::ui::QtUserInterfaceThread m_uiThread;
     std::unique_ptr<platform::ui::QtUserServices> m_userServices;
