@@ -5,6 +5,7 @@
 #include "shared/log/Log.h"
 #include "shared/util/RegistryFuncs.h"
 
+#include <map>
 #include <vector>
 
 using namespace drevant::prefs;
@@ -62,15 +63,50 @@ std::string MachineText(const PrefRow& row, bool& madeUp)
     return std::get<std::string>(Resolve(row.missing));
 }
 
-bool WriteMachineText(const PrefRow& row, const std::string& text)
-{
-    if (CRegistryFuncs::WriteRegistryStr(HiveOf(row.section), KeyOf(row.section), row.name, text)) {
-        CLog::AddToLog(CLog::Info, "COrbelPrefs::LoadLocalMachinePrefs() Written new %s %s", row.name, text.c_str());
-        return true;
+// The machine texts a start made up, written together: one write of each
+// hive's file rather than one a text. All of a hive's land or none does.
+class MadeUpTexts {
+public:
+    void Add(const PrefRow& row, const std::string& text)
+    {
+        const platform::Hive hive = HiveOf(row.section);
+        auto batch = m_batches.find(hive);
+        if (batch == m_batches.end()) {
+            batch = m_batches.emplace(hive, platform::RegistryBatch(hive)).first;
+        }
+        batch->second.SetString(KeyOf(row.section), row.name, text);
+        m_texts.push_back({&row, hive, text});
     }
-    CLog::AddToLog(CLog::Error, "COrbelPrefs::LoadLocalMachinePrefs() Cannot write %s", row.name);
-    return false;
-}
+
+    // Writes them and logs each; the first text not written, if any.
+    const PrefRow* Write()
+    {
+        std::map<platform::Hive, bool> written;
+        for (auto& [hive, batch] : m_batches) {
+            written[hive] = batch.Commit();
+        }
+        const PrefRow* firstFailed = nullptr;
+        for (const MadeUp& made : m_texts) {
+            if (written[made.hive]) {
+                CLog::AddToLog(CLog::Info, "COrbelPrefs::LoadLocalMachinePrefs() Written new %s %s", made.row->name,
+                               made.text.c_str());
+                continue;
+            }
+            CLog::AddToLog(CLog::Error, "COrbelPrefs::LoadLocalMachinePrefs() Cannot write %s", made.row->name);
+            firstFailed = firstFailed != nullptr ? firstFailed : made.row;
+        }
+        return firstFailed;
+    }
+
+private:
+    struct MadeUp {
+        const PrefRow* row;
+        platform::Hive hive;
+        std::string text;
+    };
+    std::map<platform::Hive, platform::RegistryBatch> m_batches;
+    std::vector<MadeUp> m_texts;
+};
 
 std::string CannotWriteMessage(const char* name)
 {
@@ -168,7 +204,7 @@ bool COrbelPrefs::SaveOrbelPrefs()
 
 std::optional<std::string> COrbelPrefs::LoadLocalMachinePrefs()
 {
-    std::optional<std::string> failure;
+    MadeUpTexts madeUpTexts;
     for (const PrefRow& row : MachineRows()) {
         if (row.readAs != ReadAs::Text) {
             Assign(*this, row, ReadStored(row, Resolve(row.missing)));
@@ -177,10 +213,12 @@ std::optional<std::string> COrbelPrefs::LoadLocalMachinePrefs()
         bool madeUp = false;
         const std::string text = MachineText(row, madeUp);
         Assign(*this, row, text);
-        if (madeUp && row.saving == Saving::WrittenWhenMadeUp && !WriteMachineText(row, text) && !failure)
-            failure = CannotWriteMessage(row.name);
+        if (madeUp && row.saving == Saving::WrittenWhenMadeUp)
+            madeUpTexts.Add(row, text);
     }
-    return failure;
+    if (const PrefRow* failed = madeUpTexts.Write())
+        return CannotWriteMessage(failed->name);
+    return std::nullopt;
 }
 
 bool COrbelPrefs::WriteCompanyName() const

@@ -1,4 +1,5 @@
 #include "platform/registry/RegistryStore.h"
+#include "platform/registry/tests/FileReplacements.h"
 
 #include "platform/files/WholeFile.h"
 #include "platform/files/WriteAll.h"
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -405,36 +405,6 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
         EXPECT_EQ(store.ValueNames(Hive::CurrentUser, "T" + std::to_string(t)).size(), std::size_t(kValuesEach));
     }
 }
-
-// Counts the times a file is put in place in a folder (the store's atomic
-// writes end in a rename onto the file's name).
-class FileReplacements {
-public:
-    explicit FileReplacements(const fs::path& folder)
-        : m_fd(inotify_init1(IN_NONBLOCK)), m_watch(inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO))
-    {
-    }
-    ~FileReplacements() { close(m_fd); }
-
-    int Count(const std::string& name) const
-    {
-        int count = 0;
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t got; (got = read(m_fd, buffer, sizeof buffer)) > 0;) {
-            for (char* at = buffer; at < buffer + got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                count += event->len > 0 && name == event->name;
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return count;
-    }
-    bool Watching() const { return m_watch >= 0; }
-
-private:
-    int m_fd;
-    int m_watch;
-};
 
 TEST_F(RegistryTest, BatchWritesTheHiveFileOnceAndAppliesItsChangesInOrder)
 {

@@ -4,6 +4,7 @@
 #include "platform/files/WholeFile.h"
 #include "platform/paths/DataPaths.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/registry/tests/FileReplacements.h"
 #include "platform/secrets/tests/KeyringSession.h"
 #include "shared/log/Log.h"
 #include "shared/time/Clock.h"
@@ -14,7 +15,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
-#include <sys/inotify.h>
 #include <thread>
 #include <unistd.h>
 
@@ -310,32 +310,15 @@ TEST_F(PrefsTest, HandSetSwitchesSurviveASave)
     EXPECT_EQ(prefs->DevOnlyDisableQuitWarning, 1);
 }
 
-// Counts the times a file is put in place in a folder (the store's atomic
-// writes end in a rename onto the file's name).
-int ReplacementsSince(int inotify, const std::string& name)
-{
-    int count = 0;
-    alignas(inotify_event) char buffer[4096];
-    for (ssize_t got; (got = read(inotify, buffer, sizeof buffer)) > 0;) {
-        for (char* at = buffer; at < buffer + got;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(at);
-            count += event->len > 0 && name == event->name;
-            at += sizeof(inotify_event) + event->len;
-        }
-    }
-    return count;
-}
-
 TEST_F(PrefsTest, ASaveWritesTheUserFileOnceAndTheMachineFileNever)
 {
     auto prefs = MakePrefs();
     ASSERT_TRUE(prefs->CanUserWriteToCurrentUser());  // the folder and file exist
-    const int inotify = inotify_init1(IN_NONBLOCK);
-    ASSERT_GE(inotify_add_watch(inotify, Config().c_str(), IN_MOVED_TO), 0);
+    const FileReplacements writes(Config());
+    ASSERT_TRUE(writes.Watching());
     ASSERT_TRUE(prefs->SaveOrbelPrefs());
-    EXPECT_EQ(ReplacementsSince(inotify, "user.reg"), 1);
-    EXPECT_EQ(ReplacementsSince(inotify, "machine.reg"), 0);
-    close(inotify);
+    EXPECT_EQ(writes.Count("user.reg"), 1);
+    EXPECT_EQ(writes.Count("machine.reg"), 0);
 }
 
 TEST_F(PrefsTest, FailedSaveSaysSoAndLogsEachValueByName)
@@ -468,7 +451,12 @@ TEST_F(PrefsTest, MachineTextsAreMadeUpAndWrittenBackWhenMissing)
         }
 
         auto prefs = MakePrefs();
+        fs::create_directories(Config());
+        const FileReplacements writes(Config());
+        ASSERT_TRUE(writes.Watching());
         EXPECT_EQ(prefs->LoadLocalMachinePrefs(), std::nullopt);
+        // The texts made up are written together.
+        EXPECT_EQ(writes.Count("machine.reg"), c.logged.empty() ? 0 : 1);
         EXPECT_EQ(prefs->MapsPath.Get(), c.mapsPath);
         EXPECT_EQ(prefs->CompanyName.Get(), c.companyName);
         EXPECT_EQ(prefs->CompanyId.Get(), c.companyId);
