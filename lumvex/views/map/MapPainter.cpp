@@ -558,23 +558,24 @@ std::optional<CMapPainter::PlacedText> CMapPainter::PlaceText(QPainter& painter,
     return placed;
 }
 
-const CMapPainter::CharacterInk* CMapPainter::InkOf(LabelFont& font, QChar c)
+std::optional<CMapPainter::CharacterInk> CMapPainter::InkOf(LabelFont& font, QChar c)
 {
     // Marks and letters of scripts shaped with more than one glyph a
     // character have no ink of their own to go by.
     const char16_t code = c.unicode();
     const bool plain = code < 0x0300 || (code >= 0x2000 && code < 0x2150);
     if (!plain || c.isSurrogate()) {
-        return nullptr;
+        return std::nullopt;
     }
     const auto found = font.inks.constFind(code);
     if (found != font.inks.cend()) {
-        return &*found;
+        return *found;
     }
     const QRectF bounds = font.metrics.boundingRect(c);
     const double advance = font.metrics.horizontalAdvance(c);
     const CharacterInk ink{bounds.left(), bounds.right() - advance, bounds.top(), bounds.bottom(), advance};
-    return &*font.inks.insert(code, ink);
+    font.inks.insert(code, ink);
+    return ink;
 }
 
 std::optional<QRectF> CMapPainter::InkReach(const PlacedText& placed, const platform::TextStyle& style) const
@@ -594,14 +595,14 @@ std::optional<QRectF> CMapPainter::InkReach(const PlacedText& placed, const plat
         if (line.isEmpty()) {
             continue;
         }
-        const CharacterInk* first = InkOf(*placed.font, line.front());
-        if (first == nullptr) {
+        const std::optional<CharacterInk> first = InkOf(*placed.font, line.front());
+        if (!first) {
             return std::nullopt;
         }
         double left = first->left, overhang = first->overhang, top = first->top, bottom = first->bottom;
         for (qsizetype k = 1; k < line.size(); ++k) {
-            const CharacterInk* character = InkOf(*placed.font, line[k]);
-            if (character == nullptr) {
+            const std::optional<CharacterInk> character = InkOf(*placed.font, line[k]);
+            if (!character) {
                 return std::nullopt;
             }
             left = std::min(left, first->advance - kKerning + character->left);

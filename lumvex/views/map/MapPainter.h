@@ -173,7 +173,7 @@ private:
     // A character's ink, kept per font; none for a character whose glyph
     // cannot be told apart from its neighbours' (marks, surrogates, scripts
     // that join).
-    static const CharacterInk* InkOf(LabelFont& font, QChar c);
+    static std::optional<CharacterInk> InkOf(LabelFont& font, QChar c);
     // The screen pixels a placed caption's glyphs (and halo) may ink; none
     // when a character's ink is not known.
     std::optional<QRectF> InkReach(const PlacedText& placed, const platform::TextStyle& style) const;
