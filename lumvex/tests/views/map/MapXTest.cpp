@@ -39,6 +39,19 @@ protected:
         m_map.SetMousewheelSupport(3);
     }
     QPoint At(double lon, double lat) { return m_map.ConvertToScreen({lon, lat}).toPoint(); }
+    // Yellow captions in a 9-point Arial on blue.
+    static platform::TextStyle CaptionStyle(bool halo, bool bold, bool opaque)
+    {
+        platform::TextStyle style;
+        style.font = "Arial";
+        style.sizePoints = 9;
+        style.colour = 0xFFFF00;
+        style.background = 0xFF0000;
+        style.halo = halo;
+        style.bold = bold;
+        style.opaque = opaque;
+        return style;
+    }
 
     CMapX m_map;
 };
@@ -270,13 +283,7 @@ TEST_F(MapXTest, SymbolsOffTheScreenMakeNoImages)
 TEST_F(MapXTest, CaptionsLookAsTheirTextWrittenWithItsHalo)
 {
     platform::MapLayer& labels = m_map.Model().AddProgramLayer("Labels", 1, 32);
-    platform::TextStyle style;
-    style.font = "Arial";
-    style.sizePoints = 9;
-    style.colour = 0xFFFF00;
-    style.background = 0xFF0000;
-    style.halo = true;
-    style.bold = true;
+    const platform::TextStyle style = CaptionStyle(true, true, false);
     const std::string caption = "VAN12\n06:47:25";
     const int position = 1;  // text to the lower right of its point
     auto draw = [this] {
@@ -429,14 +436,7 @@ TEST_F(MapXTest, CaptionsUnderLaterOpaqueCaptionsLeaveOutOnlyInkNoOneSees)
     };
     const char* captions[] = {"VAN12\n06:47:25", "Tipper gjpqy\n06:47:26", "\xC9tape \x80\n06:47:27"};
     for (const Case& c : cases) {
-        platform::TextStyle style;
-        style.font = "Arial";
-        style.sizePoints = 9;
-        style.colour = 0xFFFF00;
-        style.background = 0xFF0000;
-        style.opaque = true;
-        style.halo = c.halo;
-        style.bold = c.bold;
+        const platform::TextStyle style = CaptionStyle(c.halo, c.bold, true);
         auto draw = [&](CMapPainter& painter) {
             QImage image(static_cast<int>(400 * c.scale), static_cast<int>(300 * c.scale), QImage::Format_RGB32);
             QPainter onto(&image);
