@@ -543,11 +543,12 @@ std::optional<CMapPainter::PlacedText> CMapPainter::PlaceText(QPainter& painter,
         return std::nullopt;
     }
     PlacedText placed{&labelFont, {}, {}, {}, labelFont.metrics.height()};
-    placed.widths.reserve(static_cast<size_t>(lines.size()));
+    // Copies (sharing their layouts): a later line's shaping may move the kept ones.
+    placed.shaped.reserve(static_cast<size_t>(lines.size()));
     double width = 0.0;
     for (const QString& line : lines) {
-        placed.widths.push_back(Measured(labelFont, line).width);
-        width = std::max(width, placed.widths.back());
+        placed.shaped.push_back(Measured(labelFont, line));
+        width = std::max(width, placed.shaped.back().width);
     }
     placed.box = KeptInside(painter, point,
                             TextBox(point, QSizeF(width + 2 * kTextPadding, placed.lineHeight * lines.size()), position));
@@ -614,7 +615,7 @@ std::optional<QRectF> CMapPainter::InkReach(const PlacedText& placed, const plat
         const double baseline =
             placed.box.top() + static_cast<double>(i) * placed.lineHeight + placed.font->metrics.ascent();
         ink |= QRectF(QPointF(start + left - halo, baseline + top - halo - kRowRounding),
-                      QPointF(start + placed.widths[static_cast<size_t>(i)] + overhang + halo,
+                      QPointF(start + placed.shaped[static_cast<size_t>(i)].width + overhang + halo,
                               baseline + bottom + halo + kRowRounding));
     }
     return ink;
@@ -645,7 +646,9 @@ void CMapPainter::PaintText(QPainter& painter, const PlacedText& placed, const p
     auto drawLines = [&](const QPointF& offset) {
         for (qsizetype i = 0; i < placed.lines.size(); ++i) {
             const QPointF top(box.left() + kTextPadding, box.top() + static_cast<double>(i) * placed.lineHeight);
-            painter.drawStaticText(top + offset, LaidOut(*placed.font, placed.lines[i], painter));
+            const ShapedLine& shaped = placed.shaped[static_cast<size_t>(i)];
+            painter.drawStaticText(top + offset,
+                                   shaped.laidOut ? shaped.text : LaidOut(*placed.font, placed.lines[i], painter));
         }
     };
     if (style.halo) {

@@ -146,7 +146,7 @@ private:
         LabelFont* font;
         QRectF box;
         QStringList lines;
-        std::vector<double> widths;  // each line's
+        std::vector<ShapedLine> shaped;  // each line's, as kept when placed
         double lineHeight;
     };
     // The texts of a program layer placed before any is drawn, each with

@@ -53,6 +53,15 @@ bool AwaitMadeUpToBreak(const platform::HeapPrefaulter& prefaulter)
 
 TEST(HeapPrefaulterTest, BlocksHandedOutAfterTheHeapGrewFindTheirPagesAndWrittenOnesKeepTheirBytes)
 {
+    {
+        // A sanitizer's allocator keeps its own mappings: no heap to make pages of.
+        void* probe = std::malloc(64);
+        const bool inHeap = reinterpret_cast<std::uintptr_t>(probe) < reinterpret_cast<std::uintptr_t>(::sbrk(0));
+        std::free(probe);
+        if (!inHeap) {
+            GTEST_SKIP() << "the allocator does not grow the program's heap";
+        }
+    }
     platform::HeapPrefaulter prefaulter;
     ASSERT_TRUE(prefaulter.Start());
     EXPECT_FALSE(prefaulter.Start()) << "one worker";
