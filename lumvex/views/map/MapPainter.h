@@ -28,8 +28,8 @@
 // - Each line of a caption is shaped once per font and kept (up to
 //   kMaxShapedLines a font, then shaped afresh), measured first and laid
 //   out for drawing when its glyphs are first drawn: a redraw, and the
-//   many labels that share a line, only draw it. A line's text is its key, so a
-//   changed caption or style finds its own shaping.
+//   many labels that share a line, only draw it. A line's text is its key,
+//   so a changed caption or style finds its own shaping.
 #pragma once
 
 #include "lumvex/views/map/SymbolIcons.h"
