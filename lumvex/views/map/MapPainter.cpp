@@ -309,8 +309,11 @@ CMapPainter::PlacedTexts CMapPainter::PlaceTextsAhead(QPainter& painter, const M
                                                       const MapView& view) const
 {
     // Only a program layer holds texts, and only an opaque one hides anything.
+    // A picture past kMaxCoverPixels (a page printed at a fine resolution)
+    // draws every text rather than hold a mask its size.
     if (!layer.IsProgramLayer() || painter.device() == nullptr ||
-        painter.worldTransform().type() > QTransform::TxScale) {
+        painter.worldTransform().type() > QTransform::TxScale ||
+        static_cast<double>(painter.device()->width()) * painter.device()->height() > kMaxCoverPixels) {
         return {};
     }
     const std::vector<MapFeature>& features = layer.Features();

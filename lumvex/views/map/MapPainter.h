@@ -24,7 +24,8 @@
 // - A program layer's texts are placed before any is drawn; a text whose
 //   glyphs lie wholly under the opaque boxes of texts drawn after it in
 //   the same layer has only its box filled (the picture is the same: those
-//   boxes paint over every pixel its glyphs would).
+//   boxes paint over every pixel its glyphs would). The check holds a byte
+//   a device pixel, so a picture past kMaxCoverPixels draws every text.
 // - Each line of a caption is shaped once per font and kept (up to
 //   kMaxShapedLines a font, then shaped afresh), measured first and laid
 //   out for drawing when its glyphs are first drawn: a redraw, and the
@@ -85,6 +86,9 @@ public:
     static QRectF TextBox(const QPointF& point, const QSizeF& size, int position);
     // Shaped lines kept per font before they are all shaped afresh.
     static constexpr int kMaxShapedLines = 16384;
+    // The largest picture (in device pixels) whose texts are checked for
+    // glyphs hidden under later opaque texts: a 4K screen four times over.
+    static constexpr double kMaxCoverPixels = 4.0 * 3840 * 2160;
     // How many caption lines were shaped (each one the cache could not serve).
     int LinesShaped() const { return m_linesShaped; }
     // How many texts had only their box filled, their glyphs being under
