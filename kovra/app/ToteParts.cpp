@@ -12,6 +12,8 @@
 #include "shared/address/PostCode.h"
 #include "shared/time/Clock.h"
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace kovra {
@@ -91,13 +93,34 @@ public:
     bool SendSms(std::unique_ptr<CSmsSubmitPDU>& sms) override { return m_facade.SendSMS(sms); }
     std::string ApplicationName() const override { return m_facade.GetApplicationName(); }
     COleDateTime LocalNow() const override { return CClock::GetLocalDateTime(); }
-    std::string AddressPostCodeAndRoad(double latitude, double longitude) const override
+    // While the lookup is being set up (as the program starts) the tote is
+    // not held: it shows no address, and is told to refresh every address
+    // once the set-up is over.
+    std::optional<std::string> AddressPostCodeAndRoad(double latitude, double longitude) const override
     {
+        if (!CPostCode::ServerSetUpOver()) {
+            RefreshAddressesOnceSetUp();
+            return std::nullopt;
+        }
         return CPostCode(latitude, longitude).GetAddressPostCodeAndRoad();
     }
 
 private:
+    // One refresh for every address asked while the set-up ran. The set-up
+    // may end after the tote has gone: the refresh then finds no receiver.
+    void RefreshAddressesOnceSetUp() const
+    {
+        if (m_refreshAsked->exchange(true)) {
+            return;
+        }
+        CPostCode::WhenServerSetUp([asked = m_refreshAsked, &facade = m_facade] {
+            asked->store(false);
+            facade.PostWindowsMessage(platform::MakeMessage<platform::WM_APP_REFRESH_ALL_ADDRESSES>());
+        });
+    }
+
     drevant::CDrevant& m_facade;
+    std::shared_ptr<std::atomic<bool>> m_refreshAsked = std::make_shared<std::atomic<bool>>(false);
     MainWindow m_mainWindow;
     std::function<void(const std::string&, bool)> m_gotoOnMap;
 };

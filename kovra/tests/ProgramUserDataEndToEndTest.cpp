@@ -13,6 +13,8 @@
 #include "comms/fleet/LogScheduleCollection.h"
 #include "comms/fleet/Vehicle.h"
 #include "comms/fleet/VehicleCollection.h"
+#include "kovra/app/ToteParts.h"
+#include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/facade/document/OrbelDoc.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
 #include "kovra/app/OrbelApp.h"
@@ -31,16 +33,19 @@
 #include "lumvex/dialogs/units/editor/EditUnitDialog.h"
 #include "lumvex/dialogs/units/list/VehicleCollectionDialog.h"
 #include "lumvex/views/map/MainMapWindow.h"
+#include "lumvex/views/tote/ToteTypes.h"
 #include "platform/dispatch/MessagePayload.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/ui/Edits.h"
 #include "platform/ui/ListBoxPair.h"
 #include "platform/ui/ListCtrl.h"
 #include "shared/phonebook/MasterPhonebook.h"
+#include "shared/address/PostCode.h"
 #include "shared/places/UserPlaceCollection.h"
 #include "shared/sets/SetCollection.h"
 #include "shared/tests/ids/InstallationNumbers.h"
 #include "shared/tests/postcode/PostcodeTestSupport.h"
+#include "shared/time/Clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,6 +84,7 @@ using programtest::kUserPlacesMenu;
 using programtest::ReadText;
 constexpr const char* kEntry = "Dora";
 constexpr const char* kPlace = "Quarry";
+constexpr const char* kToteUnit = "VAN7";
 constexpr const char* kPhonebookSet = "Drivers";
 constexpr const char* kGeofenceSet = "Sites";
 constexpr const char* kUnit = "VAN7";
@@ -375,6 +381,43 @@ TEST_F(ProgramUserDataTest, GoInTheUserPlaceListCentresTheMainMapOnThePlace)
     EXPECT_DOUBLE_EQ(centre.latitude, 52.25);
     EXPECT_DOUBLE_EQ(centre.longitude, -1.75);
     EXPECT_EQ(platform::WrongPayloadCount(), wrongBefore);
+}
+
+// ---- the tote's addresses at a start ----
+
+// A unit saved with its last place: the started program's tote shows the
+// place's time and its address, whether or not the address lookup's set-up
+// (a first start builds its postcode database there) was over when the tote
+// was filled.
+TEST_F(ProgramUserDataTest, TheToteShowsASavedUnitsLastPlaceWithItsAddress)
+{
+    const CVehiclePos place(1.7179215, 52.6575703, 10, 90, CClock::GetUTCCurrentDateTime());
+    {
+        programtest::SavingHost host(m_root.Folder());
+        drevant::COrbelDoc document(host, nullptr);
+        ASSERT_TRUE(document.OnNewDocument());
+        auto unit = std::make_unique<CVehicle>(kToteUnit, "07700900777");
+        ASSERT_TRUE(document.GetVehicleCollection()->AddVehicle(unit));
+        document.GetResourceCollection()->AssignVehicleCollection(document.GetVehicleCollection());
+        document.GetResourceCollection()->Find(kToteUnit)->UpdateLatestPosition(place);
+        ASSERT_TRUE(document.OnSaveDocument((m_root.Folder() / "Default.xxx").string()))
+            << document.GetLastSaveError();
+    }
+    Start();
+    if (HasFatalFailure()) return;
+    m_boxes.Take();  // the start-up's "no modem" message
+
+    CVehiclePos loaded;  // the place as the program read it back
+    ASSERT_TRUE(Document().GetResourceCollection()->Find(kToteUnit)->GetLatestPosition(loaded));
+    const std::string address = CPostCode(loaded.GetLatitude(), loaded.GetLongitude()).GetAddressPostCodeAndRoad();
+    ASSERT_FALSE(address.empty());
+    const std::string expected = loaded.GetLocalDateTimeStampString() + "    " + address;
+    const auto shown = [&] {
+        const auto* row = m_program->Tote()->View().Grid().FindVehicleInList(kToteUnit);
+        return row != nullptr ? row->Data().SubItem(tote::s_iLastKnownColumn) : std::string("<no row>");
+    };
+    EXPECT_TRUE(programtest::PumpUntil([&] { return shown() == expected; }, std::chrono::seconds(120)))
+        << "shown: " << shown() << "\nexpected: " << expected;
 }
 
 // ---- the user's geoset and a fresh install ----

@@ -161,11 +161,20 @@ public:
     // Waits for the set-up last started on its thread (at once when none
     // was started); what it set is visible to the caller afterwards.
     static void AwaitServerSetUp();
+    // Whether no set-up is under way: a use of the server now would not
+    // wait. Never waits itself.
+    static bool ServerSetUpOver();
+    // Runs `then` once the set-up under way is over: on the set-up's thread
+    // as it ends, or here at once when none is under way. Each call runs
+    // its `then` once. It may use the server, but not start a set-up.
+    static void WhenServerSetUp(std::function<void()> then);
     // Makes the thread the next StartQuestDLLSetup runs on, before the
     // program starts loading its large libraries in the background: a
     // thread made while another loads a library waits for that load.
     // The thread begins with the prelude given (work that is known now).
     static void ReserveSetUpThread(std::function<void()> prelude = {});
+    // Releases the server, once the set-up under way and what waited for
+    // its end (WhenServerSetUp) are over.
     static void RemoveQuestDLL();
     static bool ConvertETRS89LatandLongToOSGB36EandN(double latitude, double longitude, unsigned int* easting,
                                                      unsigned int* northing);

@@ -8,11 +8,13 @@
 #include "platform/threads/ReservedThread.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <future>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,76 @@ constexpr const char* kNoAddressDatabase = "COrbelApp::InitInstance() No postcod
 // set visible).
 std::mutex g_setUpLock;
 std::shared_future<bool> g_setUp;
+
+// The end of one set-up, and what runs then (WhenServerSetUp). Its lock is
+// its own: the set-up's thread takes it as the set-up ends, while a new
+// set-up may hold g_setUpLock waiting for that thread to finish.
+class SetUpEnd {
+public:
+    bool Over()
+    {
+        std::lock_guard lock(m_lock);
+        return m_over;
+    }
+    // False, `then` not kept, when the set-up is over already.
+    bool Add(std::function<void()>& then)
+    {
+        std::lock_guard lock(m_lock);
+        if (m_over) {
+            return false;
+        }
+        m_then.push_back(std::move(then));
+        return true;
+    }
+    // On the set-up's thread once its outcome is set: what was kept runs,
+    // and anything added from now on runs at once where it is added.
+    void Finish()
+    {
+        std::vector<std::function<void()>> then;
+        {
+            std::lock_guard lock(m_lock);
+            m_over = true;
+            then.swap(m_then);
+        }
+        for (const auto& call : then) {
+            call();
+        }
+        std::lock_guard lock(m_lock);
+        m_ran = true;
+        m_changed.notify_all();
+    }
+    // Until what was kept has run: nothing kept runs after the program has
+    // begun to close.
+    void AwaitFinish()
+    {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return m_ran; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_over = false;
+    bool m_ran = false;
+    std::vector<std::function<void()>> m_then;
+};
+// The end of the set-up last started; null before the first.
+std::shared_ptr<SetUpEnd> g_setUpEnd;
+
+std::shared_ptr<SetUpEnd> LastSetUpEnd()
+{
+    std::lock_guard lock(g_setUpLock);
+    return g_setUpEnd;
+}
+
+// Until the set-up last started and what waited for its end are over.
+void AwaitSetUpEnd()
+{
+    CPostCode::AwaitServerSetUp();
+    if (const std::shared_ptr<SetUpEnd> end = LastSetUpEnd()) {
+        end->AwaitFinish();
+    }
+}
 // The thread the next set-up runs on; made ahead by ReserveSetUpThread or
 // by the set-up itself. Its end is waited for at the program's exit.
 std::unique_ptr<platform::ReservedThread> g_setUpThread;
@@ -78,11 +150,18 @@ void CPostCode::PrepareAddressDatabase(const std::string& fallbackFile)
 
 void CPostCode::StartSetUp(std::function<bool()> work)
 {
-    AwaitServerSetUp();
+    // What waited for the last set-up's end may use the server (and its
+    // lock, held below while that set-up's thread is ended): over first.
+    AwaitSetUpEnd();
     std::lock_guard lock(g_setUpLock);
     auto setUp = std::make_shared<std::packaged_task<bool()>>(std::move(work));
     g_setUp = setUp->get_future().share();
-    const auto run = [setUp] { (*setUp)(); };
+    auto end = std::make_shared<SetUpEnd>();
+    g_setUpEnd = end;
+    const auto run = [setUp, end] {
+        (*setUp)();
+        end->Finish();
+    };
     if (!g_setUpThread || !g_setUpThread->Run(run)) {
         // The thread of an earlier set-up (over: it was waited for) goes.
         g_setUpThread = std::make_unique<platform::ReservedThread>();
@@ -99,6 +178,20 @@ void CPostCode::AwaitServerSetUp()
     }
     if (setUp.valid()) {
         setUp.wait();
+    }
+}
+
+bool CPostCode::ServerSetUpOver()
+{
+    const std::shared_ptr<SetUpEnd> end = LastSetUpEnd();
+    return !end || end->Over();
+}
+
+void CPostCode::WhenServerSetUp(std::function<void()> then)
+{
+    const std::shared_ptr<SetUpEnd> end = LastSetUpEnd();
+    if (!end || !end->Add(then)) {
+        then();
     }
 }
 
@@ -141,7 +234,7 @@ bool CPostCode::SetUpServer(const std::string& dataFolder)
 
 void CPostCode::RemoveQuestDLL()
 {
-    AwaitServerSetUp();
+    AwaitSetUpEnd();
     s_pOSTrans.reset();
     s_datum = 0;
     s_dblOrthoHeight = 0.0;

@@ -100,8 +100,10 @@ public:
     virtual bool SendSms(std::unique_ptr<CSmsSubmitPDU>& sms) = 0;
     virtual std::string ApplicationName() const = 0;
     virtual COleDateTime LocalNow() const = 0;
-    // The address, postcode and road of a place (the address lookup).
-    virtual std::string AddressPostCodeAndRoad(double latitude, double longitude) const = 0;
+    // The address, postcode and road of a place (the address lookup);
+    // nullopt while the lookup is still being set up, and then the tote is
+    // sent WM_APP_REFRESH_ALL_ADDRESSES once it is ready.
+    virtual std::optional<std::string> AddressPostCodeAndRoad(double latitude, double longitude) const = 0;
 };
 
 }  // namespace tote

@@ -476,9 +476,10 @@ std::string CSuperToteView::CompletionText(int completion)
 
 std::string CSuperToteView::GetAddress(const CVehiclePos& position) const
 {
-    // The date, a blank and the time, from one conversion to local time.
+    // The date, a blank and the time, from one conversion to local time;
+    // the address follows once the lookup is ready.
     return position.GetLocalDateTimeStampString() + "    " +
-           m_host.AddressPostCodeAndRoad(position.GetLatitude(), position.GetLongitude());
+           m_host.AddressPostCodeAndRoad(position.GetLatitude(), position.GetLongitude()).value_or("");
 }
 
 void CSuperToteView::UpdateAllColumnsForVehicle(const CVehicle& vehicle, CResource& resource,

@@ -92,6 +92,7 @@ TEST(AppMessagesTest, RoadsOfTheMessagesThatTravelMoreThanOneWay)
         {platform::WM_APP_MODEM_NOT_RESPONDING, platform::kRoadRelaySend | platform::kRoadRelayPost},
         {platform::WM_APP_EVENT_RAISED, platform::kRoadRelaySend | platform::kRoadRelayPost},
         {platform::WM_APP_SET_VIEW_PORT, platform::kRoadRelaySend | platform::kRoadRelayPost},
+        {platform::WM_APP_REFRESH_ALL_ADDRESSES, platform::kRoadRelaySend | platform::kRoadRelayPost},
         {platform::WM_APP_OBTAIN_DRIVER_PRESETS, platform::kRoadMainFrame | platform::kRoadRelaySend},
         {platform::WM_APP_LOAD_MAP_PROPERTIES, platform::kRoadNone},
         {platform::WM_APP_CALL_REQUEST_QUEUED, platform::kRoadQueueReport},

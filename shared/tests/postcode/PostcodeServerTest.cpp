@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -165,6 +169,49 @@ TEST_F(PostcodeServerTest, ASetUpStartedInTheBackgroundServesTheFirstConversions
     CPostCode::StartQuestDLLSetup((m_root.Folder() / "missing").string());
     EXPECT_FALSE(CPostCode::ConvertETRS89LatandLongToOSGB36EandN(52.6575703, 1.7179215, &e, &n));
     EXPECT_EQ(m_root.LogLinesWith("CPostCode::SetupQuestDLL() SetDataFilesPath Failed retval="), 1);
+}
+
+// What waits for the set-up's end (the tote's addresses, as the program
+// starts) runs once, after it, and finds the server ready; when no set-up
+// is under way it runs at once, on the caller's thread.
+TEST_F(PostcodeServerTest, WhatWaitsForTheSetUpRunsOnceItIsOver)
+{
+    struct Seen {
+        std::thread::id thread;
+        bool over = false;
+        bool converts = false;
+    };
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<Seen> seen;
+    const auto record = [&] {
+        unsigned e = 0, n = 0;
+        Seen now {std::this_thread::get_id(), CPostCode::ServerSetUpOver(),
+                  CPostCode::ConvertETRS89LatandLongToOSGB36EandN(52.6575703, 1.7179215, &e, &n)};
+        std::lock_guard guard(lock);
+        seen.push_back(now);
+        changed.notify_all();
+    };
+    const auto seenCount = [&](std::size_t count) {
+        std::unique_lock guard(lock);
+        return changed.wait_for(guard, std::chrono::seconds(30), [&] { return seen.size() >= count; });
+    };
+
+    CPostCode::StartQuestDLLSetup(m_root.Folder().string());
+    CPostCode::WhenServerSetUp(record);
+    CPostCode::AwaitServerSetUp();
+    ASSERT_TRUE(seenCount(1));
+    EXPECT_TRUE(CPostCode::ServerSetUpOver());
+
+    CPostCode::WhenServerSetUp(record);
+    ASSERT_TRUE(seenCount(2));
+    std::lock_guard guard(lock);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& s : seen) {
+        EXPECT_TRUE(s.over);
+        EXPECT_TRUE(s.converts);
+    }
+    EXPECT_EQ(seen[1].thread, std::this_thread::get_id());
 }
 
 // PROJ loaded and its database opened ahead of the set-up, as the program

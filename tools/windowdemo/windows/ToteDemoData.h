@@ -64,7 +64,10 @@ public:
     bool SendSms(std::unique_ptr<CSmsSubmitPDU>&) override { return false; }
     std::string ApplicationName() const override { return "Kovra"; }
     COleDateTime LocalNow() const override { return COleDateTime::GetCurrentTime(); }
-    std::string AddressPostCodeAndRoad(double, double) const override { return "12 High Street, Birmingham, B1 1AA, A38"; }
+    std::optional<std::string> AddressPostCodeAndRoad(double, double) const override
+    {
+        return "12 High Street, Birmingham, B1 1AA, A38";
+    }
 };
 
 inline std::string UnitId(int n) { return "UNIT" + std::to_string(1000 + n); }

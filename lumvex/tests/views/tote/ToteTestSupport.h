@@ -81,7 +81,7 @@ public:
     }
     std::string ApplicationName() const override { return "Kovra"; }
     COleDateTime LocalNow() const override { return now; }
-    std::string AddressPostCodeAndRoad(double, double) const override { return "High St, AB1 2CD, A1"; }
+    std::optional<std::string> AddressPostCodeAndRoad(double, double) const override { return address; }
 
     // The (unit or old path, path) pairs of 0x8210 / 0x8212, as sent.
     template <std::uint32_t Id>
@@ -114,6 +114,7 @@ public:
     bool smsQueueFull = false;
     std::vector<std::string> smsTexts;  // the texts of the SMS queued
     COleDateTime now {45000.5};
+    std::optional<std::string> address = "High St, AB1 2CD, A1";  // nullopt: the lookup is being set up
 };
 
 struct ToteFixture {

@@ -329,9 +329,17 @@ TEST_F(ToteViewTest, InboxEnvelopeFollowsTheUnreadCount)
 TEST_F(ToteViewTest, AddressesAndUnitEditsRedrawTheirCells)
 {
     fleet.Resource("T1").UpdateLatestPosition(CVehiclePos(-1.5, 52.0, 0, 0, kHangup));
+    // While the address lookup is being set up the place shows its time
+    // alone; the refresh sent once the lookup is ready adds the address.
+    fleet.host.address.reset();
+    view.OnMessage(platform::MakeMessage<platform::WM_APP_REFRESH_ALL_ADDRESSES>());
+    const std::string timeAlone = Cell(s_iLastKnownColumn);
+    ASSERT_GE(timeAlone.size(), 4u);
+    EXPECT_EQ(timeAlone.substr(timeAlone.size() - 4), "    ");
+    fleet.host.address = "High St, AB1 2CD, A1";
     view.OnMessage(platform::MakeMessage<platform::WM_APP_REFRESH_ALL_ADDRESSES>());
     const std::string address = Cell(s_iLastKnownColumn);
-    EXPECT_EQ(address.substr(address.size() - 24), "    High St, AB1 2CD, A1");
+    EXPECT_EQ(address, timeAlone + "High St, AB1 2CD, A1");
     EXPECT_EQ(fleet.Cell("T2", s_iLastKnownColumn), "Unknown");  // no position, untouched
 
     auto edited = std::make_shared<CVehicle>("T1", "07700901000");
