@@ -112,17 +112,18 @@ COrbelApp::COrbelApp(QStringList arguments)
     // - Qt's image plugins first, here (the first icon would otherwise wait
     //   for every other load), and the secret store's libraries on a
     //   desktop that has a session bus (the preferences open the store);
-    // - then, on the postcode server's set-up thread, PROJ, which finds its
-    //   data folder through the loader;
-    // - then the map reader (GDAL and the libraries it needs) on a thread of
-    //   its own, while PROJ opens its database. The first map read (GDAL
-    //   uses PROJ too) and the address lookup's set-up both find it open
-    //   rather than one waiting while the other opens it.
+    // - then, on the postcode server's set-up thread, the map reader (GDAL
+    //   and the libraries it needs), which the frame's first map read
+    //   needs soonest;
+    // - then PROJ, one of GDAL's libraries and so loaded by then, which
+    //   opens its database. The address lookup's set-up follows on the same
+    //   thread; nothing on the way to the first window waits for it (the
+    //   tote fills in its addresses once the lookup is ready).
     platform::ui::LoadImageFormatPlugins();
     platform::LoadSecretServiceLibraries();
     CPostCode::ReserveSetUpThread([] {
+        platform::LoadMapReader();
         CProjOSTransformation::LoadProj();
-        platform::StartLoadingMapReader();
         CProjOSTransformation::OpenProjDatabase();
     });
     m_userServices = std::make_unique<platform::ui::QtUserServices>();

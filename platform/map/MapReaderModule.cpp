@@ -66,11 +66,13 @@ public:
         return load;
     }
 
-    std::shared_future<LoadedReader> Start()
+    // The load, started with `policy` when none has started: deferred runs
+    // it in the first thread that waits for it (the others wait for that).
+    std::shared_future<LoadedReader> Start(std::launch policy)
     {
         std::lock_guard lock(m_lock);
         if (!m_load.valid()) {
-            m_load = std::async(std::launch::async, Load, Path()).share();
+            m_load = std::async(policy, Load, Path()).share();
         }
         return m_load;
     }
@@ -101,11 +103,11 @@ private:
 
 }  // namespace
 
-void StartLoadingMapReader() { ReaderLoad::Instance().Start(); }
+void LoadMapReader() { ReaderLoad::Instance().Start(std::launch::deferred).wait(); }
 
 mapreader::ReadLayerFileFunction* MapReader(std::string& error)
 {
-    const std::shared_future<LoadedReader> load = ReaderLoad::Instance().Start();
+    const std::shared_future<LoadedReader> load = ReaderLoad::Instance().Start(std::launch::async);
     const LoadedReader& loaded = load.get();
     if (loaded.read == nullptr) {
         error = loaded.error;

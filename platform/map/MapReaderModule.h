@@ -4,9 +4,9 @@
 //
 // The module is the file kModuleFileName beside this library (found from
 // where this library itself was loaded, so a build tree and an installed
-// program both find theirs). The program starts loading it on a thread of
-// its own early in its start; the first layer read waits for that load (or
-// makes it, when none was started).
+// program both find theirs). The program loads it on a thread of its own
+// early in its start; the first layer read waits for that load (or makes
+// it, when none was started).
 //
 // Invariants:
 // - The module is loaded at most once per module path and never unloaded
@@ -23,9 +23,9 @@
 
 namespace platform {
 
-// Starts loading the module in the background; does nothing once a load
-// has started.
-void StartLoadingMapReader();
+// Loads the module on the calling thread and returns when it is loaded (or
+// refused); when a load has started already, waits for that one instead.
+void LoadMapReader();
 
 // The module's read function, waiting for its load (starting it when none
 // has started); null with an error text when the module cannot be used.
