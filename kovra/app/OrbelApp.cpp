@@ -26,6 +26,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "platform/secrets/SecretStore.h"
 #include "platform/ui/ImagePlugins.h"
+#include "platform/ui/PaintThreads.h"
 #include "platform/ui/ThreadCalls.h"
 #include "shared/address/PostCode.h"
 #include "shared/log/Log.h"
@@ -115,6 +116,9 @@ COrbelApp::COrbelApp(QStringList arguments)
     // - then, on the postcode server's set-up thread, the map reader (GDAL
     //   and the libraries it needs), which the frame's first map read
     //   needs soonest;
+    // - then the painter's fill threads, made there rather than by the main
+    //   window's first paint (no library loads meanwhile, which would hold
+    //   each thread's making);
     // - then PROJ, one of GDAL's libraries and so loaded by then, which
     //   opens its database. The address lookup's set-up follows on the same
     //   thread; nothing on the way to the first window waits for it (the
@@ -123,6 +127,7 @@ COrbelApp::COrbelApp(QStringList arguments)
     platform::LoadSecretServiceLibraries();
     CPostCode::ReserveSetUpThread([] {
         platform::LoadMapReader();
+        platform::ui::MakePaintThreads();
         CProjOSTransformation::LoadProj();
         CProjOSTransformation::OpenProjDatabase();
     });
