@@ -418,6 +418,8 @@ TEST_F(ProgramUserDataTest, TheToteShowsASavedUnitsLastPlaceWithItsAddress)
     };
     EXPECT_TRUE(programtest::PumpUntil([&] { return shown() == expected; }, std::chrono::seconds(120)))
         << "shown: " << shown() << "\nexpected: " << expected;
+    Frame().ShowLeftPaneView(view::kTote);
+    uitest::Shot(Frame(), "program-tote-last-place-with-address");
 }
 
 // ---- the user's geoset and a fresh install ----
