@@ -117,8 +117,8 @@ COrbelApp::COrbelApp(QStringList arguments)
     //   and the libraries it needs), which the frame's first map read
     //   needs soonest;
     // - then the painter's fill threads, made there rather than by the main
-    //   window's first paint (no library loads meanwhile, which would hold
-    //   each thread's making);
+    //   window's first paint, once that load no longer holds the making of
+    //   each thread;
     // - then PROJ, one of GDAL's libraries and so loaded by then, which
     //   opens its database. The address lookup's set-up follows on the same
     //   thread; nothing on the way to the first window waits for it (the
