@@ -129,6 +129,21 @@ function(kovra_library target)
   endif()
 endfunction()
 
+# Links a program that starts the office program (the program itself, and
+# the start-up benchmark's child, which must load as it does) on the shell,
+# with every library it links loaded at start. Qt's libraries and the C++
+# run-time come first in its list of needed libraries: the loader looks each
+# symbol up through that list in order, and most of those it binds at start
+# are Qt's (every widget class's virtual functions) or the run-time's, which
+# then are not first asked of each of the program's own libraries.
+# (Named ahead of the program's objects: its link libraries are ordered by
+# their dependencies, which would put Qt after the program's own.)
+function(kovra_link_shell target)
+  target_link_libraries(${target} PRIVATE kovra_shell)
+  target_link_options(${target} PRIVATE "LINKER:--no-as-needed" $<TARGET_LINKER_FILE:Qt6::Widgets>
+                      $<TARGET_LINKER_FILE:Qt6::Gui> $<TARGET_LINKER_FILE:Qt6::Core> -lstdc++)
+endfunction()
+
 function(kovra_module target)
   cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${target} MODULE ${K_SOURCES})
