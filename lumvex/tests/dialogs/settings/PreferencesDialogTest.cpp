@@ -356,8 +356,11 @@ TEST(PreferencesDialogTest, BrowseChoosesAFolderEndingInASeparator)
         auto* browser = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(browser, nullptr);
         title = browser->windowTitle().toStdString();
-        browser->setDirectory(QString::fromStdString(folder.Path().string()));
-        browser->selectFile(QString::fromStdString(folder.Path().string()));
+        // Typed as a user would: selectFile leaves the name alone once the
+        // name field has the focus, and whether it has it yet is a race.
+        auto* name = browser->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(folder.Path().string()));
         static_cast<QDialog*>(browser)->accept();
     });
     f.On<QPushButton>(f.pages.database, 8653)->click();
