@@ -3,6 +3,7 @@
 #include "drevant/facade/histories/drivermessages/OnScreenMessage.h"
 #include "lumvex/dialogs/drivermessages/details/MessageMoreInfoDialogs.h"
 #include "lumvex/views/messages/MessageImages.h"
+#include "platform/datetime/COleDateTime.h"
 #include "platform/ui/HeaderWidth.h"
 #include "platform/ui/LayoutStore.h"
 #include "platform/ui/QtText.h"
@@ -10,8 +11,12 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace messageview {
 
@@ -24,6 +29,34 @@ constexpr int kWidths[kColumnCount] = {170, 55, 50, 55, 250, 350};
 const QColor kIncomingColour(0, 0, 180);
 const QColor kOutgoingColour(0, 0, 0);
 constexpr const char* kLayoutValue = "Columns";
+
+// The text with every digit the font's widest.
+QString WidestDigits(QString text, const QFontMetrics& metrics)
+{
+    QChar widest = u'0';
+    for (QChar digit = u'1'; digit <= u'9'; digit = QChar(digit.unicode() + 1))
+        if (metrics.horizontalAdvance(digit) > metrics.horizontalAdvance(widest)) widest = digit;
+    for (QChar& c : text)
+        if (c.isDigit()) c = widest;
+    return text;
+}
+
+// The initial widths suit a narrow system font. A time stamp drawn in the
+// font this system has (often a wider one put in the named font's place),
+// beside its icon and one level in (a reply under its message), is given
+// the room the view measures for it.
+int TimestampWidth(const QTreeWidget& grid, int width)
+{
+    QStyleOptionViewItem item;
+    item.initFrom(&grid);
+    item.font = grid.font();
+    item.fontMetrics = grid.fontMetrics();
+    item.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    item.decorationSize = QSize(MessageImageList().front().width(), MessageImageList().front().height());
+    item.text = WidestDigits(ToQt(COleDateTime(2026, 12, 28, 23, 58, 58).Format("%x %X")), grid.fontMetrics());
+    const QSize cell = grid.style()->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), &grid);
+    return std::max(width, cell.width() + 2 * grid.indentation());
+}
 
 QIcon Image(int index)
 {
@@ -46,6 +79,7 @@ CMessageView::CMessageView(IMessageViewHost& host, CVehicleCollection* units, co
     m_grid->setHeaderLabels(headers);
     for (int column = 0; column < kColumnCount; ++column)
         m_grid->setColumnWidth(column, platform::ui::WidthShowingTitle(*m_grid->header(), headers[column], kWidths[column]));
+    m_grid->setColumnWidth(kColTimestamp, TimestampWidth(*m_grid, m_grid->columnWidth(kColTimestamp)));
     m_grid->setRootIsDecorated(true);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setAllColumnsShowFocus(true);

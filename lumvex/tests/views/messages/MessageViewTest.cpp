@@ -16,6 +16,7 @@
 #include "platform/ui/QtUserInterfaceThread.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -344,6 +345,40 @@ TEST_F(MessageViewTest, DrawsAReplyUnderItsMessageWithTheUnreadMark)
     const QRect unreadCell(origin + QPoint(unreadLeft, cell.top()), QSize(view.Grid().columnWidth(kColUnread), cell.height()));
     EXPECT_GT(uitest::InkOfHue(shot, unreadCell, uitest::kRedHue), 5) << "the red unread mark on the reply row";
     EXPECT_GT(cell.left(), view.Grid().visualItemRect(view.Grid().topLevelItem(0)).left()) << "indented under it";
+}
+
+// A reply's time stamp is shown whole whatever font the system draws the
+// view in: the column is at least as wide as the view measures its cells.
+TEST_F(MessageViewTest, AReplysTimeStampFitsItsColumnInTheSystemsFont)
+{
+    history.LogOutgoingMessage(InCab("Where are you?", "261228235858"), "TB1");
+    history.LogIncomingMessage(Reply("261228235858"), "TB1");
+    struct SystemFontKept {
+        QFont font = QApplication::font();
+        ~SystemFontKept() { QApplication::setFont(font); }
+    } const kept;
+    struct ViewKept {
+        Recorder& host;
+        CMessageView* view;
+        ~ViewKept() { host.view = view; }
+    } const restored {host, &view};
+    for (const int points : {0, 11, 16}) {
+        QFont font = kept.font;
+        if (points > 0) font.setPointSize(points);
+        QApplication::setFont(font);
+        const uitest::TempConfig noSavedLayout;  // a saved layout would give its own widths
+        CMessageView shown {host, &units, nullptr};
+        host.view = &shown;
+        history.InitialiseUI();
+        ASSERT_EQ(shown.Grid().topLevelItem(0)->childCount(), 1);
+        shown.Grid().expandAll();
+        shown.resize(900, 300);
+        shown.show();
+        uitest::Shot(shown, ("messageview-" + std::to_string(font.pointSize()) + "pt").c_str());
+        const QAbstractItemView& grid = shown.Grid();  // the view's own measure of its cells, public here
+        EXPECT_GE(shown.Grid().columnWidth(kColTimestamp), grid.sizeHintForColumn(kColTimestamp))
+            << "at " << font.pointSize() << " points";
+    }
 }
 
 }  // namespace
