@@ -120,6 +120,7 @@ struct EngineServices {
     IDiagnostics* diagnostics = nullptr;
     platform::IDispatcher* window = nullptr;  // the back end's window-message relay
     EngineSettings settings;
+    std::string applicationName;  // the program's name, in texts that tell the user to restart it
 };
 
 // The installed services; a record of absent services while none is.

@@ -79,7 +79,8 @@ void CEngine::StartUp(const EngineStartUp& startUp)
 
     m_diagnostics = std::make_unique<WindowDiagnostics>(&m_relay);
     m_services = std::make_unique<EngineServices>(
-        EngineServices {startUp.document, startUp.events, m_diagnostics.get(), &m_relay, startUp.settings});
+        EngineServices {startUp.document, startUp.events, m_diagnostics.get(), &m_relay, startUp.settings,
+                        startUp.caption});
     InstallEngineServices(m_services.get());
     m_servicesInstalled = true;
 

@@ -61,7 +61,9 @@ struct EngineStartUp {
     EngineSettings settings;
     IModemBackEnd* modemBackEnd = nullptr;  // the handler window's answers to the modem threads
     std::vector<unsigned> modemPorts = CModemCollection::MachinePorts();
-    std::string caption = "Kovra";  // of the message box reporting a part left out
+    // The program's name: the caption of the message box reporting a part
+    // left out, and the name the engine's texts give the user.
+    std::string caption = "Kovra";
     // Called with each part's name just before that part is created; what it
     // throws is reported as that part's failure and the part is left out
     // (lets a caller, e.g. a test, make one part fail). Empty: nothing.

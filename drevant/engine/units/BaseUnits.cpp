@@ -2,6 +2,7 @@
 
 #include "comms/messages/RadioCommands.h"
 #include "drevant/engine/Diagnostics.h"
+#include "drevant/engine/EngineServices.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/log/Log.h"
 #include "shared/time/Clock.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr int kRecordLevel = 4;
 constexpr int kFailureLevel = 0;
-constexpr const char* kApplicationName = "Kovra";
 constexpr const char* kPortPrefix = "COM";
 
 bool NamesAPort(const std::string& name) { return name.find(kPortPrefix) != std::string::npos; }
@@ -189,7 +189,7 @@ void COrbelBaseUnitThread::Go()
     if (!m_port.InitialiseCommPort(kBaudRate)) {
         const std::string name = m_port.GetPortName();
         ShowPortError("Serial Port Error, " + name + "  not available. Base Unit Thread Terminating.\nClose " +
-                      kApplicationName + ", close down any other application using the serial port and restart");
+                      Services().applicationName + ", close down any other application using the serial port and restart");
         return;
     }
     m_writer.ResumeThread();

@@ -2,6 +2,7 @@
 
 #include "comms/fleet/VehiclePos.h"
 #include "drevant/engine/Diagnostics.h"
+#include "drevant/engine/EngineServices.h"
 #include "drevant/engine/units/PositionReport.h"
 #include "platform/dispatch/UserServices.h"
 #include "shared/log/Log.h"
@@ -17,7 +18,6 @@ constexpr int kReportLevel = 4;
 constexpr int kFailureLevel = 0;
 constexpr double kHalfDay = 0.5;
 constexpr double kMaxHeading = 65535.0;
-constexpr const char* kApplicationName = "Kovra";
 constexpr int kUnnamedSource = 0xFFFF;
 
 std::uint16_t RoundedHeading(double degrees)
@@ -85,11 +85,11 @@ void COrbelNMEAThread::Go()
 {
     if (!m_port.InitialiseCommPort(kBaudRate)) {
         const std::string name = m_port.GetPortName();
+        const std::string& program = Services().applicationName;
         platform::UserServices().MessageBox("Serial Port Error",
-                                            name + "  not available. NMEA Thread Terminating.\nClose " +
-                                                kApplicationName +
+                                            name + "  not available. NMEA Thread Terminating.\nClose " + program +
                                                 ", close down any other application using the serial port and "
-                                                "restart " + kApplicationName,
+                                                "restart " + program,
                                             platform::MessageIcon::Error, platform::MessageButtons::Ok);
         return;
     }

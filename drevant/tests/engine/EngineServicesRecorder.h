@@ -141,7 +141,7 @@ public:
 class EngineServicesRecorder {
 public:
     explicit EngineServicesRecorder(EngineSettings settings = {}, IOrbelDoc* document = nullptr)
-        : m_services {document, &events, &diagnostics, &window.dispatcher, settings}, m_install(m_services)
+        : m_services {document, &events, &diagnostics, &window.dispatcher, settings, {}}, m_install(m_services)
     {
     }
 

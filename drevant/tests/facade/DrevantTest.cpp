@@ -74,12 +74,14 @@ TEST_F(DrevantTest, StartUpWiresTheHandlerWindowTheRelayAndTheDocument)
 {
     document.AddUnit("U1", "/Fleet:/Vans:/");
     document.AddUnit("U2", "/Fleet:/Vans:/North:/");
+    facade.SetApplicationName("KOVRA");
     StartUp();
     EXPECT_EQ(facade.GetLowestCommonFleetName({"U1", "U2"}), "Vans");
     ASSERT_NE(facade.GetHandlerWindow(), nullptr);
     ASSERT_NE(facade.GetEngine(), nullptr);
     EXPECT_EQ(Services().window, &facade.GetWindowsMessageRelay());
     EXPECT_EQ(Services().document, &document);
+    EXPECT_EQ(Services().applicationName, "KOVRA") << "the name the engine's texts give";
     OnUiThread(ui, [&] { facade.ShutDown(); });
 }
 

@@ -418,7 +418,7 @@ TEST_F(CallSchedulerTest, MessagesLeaveAfterTheSchedulingLockIsReleased)
         }
         return intptr_t {0};
     });
-    EngineServices withWindow {nullptr, &services.events, &services.diagnostics, &window, {}};
+    EngineServices withWindow {nullptr, &services.events, &services.diagnostics, &window, {}, {}};
     ScopedEngineServices install(withWindow);
     scheduler.ScheduleCallRequests();
     scheduler.ProcessCallNotification(EndCall(requestQueue.DeQueue(), 13));

@@ -3,6 +3,7 @@
 // (host initialisation written, frames read and logged, a second base on a
 // busy port refused).
 #include "comms/messages/RadioCommands.h"
+#include "drevant/engine/EngineServices.h"
 #include "drevant/engine/units/BaseUnits.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
 #include "drevant/tests/engine/units/EventRecorder.h"
@@ -141,7 +142,11 @@ TEST_F(BaseUnitPortTest, BaseThreadLogsItsUnitsAndEchoesRemotes)
     const std::string echoed = echoPort.ReadQuiet(500);
     EXPECT_EQ(std::count(echoed.begin(), echoed.end(), '$'), 2) << echoed;
 
-    // A second base on the same port cannot open it.
+    // A second base on the same port cannot open it, and says so naming
+    // the program as the back end knows it.
+    drevant::EngineServices services;
+    services.applicationName = "KOVRA";
+    const drevant::ScopedEngineServices installed(services);
     drevant::CArbitratorQueue otherQueue(0, 10);
     COrbelBaseUnitThread second("COM9", "BASE2", otherQueue, "");
     second.ResumeThread();
@@ -149,7 +154,9 @@ TEST_F(BaseUnitPortTest, BaseThreadLogsItsUnitsAndEchoesRemotes)
     second.Join();
     const auto calls = m_ui.Calls();
     ASSERT_FALSE(calls.empty());
-    EXPECT_NE(calls.back().texts.at(1).find("COM9  not available. Base Unit Thread Terminating."), std::string::npos);
+    EXPECT_EQ(calls.back().texts.at(1), "Serial Port Error, COM9  not available. Base Unit Thread Terminating.\n"
+                                        "Close KOVRA, close down any other application using the serial port and "
+                                        "restart");
 
     // Moving the echo port restarts only the echo thread.
     CPtyDevice newEcho("COM10");

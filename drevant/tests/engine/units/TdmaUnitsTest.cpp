@@ -1,11 +1,13 @@
 // TDMA base units: the position report sentence, the report's date, the
 // naming of senders and the SOS events, and the thread reading a port.
+#include "drevant/engine/EngineServices.h"
 #include "drevant/engine/units/PositionReport.h"
 #include "drevant/engine/units/TdmaUnits.h"
 #include "drevant/tests/engine/units/EventRecorder.h"
 #include "drevant/tests/engine/units/PtySupport.h"
 #include "drevant/tests/engine/units/TdmaLines.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
+#include "platform/dispatch/UserServices.h"
 #include "shared/log/ScratchLog.h"
 #include "shared/time/Clock.h"
 
@@ -164,7 +166,41 @@ TEST(TdmaThreadTest, SendersAreNamedAndEachEmergencyRaisesOneSos)
     EXPECT_EQ(events.Take(), (std::vector<std::string>{"sos VAN12", "sos VAN12", "sos Unknown Vehicle"}));
 }
 
-class TdmaPortTest : public PortSimTest {};
+class TdmaPortTest : public PortSimTest {
+protected:
+    void SetUp() override
+    {
+        PortSimTest::SetUp();
+        platform::SetUserServices(&m_ui);
+    }
+    void TearDown() override
+    {
+        platform::SetUserServices(nullptr);
+        PortSimTest::TearDown();
+    }
+    platform::RecordingUserServices m_ui;
+};
+
+TEST_F(TdmaPortTest, APortThatCannotOpenEndsTheThreadNamingTheProgram)
+{
+    drevant::EngineServices services;
+    services.applicationName = "KOVRA";
+    const drevant::ScopedEngineServices installed(services);
+    drevant::CArbitratorQueue queue(0, 10);
+    CEventRecorder events;
+    drevant::COrbelNMEAThread thread("COM77", "BASE", queue, &events);  // no such device
+    thread.ResumeThread();
+    thread.Join();
+    // The port's own box says why it did not open; the thread's comes last.
+    std::vector<platform::RecordingUserServices::Call> boxes;
+    for (const auto& call : m_ui.Calls())
+        if (call.kind == platform::RecordingUserServices::CallKind::MessageBox) boxes.push_back(call);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().texts.at(0), "Serial Port Error");
+    EXPECT_EQ(boxes.back().texts.at(1), "COM77  not available. NMEA Thread Terminating.\n"
+                                        "Close KOVRA, close down any other application using the serial port and "
+                                        "restart KOVRA");
+}
 
 TEST_F(TdmaPortTest, ThreadReadsOnlyWholeReportLinesFromItsPort)
 {

@@ -107,7 +107,7 @@ protected:
     }
 
     ScopedLogStore m_store;
-    EngineServices m_services {nullptr, &events::EngineEvents(), nullptr, nullptr, {}};
+    EngineServices m_services {nullptr, &events::EngineEvents(), nullptr, nullptr, {}, {}};
     ScopedEngineServices m_install {m_services};
     drevant_test::NullModemBackEnd m_backEnd;
     TPriorityQueue<CCallRequest> m_requests {descending, 300, 100};

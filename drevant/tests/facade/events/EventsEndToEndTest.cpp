@@ -38,7 +38,7 @@ protected:
 
     KeptHistory kept;
     EngineServices engineServices {&document, &events::EngineEvents(), &services.diagnostics,
-                                   &services.window.dispatcher, Settings()};
+                                   &services.window.dispatcher, Settings(), {}};
     ScopedEngineServices install {engineServices};
 };
 
