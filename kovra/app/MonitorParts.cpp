@@ -6,6 +6,8 @@
 #include "drevant/facade/events/EventKeeper.h"
 #include "drevant/facade/handler/HandlerPayloads.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
+#include "kovra/frame/FrameCommands.h"
+#include "kovra/frame/MainFrame.h"
 #include "lumvex/dialogs/events/EventViewerDialog.h"
 #include "lumvex/dialogs/monitors/histories/CallHistoryDialog.h"
 #include "lumvex/dialogs/monitors/histories/CallHistoryRecorder.h"
@@ -16,6 +18,8 @@
 #include "platform/dispatch/AppMessages.h"
 #include "platform/dispatch/MessagePayload.h"
 #include "platform/dispatch/UserServices.h"
+
+#include <QAction>
 
 namespace kovra {
 
@@ -105,6 +109,21 @@ QWidget* CMonitorParts::MakeSmsHistory(QWidget* owner) const
         new lumvex::sms::SmsHistoryDialog(OrbelPrefs.DevOnlyEnableExtendedSMSHistory.load() != 0, links, owner);
     history->ListenTo(*m_links.ui, m_facade.GetWindowsMessageRelay());
     return history;
+}
+
+void CMonitorParts::BindDiagnosticCommands(CMainFrame& frame) const
+{
+    auto* diagnostics = dynamic_cast<lumvex::diagnostic::DiagnosticView*>(frame.View(view::kDiagnostic));
+    if (diagnostics == nullptr) {
+        return;
+    }
+    frame.SetViewCommandHandler(view::kDiagnostic, command::kEditCopy, [diagnostics] { diagnostics->Copy(); });
+    frame.SetViewCommandHandler(
+        view::kDiagnostic, command::kCallUnitNow, [diagnostics] { diagnostics->CallUnitNowAction()->trigger(); },
+        [diagnostics] {
+            diagnostics->UpdateCallUnitNow();
+            return CMainFrame::CommandState {diagnostics->CallUnitNowAction()->isEnabled(), false, false};
+        });
 }
 
 QWidget* CMonitorParts::MakeDiagnosticView(QWidget* parent) const

@@ -36,6 +36,8 @@ class CCallHistoryRecorder;
 
 namespace kovra {
 
+class CMainFrame;
+
 class CMonitorParts {
 public:
     struct Links {
@@ -55,6 +57,10 @@ public:
 
     // Registers the diagnostic view and the seven monitor windows.
     void Register(CFrameViewProvider& views);
+    // While the diagnostic view is shown, the main menu's "Copy To
+    // Clipboard" copies its lines and "Call Unit Now" calls again the unit
+    // called last.
+    void BindDiagnosticCommands(CMainFrame& frame) const;
 
 private:
     void Tell(const std::string& text) const;

@@ -379,6 +379,7 @@ void COrbelApp::CreateFrameAndEmptyDocument()
     m_viewParts->ConnectMainMap(m_mapWindow, *m_frame);
     m_tote->BindCommands(*m_frame);
     m_viewParts->BindMessageCommands(*m_frame);
+    m_monitors->BindDiagnosticCommands(*m_frame);
     m_facadeParts->BindMessagingCommands(*m_frame);
     m_facadeParts->BindListCommands(*m_frame);
     m_frame->SetCommandHandler(command::kFileSave, [this] { m_document->DoSave(m_document->GetPathName()); });

@@ -62,10 +62,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -274,6 +276,19 @@ TEST_F(ProgramEndToEndTest, ScheduledUnitIsCalledAndItsLogReachesTheWeeklyFiles)
         "a line of the modem on COM7 in the diagnostic view");
     EXPECT_EQ(platform::WrongPayloadCount(), 0u);
     uitest::Shot(Frame(), "program-diagnostics");
+
+    // On this screen the main menu's copy takes the diagnostic lines, and
+    // "Call Unit Now" waits for a unit the user called.
+    QAction* copy = MenuItem(Frame(), {"&Edit", "&Copy To Clipboard"});
+    QAction* callAgain = MenuItem(Frame(), {"&Unit", "&Call Unit Now"});
+    ASSERT_TRUE(copy != nullptr && callAgain != nullptr);
+    Frame().UpdateCommandStates();
+    EXPECT_TRUE(copy->isEnabled());
+    EXPECT_FALSE(callAgain->isEnabled()) << "only the scheduler called";
+    QGuiApplication::clipboard()->clear();
+    copy->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("COM7"))
+        << QGuiApplication::clipboard()->text().left(200).toStdString();
 }
 
 // Reads one cell of the tote's row of a unit.

@@ -61,10 +61,12 @@ DiagnosticView::DiagnosticView(DiagnosticViewOptions options, QWidget* parent)
         if (m_options.callUnitNow) m_options.callUnitNow();
     });
     UpdateCallUnitNow();
+    // The key is shown in the context menu; in the main window Ctrl+C is the
+    // frame's copy command, which copies this view while it is shown (the
+    // view taking the key as well would make it ambiguous).
     auto* copy = new QAction("&Copy", this);
     copy->setShortcut(QKeySequence::Copy);
     connect(copy, &QAction::triggered, this, [this] { Copy(); });
-    addAction(copy);
     addAction(m_callUnitNow);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this, copy](const QPoint& at) {
