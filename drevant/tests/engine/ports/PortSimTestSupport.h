@@ -7,6 +7,7 @@
 #pragma once
 
 #include "drevant/engine/Diagnostics.h"
+#include "platform/dispatch/UserServices.h"
 #include "shared/log/Log.h"
 #include "shared/tests/serial/SerialTestSupport.h"
 #include "tools/unitsim/UnitSimProcess.h"
@@ -121,6 +122,30 @@ protected:
     std::unique_ptr<unitsim::UnitSimProcess> m_sim;
     std::mutex m_diagnosticsLock;
     std::vector<std::pair<std::string, int>> m_diagnostics;
+};
+
+// A port test whose message boxes are recorded, not shown.
+class PortBoxesTest : public PortSimTest {
+protected:
+    void SetUp() override
+    {
+        PortSimTest::SetUp();
+        platform::SetUserServices(&m_ui);
+    }
+    void TearDown() override
+    {
+        platform::SetUserServices(nullptr);
+        PortSimTest::TearDown();
+    }
+    // The texts of the message boxes shown so far, in order.
+    std::vector<std::string> BoxTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& call : m_ui.Calls())
+            if (call.kind == platform::RecordingUserServices::CallKind::MessageBox) texts.push_back(call.texts.at(1));
+        return texts;
+    }
+    platform::RecordingUserServices m_ui;
 };
 
 }  // namespace drevant_test

@@ -96,20 +96,7 @@ TEST(BaseUnitsTest, RemotesAreEchoedWhileTheBaseFixIsFresh)
     EXPECT_EQ(echo.Echo(remote), "");  // the base lost its fix
 }
 
-class BaseUnitPortTest : public PortSimTest {
-protected:
-    void SetUp() override
-    {
-        PortSimTest::SetUp();
-        platform::SetUserServices(&m_ui);
-    }
-    void TearDown() override
-    {
-        platform::SetUserServices(nullptr);
-        PortSimTest::TearDown();
-    }
-    platform::RecordingUserServices m_ui;
-};
+class BaseUnitPortTest : public PortBoxesTest {};
 
 TEST_F(BaseUnitPortTest, BaseThreadLogsItsUnitsAndEchoesRemotes)
 {
@@ -152,9 +139,9 @@ TEST_F(BaseUnitPortTest, BaseThreadLogsItsUnitsAndEchoesRemotes)
     second.ResumeThread();
     EXPECT_FALSE(second.WaitForStart(std::chrono::milliseconds(1000)));
     second.Join();
-    const auto calls = m_ui.Calls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().texts.at(1), "Serial Port Error, COM9  not available. Base Unit Thread Terminating.\n"
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Serial Port Error, COM9  not available. Base Unit Thread Terminating.\n"
                                         "Close KOVRA, close down any other application using the serial port and "
                                         "restart");
 

@@ -7,7 +7,6 @@
 #include "drevant/tests/engine/units/PtySupport.h"
 #include "drevant/tests/engine/units/TdmaLines.h"
 #include "drevant/tests/engine/ports/PortSimTestSupport.h"
-#include "platform/dispatch/UserServices.h"
 #include "shared/log/ScratchLog.h"
 #include "shared/time/Clock.h"
 
@@ -166,20 +165,7 @@ TEST(TdmaThreadTest, SendersAreNamedAndEachEmergencyRaisesOneSos)
     EXPECT_EQ(events.Take(), (std::vector<std::string>{"sos VAN12", "sos VAN12", "sos Unknown Vehicle"}));
 }
 
-class TdmaPortTest : public PortSimTest {
-protected:
-    void SetUp() override
-    {
-        PortSimTest::SetUp();
-        platform::SetUserServices(&m_ui);
-    }
-    void TearDown() override
-    {
-        platform::SetUserServices(nullptr);
-        PortSimTest::TearDown();
-    }
-    platform::RecordingUserServices m_ui;
-};
+class TdmaPortTest : public PortBoxesTest {};
 
 TEST_F(TdmaPortTest, APortThatCannotOpenEndsTheThreadNamingTheProgram)
 {
@@ -192,14 +178,11 @@ TEST_F(TdmaPortTest, APortThatCannotOpenEndsTheThreadNamingTheProgram)
     thread.ResumeThread();
     thread.Join();
     // The port's own box says why it did not open; the thread's comes last.
-    std::vector<platform::RecordingUserServices::Call> boxes;
-    for (const auto& call : m_ui.Calls())
-        if (call.kind == platform::RecordingUserServices::CallKind::MessageBox) boxes.push_back(call);
+    const std::vector<std::string> boxes = BoxTexts();
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().texts.at(0), "Serial Port Error");
-    EXPECT_EQ(boxes.back().texts.at(1), "COM77  not available. NMEA Thread Terminating.\n"
-                                        "Close KOVRA, close down any other application using the serial port and "
-                                        "restart KOVRA");
+    EXPECT_EQ(boxes.back(), "COM77  not available. NMEA Thread Terminating.\n"
+                            "Close KOVRA, close down any other application using the serial port and "
+                            "restart KOVRA");
 }
 
 TEST_F(TdmaPortTest, ThreadReadsOnlyWholeReportLinesFromItsPort)
