@@ -189,7 +189,8 @@ void COrbelBaseUnitThread::Go()
     if (!m_port.InitialiseCommPort(kBaudRate)) {
         const std::string name = m_port.GetPortName();
         ShowPortError("Serial Port Error, " + name + "  not available. Base Unit Thread Terminating.\nClose " +
-                      Services().applicationName + ", close down any other application using the serial port and restart");
+                      Services().applicationName +
+                      ", close down any other application using the serial port and restart");
         return;
     }
     m_writer.ResumeThread();
