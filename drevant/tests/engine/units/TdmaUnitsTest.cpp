@@ -197,7 +197,8 @@ TEST_F(TdmaPortTest, ThreadReadsOnlyWholeReportLinesFromItsPort)
     thread->RefreshRemoteUnits(remotes);
     thread->ResumeThread();
     thread->AllowToRun();
-    Pause(300);  // the port is open
+    // Sent at once: the lines wait in the terminal until the thread opens
+    // its port (opening flushes nothing).
     TdmaReport emergency;
     emergency.type = 'E';
     std::string badSum = TdmaLine(TdmaReport{});
