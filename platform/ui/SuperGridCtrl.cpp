@@ -282,7 +282,12 @@ void CSuperGridCtrl::SetColumns(const std::vector<SuperGridColumn>& columns)
 {
     m_model->SetColumns(columns);
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-        setColumnWidth(i, WidthShowingTitle(*header(), ToQt(columns[i].header), columns[i].width));
+        const SuperGridColumn& column = columns[static_cast<std::size_t>(i)];
+        int width = WidthShowingTitle(*header(), ToQt(column.header), column.width);
+        if (!column.widest.empty()) {
+            width = WidthShowingCell(*this, ToQt(column.widest), width);
+        }
+        setColumnWidth(i, width);
     }
     ApplyExpansion();
 }

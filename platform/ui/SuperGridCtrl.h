@@ -33,6 +33,9 @@ class CSuperGridModel;
 struct SuperGridColumn {
     std::string header;
     int width;
+    // The widest text the column's cells show (a time stamp of the
+    // column's format), given at least the room it needs; empty: none.
+    std::string widest = {};
 };
 
 class CSuperGridCtrl : public QTreeView {

@@ -11,12 +11,8 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace messageview {
 
@@ -30,32 +26,15 @@ const QColor kIncomingColour(0, 0, 180);
 const QColor kOutgoingColour(0, 0, 0);
 constexpr const char* kLayoutValue = "Columns";
 
-// The text with every digit the font's widest.
-QString WidestDigits(QString text, const QFontMetrics& metrics)
-{
-    QChar widest = u'0';
-    for (QChar digit = u'1'; digit <= u'9'; digit = QChar(digit.unicode() + 1))
-        if (metrics.horizontalAdvance(digit) > metrics.horizontalAdvance(widest)) widest = digit;
-    for (QChar& c : text)
-        if (c.isDigit()) c = widest;
-    return text;
-}
-
 // The initial widths suit a narrow system font. A time stamp drawn in the
 // font this system has (often a wider one put in the named font's place),
-// beside its icon and one level in (a reply under its message), is given
-// the room the view measures for it.
+// beside its icon and one level in (a reply under its message, the tree's
+// branch mark before both), is given the room the view measures for it.
 int TimestampWidth(const QTreeWidget& grid, int width)
 {
-    QStyleOptionViewItem item;
-    item.initFrom(&grid);
-    item.font = grid.font();
-    item.fontMetrics = grid.fontMetrics();
-    item.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
-    item.decorationSize = QSize(MessageImageList().front().width(), MessageImageList().front().height());
-    item.text = WidestDigits(ToQt(COleDateTime(2026, 12, 28, 23, 58, 58).Format("%x %X")), grid.fontMetrics());
-    const QSize cell = grid.style()->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), &grid);
-    return std::max(width, cell.width() + 2 * grid.indentation());
+    const QPixmap& icon = MessageImageList().front();
+    const QString sample = ToQt(COleDateTime(2026, 12, 28, 23, 58, 58).Format("%x %X"));
+    return platform::ui::WidthShowingCell(grid, sample, width, icon.size(), 2);
 }
 
 QIcon Image(int index)

@@ -39,6 +39,8 @@ inline constexpr int s_iLastCallCompletionColumn = 5;
 inline constexpr int s_iLastCallRetryColumn = 6;
 inline constexpr int s_iNextCallColumn = 7;
 inline constexpr int kColumnCount = 8;
+// How the hang-up and next-call columns write a time.
+inline constexpr const char* kDateTimeFormat = "%c";
 
 // Images of the board's image list.
 inline constexpr int s_iOpenFolderImage = 0;

@@ -37,7 +37,6 @@ constexpr const char* kNoSchedule = "Default - No Calls";
 constexpr const char* kSchedulingDisabled = "Scheduling Disabled";
 constexpr const char* kSchedulingSuspended = "Scheduling Suspended";
 constexpr const char* kInProgressNextCall = "In Progress";
-constexpr const char* kDateTimeFormat = "%c";
 constexpr const char* kSmsTimeFormat = "%x %X";
 constexpr const char* kOutcomeSeparator = ". ";
 constexpr double kMinuteRounding = 5.787037037037037e-6;

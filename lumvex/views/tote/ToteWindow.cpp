@@ -1,6 +1,7 @@
 #include "lumvex/views/tote/ToteWindow.h"
 
 #include "lumvex/views/tote/ToteImages.h"
+#include "platform/datetime/COleDateTime.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/ThreadCalls.h"
 
@@ -10,10 +11,17 @@
 
 namespace {
 
-const std::vector<platform::ui::SuperGridColumn> kColumns = {
-    {"Unit Id", 220}, {"Inbox", 40},        {"Outbox", 50}, {"Last Known Location", 265}, {"Hangup Time", 115},
-    {"Last Call Completion", 170}, {"Tries", 40}, {"Next Call @", 110},
-};
+// The columns and their initial widths; the two time columns show a time
+// whole in whatever font this system draws (read when the window is made,
+// in the locale the program set).
+std::vector<platform::ui::SuperGridColumn> Columns()
+{
+    const std::string time = COleDateTime(2026, 12, 28, 23, 58, 58).Format(tote::kDateTimeFormat);
+    return {{"Unit Id", 220},           {"Inbox", 40},
+            {"Outbox", 50},             {"Last Known Location", 265},
+            {"Hangup Time", 115, time}, {"Last Call Completion", 170},
+            {"Tries", 40},              {"Next Call @", 110, time}};
+}
 
 void AddItems(QMenu& menu, const std::vector<tote::MenuItem>& items, unsigned defaultCommand, CToteCommands& commands)
 {
@@ -65,7 +73,7 @@ CToteWindow::CToteWindow(CSuperToteView& view, CToteCommands& commands, QWidget*
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);
-    m_grid->SetColumns(kColumns);
+    m_grid->SetColumns(Columns());
     m_grid->SetImageList(ToteImageList());
     m_grid->SetRowImageRule([](const platform::ui::CTreeItem& item) { return CToteSuperGrid::GetIcon(item); });
     m_grid->SetTickHandler([this](platform::ui::CTreeItem* item, bool ticked) {

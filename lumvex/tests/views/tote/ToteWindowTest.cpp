@@ -12,6 +12,7 @@
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,36 @@ TEST_F(ToteWindowTest, DrawsGroupsSymbolsColoursAndEnvelopes)
     EXPECT_GT(PixelsOf(shot, inbox, QColor(255, 230, 0)), 10);
     const QRect group = grid.visualRect(vans).translated(offset);
     EXPECT_GT(PixelsOf(shot, group, QColor(255, 214, 90)), 10);  // the folder
+}
+
+// The hang-up time a call left is shown whole in whatever font the system
+// draws the tote in: its column is at least as wide as the view measures
+// the column's cells.
+TEST_F(ToteWindowTest, AHangupTimeFitsItsColumnInTheSystemsFont)
+{
+    fleet.Resource("T1").UpdateLatestCallInfo(COleDateTime(2026, 12, 28, 23, 58, 58),
+                                              NPhoneGlobals::eCallOk, 1);
+    struct SystemFontKept {
+        QFont font = QApplication::font();
+        ~SystemFontKept() { QApplication::setFont(font); }
+    } const kept;
+    for (const int points : {0, 11, 16}) {
+        QFont font = kept.font;
+        if (points > 0) font.setPointSize(points);
+        QApplication::setFont(font);
+        const uitest::TempConfig noSavedLayout;  // a saved layout would give its own widths
+        CToteWindow window(fleet.view, commands);
+        window.resize(1400, 200);
+        window.show();
+        fleet.view.OnToteNotifyResourcesUpdate(true);
+        ASSERT_EQ(fleet.Cell("T1", s_iCallStatusColumn),
+                  COleDateTime(2026, 12, 28, 23, 58, 58).Format(kDateTimeFormat));
+        window.Grid().expandAll();
+        uitest::Shot(window, ("tote-hangup-" + std::to_string(font.pointSize()) + "pt").c_str());
+        const QAbstractItemView& grid = window.Grid();  // the view's own measure of its cells, public here
+        EXPECT_GE(window.Grid().columnWidth(s_iCallStatusColumn), grid.sizeHintForColumn(s_iCallStatusColumn))
+            << "at " << font.pointSize() << " points";
+    }
 }
 
 TEST_F(ToteWindowTest, ContextMenuAndTicksGoThroughTheModel)
