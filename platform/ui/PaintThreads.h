@@ -4,7 +4,9 @@
 // painting thread while that paint waits for them. Done by the main
 // window's first paint, that is a few milliseconds of the start on the
 // user-interface thread. MakePaintThreads splits one small fill on the
-// calling thread, so that the pool's threads are made there, ahead.
+// calling thread, so that the pool's threads are made there, ahead (on a
+// loaded machine a thread may take a second share before the next is
+// made, and a later large fill then makes the few still missing).
 //
 // Invariants:
 // - Paints only an image of its own; safe on any thread once the
