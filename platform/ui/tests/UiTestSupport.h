@@ -11,6 +11,7 @@
 #include "platform/registry/RegistryStore.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace uitest {
 
@@ -133,6 +135,30 @@ inline void KeepPicture(const QImage& image, const std::string& name)
 
 // The widget as drawn offscreen; with $KOVRA_TEST_ARTIFACTS set, also saved
 // there as <name>.png for a person to look at.
+// The application's font while it lives, put back when it ends.
+class AppFontKept {
+public:
+    AppFontKept() : m_font(QApplication::font()) {}
+    ~AppFontKept() { QApplication::setFont(m_font); }
+    AppFontKept(const AppFontKept&) = delete;
+    AppFontKept& operator=(const AppFontKept&) = delete;
+    const QFont& Font() const { return m_font; }
+
+private:
+    QFont m_font;
+};
+
+// Fonts a list is drawn in on machines as they are: the system's own; the
+// narrow font the lists' widths were chosen for, asked for by name, which
+// the system puts one of its own in place of; and the system's at a large
+// size. `system` is the application's font as it was.
+inline std::vector<QFont> FontsMachinesDraw(const QFont& system)
+{
+    QFont large = system;
+    large.setPointSize(16);
+    return {system, QFont("MS Sans Serif", 8), large};
+}
+
 inline QImage Shot(QWidget& widget, const char* name)
 {
     widget.ensurePolished();

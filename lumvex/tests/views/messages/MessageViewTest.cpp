@@ -353,18 +353,13 @@ TEST_F(MessageViewTest, AReplysTimeStampFitsItsColumnInTheSystemsFont)
 {
     history.LogOutgoingMessage(InCab("Where are you?", "261228235858"), "TB1");
     history.LogIncomingMessage(Reply("261228235858"), "TB1");
-    struct SystemFontKept {
-        QFont font = QApplication::font();
-        ~SystemFontKept() { QApplication::setFont(font); }
-    } const kept;
+    const uitest::AppFontKept kept;
     struct ViewKept {
         Recorder& host;
         CMessageView* view;
         ~ViewKept() { host.view = view; }
     } const restored {host, &view};
-    for (const int points : {0, 11, 16}) {
-        QFont font = kept.font;
-        if (points > 0) font.setPointSize(points);
+    for (const QFont& font : uitest::FontsMachinesDraw(kept.Font())) {
         QApplication::setFont(font);
         const uitest::TempConfig noSavedLayout;  // a saved layout would give its own widths
         CMessageView shown {host, &units, nullptr};
@@ -374,10 +369,11 @@ TEST_F(MessageViewTest, AReplysTimeStampFitsItsColumnInTheSystemsFont)
         shown.Grid().expandAll();
         shown.resize(900, 300);
         shown.show();
-        uitest::Shot(shown, ("messageview-" + std::to_string(font.pointSize()) + "pt").c_str());
+        const std::string fontName = font.family().toStdString() + "-" + std::to_string(font.pointSize());
+        uitest::Shot(shown, ("messageview-" + fontName).c_str());
         const QAbstractItemView& grid = shown.Grid();  // the view's own measure of its cells, public here
         EXPECT_GE(shown.Grid().columnWidth(kColTimestamp), grid.sizeHintForColumn(kColTimestamp))
-            << "at " << font.pointSize() << " points";
+            << "in " << fontName;
     }
 }
 

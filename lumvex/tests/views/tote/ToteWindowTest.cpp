@@ -100,13 +100,8 @@ TEST_F(ToteWindowTest, AHangupTimeFitsItsColumnInTheSystemsFont)
 {
     fleet.Resource("T1").UpdateLatestCallInfo(COleDateTime(2026, 12, 28, 23, 58, 58),
                                               NPhoneGlobals::eCallOk, 1);
-    struct SystemFontKept {
-        QFont font = QApplication::font();
-        ~SystemFontKept() { QApplication::setFont(font); }
-    } const kept;
-    for (const int points : {0, 11, 16}) {
-        QFont font = kept.font;
-        if (points > 0) font.setPointSize(points);
+    const uitest::AppFontKept kept;
+    for (const QFont& font : uitest::FontsMachinesDraw(kept.Font())) {
         QApplication::setFont(font);
         const uitest::TempConfig noSavedLayout;  // a saved layout would give its own widths
         CToteWindow window(fleet.view, commands);
@@ -116,10 +111,11 @@ TEST_F(ToteWindowTest, AHangupTimeFitsItsColumnInTheSystemsFont)
         ASSERT_EQ(fleet.Cell("T1", s_iCallStatusColumn),
                   COleDateTime(2026, 12, 28, 23, 58, 58).Format(kDateTimeFormat));
         window.Grid().expandAll();
-        uitest::Shot(window, ("tote-hangup-" + std::to_string(font.pointSize()) + "pt").c_str());
+        const std::string fontName = font.family().toStdString() + "-" + std::to_string(font.pointSize());
+        uitest::Shot(window, ("tote-hangup-" + fontName).c_str());
         const QAbstractItemView& grid = window.Grid();  // the view's own measure of its cells, public here
         EXPECT_GE(window.Grid().columnWidth(s_iCallStatusColumn), grid.sizeHintForColumn(s_iCallStatusColumn))
-            << "at " << font.pointSize() << " points";
+            << "in " << fontName;
     }
 }
 
