@@ -2,7 +2,8 @@
 // of its steps, leaves a whole log (the old one or the new one); over many
 // drops the file holds exactly the newest lines the cap keeps, with never
 // more than the next file beside it; a drop that cannot be written leaves
-// the old log as it was.
+// the old log as it was; where the file system cannot exchange two names,
+// the drops rename over the log and keep the same lines.
 #include "shared/log/LogFile.h"
 
 #include "platform/files/WholeFile.h"
@@ -17,12 +18,48 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <stdio.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using SwapStep = CLogFile::SwapStep;
+
+// From here on this process's file systems answer an exchange of two names
+// as those that cannot do one do (renameat2 with RENAME_EXCHANGE fails with
+// EINVAL); every other call goes through. False when the filter cannot be set.
+bool RefuseNameExchanges()
+{
+#if defined(__x86_64__)
+    constexpr unsigned kThisArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr unsigned kThisArch = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kThisArch, 0, 5),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),  // flags (low half)
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_EXCHANGE, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EINVAL & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program {static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
 
 class LogFileTest : public ::testing::Test {
 protected:
@@ -55,6 +92,42 @@ protected:
     std::size_t FilesInFolder() const
     {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
+    }
+
+    // How a child that refuses name exchanges found the drops.
+    enum class Outcome { Kept, NoFilter, FilterNotInPlace, EntryRefused, LinesWrong, NextFileLeft, NotRenamed };
+    static constexpr const char* kOutcomeNames[] = {"kept",        "no filter",      "filter not in place",
+                                                    "entry refused", "lines wrong",  "next file left",
+                                                    "a drop not renamed"};
+    static constexpr int kEntriesWithoutExchanges = 2 * static_cast<int>(CLogFile::kMaxLines) + 7;
+
+    // Entry by entry against the rule, in a process that refuses exchanges.
+    Outcome DropWithoutNameExchanges() const
+    {
+        if (!RefuseNameExchanges()) return Outcome::NoFilter;
+        const std::string probe = (m_dir / "probe").string();
+        ::close(::open(probe.c_str(), O_CREAT | O_WRONLY, 0600));
+        const bool refused =
+            ::renameat2(AT_FDCWD, probe.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) != 0 && errno == EINVAL;
+        ::unlink(probe.c_str());
+        if (!refused) return Outcome::FilterNotInPlace;
+        std::deque<std::string> expected;
+        CLogFile log;
+        int drops = 0;
+        int renamed = 0;  // drops put in place by the next file, not by rewriting the log
+        log.SetStepObserver([&renamed](SwapStep step) { renamed += step == SwapStep::Renamed ? 1 : 0; });
+        for (int i = 0; i < kEntriesWithoutExchanges; ++i) {
+            const std::string entry = "entry " + std::to_string(i);
+            if (!log.Add(m_path, entry)) return Outcome::EntryRefused;
+            if (expected.size() == CLogFile::kMaxLines) {
+                expected.erase(expected.begin(), expected.begin() + CLogFile::kDroppedWhenFull);
+                ++drops;
+            }
+            expected.push_back(entry);
+            if (Lines() != std::vector<std::string>(expected.begin(), expected.end())) return Outcome::LinesWrong;
+            if (FilesInFolder() != 1U) return Outcome::NextFileLeft;  // a renamed drop leaves none
+        }
+        return drops > 1 && renamed == drops ? Outcome::Kept : Outcome::NotRenamed;
     }
 
     fs::path m_dir;
@@ -140,6 +213,32 @@ TEST_F(LogFileTest, ManyDropsKeepExactlyTheNewestLines)
         ASSERT_LE(FilesInFolder(), 2U) << "the log and its next file";
     }
     log.Forget();
+    EXPECT_EQ(FilesInFolder(), 1U);
+}
+
+// Where the file system cannot exchange the next file with the log, each
+// drop renames it over the log instead and the next drop makes a next file
+// afresh: entry by entry the log holds the same lines as with exchanges, and
+// no next file stays behind. Run in a child process, which alone refuses
+// exchanges.
+TEST_F(LogFileTest, WithoutNameExchangesDropsRenameOverTheLogAndKeepTheSameLines)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(static_cast<int>(DropWithoutNameExchanges()));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int outcome = WEXITSTATUS(status);
+    ASSERT_LT(outcome, static_cast<int>(std::size(kOutcomeNames)));
+    if (outcome == static_cast<int>(Outcome::NoFilter)) {
+        GTEST_SKIP() << "this system lets no process filter its own calls";
+    }
+    ASSERT_STREQ(kOutcomeNames[outcome], kOutcomeNames[static_cast<int>(Outcome::Kept)]);
+    // What the child left is a whole log for the next process.
+    EXPECT_EQ(Lines().back(), "entry " + std::to_string(kEntriesWithoutExchanges - 1));
     EXPECT_EQ(FilesInFolder(), 1U);
 }
 
