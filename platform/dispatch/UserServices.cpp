@@ -81,6 +81,16 @@ std::vector<RecordingUserServices::Call> RecordingUserServices::Calls() const
     return {m_calls.begin(), m_calls.end()};
 }
 
+std::vector<std::string> RecordingUserServices::MessageBoxTexts() const
+{
+    std::lock_guard guard(m_lock);
+    std::vector<std::string> texts;
+    for (const Call& call : m_calls) {
+        if (call.kind == CallKind::MessageBox) texts.push_back(call.texts.at(1));
+    }
+    return texts;
+}
+
 void RecordingUserServices::Clear()
 {
     std::lock_guard guard(m_lock);

@@ -150,6 +150,7 @@ public:
     void QueueSplashShown(bool shown);                   // ShowSplash's answers; empty queue: shown
 
     std::vector<Call> Calls() const;
+    std::vector<std::string> MessageBoxTexts() const;  // the text of each message box shown, in order
     void Clear();  // forgets the calls and the queued answers
 
     MessageAnswer MessageBox(const std::string& title, const std::string& text, MessageIcon icon,

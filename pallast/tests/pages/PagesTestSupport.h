@@ -154,10 +154,7 @@ public:
 
     std::vector<std::string> Messages() const
     {
-        std::vector<std::string> texts;
-        for (const auto& call : m_services.Calls())
-            if (call.kind == platform::RecordingUserServices::CallKind::MessageBox) texts.push_back(call.texts[1]);
-        return texts;
+        return m_services.MessageBoxTexts();
     }
     platform::RecordingUserServices& Recorder() { return m_services; }
 

@@ -69,10 +69,7 @@ protected:
 
     std::vector<std::string> Messages() const
     {
-        std::vector<std::string> texts;
-        for (const auto& call : m_services.Calls())
-            if (call.kind == platform::RecordingUserServices::CallKind::MessageBox) texts.push_back(call.texts[1]);
-        return texts;
+        return m_services.MessageBoxTexts();
     }
 
     std::unique_ptr<CMptpUnitCollection> StoredUnits() const

@@ -47,13 +47,7 @@ public:
     RecordingServices() { platform::SetUserServices(&m_recorder); }
     ~RecordingServices() { platform::SetUserServices(nullptr); }
     std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const auto& call : m_recorder.Calls()) {
-            if (call.kind == platform::RecordingUserServices::CallKind::MessageBox) {
-                texts.push_back(call.texts.at(1));
-            }
-        }
-        return texts;
+        return m_recorder.MessageBoxTexts();
     }
 
 private:

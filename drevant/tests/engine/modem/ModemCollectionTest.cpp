@@ -116,10 +116,7 @@ protected:
 
     std::vector<std::string> Boxes() const
     {
-        std::vector<std::string> texts;
-        for (const auto& call : m_user.Calls())
-            if (call.kind == platform::RecordingUserServices::CallKind::MessageBox) texts.push_back(call.texts.at(1));
-        return texts;
+        return m_user.MessageBoxTexts();
     }
     std::vector<std::string> Events() const
     {

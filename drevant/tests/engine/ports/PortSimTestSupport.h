@@ -140,10 +140,7 @@ protected:
     // The texts of the message boxes shown so far, in order.
     std::vector<std::string> BoxTexts() const
     {
-        std::vector<std::string> texts;
-        for (const auto& call : m_ui.Calls())
-            if (call.kind == platform::RecordingUserServices::CallKind::MessageBox) texts.push_back(call.texts.at(1));
-        return texts;
+        return m_ui.MessageBoxTexts();
     }
     platform::RecordingUserServices m_ui;
 };

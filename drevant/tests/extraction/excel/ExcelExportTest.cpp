@@ -97,13 +97,7 @@ protected:
 
     std::vector<std::string> Boxes() const
     {
-        std::vector<std::string> boxes;
-        for (const auto& call : m_services.Calls()) {
-            if (call.kind == RecordingUserServices::CallKind::MessageBox) {
-                boxes.push_back(call.texts.at(1));
-            }
-        }
-        return boxes;
+        return m_services.MessageBoxTexts();
     }
 
     std::vector<std::string> Opened() const
@@ -374,10 +368,7 @@ TEST_F(ExcelExportTest, SpeedsRoundedAsThePositionReportAndAnUnopenedWorkbookIsT
     ASSERT_EQ(speeds.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(speeds[i], cases[i].mph) << cases[i].kph;
 
-    std::vector<std::string> boxes;
-    for (const auto& call : services.Calls()) {
-        if (call.kind == RecordingUserServices::CallKind::MessageBox) boxes.push_back(call.texts.at(1));
-    }
+    const std::vector<std::string> boxes = services.MessageBoxTexts();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("\n" + Workbook().string() + "\n"), std::string::npos) << boxes[0];
     EXPECT_TRUE(std::filesystem::exists(Workbook()));

@@ -136,10 +136,7 @@ public:
     std::string Log() const { return platform::ReadWholeFile(m_root / "test.log").value_or(""); }
     std::vector<std::string> MessageBoxTexts() const
     {
-        std::vector<std::string> texts;
-        for (const auto& call : ui.Calls())
-            if (call.kind == platform::RecordingUserServices::CallKind::MessageBox) texts.push_back(call.texts.at(1));
-        return texts;
+        return ui.MessageBoxTexts();
     }
 
     platform::RecordingUserServices ui;
