@@ -97,6 +97,7 @@ public:
         EndStage(kFrame);
     }
     kovra::DocumentChoice ChooseDocument() override { return m_steps.ChooseDocument(); }
+    void StartReadingDocument(const std::string& path) override { m_steps.StartReadingDocument(path); }
     void StartEngine() override { m_steps.StartEngine(); }
     void CreateMonitorWindows() override { m_steps.CreateMonitorWindows(); }
     void ConnectQueueFlushing() override { m_steps.ConnectQueueFlushing(); }

@@ -311,10 +311,8 @@ void COrbelApp::RegisterViews()
 
 void COrbelApp::CreateFrameAndEmptyDocument()
 {
-    m_recentFiles = std::make_unique<drevant::CRecentFileList>(COrbelPrefs::s_strRegistryKeyStem);
-    m_recentFiles->Load();
     m_documentHost = std::make_unique<drevant::CDrevantDocumentHost>(Facade());
-    m_document = std::make_unique<drevant::COrbelDoc>(*m_documentHost, m_recentFiles.get());
+    m_document = std::make_unique<drevant::COrbelDoc>(*m_documentHost, &RecentFiles());
     m_document->OnNewDocument();
     m_mapFleet = std::make_unique<CResourceFleet>(*m_document->GetResourceCollection());
 
@@ -409,10 +407,26 @@ void COrbelApp::ServeFrameMessages()
     });
 }
 
+drevant::CRecentFileList& COrbelApp::RecentFiles()
+{
+    if (!m_recentFiles) {
+        m_recentFiles = std::make_unique<drevant::CRecentFileList>(COrbelPrefs::s_strRegistryKeyStem);
+        m_recentFiles->Load();
+    }
+    return *m_recentFiles;
+}
+
 DocumentChoice COrbelApp::ChooseDocument()
 {
     const std::string commandLine = m_arguments.size() > 1 ? m_arguments.at(1).toStdString() : std::string();
-    return ChooseDocumentPath(commandLine, m_recentFiles->Entries(), NOrbelGlobals::GetHomeDirectory());
+    return ChooseDocumentPath(commandLine, RecentFiles().Entries(), NOrbelGlobals::GetHomeDirectory());
+}
+
+void COrbelApp::StartReadingDocument(const std::string& path)
+{
+    std::error_code error;
+    // Not for a first run, nor for a path the open has to report on.
+    if (m_documentReader && fs::is_regular_file(path, error)) m_documentReader->Start(path);
 }
 
 void COrbelApp::StartEngine()
@@ -454,10 +468,12 @@ void COrbelApp::OpenDocument(const std::string& path)
     // A path that cannot even be looked at (a loop of links, a folder on
     // the way that refuses this user) is opened too, so that the user is
     // told why now rather than by a failed save at close.
+    const std::unique_ptr<drevant::CDocumentPreRead> reader = std::move(m_documentReader);
     std::error_code error;
     const bool exists = fs::exists(path, error);
     if (exists || error) {
-        if (!m_document->OnOpenDocument(path)) {
+        std::optional<drevant::DocumentImage> prepared = reader ? reader->Take(path) : std::nullopt;
+        if (!m_document->OnOpenDocument(path, std::move(prepared))) {
             return;  // the empty document of start-up stays
         }
     } else {

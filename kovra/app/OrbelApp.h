@@ -13,6 +13,7 @@
 #pragma once
 
 #include "drevant/facade/document/DocumentHost.h"
+#include "drevant/facade/document/DocumentPreRead.h"
 #include "drevant/facade/document/OrbelDoc.h"
 #include "drevant/facade/document/RecentFileList.h"
 #include "drevant/facade/events/EventKeeper.h"
@@ -90,6 +91,7 @@ public:
     void SetModemLimits() override;
     void CreateFrameAndEmptyDocument() override;
     DocumentChoice ChooseDocument() override;
+    void StartReadingDocument(const std::string& path) override;
     void StartEngine() override;
     void CreateMonitorWindows() override;
     void ConnectQueueFlushing() override;
@@ -121,9 +123,15 @@ private:
     void ShowAboutBox();
     void NotifyUnitsChanged();
     void SayLaterSettingsFailures();
+    // Made and read from the user settings at its first use.
+    drevant::CRecentFileList& RecentFiles();
 
     // First: it makes the heap's pages ahead of the start's allocations.
     platform::HeapPrefaulter m_heapPrefaulter;
+    // Reads the document the start will open on a worker while the windows
+    // are built; made here, before any worker loads a library (which would
+    // hold up making its thread), and gone once the document is open.
+    std::unique_ptr<drevant::CDocumentPreRead> m_documentReader = std::make_unique<drevant::CDocumentPreRead>();
     QStringList m_arguments;
     platform::ui::QtUserInterfaceThread m_uiThread;
     std::unique_ptr<platform::ui::QtUserServices> m_userServices;

@@ -60,14 +60,15 @@ std::optional<int> COrbelStartUp::Run(IStartUpSteps& steps)
         steps.Log(kLogWarning,
                   kLinePrefix + std::string("Failed write to HKEY_LOCAL_MACHINE in registry: ") + kSaidLater);
     }
+    const DocumentChoice document = steps.ChooseDocument();
+    steps.Log(kLogInfo, document.logLine);
+    steps.StartReadingDocument(document.path);
     steps.CreateSplash();
     steps.SetUpAddressLookup(directory + "/" + kAddressFolder);
     steps.SetUpReportCallbacks();
     steps.SetModemLimits();
     steps.SetSplashText("Creating application Windows");
     steps.CreateFrameAndEmptyDocument();
-    const DocumentChoice document = steps.ChooseDocument();
-    steps.Log(kLogInfo, document.logLine);
     steps.SetSplashText("Creating " + name + " Engine");
     steps.StartEngine();
     steps.CreateMonitorWindows();

@@ -6,8 +6,9 @@
 // which the start-up box says once the window is up) and the preferences
 // (fatal when the machine's settings cannot be kept, but again on a full
 // disk: a first start there cannot make them and says so in the same box);
-// the splash; address lookup, report callbacks and modem limits; the frame
-// and an empty document; the document path; the engine; the monitor
+// the document path, and its reading started on a worker; the splash;
+// address lookup, report callbacks and modem limits; the frame and an empty
+// document; the engine; the monitor
 // windows; the report library's queue flushing; the map's start tools; the
 // saved placement; the document opened; the start-up event; the splash
 // removed, the title set; files set aside as damaged listed; what else
@@ -64,6 +65,10 @@ public:
     virtual void SetModemLimits() = 0;
     virtual void CreateFrameAndEmptyDocument() = 0;
     virtual DocumentChoice ChooseDocument() = 0;
+    // Starts reading the document on a worker while the windows are built
+    // (before any other worker loads libraries, which would hold up making
+    // the thread); the open takes in what was read if the file is unchanged.
+    virtual void StartReadingDocument(const std::string& path) = 0;
     virtual void StartEngine() = 0;
     virtual void CreateMonitorWindows() = 0;
     virtual void ConnectQueueFlushing() = 0;

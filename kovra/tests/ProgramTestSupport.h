@@ -232,6 +232,7 @@ public:
             ar.WriteObject(&modem);
         }
     }
+    void LoadModemSettings(std::vector<std::unique_ptr<drevant::CBaseModemInfo>>) override {}
     void HaltAllLogging() override {}
     void ResumeAllLogging() override {}
 

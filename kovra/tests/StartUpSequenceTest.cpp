@@ -63,6 +63,7 @@ struct Recorder : IStartUpSteps {
     {
         return Step("choose"), DocumentChoice {"/data/Kovra/Default.xxx", "choice line"};
     }
+    void StartReadingDocument(const std::string& path) override { Step("read ahead " + path); }
     void StartEngine() override { Step("engine"); }
     void CreateMonitorWindows() override { Step("monitors"); }
     void ConnectQueueFlushing() override { Step("flushing"); }
@@ -84,8 +85,9 @@ TEST(StartUpSequenceTest, StepsRunInOrderAndTheWindowShowsLast)
     EXPECT_EQ(COrbelStartUp::Run(recorder), std::nullopt);
     EXPECT_EQ(recorder.steps,
               (std::vector<std::string> {"locale", "names KOVRA /data/Kovra", "log", "cd", "timezone", "write test",
-                                         "prefs", "splash", "address /data/Kovra/AddressData", "report callbacks",
-                                         "modem limits", "frame", "choose", "engine", "monitors", "flushing", "map",
+                                         "prefs", "choose", "read ahead /data/Kovra/Default.xxx", "splash",
+                                         "address /data/Kovra/AddressData", "report callbacks", "modem limits",
+                                         "frame", "engine", "monitors", "flushing", "map",
                                          "placement", "open /data/Kovra/Default.xxx", "start event", "splash off",
                                          "title", "damaged", "problems", "modems?", "show"}));
     EXPECT_EQ(recorder.log,

@@ -636,8 +636,12 @@ void CModemCollection::PersistModems(CArchive& ar, CModemCollection* collection)
         for (const CBaseModemInfo& stored : settings) ar.WriteObject(&stored);
         return;
     }
-    // Everything is read before anything is applied, so a damaged document
-    // starts no modem.
+    std::vector<std::unique_ptr<CBaseModemInfo>> read = ReadModemBlock(ar);
+    if (collection) collection->LoadSettings(std::move(read));
+}
+
+std::vector<std::unique_ptr<CBaseModemInfo>> CModemCollection::ReadModemBlock(CArchive& ar)
+{
     std::uint32_t count = 0;
     ar >> count;
     std::vector<std::unique_ptr<CBaseModemInfo>> read;
@@ -646,7 +650,7 @@ void CModemCollection::PersistModems(CArchive& ar, CModemCollection* collection)
         ar >> settings;
         read.push_back(std::move(settings));
     }
-    if (collection) collection->LoadSettings(std::move(read));
+    return read;
 }
 
 void CModemCollection::LoadSettings(std::vector<std::unique_ptr<CBaseModemInfo>> read)

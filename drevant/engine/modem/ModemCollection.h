@@ -186,6 +186,12 @@ public:
 
     // Stores or loads the modem settings of the document.
     static void PersistModems(CArchive& ar, CModemCollection* collection);
+    // Reads the document's modem block whole, applying nothing (so a
+    // damaged document starts no modem); touches only the archive.
+    static std::vector<std::unique_ptr<CBaseModemInfo>> ReadModemBlock(CArchive& ar);
+    // Settings read by ReadModemBlock replace the stored ones; the active
+    // ones start their modems.
+    void LoadSettings(std::vector<std::unique_ptr<CBaseModemInfo>> read);
 
     // "COM<n>" → n, or -1 when the text is not a COM port name.
     static int PortNumberOf(const std::string& com);
@@ -224,7 +230,6 @@ private:
     bool WaitForThreadToEnd(int port, CModemThread* thread);
     CModemThread* FirstWithRole(bool CBaseModemInfo::*role) const;
     std::vector<CBaseModemInfo> StoredSettings() const;
-    void LoadSettings(std::vector<std::unique_ptr<CBaseModemInfo>> read);
     bool OnPortOpenedOrClosed(const int port, const bool opened);
 
     ModemThreadPeers m_peers;

@@ -164,5 +164,4 @@ void CCallHistory::Serialize(CArchive& ar)
         m_requests.entries = std::move(requests);
         m_notifications.entries = std::move(notifications);
     }
-    InitialiseUI();
 }

@@ -61,6 +61,8 @@ public:
     // Sends both update messages.
     void InitialiseUI();
 
+    // Loading tells no window: whoever takes the loaded history in calls
+    // InitialiseUI (a history may be read off the user-interface thread).
     void Serialize(CArchive& ar) override;
 
 private:

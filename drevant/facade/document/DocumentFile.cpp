@@ -21,9 +21,11 @@ void CDocumentFile::ClearPathName()
     SetTitle(kUntitled);
 }
 
-platform::ArchiveFileResult CDocumentFile::ReadArchiveFile(const std::string& path)
+platform::ArchiveFileResult CDocumentFile::ReadArchiveFile(const std::string& path,
+                                                           const std::function<void(CArchive&)>& read)
 {
-    platform::ArchiveFileResult result = platform::LoadArchiveFromFile(path, [this](CArchive& ar) { Serialize(ar); });
+    const std::function<void(CArchive&)> serialize = [this](CArchive& ar) { Serialize(ar); };
+    platform::ArchiveFileResult result = platform::LoadArchiveFromFile(path, read ? read : serialize);
     if (!result) {
         CLog::AddToLog(CLog::Error, "CDocumentFile: %s could not be read: %s", path.c_str(), result.message.c_str());
     }

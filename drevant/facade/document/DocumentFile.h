@@ -15,6 +15,7 @@
 #include "drevant/facade/document/RecentFileList.h"
 #include "platform/archive/ArchiveFile.h"
 
+#include <functional>
 #include <string>
 
 class CArchive;
@@ -45,9 +46,11 @@ public:
     void ClearPathName();
 
 protected:
-    // Reads the file through Serialize. The result says what went wrong; a
-    // failure is logged (ShowOpenFailure tells the user).
-    platform::ArchiveFileResult ReadArchiveFile(const std::string& path);
+    // Reads the file through Serialize, or through read when given. The
+    // result says what went wrong; a failure is logged (ShowOpenFailure
+    // tells the user).
+    platform::ArchiveFileResult ReadArchiveFile(const std::string& path,
+                                                const std::function<void(CArchive&)>& read = {});
     // Says that the file did not open, and why.
     static void ShowOpenFailure(const std::string& path, const platform::ArchiveFileResult& result);
     // Writes the file through Serialize and a temporary file; false (logged

@@ -92,6 +92,11 @@ void CDrevantDocumentHost::PersistModems(CArchive& ar)
     CModemCollection::PersistModems(ar, m_facade.GetModemCollection());
 }
 
+void CDrevantDocumentHost::LoadModemSettings(std::vector<std::unique_ptr<CBaseModemInfo>> settings)
+{
+    if (CModemCollection* modems = m_facade.GetModemCollection()) modems->LoadSettings(std::move(settings));
+}
+
 void CDrevantDocumentHost::HaltAllLogging()
 {
     if (CLogArbitratorThread* arbitrator = m_facade.GetLogArbitratorThread()) arbitrator->HaltAllLogging();

@@ -11,6 +11,7 @@
 #include "drevant/facade/DataFiles.h"
 #include "platform/dispatch/Dispatcher.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,11 @@ public:
     virtual void ActivateModem(const std::string& com, const CBaseModemInfo& settings) = 0;
     // The COM port numbers of the active modems, in the collection's order.
     virtual std::vector<unsigned> GetActiveModems() const = 0;
-    // The modem collection's own block (stores or loads).
+    // Stores the modem collection's own block.
     virtual void PersistModems(CArchive& ar) = 0;
+    // The modem settings a document's block held (CModemCollection::
+    // ReadModemBlock) replace the collection's.
+    virtual void LoadModemSettings(std::vector<std::unique_ptr<CBaseModemInfo>> settings) = 0;
     // Around a change of the log database's folders.
     virtual void HaltAllLogging() = 0;
     virtual void ResumeAllLogging() = 0;
@@ -73,8 +77,9 @@ public:
     bool HasModemCollection() const override { return false; }
     void ActivateModem(const std::string&, const CBaseModemInfo&) override {}
     std::vector<unsigned> GetActiveModems() const override { return {}; }
-    // Writes an empty modem block; reads and drops one.
+    // Writes an empty modem block; settings read are dropped.
     void PersistModems(CArchive& ar) override;
+    void LoadModemSettings(std::vector<std::unique_ptr<CBaseModemInfo>>) override {}
     void HaltAllLogging() override {}
     void ResumeAllLogging() override {}
 
@@ -102,6 +107,7 @@ public:
     void ActivateModem(const std::string& com, const CBaseModemInfo& settings) override;
     std::vector<unsigned> GetActiveModems() const override;
     void PersistModems(CArchive& ar) override;
+    void LoadModemSettings(std::vector<std::unique_ptr<CBaseModemInfo>> settings) override;
     void HaltAllLogging() override;
     void ResumeAllLogging() override;
 

@@ -8,6 +8,7 @@
 #include "shared/log/Log.h"
 #include "zentrice/logdb/LogDatabasePaths.h"
 
+#include <exception>
 #include <filesystem>
 
 namespace drevant {
@@ -113,23 +114,40 @@ void COrbelDoc::ResetToNewDocument()
     AlertToteNewVehicleCollection();
 }
 
-bool COrbelDoc::OnOpenDocument(const std::string& path)
+bool COrbelDoc::OnOpenDocument(const std::string& path, std::optional<DocumentImage> prepared)
 {
     CLog::AddToLog(CLog::Info, "COrbelDoc::OnOpenDocument lpszPathName=%s", path.c_str());
     m_host.SetSplashText("Reading Event Info");
     ReadInEventInfo();
 
-    const COrbelEventCallbacks callbacks(&m_eventNames);
-    m_openCallbacks = &callbacks;
-    m_readStarted = false;
-    m_unsupportedVersion = false;
-    const platform::ArchiveFileResult result = ReadArchiveFile(path);
-    m_openCallbacks = nullptr;
-    const bool ok = result.ok() && !m_unsupportedVersion;
-    if (!ok) {
+    DocumentImage image;
+    platform::ArchiveFileResult result;
+    if (prepared) {
+        image = std::move(*prepared);
+    } else {
+        result = ReadArchiveFile(path, [&image](CArchive& ar) { ReadImage(ar, image); });
+    }
+    if (result) {
+        const COrbelEventCallbacks callbacks(&m_eventNames);
+        m_openCallbacks = &callbacks;
+        try {
+            ApplyImage(image);
+        } catch (const std::exception& error) {
+            result.status = platform::ArchiveFileResult::Status::otherError;
+            result.message = error.what();
+            CLog::AddToLog(CLog::Error, "COrbelDoc: %s could not be taken in: %s", path.c_str(), error.what());
+        }
+        m_openCallbacks = nullptr;
+    }
+    if (!result) {
         CLog::AddToLog(CLog::Error, "COrbelDoc::OnOpenDocument Error on opening %s", path.c_str());
-        if (!m_unsupportedVersion) ShowOpenFailure(path, result);
-        if (m_readStarted) ResetToNewDocument();
+        if (image.unsupported) {
+            ShowUnsupportedVersion(image);
+        } else {
+            ShowOpenFailure(path, result);
+        }
+        // Once the file's bytes were read, a failure leaves a new document.
+        if (result.status != platform::ArchiveFileResult::Status::fileError) ResetToNewDocument();
         return false;
     }
     SetPathName(path);

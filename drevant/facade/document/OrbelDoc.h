@@ -6,9 +6,9 @@
 // document of the installation; and the real-time event names read from
 // the event-names database on every open.
 //
-// The file (major 1, minors 0 to 16) is read and written by Serialize
-// (OrbelDocArchive.cpp); the side files and event names by the readers of
-// DocumentSideFiles.cpp.
+// The file (major 1, minors 0 to 16) is written by Serialize and read in
+// two steps, ReadImage (any thread) then ApplyImage (OrbelDocArchive.cpp);
+// the side files and event names by the readers of DocumentSideFiles.cpp.
 //
 // Invariants:
 // - The collections held by value keep their address for the life of the
@@ -33,6 +33,7 @@
 #include "drevant/engine/scheduling/ResourceCollection.h"
 #include "drevant/facade/document/DocumentFile.h"
 #include "drevant/facade/document/DocumentHost.h"
+#include "drevant/facade/document/DocumentImage.h"
 #include "drevant/facade/histories/drivermessages/OnScreenMessageHistory.h"
 #include "drevant/facade/histories/events/OrbelEventHistory.h"
 #include "drevant/facade/histories/presets/PresetMapCollection.h"
@@ -43,6 +44,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace drevant {
@@ -103,8 +105,10 @@ public:
     // are read as an open reads them.
     bool OnNewDocument(const std::string& firstSavePath = {});
     // Event names, the file, then the side files. On success the path is
-    // the document's; on failure see the invariants.
-    bool OnOpenDocument(const std::string& path);
+    // the document's; on failure see the invariants. prepared, when given,
+    // is the file already read (by CDocumentPreRead) and is applied instead
+    // of reading it again.
+    bool OnOpenDocument(const std::string& path, std::optional<DocumentImage> prepared = std::nullopt);
     // Side files, fleet tree file, 0x8181 when set, then the file unless an
     // editor holds the units or schedules (then false, logged; the reason
     // is GetLastSaveError).
@@ -119,6 +123,10 @@ public:
 
     void Serialize(CArchive& ar) override;
     static void DiscardSerializedWindowStates(CArchive& ar);
+    // Reads a whole document file into image, touching nothing else (any
+    // thread). Throws on damage; an unreadable version sets
+    // image.unsupported and throws.
+    static void ReadImage(CArchive& ar, DocumentImage& image);
 
     // ---- side files and event names ----
     bool ReadInEventInfo();
@@ -136,7 +144,10 @@ private:
     void StoreArchive(CArchive& ar);
     // Why a document of that format version does not open, for the user.
     static std::string UnsupportedReason(std::uint32_t major, std::uint32_t minor);
-    void LoadArchive(CArchive& ar);
+    static void ShowUnsupportedVersion(const DocumentImage& image);
+    // Takes a complete image in (see OrbelDocArchive.cpp); may throw, as a
+    // read may.
+    void ApplyImage(DocumentImage& image);
     void ApplyLogDirectory(const std::string& folder);
     // Back to what OnNewDocument gives, with fresh histories and presets
     // and no path.
@@ -166,11 +177,8 @@ private:
     CRealTimeEventCollection m_eventNames;
     bool m_saveMapProperties = true;
 
-    // While an open runs: the event-name lookup for restored events, and
-    // whether reading the archive has begun.
+    // While an open runs: the event-name lookup for restored events.
     const IEventCallbacks* m_openCallbacks = nullptr;
-    bool m_readStarted = false;
-    bool m_unsupportedVersion = false;
     std::string m_lastSaveError;
 };
 

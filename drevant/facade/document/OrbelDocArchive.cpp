@@ -3,18 +3,23 @@
 // from the minor version on which it appeared (major 1, minors 0 to 16).
 // Writing always gives 1.16.
 //
-// Reading is a fixed sequence of steps over the version gates; what a step
-// reads into a collection held by value is moved or copied in, so pointers
-// to it stay valid, and a history read replaces the document's. Each unit's
-// resource is the one read from the file, given its unit; only a unit with
-// none saved gets a new one, so no resource is made twice. A version this
-// program cannot read is refused before anything else is read. Every part
-// is always written, so a null object where one stands (zeros left by a
-// power cut) refuses the file, as do bytes after the last part.
+// Reading is two steps. ReadImage reads every part the version gates allow
+// into a DocumentImage and touches nothing else, so it may run on any
+// thread; ApplyImage, on the user-interface thread, then takes a complete
+// image in: what it holds for a collection held by value is moved or copied
+// in, so pointers to it stay valid, and a history read replaces the
+// document's and is announced to its windows. Each unit's resource is the
+// one read from the file, given its unit; only a unit with none saved gets
+// a new one, so no resource is made twice. A version this program cannot
+// read is refused before anything else is read. Every part is always
+// written, so a null object where one stands (zeros left by a power cut)
+// refuses the file, as do bytes after the last part; a refused file applies
+// nothing.
 #include "drevant/facade/document/OrbelDoc.h"
 #include "drevant/facade/document/HomeLocation.h"
 
 #include "comms/sms/GeofenceCrossReference.h"
+#include "drevant/engine/modem/ModemCollection.h"
 #include "drevant/engine/modem/ModemSettings.h"
 #include "drevant/facade/histories/HistoryPayloads.h"
 #include "drevant/facade/prefs/OrbelPrefs.h"
@@ -66,30 +71,6 @@ std::unique_ptr<T> ReadOne(CArchive& ar)
     return object;
 }
 
-// Reads one object of T and copies it into the document's collection. The
-// writer always writes each part, so a null object is damage (refused).
-template <class T>
-void CopyIn(CArchive& ar, T& target)
-{
-    target = *ReadPresentObject<T>(ar);
-}
-
-// Reads one named collection of T and moves its items into the document's
-// (a null object, which the writer never writes, is refused as damage).
-template <class T>
-void MoveIn(CArchive& ar, T& target)
-{
-    target.TakeItems(*ReadPresentObject<T>(ar));
-}
-
-// Reads one history of T to replace the document's (a null object, which
-// the writer never writes, is refused as damage).
-template <class T>
-void Replace(CArchive& ar, std::unique_ptr<T>& target)
-{
-    target = ReadPresentObject<T>(ar);
-}
-
 std::string ComName(std::uint32_t port)
 {
     return "COM" + std::to_string(port);
@@ -101,9 +82,11 @@ void COrbelDoc::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         StoreArchive(ar);
-    } else {
-        LoadArchive(ar);
+        return;
     }
+    DocumentImage image;
+    ReadImage(ar, image);
+    ApplyImage(image);
 }
 
 void COrbelDoc::StoreArchive(CArchive& ar)
@@ -170,57 +153,80 @@ std::string COrbelDoc::UnsupportedReason(std::uint32_t major, std::uint32_t mino
                  : "The document's format " + format + " is not one this program knows; " + readable;
 }
 
-void COrbelDoc::LoadArchive(CArchive& ar)
+void COrbelDoc::ReadImage(CArchive& ar, DocumentImage& image)
 {
-    m_host.SetSplashText("Opening Document");
-    m_readStarted = true;
-    PrepareForDocumentChange();
-
-    std::uint32_t major = 0;
-    std::uint32_t minor = 0;
-    ar >> major >> minor;
-    if (major != kMajorVersion || minor > kMinorVersion) {
-        platform::UserServices().MessageBox(kUnsupportedCaption,
-                                            std::string(kUnsupportedText) + "\n\n" + UnsupportedReason(major, minor),
-                                            platform::MessageIcon::Error, platform::MessageButtons::Ok);
-        m_unsupportedVersion = true;
+    ar >> image.major >> image.minor;
+    if (image.major != kMajorVersion || image.minor > kMinorVersion) {
+        image.unsupported = true;
         throw UnsupportedVersion();
     }
-
-    m_host.SetSplashText("Loading Vehicle Details");
-    MoveIn(ar, m_vehicles);
-    m_host.SetSplashText("Loading Schedule Details");
-    MoveIn(ar, m_schedules);
-    if (minor <= kScheduleIntervalsUntil) m_vehicles.InitialiseUnitLoggingIntervalsFromSchedule(m_schedules);
-
-    m_host.SetSplashText("Loading Call Histories");
-    Replace(ar, m_callHistory);
-    m_callHistory->SetMaxRequestLogSize(OrbelPrefs.CallRequestHistorySize);
-    m_callHistory->SetMaxNotificationLogSize(OrbelPrefs.CallNotificationHistorySize);
-
+    const std::uint32_t minor = image.minor;
+    // The writer always writes each part, so a null object is damage (refused).
+    image.vehicles = ReadPresentObject<CVehicleCollection>(ar);
+    image.schedules = ReadPresentObject<CLogScheduleCollection>(ar);
+    image.callHistory = ReadPresentObject<CCallHistory>(ar);
     std::uint32_t portCount = 0;
     ar >> portCount;
-    std::vector<std::uint32_t> ports;
     for (std::uint32_t index = 0; index < portCount; ++index) {
         std::uint32_t port = 0;
         ar >> port;
-        ports.push_back(port);
+        image.activePorts.push_back(port);
     }
-    if (minor < kModemBlockFrom && m_host.HasModemCollection()) {
-        for (std::uint32_t port : ports) m_host.ActivateModem(ComName(port), CBaseModemInfo());
+    ar >> image.logFolder;
+    ar >> image.homeLatitude >> image.homeLongitude;
+    if (minor >= kWindowStatesFrom && minor <= kWindowStatesUntil) DiscardSerializedWindowStates(ar);
+    if (minor >= kResourcesFrom) image.resources = ReadPresentObject<CResourceCollection>(ar);
+    if (minor >= kModemBlockFrom) image.modems = CModemCollection::ReadModemBlock(ar);
+    if (minor >= kEventHistoryFrom) image.eventHistory = ReadPresentObject<COrbelEventHistory>(ar);
+    if (minor >= kSmsHistoryFrom) image.smsHistory = ReadPresentObject<CSmsHistory>(ar);
+    if (minor >= kPresetMapsFrom) image.presetMaps = ReadPresentObject<CPresetMapCollection>(ar);
+    if (minor >= kPresetTextsFrom) {
+        image.driverPresets = ReadPresentObject<CDriverPresetCollection>(ar);
+        image.basePresets = ReadPresentObject<CBasePresetCollection>(ar);
     }
+    if (minor >= kDriverMessagesFrom) image.driverMessages = ReadPresentObject<COnScreenMessageHistory>(ar);
+    if (minor >= kCrossReferencesFrom && minor <= kCrossReferencesUntil) {
+        static_cast<void>(ReadOne<CGeofenceCrossReferenceCollection>(ar));
+    }
+}
 
-    std::string logFolder;
-    ar >> logFolder;
-    ApplyLogDirectory(logFolder);
+void COrbelDoc::ShowUnsupportedVersion(const DocumentImage& image)
+{
+    platform::UserServices().MessageBox(kUnsupportedCaption,
+                                        std::string(kUnsupportedText) + "\n\n" +
+                                            UnsupportedReason(image.major, image.minor),
+                                        platform::MessageIcon::Error, platform::MessageButtons::Ok);
+}
+
+void COrbelDoc::ApplyImage(DocumentImage& image)
+{
+    m_host.SetSplashText("Opening Document");
+    PrepareForDocumentChange();
+
+    m_host.SetSplashText("Loading Vehicle Details");
+    m_vehicles.TakeItems(*image.vehicles);
+    m_host.SetSplashText("Loading Schedule Details");
+    m_schedules.TakeItems(*image.schedules);
+    if (image.minor <= kScheduleIntervalsUntil) m_vehicles.InitialiseUnitLoggingIntervalsFromSchedule(m_schedules);
+
+    m_host.SetSplashText("Loading Call Histories");
+    m_callHistory = std::move(image.callHistory);
+    m_callHistory->InitialiseUI();
+    m_callHistory->SetMaxRequestLogSize(OrbelPrefs.CallRequestHistorySize);
+    m_callHistory->SetMaxNotificationLogSize(OrbelPrefs.CallNotificationHistorySize);
+
+    if (image.minor < kModemBlockFrom && m_host.HasModemCollection()) {
+        for (std::uint32_t port : image.activePorts) m_host.ActivateModem(ComName(port), CBaseModemInfo());
+    }
+    ApplyLogDirectory(image.logFolder);
 
     m_host.SetSplashText("Setting Map Home Position");
-    ar >> m_homeLatitude >> m_homeLongitude;
+    m_homeLatitude = image.homeLatitude;
+    m_homeLongitude = image.homeLongitude;
     m_host.SendWindowsMessage(
         platform::MakeMessage<platform::WM_APP_HOME_LOCATION>(HomeLocation {m_homeLatitude, m_homeLongitude}));
 
     m_host.SetSplashText("Setting Window Positions & Sizes");
-    if (minor >= kWindowStatesFrom && minor <= kWindowStatesUntil) DiscardSerializedWindowStates(ar);
     m_host.RepositionSplashOnTop();
     platform::UserServices().PumpMessages();
 
@@ -229,45 +235,41 @@ void COrbelDoc::LoadArchive(CArchive& ar)
 
     m_host.SetSplashText("Loading Vehicle Resources");
     // Each unit takes its resource as read; its map symbol is made once.
-    const std::unique_ptr<CResourceCollection> saved =
-        minor >= kResourcesFrom ? ReadPresentObject<CResourceCollection>(ar) : nullptr;
-    m_resources.AssignVehicleCollection(&m_vehicles, saved.get());
+    m_resources.AssignVehicleCollection(&m_vehicles, image.resources.get());
     AlertToteNewVehicleCollection();
 
     m_host.SetSplashText("Loading Modem Info");
-    if (minor >= kModemBlockFrom) m_host.PersistModems(ar);
+    if (image.modems) m_host.LoadModemSettings(std::move(*image.modems));
 
     m_host.SetSplashText("Loading Event History");
-    if (minor >= kEventHistoryFrom) {
-        Replace(ar, m_eventHistory);
+    if (image.eventHistory) {
+        m_eventHistory = std::move(image.eventHistory);
         for (int index = 0; index < m_eventHistory->GetCount(); ++index) {
             m_eventHistory->GetEvent(index)->Actualise(m_openCallbacks);
         }
         m_eventHistory->SetMaxHistorySize(OrbelPrefs.EventHistorySize);
+        m_eventHistory->InitialiseUI();
     }
 
     m_host.SetSplashText("Loading Sms History");
-    if (minor >= kSmsHistoryFrom) {
-        Replace(ar, m_smsHistory);
+    if (image.smsHistory) {
+        m_smsHistory = std::move(image.smsHistory);
         m_smsHistory->SetMaxHistorySize(OrbelPrefs.SmsHistorySize);
         m_host.SendWindowsMessage(
             platform::MakeMessage<platform::WM_APP_SMS_HISTORY_INITIALISED>(m_smsHistory.get()));
     }
 
     m_host.SetSplashText("Loading Preset Maps");
-    if (minor >= kPresetMapsFrom) CopyIn(ar, m_presetMaps);
+    if (image.presetMaps) m_presetMaps = *image.presetMaps;
 
     m_host.SetSplashText("Loading Preset Messages");
-    if (minor >= kPresetTextsFrom) {
-        CopyIn(ar, m_driverPresets);
-        CopyIn(ar, m_basePresets);
-    }
+    if (image.driverPresets) m_driverPresets = *image.driverPresets;
+    if (image.basePresets) m_basePresets = *image.basePresets;
 
     m_host.SetSplashText("Loading Driver Message History");
-    if (minor >= kDriverMessagesFrom) Replace(ar, m_driverMessages);
-
-    if (minor >= kCrossReferencesFrom && minor <= kCrossReferencesUntil) {
-        static_cast<void>(ReadOne<CGeofenceCrossReferenceCollection>(ar));
+    if (image.driverMessages) {
+        m_driverMessages = std::move(image.driverMessages);
+        m_driverMessages->InitialiseUI();
     }
 }
 

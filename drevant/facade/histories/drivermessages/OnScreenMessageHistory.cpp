@@ -331,7 +331,6 @@ void COnScreenMessageHistory::Serialize(CArchive& ar)
         return;
     }
     Load(ar);
-    InitialiseUI();
 }
 
 void COnScreenMessageHistory::Load(CArchive& ar)

@@ -99,7 +99,8 @@ public:
     // Calls visit with each message, oldest first, under the lock.
     void ForEachMessage(const std::function<void(COnScreenMessage&)>& visit) const;
 
-    // Loading ends with InitialiseUI.
+    // Loading tells no window: whoever takes the loaded history in calls
+    // InitialiseUI (a history may be read off the user-interface thread).
     void Serialize(CArchive& ar) override;
 
 private:

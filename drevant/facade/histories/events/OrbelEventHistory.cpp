@@ -98,15 +98,12 @@ void COrbelEventHistory::UpdateHistoryUI()
 
 void COrbelEventHistory::Serialize(CArchive& ar)
 {
-    {
-        Lock lock(m_lock);
-        if (ar.IsStoring()) {
-            m_events.Save(ar);
-            return;
-        }
-        m_events.Load(ar, "COrbelEventHistory", [this](COrbelEvent& event) { event.Actualise(m_callbacks); });
+    Lock lock(m_lock);
+    if (ar.IsStoring()) {
+        m_events.Save(ar);
+        return;
     }
-    UpdateHistoryUI();
+    m_events.Load(ar, "COrbelEventHistory", [this](COrbelEvent& event) { event.Actualise(m_callbacks); });
 }
 
 void COrbelEventHistory::InitialiseUI()

@@ -65,6 +65,8 @@ public:
     // refused duplicate returns false, null and -1.
     bool LogInHistory(std::unique_ptr<COrbelEvent> event, COrbelEvent*& logged, int& index, bool force = false);
 
+    // Loading tells no window: whoever takes the loaded history in calls
+    // InitialiseUI (a history may be read off the user-interface thread).
     void Serialize(CArchive& ar) override;
     void InitialiseUI();
 

@@ -266,7 +266,7 @@ TEST_F(CallHistoryTest, LoweringALimitTrimsAndSendsTheUpdateWithTheLog)
     EXPECT_EQ(Updates().size(), 1u);
 }
 
-TEST_F(CallHistoryTest, ArchivesBothLogsAndReadsThemBackUntrimmed)
+TEST_F(CallHistoryTest, ArchivesBothLogsAndReadsThemBackUntrimmedTellingTheWindowsOnceTakenIn)
 {
     history.LogCallRequest(SampleRequest());
     history.LogCallNotification(CCallNotification(nullptr, "COM9"));
@@ -288,6 +288,8 @@ TEST_F(CallHistoryTest, ArchivesBothLogsAndReadsThemBackUntrimmed)
     ASSERT_EQ(read.GetRequestLog().size(), 1u);
     EXPECT_EQ(read.GetRequestLog()[0]->GetResourceName(), "Van 7");
     EXPECT_EQ(read.GetNotificationLog()[0]->GetUsedCommPortString(), "COM9");
+    EXPECT_TRUE(Updates().empty());  // reading tells nobody: it may run on any thread
+    read.InitialiseUI();
     EXPECT_EQ(Updates(), (std::vector<std::uint32_t> {platform::WM_APP_REQUEST_LOG_UPDATED,
                                                       platform::WM_APP_NOTIFICATION_LOG_UPDATED}));
 }

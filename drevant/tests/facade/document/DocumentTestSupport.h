@@ -62,6 +62,7 @@ public:
     void ActivateModem(const std::string& com, const CBaseModemInfo&) override { calls.push_back("activate " + com); }
     std::vector<unsigned> GetActiveModems() const override { return activePorts; }
     void PersistModems(CArchive& ar) override { CModemCollection::PersistModems(ar, nullptr); }
+    void LoadModemSettings(std::vector<std::unique_ptr<CBaseModemInfo>>) override {}
     void HaltAllLogging() override { calls.push_back("HaltAllLogging"); }
     void ResumeAllLogging() override { calls.push_back("ResumeAllLogging"); }
 

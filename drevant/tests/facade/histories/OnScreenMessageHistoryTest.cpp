@@ -242,7 +242,7 @@ TEST_F(OnScreenMessageHistoryTest, LatestUnreadMessageOfAUnit)
     EXPECT_EQ(history.GetLatestUnreadIncomingMessage("VAN1"), Messages()[0]);
 }
 
-TEST_F(OnScreenMessageHistoryTest, StoredHistoryReadsBackWholeAndRebuildsTheWindows)
+TEST_F(OnScreenMessageHistoryTest, StoredHistoryReadsBackWholeAndRebuildsTheWindowsOnceTakenIn)
 {
     history.LogOutgoingMessage(InCab("Hello", kNoon), "VAN1");
     history.LogOutgoingMessage(InCab("Hello", kNoon), "VAN2");
@@ -260,6 +260,8 @@ TEST_F(OnScreenMessageHistoryTest, StoredHistoryReadsBackWholeAndRebuildsTheWind
     windows.SetWindow([&](const platform::AppMessage&) { countSeenByWindow = loaded.GetCount(); });
     CArchive in(out.GetBytes());
     loaded.Serialize(in);
+    EXPECT_TRUE(windows.Messages().empty());  // reading tells nobody: it may run on any thread
+    loaded.InitialiseUI();
 
     ASSERT_EQ(windows.Messages().size(), 1u);
     EXPECT_EQ(windows.Messages()[0].id, platform::WM_APP_DRIVER_MESSAGE_HISTORY_INITIALISED);

@@ -278,6 +278,8 @@ TEST_F(EventHistoryTest, LoadingRestoresEventsNamesRealTimeWarningsAndDoesNotTri
     windows.SetWindow([&](const platform::AppMessage&) { countSeenByWindow = loaded.GetCount(); });
     CArchive archive(bytes);
     loaded.Serialize(archive);
+    EXPECT_TRUE(windows.Messages().empty());  // reading tells nobody: it may run on any thread
+    loaded.InitialiseUI();
 
     ASSERT_EQ(loaded.GetCount(), 3);
     EXPECT_NE(dynamic_cast<COrbelSOSEvent*>(loaded.GetEvent(0)), nullptr);
@@ -291,13 +293,15 @@ TEST_F(EventHistoryTest, LoadingRestoresEventsNamesRealTimeWarningsAndDoesNotTri
     EXPECT_EQ(Store(loaded), bytes);
 }
 
-TEST_F(EventHistoryTest, LoadingAnEmptyHistoryStillTellsTheWindow)
+TEST_F(EventHistoryTest, AnEmptyHistoryReadIsToldToTheWindowOnceTakenIn)
 {
     Log(Sos("VAN1", Utc(9, 0, 0)));
     windows.Clear();
     CArchive archive(std::vector<std::uint8_t> {0, 0, 0, 0});
     history.Serialize(archive);
     EXPECT_EQ(history.GetCount(), 0);
+    EXPECT_TRUE(windows.Messages().empty());
+    history.InitialiseUI();
     ASSERT_EQ(windows.Messages().size(), 1u);
     EXPECT_EQ(windows.Messages()[0].id, platform::WM_APP_EVENT_HISTORY_INITIALISED);
 }
