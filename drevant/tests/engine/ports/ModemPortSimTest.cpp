@@ -251,9 +251,7 @@ TEST_F(ModemPortSimTest, ADeviceThatGoesAwayIsToldOnce)
     EXPECT_EQ(StopSim(), 0);  // its line, and the link to it, are gone
     for (int write = 0; write < 20; ++write) EXPECT_FALSE(m_port->WriteText("AT\r"));
     EXPECT_TRUE(m_port->IsDeviceGone());
-    std::vector<std::string> boxes;
-    for (const auto& call : user.Calls())
-        if (call.kind == platform::RecordingUserServices::CallKind::MessageBox) boxes.push_back(call.texts.at(1));
+    const std::vector<std::string> boxes = user.MessageBoxTexts();
     ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
     EXPECT_EQ(boxes[0].rfind("Serial Port Error (COM7): ", 0), 0u) << boxes[0];
     EXPECT_NE(boxes[0].find("Input/output error"), std::string::npos) << boxes[0];

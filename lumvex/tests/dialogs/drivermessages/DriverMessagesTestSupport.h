@@ -68,14 +68,7 @@ public:
     RecordedUi(const RecordedUi&) = delete;
     RecordedUi& operator=(const RecordedUi&) = delete;
 
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& call : recorder.Calls()) {
-            if (call.kind == platform::RecordingUserServices::CallKind::MessageBox) texts.push_back(call.texts.at(1));
-        }
-        return texts;
-    }
+    std::vector<std::string> Texts() const { return recorder.MessageBoxTexts(); }
     platform::RecordingUserServices recorder;
 };
 

@@ -41,10 +41,7 @@ public:
     // The texts of the message boxes shown, in order; forgets them.
     std::vector<std::string> Take()
     {
-        std::vector<std::string> texts;
-        for (const auto& call : m_recorder.Calls()) {
-            if (call.kind == platform::RecordingUserServices::CallKind::MessageBox) texts.push_back(call.texts.at(1));
-        }
+        std::vector<std::string> texts = m_recorder.MessageBoxTexts();
         m_recorder.Clear();
         return texts;
     }

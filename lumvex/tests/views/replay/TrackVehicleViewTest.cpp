@@ -86,13 +86,7 @@ protected:
         view.TargetPage().SetChoice({0, Direction::After, COleDateTime(2024, 5, 1, 0, 0, 0), COleDateTime(2024, 5, 1, 0, 0, 0)});
     }
     void TearDown() override { platform::SetUserServices(nullptr); }
-    std::vector<std::string> Boxes() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& call : services.Calls())
-            if (call.kind == RecordingUserServices::CallKind::MessageBox) texts.push_back(call.texts.at(1));
-        return texts;
-    }
+    std::vector<std::string> Boxes() const { return services.MessageBoxTexts(); }
 
     RecordingUserServices services;
     Recorder log;
