@@ -24,8 +24,7 @@ void CDocumentFile::ClearPathName()
 platform::ArchiveFileResult CDocumentFile::ReadArchiveFile(const std::string& path,
                                                            const std::function<void(CArchive&)>& read)
 {
-    const std::function<void(CArchive&)> serialize = [this](CArchive& ar) { Serialize(ar); };
-    platform::ArchiveFileResult result = platform::LoadArchiveFromFile(path, read ? read : serialize);
+    platform::ArchiveFileResult result = platform::LoadArchiveFromFile(path, read);
     if (!result) {
         CLog::AddToLog(CLog::Error, "CDocumentFile: %s could not be read: %s", path.c_str(), result.message.c_str());
     }

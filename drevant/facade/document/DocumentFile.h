@@ -1,6 +1,6 @@
 // The steps every document of the program shares: its path and title,
-// reading the whole file through Serialize, writing it through a temporary
-// file, and the recently-used list.
+// reading the whole file through the document's reader, writing it through
+// Serialize and a temporary file, and the recently-used list.
 //
 // Writing builds the archive in memory, writes it to a temporary file in
 // the target's folder and renames it over the target: a failure or a crash
@@ -46,11 +46,9 @@ public:
     void ClearPathName();
 
 protected:
-    // Reads the file through Serialize, or through read when given. The
-    // result says what went wrong; a failure is logged (ShowOpenFailure
-    // tells the user).
-    platform::ArchiveFileResult ReadArchiveFile(const std::string& path,
-                                                const std::function<void(CArchive&)>& read = {});
+    // Reads the whole file through read. The result says what went wrong; a
+    // failure is logged (ShowOpenFailure tells the user).
+    platform::ArchiveFileResult ReadArchiveFile(const std::string& path, const std::function<void(CArchive&)>& read);
     // Says that the file did not open, and why.
     static void ShowOpenFailure(const std::string& path, const platform::ArchiveFileResult& result);
     // Writes the file through Serialize and a temporary file; false (logged
